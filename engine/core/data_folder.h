@@ -1,0 +1,24 @@
+// The per-user data folder where the save file and the preferences live.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Environment variable that overrides the data folder (tests point it at a temporary folder).
+inline constexpr const char* kDataDirEnv = "RAILSLIDE_DATA_DIR";
+
+class DataFolder {
+ public:
+  // The folder in use, without a trailing slash. Order: SetOverride (the --data-dir option),
+  // then RAILSLIDE_DATA_DIR, then the platform folder set by the backend, then
+  // $XDG_DATA_HOME/railslide or ~/.local/share/railslide.
+  static std::string Path();
+  static void SetOverride(const std::string& path);
+  // Set by the SDL backend from SDL_GetPrefPath (trailing slash removed).
+  static void SetPlatformPath(const std::string& path);
+  // Clears the override and the platform path (tests).
+  static void Reset();
+};
+
+}  // namespace engine

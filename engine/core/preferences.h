@@ -1,0 +1,35 @@
+// The preference store: integers and floats by text key, kept in a small text file.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// File format, one entry per line: "int <key> <value>" or "float <key> <value>".
+// Keys are printable ASCII without spaces. Every write replaces the file atomically.
+class Preferences {
+ public:
+  static constexpr const char* kFileName = "preferences.txt";
+
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static void SetFloat(const std::string& key, float value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+
+  // Drops the cached entries; the next access reads the file in the data folder again.
+  static void Reload();
+  // Full path of the file in the current data folder.
+  static std::string FilePath();
+
+ private:
+  using Value = std::variant<int, float>;
+  static std::map<std::string, Value>& Entries();
+  static void EnsureLoaded();
+  static void Persist();
+};
+
+}  // namespace engine
