@@ -1,0 +1,170 @@
+// The routine scheduler: a trampoline that resumes the innermost routine of each chain.
+#include "engine/core/routine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+void Routine::await_suspend(Handle caller) noexcept {
+  RoutineState* state = caller.promise().state;
+  handle_.promise().state = state;
+  handle_.promise().parent = caller;
+  state->leaf = handle_;
+  state->descended = true;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) noexcept {
+  RoutineState* s = h.promise().state;
+  s->wait = WaitKind::Frame;
+  s->resumeFrame = Time::frameCount() + 1;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) noexcept {
+  RoutineState* s = h.promise().state;
+  s->wait = WaitKind::GameTime;
+  s->resumeFrame = Time::frameCount() + 1;
+  s->resumeTicks = Time::gameTicks() + SecondsToTicks(seconds);
+}
+
+void WaitRealSeconds::await_suspend(Routine::Handle h) noexcept {
+  RoutineState* s = h.promise().state;
+  s->wait = WaitKind::RealTime;
+  s->resumeFrame = Time::frameCount() + 1;
+  s->resumeTicks = Time::realTicks() + SecondsToTicks(seconds);
+}
+
+Scheduler::~Scheduler() {
+  Clear();
+  for (RoutineState* s : free_) delete s;
+}
+
+void Scheduler::Clear() {
+  for (RoutineState* s : states_) {
+    s->root = Routine();
+    delete s;
+  }
+  states_.clear();
+}
+
+RoutineHandle Scheduler::Start(Component* host, Routine routine) {
+  if (!routine.Valid()) return {};
+  RoutineState* s;
+  if (!free_.empty()) {
+    s = free_.back();
+    free_.pop_back();
+    *s = RoutineState{};
+  } else {
+    s = new RoutineState();
+  }
+  s->id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  s->host = host;
+  s->root = std::move(routine);
+  s->leaf = s->root.handle_;
+  s->leaf.promise().state = s;
+  states_.push_back(s);
+  const uint32_t id = s->id;
+  Drive(*s);
+  Collect();
+  return IsRunning({id}) ? RoutineHandle{id} : RoutineHandle{};
+}
+
+void Scheduler::Drive(RoutineState& s) {
+  ++driving_;
+  s.running = true;
+  while (!s.stopRequested) {
+    Routine::Handle h = s.leaf;
+    s.wait = WaitKind::None;
+    s.descended = false;
+    h.resume();
+    if (s.stopRequested) break;
+    if (s.descended) continue;  // run the awaited child now
+    if (h.done()) {
+      Routine::Handle parent = h.promise().parent;
+      if (!parent) {
+        s.finished = true;
+        break;
+      }
+      s.leaf = parent;  // the parent's co_await completes and frees the child
+      continue;
+    }
+    break;  // waiting
+  }
+  s.running = false;
+  --driving_;
+}
+
+RoutineState* Scheduler::Find(uint32_t id) const {
+  for (RoutineState* s : states_) {
+    if (s->id == id) return s;
+  }
+  return nullptr;
+}
+
+bool Scheduler::IsRunning(RoutineHandle handle) const {
+  const RoutineState* s = handle ? Find(handle.id) : nullptr;
+  return s && !s->finished && !s->stopRequested;
+}
+
+size_t Scheduler::RunningCount() const {
+  size_t n = 0;
+  for (const RoutineState* s : states_) n += (!s->finished && !s->stopRequested) ? 1 : 0;
+  return n;
+}
+
+void Scheduler::Stop(RoutineHandle handle) {
+  if (RoutineState* s = handle ? Find(handle.id) : nullptr) {
+    s->stopRequested = true;
+    Collect();
+  }
+}
+
+void Scheduler::StopAllFor(const Component* host) {
+  bool any = false;
+  for (RoutineState* s : states_) {
+    if (s->host == host && !s->finished) {
+      s->stopRequested = true;
+      any = true;
+    }
+  }
+  if (any) Collect();
+}
+
+void Scheduler::ResumeDue() {
+  const int64_t frame = Time::frameCount();
+  const Ticks game = Time::gameTicks();
+  const Ticks real = Time::realTicks();
+  // Routines started during this loop are appended; they already ran up to a wait for a later
+  // frame, so indexing (not iterators) is all that is needed.
+  for (size_t i = 0; i < states_.size(); ++i) {
+    RoutineState* s = states_[i];
+    if (s->finished || s->stopRequested || s->running) continue;
+    if (frame < s->resumeFrame) continue;
+    if (s->wait == WaitKind::GameTime && game < s->resumeTicks) continue;
+    if (s->wait == WaitKind::RealTime && real < s->resumeTicks) continue;
+    Drive(*s);
+  }
+  Collect();
+}
+
+void Scheduler::Collect() {
+  // While a chain is on the stack its frames must stay; they are freed once it has suspended.
+  if (driving_ > 0 || collecting_) return;
+  collecting_ = true;
+  size_t kept = 0;
+  for (size_t i = 0; i < states_.size(); ++i) {
+    RoutineState* s = states_[i];
+    if (s->finished || s->stopRequested) {
+      // Destroying the root frees the whole chain: each awaiting frame owns the child it awaits.
+      s->root = Routine();
+      free_.push_back(s);
+    } else {
+      states_[kept++] = s;
+    }
+  }
+  states_.resize(kept);
+  collecting_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// Input state bookkeeping.
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+void InputState::BeginFrame() {
+  mouseDown_ = mouseUp_ = false;
+  keyDown_.fill(false);
+  keyUp_.fill(false);
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (Touch& t : touches_) {
+    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+  }
+}
+
+void InputState::MouseDown(Vec2 position) {
+  mousePosition_ = position;
+  mouseDown_ = true;
+  mouseHeld_ = true;
+}
+
+void InputState::MouseUp(Vec2 position) {
+  mousePosition_ = position;
+  mouseUp_ = true;
+  mouseHeld_ = false;
+}
+
+Touch* InputState::FindTouch(int64_t id) {
+  for (Touch& t : touches_) {
+    if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+  }
+  return nullptr;
+}
+
+void InputState::TouchBegin(int64_t fingerId, Vec2 position) {
+  if (Touch* t = FindTouch(fingerId)) {
+    t->position = position;
+    return;
+  }
+  touches_.push_back({fingerId, position, TouchPhase::Began});
+}
+
+void InputState::TouchMove(int64_t fingerId, Vec2 position) {
+  if (Touch* t = FindTouch(fingerId)) {
+    t->position = position;
+    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+  }
+}
+
+void InputState::TouchEnd(int64_t fingerId, Vec2 position, bool canceled) {
+  if (Touch* t = FindTouch(fingerId)) {
+    t->position = position;
+    t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+  }
+}
+
+void InputState::KeyDown(Key key) {
+  if (!keyHeld_[Index(key)]) keyDown_[Index(key)] = true;
+  keyHeld_[Index(key)] = true;
+}
+
+void InputState::KeyUp(Key key) {
+  keyHeld_[Index(key)] = false;
+  keyUp_[Index(key)] = true;
+}
+
+bool Input::GetMouseButtonDown() { return Engine::Current().Input().MouseButtonDown(); }
+bool Input::GetMouseButtonUp() { return Engine::Current().Input().MouseButtonUp(); }
+bool Input::GetMouseButton() { return Engine::Current().Input().MouseButton(); }
+Vec2 Input::mousePosition() { return Engine::Current().Input().MousePosition(); }
+int Input::touchCount() { return Engine::Current().Input().TouchCount(); }
+Touch Input::GetTouch(int i) { return Engine::Current().Input().GetTouch(i); }
+bool Input::GetKeyDown(Key k) { return Engine::Current().Input().KeyPressed(k); }
+bool Input::GetKey(Key k) { return Engine::Current().Input().KeyHeld(k); }
+int Input::screenWidth() { return Engine::Current().Input().ScreenWidth(); }
+int Input::screenHeight() { return Engine::Current().Input().ScreenHeight(); }
+
+}  // namespace engine

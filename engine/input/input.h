@@ -1,0 +1,78 @@
+// Per-frame pointer, touch and keyboard state. Screen pixels, x to the right, y growing upwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/types.h"
+
+namespace engine {
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int64_t fingerId = 0;
+  Vec2 position{0, 0};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key : uint8_t { Left, Right, Up, Down, Space, Enter, Escape, F11, Backspace, Count };
+
+// Filled by a backend (or a test script) before each Engine::Step; read by components through
+// the Input facade. Edges (down, up, began, ended) last exactly one frame.
+class InputState {
+ public:
+  // Called by the backend before it feeds this frame's events: clears last frame's edges and
+  // drops touches that ended.
+  void BeginFrame();
+
+  void MouseMove(Vec2 position) { mousePosition_ = position; }
+  void MouseDown(Vec2 position);
+  void MouseUp(Vec2 position);
+  void TouchBegin(int64_t fingerId, Vec2 position);
+  void TouchMove(int64_t fingerId, Vec2 position);
+  void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+
+  bool MouseButtonDown() const { return mouseDown_; }
+  bool MouseButtonUp() const { return mouseUp_; }
+  bool MouseButton() const { return mouseHeld_; }
+  Vec2 MousePosition() const { return mousePosition_; }
+  int TouchCount() const { return static_cast<int>(touches_.size()); }
+  Touch GetTouch(int i) const { return (i >= 0 && i < TouchCount()) ? touches_[static_cast<size_t>(i)] : Touch{}; }
+  bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
+  bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
+  bool KeyReleased(Key k) const { return keyUp_[Index(k)]; }
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+
+ private:
+  static size_t Index(Key k) { return static_cast<size_t>(k); }
+  Touch* FindTouch(int64_t id);
+
+  bool mouseDown_ = false, mouseUp_ = false, mouseHeld_ = false;
+  Vec2 mousePosition_{0, 0};
+  std::vector<Touch> touches_;
+  std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+  int screenWidth_ = 540, screenHeight_ = 960;
+};
+
+// Read-side facade over the current engine's input state.
+class Input {
+ public:
+  static bool GetMouseButtonDown();
+  static bool GetMouseButtonUp();
+  static bool GetMouseButton();
+  static Vec2 mousePosition();
+  static int touchCount();
+  static Touch GetTouch(int i);
+  static bool GetKeyDown(Key k);
+  static bool GetKey(Key k);
+  static int screenWidth();
+  static int screenHeight();
+};
+
+}  // namespace engine
