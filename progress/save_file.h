@@ -1,0 +1,27 @@
+// The save file on disk: read and decode, encode and replace atomically.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/files.h"
+#include "progress/save.h"
+
+namespace railslide {
+
+// Appended to the data folder as it is, so the folder must come without a trailing slash.
+inline constexpr const char* kSaveFileName = "/gameData.sv";
+
+struct SaveFileResult {
+  enum class Status { Loaded, Missing, Unreadable };
+  Status status = Status::Missing;
+  std::optional<Save> save;  // set when Loaded
+  std::string error;         // set when Unreadable: names the file and what is wrong
+};
+
+SaveFileResult ReadSaveFile(const std::string& path);
+
+// Through engine::WriteFileAtomic: a crash or a full disk mid-write leaves the previous file.
+engine::FileResult WriteSaveFile(const std::string& path, const Save& save);
+
+}  // namespace railslide
