@@ -1,0 +1,312 @@
+// The commands of railslide-levels.
+#include "tools/levels/levels_tool.h"
+
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "board/board_model.h"
+#include "board/level_file.h"
+#include "board/rail_shapes.h"
+#include "board/rating.h"
+#include "board/route_search.h"
+#include "board/solver.h"
+
+namespace railslide {
+
+namespace {
+
+using engine::GridPos;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kStdinName = "<stdin>";
+
+// The levels of a file, or the single level an inspect reads from standard input.
+struct Source {
+  std::string name;
+  std::vector<Level> levels;
+};
+
+std::optional<Source> ReadSource(const std::string& path, std::istream& in, std::ostream& err) {
+  Source source;
+  if (path != "-") {
+    auto file = LoadLevelsFile(path);
+    if (!file.database) {
+      err << file.error << "\n";
+      return std::nullopt;
+    }
+    source.name = path;
+    source.levels = std::move(file.database->levels);
+    return source;
+  }
+  source.name = kStdinName;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error;
+  const auto document = ParseJsonText(text, kStdinName, &error);
+  if (!document) {
+    err << error << "\n";
+    return std::nullopt;
+  }
+  if (document->is_object() && document->contains("levels")) {
+    auto file = ParseLevelsJson(*document, kStdinName);
+    if (!file.database) {
+      err << file.error << "\n";
+      return std::nullopt;
+    }
+    source.levels = std::move(file.database->levels);
+    return source;
+  }
+  auto level = ParseLevelJson(*document, kStdinName);
+  if (!level.level) {
+    err << level.error << "\n";
+    return std::nullopt;
+  }
+  source.levels.push_back(std::move(*level.level));
+  return source;
+}
+
+// Levels are counted from 1, as players count them.
+const Level* PickLevel(const Source& source, int number, std::ostream& err) {
+  const int count = static_cast<int>(source.levels.size());
+  if (number < 1 || number > count) {
+    err << source.name << ": there is no level " << number << "; levels run from 1 to " << count
+        << "\n";
+    return nullptr;
+  }
+  return &source.levels[static_cast<size_t>(number - 1)];
+}
+
+BoardModel BoardOf(const Level& level) {
+  // The loader has checked the record, so it always makes a board.
+  return *BoardModel::FromLevel(level).board;
+}
+
+std::string Letters(const std::vector<GridPos>& moves) {
+  std::string text;
+  for (const GridPos d : moves) text += MoveLetter(d);
+  return text;
+}
+
+const char* PieceName(Rails piece) {
+  switch (piece) {
+    case Rails::None: return "None";
+    case Rails::Cross3: return "Cross3";
+    case Rails::Cross4: return "Cross4";
+    case Rails::Straight: return "Straight";
+    case Rails::Turn: return "Turn";
+  }
+  return "None";
+}
+
+Json SlotJson(GridPos p) { return Json::array({p.x, p.y}); }
+
+int Validate(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
+  const auto source = ReadSource(path, in, err);
+  if (!source) return 1;
+  out << "level  size  optimum  maxMoves  gold  mines  verdict\n";
+  int failures = 0;
+  for (size_t i = 0; i < source->levels.size(); ++i) {
+    const Level& level = source->levels[i];
+    const BoardModel board = BoardOf(level);
+    const SolveResult solved = Solve(board);
+    std::string verdict = "ok";
+    if (solved.status != SolveStatus::Solved) {
+      verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
+                                                          : "not checked: " + solved.message;
+    } else if (solved.optimum > level.maxMoves) {
+      verdict = "the optimum " + std::to_string(solved.optimum) + " is above maxMoves " +
+                std::to_string(level.maxMoves);
+    } else if (StarsForMoves(solved.optimum, level.maxMoves) < 3) {
+      verdict = "the optimum " + std::to_string(solved.optimum) + " earns only " +
+                std::to_string(StarsForMoves(solved.optimum, level.maxMoves)) +
+                " stars under maxMoves " + std::to_string(level.maxMoves) + "; raise it to " +
+                std::to_string(5 * solved.optimum);
+    } else if (!level.items.empty()) {
+      Level authored = level;
+      authored.itemsShuffled = level.items;
+      RouteSearch search;
+      if (!search.IsLevelComplete(BoardOf(authored))) {
+        verdict = "the \"solved\" layout does not complete the route";
+      }
+    }
+    const std::string size = std::to_string(level.size.x) + "x" + std::to_string(level.size.y);
+    const std::string optimum = solved.status == SolveStatus::Solved ? std::to_string(solved.optimum) : "-";
+    out << std::setw(5) << i + 1 << "  " << std::left << std::setw(4) << size << std::right
+        << std::setw(9) << optimum << std::setw(10) << level.maxMoves << std::setw(6)
+        << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0) << "  " << verdict
+        << "\n";
+    if (verdict != "ok") {
+      ++failures;
+      err << source->name << ": level " << i + 1 << ": " << verdict << "\n";
+    }
+  }
+  out << source->levels.size() << " levels, " << failures << " failed\n";
+  return failures == 0 ? 0 : 1;
+}
+
+int SolveCommand(const std::string& path, int number, bool json, std::istream& in,
+                 std::ostream& out, std::ostream& err) {
+  const auto source = ReadSource(path, in, err);
+  if (!source) return 1;
+  const Level* level = PickLevel(*source, number, err);
+  if (!level) return 1;
+  const SolveResult solved = Solve(BoardOf(*level));
+  if (solved.status != SolveStatus::Solved) {
+    err << source->name << ": level " << number << ": "
+        << (solved.status == SolveStatus::Unsolvable ? "unsolvable: " : "not solved: ")
+        << solved.message << "\n";
+    return 1;
+  }
+  if (json) {
+    Json result;
+    result["level"] = number;
+    result["optimum"] = solved.optimum;
+    result["moves"] = Letters(solved.moves);
+    result["statesExplored"] = solved.statesExplored;
+    out << result.dump() << "\n";
+  } else {
+    out << "level " << number << ": optimum " << solved.optimum << " moves: "
+        << (solved.moves.empty() ? "(solved as loaded)" : Letters(solved.moves)) << " ("
+        << solved.statesExplored << " states explored)\n";
+  }
+  return 0;
+}
+
+// Plays the moves as swipes would, and reports what the board would show.
+int Inspect(const std::string& path, int number, const std::string& moves, std::istream& in,
+            std::ostream& out, std::ostream& err) {
+  std::vector<GridPos> directions;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const auto d = DirectionFromLetter(moves[i]);
+    if (!d) {
+      err << "--moves: '" << moves[i] << "' at position " << i + 1 << " is not one of R L U D\n";
+      return 2;
+    }
+    directions.push_back(*d);
+  }
+  const auto source = ReadSource(path, in, err);
+  if (!source) return 1;
+  const Level* level = PickLevel(*source, number, err);
+  if (!level) return 1;
+
+  BoardModel board = BoardOf(*level);
+  RouteSearch search;
+  // Off the board until a test takes the tunnel, so the report can say it never did.
+  search.firstMinePosition = {-1.0f, 0.0f, -1.0f};
+  std::vector<RailPiece> pieces(static_cast<size_t>(board.SlotCount()));
+  for (const SlotPiece& p : UpdatePathCellsGraphics(board)) {
+    pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
+  }
+  std::optional<int32_t> mineTurns[2];
+  bool solved = search.IsLevelComplete(board);
+  int32_t movesCount = 0;
+  Json refused = Json::array();
+  for (size_t i = 0; i < directions.size(); ++i) {
+    if (solved || movesCount >= level->maxMoves || !IsMoveAlowed(board, directions[i])) {
+      refused.push_back(i);
+      continue;
+    }
+    const MoveResult move = *Move(board, directions[i]);
+    ++movesCount;
+    // Pieces belong to tiles: the sliding tile takes its piece along.
+    std::swap(pieces[static_cast<size_t>(board.SlotIndex(move.emptyBefore))],
+              pieces[static_cast<size_t>(board.SlotIndex(move.emptyAfter))]);
+    for (const GridPos slot : move.railSlots) {
+      if (const auto piece = UpdateGraphicsForCell(board, slot)) {
+        pieces[static_cast<size_t>(board.SlotIndex(slot))] = *piece;
+      }
+    }
+    if (board.HasMines()) {
+      const MineTurns turns = UpdateMinesRotation(board, false, search.playerMovePath);
+      if (turns.first) mineTurns[0] = turns.first;
+      if (turns.second) mineTurns[1] = turns.second;
+    }
+    solved = search.IsLevelComplete(board);
+  }
+
+  Json result;
+  result["solved"] = solved;
+  result["empty"] = board.EmptyCellPosition() ? SlotJson(*board.EmptyCellPosition()) : Json();
+  Json route = Json::array();
+  for (const auto& point : search.playerMovePath) route.push_back(SlotJson(engine::WorldToSlot(point)));
+  result["route"] = route;
+  const GridPos firstMine = engine::WorldToSlot(search.firstMinePosition);
+  result["firstMinePosition"] = board.OnBoard(firstMine) ? SlotJson(firstMine) : Json();
+  result["goldBarsAmount"] = board.GoldBarsAmount();
+  result["goldBarsPicked"] = search.goldBarsPicked;
+  Json highlighted = Json::array();
+  for (const GridPos p : search.highlighted) highlighted.push_back(SlotJson(p));
+  result["highlighted"] = highlighted;
+  result["refused"] = refused;
+  Json pieceList = Json::array();
+  for (int32_t i = 0; i < board.SlotCount(); ++i) {
+    const GridPos p = board.SlotAt(i);
+    if (board.At(p).type != CellType::Rails) continue;
+    const RailPiece piece = pieces[static_cast<size_t>(i)];
+    pieceList.push_back(Json{{"x", p.x}, {"y", p.y}, {"piece", PieceName(piece.piece)}, {"turn", piece.turn}});
+  }
+  result["pieces"] = pieceList;
+  Json mines = Json::array();
+  const std::optional<GridPos> mineSlots[2] = {board.FirstMineIndex(), board.SecondMineIndex()};
+  for (int m = 0; m < 2; ++m) {
+    if (!mineSlots[m]) continue;
+    mines.push_back(Json{{"x", mineSlots[m]->x},
+                         {"y", mineSlots[m]->y},
+                         {"turn", mineTurns[m] ? Json(*mineTurns[m]) : Json()}});
+  }
+  result["mines"] = mines;
+  result["grid"] = GridRows(board);
+  out << result.dump() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                  std::ostream& err) {
+  CLI::App app{"Checks, solves and inspects Railslide level files.", "railslide-levels"};
+  app.require_subcommand(1);
+
+  std::string path;
+  int level = 1;
+  bool json = false;
+  std::string moves;
+
+  auto* validate = app.add_subcommand("validate", "check every level: content rules, solvable, "
+                                                  "optimum within maxMoves and worth three stars");
+  validate->add_option("FILE", path, "level file")->required();
+
+  auto* solve = app.add_subcommand("solve", "print the fewest moves and one sequence (R L U D)");
+  solve->add_option("FILE", path, "level file")->required();
+  solve->add_option("--level", level, "level number, from 1")->required();
+  solve->add_flag("--json", json, "print JSON");
+
+  auto* inspect = app.add_subcommand("inspect", "play moves as swipes and print the board as JSON");
+  inspect->add_option("FILE", path, "level file, or - for a level or level file on standard input")
+      ->required();
+  inspect->add_option("--level", level, "level number, from 1 (default 1)");
+  inspect->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
+  inspect->add_flag("--json", json, "print JSON (the only output form)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    err << "railslide-levels: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  if (validate->parsed()) return Validate(path, in, out, err);
+  if (solve->parsed()) return SolveCommand(path, level, json, in, out, err);
+  return Inspect(path, level, moves, in, out, err);
+}
+
+}  // namespace railslide
