@@ -17,7 +17,7 @@ fi
 
 if [ -f fuzz/CMakeLists.txt ]; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   ctest --test-dir build/fuzz -L fuzz --output-on-failure
 fi
 echo "test: all passed"
