@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/framework/animator.h"
@@ -11,6 +12,8 @@
 #include "engine/framework/sequence.h"
 #include "engine/framework/tween.h"
 #include "engine/input/input.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -21,7 +24,10 @@ Engine::Engine()
       tweens_(std::make_unique<TweenSystem>()),
       sequences_(std::make_unique<SequenceSystem>()),
       animation_(std::make_unique<AnimationSystem>()),
-      triggers_(std::make_unique<TriggerSystem>()) {
+      triggers_(std::make_unique<TriggerSystem>()),
+      audio_(std::make_unique<AudioSystem>()),
+      render_(std::make_unique<RenderWorld>()),
+      ui_(std::make_unique<UiSystem>()) {
   assert(current_ == nullptr && "one engine at a time");
   current_ = this;
   Time::Reset();
@@ -260,6 +266,7 @@ void Engine::ProcessDestroyQueue() {
 
 void Engine::Step(double dt) {
   Time::Advance(dt);
+  ui_->ProcessInput(*input_);
 
   MergePending();
   for (size_t i = 0; i < updateList_.size(); ++i) {
@@ -280,6 +287,7 @@ void Engine::Step(double dt) {
   tweens_->Advance();
   sequences_->Advance();
   animation_->Advance();
+  audio_->Advance(SecondsToTicks(Time::unscaledDeltaTime()));
 
   triggers_->Detect();
 

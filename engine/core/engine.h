@@ -2,12 +2,14 @@
 //
 // Engine::Step(dt) runs, in this order (tests rely on it):
 //   1. time advances by dt (scaled by the time scale); input for this frame is already set
-//      (by the backend or a test script) before Step is called;
+//      (by the backend or a test script) before Step is called; the interface toolkit routes
+//      this frame's presses to buttons and pointer-down handlers;
 //   2. OnStart of components that have not had it (execution order, then creation order);
 //      components created during this pass start on the next frame;
 //   3. OnUpdate of active components (same order);
 //   4. sequence routines whose waits are over are resumed;
-//   5. tweens advanced; animation state machines advanced and their clip events fired;
+//   5. tweens advanced; animation state machines advanced and their clip events fired; audio
+//      voices advanced by real time;
 //   6. trigger contacts that began this frame are reported to both sides;
 //   7. OnLateUpdate; deferred destruction; a requested scene load replaces the scene.
 // Rendering and frame pacing are the backend's, after Step.
@@ -27,6 +29,9 @@ class TweenSystem;
 class SequenceSystem;
 class AnimationSystem;
 class TriggerSystem;
+class AudioSystem;
+class RenderWorld;
+class UiSystem;
 
 class Engine {
  public:
@@ -66,6 +71,9 @@ class Engine {
   SequenceSystem& Sequences() { return *sequences_; }
   AnimationSystem& Animation() { return *animation_; }
   TriggerSystem& Triggers() { return *triggers_; }
+  AudioSystem& Audio() { return *audio_; }
+  RenderWorld& Render() { return *render_; }
+  UiSystem& Ui() { return *ui_; }
 
   // --- construction batches (scene builders and template copies) ---
   void BeginConstruction() { ++constructionDepth_; }
@@ -123,6 +131,9 @@ class Engine {
   std::unique_ptr<SequenceSystem> sequences_;
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<TriggerSystem> triggers_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<RenderWorld> render_;
+  std::unique_ptr<UiSystem> ui_;
 };
 
 }  // namespace engine
