@@ -1,0 +1,40 @@
+// The save component: loads the save file into the scene's progress record and writes it back.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "progress/level_data.h"
+
+namespace railslide {
+
+// The save component starts before everything that reads the progress record (the vehicle
+// spawner, the game flow, the level selector), which run at higher orders.
+inline constexpr int kSaveScriptExecutionOrder = -100;
+
+// Appended to a kept copy of a save file that could not be read, for recovery by hand; further
+// different unreadable files get ".corrupt.1", ".corrupt.2" and so on.
+inline constexpr const char* kCorruptSaveSuffix = ".corrupt";
+
+class SaveScript : public engine::Component {
+ public:
+  engine::Handle<LevelData> levelData;  // authored
+  std::string savePath;                 // set when the component starts
+
+  // Copies the record into a Save (arrays shared, not copied), stores the equipped vehicle under
+  // the "selectedTrain" preference, then replaces the save file atomically. A failed write is
+  // logged as an error; the record is unchanged either way.
+  void SaveData();
+
+  // No file: logs "No existing save." and writes the record's current values as the new file.
+  // A readable Save: the record takes its six values (and its arrays, whatever their lengths).
+  // Anything else: logged as an error, the record keeps its values, and the file is copied aside
+  // (once per distinct content) before a later save replaces it.
+  void LoadData();
+
+  void OnStart() override;
+  int ExecutionOrder() const override { return kSaveScriptExecutionOrder; }
+};
+
+}  // namespace railslide

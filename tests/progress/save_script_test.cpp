@@ -1,0 +1,310 @@
+// The save component in a scene: first start, load, unreadable files, failed writes, start order.
+#include "progress/save_script.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/data_folder.h"
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "progress/preference_keys.h"
+#include "progress/save_codec.h"
+#include "progress/save_file.h"
+
+namespace railslide {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+
+void Author(LevelData& d) {
+  d.money = 4;
+  d.trainsList = MakeIntArray({1, 0, 0});
+  d.selectedTrain = 2;
+  d.selectedLevel = 0;
+  d.totalStars = MakeIntArray({0, 0, 0, 0});
+  d.levelOpen = MakeIntArray({1, 0, 0, 0});
+}
+
+void ExpectAuthored(const LevelData& d) {
+  EXPECT_EQ(d.money, 4);
+  EXPECT_EQ(*d.trainsList, (std::vector<int32_t>{1, 0, 0}));
+  EXPECT_EQ(d.selectedTrain, 2);
+  EXPECT_EQ(d.selectedLevel, 0);
+  EXPECT_EQ(*d.totalStars, (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(*d.levelOpen, (std::vector<int32_t>{1, 0, 0, 0}));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::string error;
+  auto bytes = engine::ReadFileBytes(path, &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(std::vector<uint8_t>{});
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(engine::WriteFileAtomic(path, bytes).ok);
+}
+
+// Reads the record in its own first frame; started after the save component, it must see the
+// loaded values.
+class RecordReader : public engine::Component {
+ public:
+  engine::Handle<LevelData> levelData;
+  int32_t moneyAtStart = -1;
+  void OnStart() override { moneyAtStart = levelData->money; }
+};
+
+class SaveScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() /
+            ("railslide-progress-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               .string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    engine::DataFolder::SetOverride(dir_);
+    engine::Preferences::Reload();
+  }
+  void TearDown() override {
+    engine::DataFolder::Reset();
+    engine::Preferences::Reload();
+    fs::remove_all(dir_);
+  }
+
+  std::string SavePath() const { return dir_ + "/gameData.sv"; }
+
+  struct Scene {
+    LevelData* data;
+    SaveScript* script;
+  };
+
+  // A scene node as the content authors it: the record first, then its save component.
+  static Scene Build(engine::Engine& engine) {
+    engine::Node* node = engine.ActiveScene().CreateNode("Progress");
+    auto* data = node->AddComponent<LevelData>();
+    Author(*data);
+    auto* script = node->AddComponent<SaveScript>();
+    script->levelData = data;
+    return {data, script};
+  }
+
+  static Scene Start(engine::Engine& engine) {
+    Scene s = Build(engine);
+    engine.Step(1.0 / 30);
+    return s;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(SaveScriptTest, FirstStartWritesTheAuthoredRecordAndTheNextStartReadsIt) {
+  {
+    engine::Engine engine;
+    engine::LogCapture log;
+    Scene s = Start(engine);
+    EXPECT_EQ(s.script->savePath, SavePath());
+    EXPECT_EQ(log.Count(LogLevel::Info, "No existing save."), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    ExpectAuthored(*s.data);
+    EXPECT_EQ(engine::Preferences::GetInt(kSelectedTrainKey, -1), 2);
+
+    const SaveFileResult file = ReadSaveFile(SavePath());
+    ASSERT_EQ(file.status, SaveFileResult::Status::Loaded) << file.error;
+    EXPECT_EQ(file.save->sMoney, 4);
+    EXPECT_EQ(*file.save->levelOpen, (std::vector<int32_t>{1, 0, 0, 0}));
+
+    s.data->money = 9;
+    s.data->SetStars(1, 3);
+    s.data->SetLevelOpen(1, 1);
+    s.data->selectedLevel = 1;
+    s.script->SaveData();
+  }
+  engine::Engine engine;
+  engine::LogCapture log;
+  Scene s = Start(engine);
+  EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].text;
+  EXPECT_EQ(s.data->money, 9);
+  EXPECT_EQ(s.data->selectedLevel, 1);
+  EXPECT_EQ(*s.data->totalStars, (std::vector<int32_t>{0, 3, 0, 0}));
+  EXPECT_EQ(*s.data->levelOpen, (std::vector<int32_t>{1, 1, 0, 0}));
+}
+
+TEST_F(SaveScriptTest, SaveComponentStartsBeforeTheRecordsReaders) {
+  Save stored;
+  stored.sMoney = 77;
+  ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
+  engine::Engine engine;
+  engine::Node* node = engine.ActiveScene().CreateNode("Game");
+  auto* reader = node->AddComponent<RecordReader>();  // created first, starts later
+  Scene s = Build(engine);
+  reader->levelData = s.data;
+  engine.Step(1.0 / 30);
+  EXPECT_EQ(reader->moneyAtStart, 77);
+}
+
+TEST_F(SaveScriptTest, LoadTakesTheFilesArraysWhateverTheirLengthsAndKeepsSharing) {
+  const IntArray shared = MakeIntArray({1, 1});
+  Save stored;
+  stored.sMoney = -3;  // negative values come back as written
+  stored.sTrains = MakeIntArray({1});
+  stored.sTrain = 0;
+  stored.levelIndex = 7;
+  stored.totalStars = shared;  // shorter than authored, and shared with levelOpen
+  stored.levelOpen = shared;
+  ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
+
+  engine::Engine engine;
+  Scene s = Start(engine);
+  EXPECT_EQ(s.data->money, -3);
+  EXPECT_EQ(s.data->selectedLevel, 7);
+  EXPECT_EQ(*s.data->trainsList, (std::vector<int32_t>{1}));
+  EXPECT_EQ(s.data->totalStars, s.data->levelOpen);
+  // The record's own arrays are replaced by the file's, not filled from them.
+  EXPECT_EQ(s.data->totalStars->size(), 2u);
+
+  // Guarded access past the short arrays, then the sharing survives a save and a load.
+  EXPECT_EQ(s.data->GetTrain(2), 0);
+  EXPECT_EQ(s.data->GetStars(s.data->selectedLevel), 0);
+  EXPECT_TRUE(s.data->SetStars(s.data->selectedLevel, 3));
+  EXPECT_EQ(*s.data->levelOpen, (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 3}));
+  s.script->SaveData();
+  s.data->totalStars = nullptr;
+  s.script->LoadData();
+  ASSERT_NE(s.data->totalStars, nullptr);
+  EXPECT_EQ(s.data->totalStars, s.data->levelOpen);
+  EXPECT_EQ(s.data->GetStars(7), 3);
+
+  // Longer than authored: kept whole.
+  stored.totalStars = MakeIntArray(std::vector<int32_t>(40, 2));
+  stored.levelOpen = nullptr;
+  ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
+  s.script->LoadData();
+  EXPECT_EQ(s.data->totalStars->size(), 40u);
+  EXPECT_EQ(s.data->levelOpen, nullptr);
+  EXPECT_EQ(s.data->GetLevelOpen(0), 0);
+}
+
+TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) {
+  Save other;
+  other.sMoney = 50;
+  const std::vector<uint8_t> valid = EncodeSave(other);
+  std::vector<uint8_t> foreign = valid;
+  const std::string className = "\x04Save";
+  const auto name = std::search(foreign.begin(), foreign.end(), className.begin(), className.end());
+  ASSERT_NE(name, foreign.end());
+  name[3] = 'X';  // a root of class "SaXe"
+  const std::vector<std::vector<uint8_t>> badFiles = {
+      std::vector<uint8_t>(valid.begin(), valid.end() - 1),  // cut short
+      foreign,                                               // a root of another class
+      {},                                                    // empty
+  };
+  for (size_t i = 0; i < badFiles.size(); ++i) {
+    SCOPED_TRACE(i);
+    WriteBytes(SavePath(), badFiles[i]);
+    engine::Engine engine;
+    engine::LogCapture log;
+    Scene s = Start(engine);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "No existing save."));
+    ExpectAuthored(*s.data);
+    EXPECT_EQ(ReadBytes(SavePath()), badFiles[i]) << "an unreadable file is not rewritten by a load";
+
+    const std::string kept = SavePath() + ".corrupt" + (i ? "." + std::to_string(i) : "");
+    EXPECT_EQ(ReadBytes(kept), badFiles[i]);
+    EXPECT_NE(log.Entries().at(0).text.find(kept), std::string::npos) << log.Entries()[0].text;
+
+    s.script->LoadData();  // the same bytes again: no further copy
+    EXPECT_FALSE(engine::FileExists(SavePath() + ".corrupt." + std::to_string(i + 1)));
+
+    s.script->SaveData();
+    ASSERT_EQ(ReadSaveFile(SavePath()).status, SaveFileResult::Status::Loaded);
+    EXPECT_EQ(ReadBytes(kept), badFiles[i]);
+  }
+}
+
+TEST_F(SaveScriptTest, FailedWriteIsLoggedAfterThePreferenceIsStored) {
+  engine::Engine engine;
+  Scene s = Start(engine);
+  s.script->savePath = dir_ + "/no-such-folder/gameData.sv";
+  s.data->selectedTrain = 1;
+  engine::LogCapture log;
+  s.script->SaveData();
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_EQ(engine::Preferences::GetInt(kSelectedTrainKey, -1), 1);
+  EXPECT_EQ(s.data->selectedTrain, 1);
+}
+
+TEST_F(SaveScriptTest, WithoutARecordNothingIsWritten) {
+  engine::Engine engine;
+  engine::Node* node = engine.ActiveScene().CreateNode("Progress");
+  node->AddComponent<SaveScript>();
+  engine::LogCapture log;
+  engine.Step(1.0 / 30);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_FALSE(engine::FileExists(SavePath()));
+}
+
+// A process saving in a loop is killed at random moments; the file left behind always decodes.
+TEST_F(SaveScriptTest, KillDuringSaveLoopLeavesADecodableFile) {
+  engine::Engine engine;
+  Scene s = Start(engine);
+  engine::Random::Seed(5);
+  for (int round = 0; round < 25; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int32_t i = 0; i < 1000000; ++i) {
+        s.data->money = i;
+        s.data->SetStars(i % 300, i);  // files of changing length
+        s.script->SaveData();
+      }
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(engine::Random::Range(1000, 40000)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const SaveFileResult file = ReadSaveFile(SavePath());
+    ASSERT_EQ(file.status, SaveFileResult::Status::Loaded) << "round " << round << ": " << file.error;
+  }
+}
+
+TEST(LevelDataAccess, ReadsPastTheEndGiveZeroAndWritesGrowTheSharedArray) {
+  LevelData d;
+  EXPECT_EQ(d.GetTrain(0), 0);  // absent arrays
+  EXPECT_EQ(d.GetStars(-1), 0);
+  d.levelOpen = MakeIntArray({1, 1});
+  const IntArray heldElsewhere = d.levelOpen;
+  struct Read {
+    int32_t index;
+    int32_t expected;
+  };
+  for (const Read& r : {Read{0, 1}, Read{1, 1}, Read{2, 0}, Read{-1, 0}, Read{1 << 30, 0}})
+    EXPECT_EQ(d.GetLevelOpen(r.index), r.expected) << r.index;
+
+  EXPECT_TRUE(d.SetLevelOpen(4, 1));
+  EXPECT_EQ(*heldElsewhere, (std::vector<int32_t>{1, 1, 0, 0, 1}));
+  EXPECT_TRUE(d.SetTrain(1, 1));  // creates the absent array
+  EXPECT_EQ(*d.trainsList, (std::vector<int32_t>{0, 1}));
+
+  engine::LogCapture log;
+  EXPECT_FALSE(d.SetStars(-1, 3));
+  EXPECT_FALSE(d.SetStars(std::numeric_limits<int32_t>::max(), 3));
+  EXPECT_EQ(d.totalStars, nullptr);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+}
+
+}  // namespace
+}  // namespace railslide
