@@ -8,6 +8,10 @@ endif()
 function(railslide_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports impossible overlaps inside libstdc++'s string concatenation at -O2.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(RAILSLIDE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -10,6 +10,7 @@
 #include "engine/framework/animator.h"
 #include "engine/framework/collider.h"
 #include "engine/framework/sequence.h"
+#include "engine/framework/sound_player.h"
 #include "engine/framework/tween.h"
 #include "engine/input/input.h"
 #include "engine/render/render_world.h"
@@ -31,6 +32,7 @@ Engine::Engine()
   assert(current_ == nullptr && "one engine at a time");
   current_ = this;
   Time::Reset();
+  SoundPlayer::ForgetCues();
 }
 
 Engine::~Engine() {

@@ -1,0 +1,34 @@
+// Settings store over the preference store.
+#include "engine/framework/settings.h"
+
+#include "engine/core/preferences.h"
+
+namespace engine {
+
+std::array<int, 3>& Settings::Defaults() {
+  static std::array<int, 3> d{1, 1, 0};
+  return d;
+}
+
+const char* Settings::Name(SettingKey key) {
+  switch (key) {
+    case SettingKey::Vibration: return "Vibration";
+    case SettingKey::Volume: return "Volume";
+    case SettingKey::CurrentLevel: return "CurrentLevel";
+  }
+  return "Unknown";
+}
+
+std::string Settings::PreferenceKey(SettingKey key) { return std::string("settings_") + Name(key); }
+
+int Settings::GetInt(SettingKey key) {
+  return Preferences::GetInt(PreferenceKey(key), Defaults()[static_cast<size_t>(key)]);
+}
+
+void Settings::SetInt(SettingKey key, int value) { Preferences::SetInt(PreferenceKey(key), value); }
+
+void Settings::SetDefault(SettingKey key, int value) { Defaults()[static_cast<size_t>(key)] = value; }
+
+void Settings::ResetDefaults() { Defaults() = {1, 1, 0}; }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// The framework's settings panel model: sound and vibration switches, shown and hidden.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+// The panel's node is the visible panel; opening and closing switch it. The sound switch writes
+// the settings entry `Volume` (1 or 0) and raises the sound player's volume-change notification
+// with 1.0 or 0.0; the vibration switch writes `Vibration`.
+class SettingsPanel final : public Component {
+ public:
+  static SettingsPanel* Instance() { return instance_.Get(); }
+
+  void Open();
+  // Closes with the panel's animation (a short scale-out) or, with `immediately`, at once.
+  void Hide(bool immediately);
+  bool IsOpen() const;
+  void Toggle() { IsOpen() ? Hide(false) : Open(); }
+
+  bool SoundOn() const;
+  void SetSound(bool on);
+  void ToggleSound() { SetSound(!SoundOn()); }
+  bool VibrationOn() const;
+  void SetVibration(bool on);
+  void ToggleVibration() { SetVibration(!VibrationOn()); }
+
+  // Called after every switch change so the content can refresh the switch pictures.
+  std::function<void()> onChanged;
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  static inline Handle<SettingsPanel> instance_;
+};
+
+}  // namespace engine
