@@ -7,6 +7,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -189,6 +190,68 @@ TEST_F(LifecycleTest, EventRaiseSnapshotsSelfWithdrawalAndDestroyedReceivers) {
   EXPECT_EQ(la->calls, 1);  // withdrawn
   EXPECT_EQ(lb->calls, 2);
   EXPECT_EQ(ev.Count(), 1u);  // c's registration is skipped and dropped, never called
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class Keeper : public Component {
+ public:
+  void OnCreate() override {
+    if (instance) {
+      Destroy();
+      return;
+    }
+    instance = this;
+    node().KeepAcrossLoads();
+  }
+  void OnDestroy() override {
+    if (instance.Get() == this) instance.Reset();
+  }
+  static inline Handle<Keeper> instance;
+};
+
+TEST_F(LifecycleTest, SceneLoadReplacesSceneAtEndOfFrameAndKeptNodesSurvive) {
+  int menuBuilds = 0;
+  engine.RegisterScene(0, "Menu", [&](Scene& s) {
+    ++menuBuilds;
+    s.CreateNode("music")->AddComponent<Keeper>();
+    s.CreateNode("menu")->AddComponent<Probe>("menu");
+  });
+  engine.RegisterScene(1, "Main", [](Scene& s) {
+    s.CreateNode("music")->AddComponent<Keeper>();  // a second one removes itself
+    s.CreateNode("game")->AddComponent<Probe>("game");
+  });
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  Handle<Keeper> keeper = Keeper::instance;
+  run.Step();
+  journal.clear();
+
+  auto* menu = engine.ActiveScene().Find("menu")->GetComponent<Probe>();
+  menu->onUpdate = [&] { engine.LoadScene("Main"); };
+  run.Step();
+  EXPECT_EQ(engine.ActiveScene().Name(), "Main");
+  EXPECT_EQ(journal, (std::vector<std::string>{"menu.update", "menu.late", "menu.disable", "menu.destroy",
+                                               "game.create", "game.enable"}));
+  EXPECT_EQ(Keeper::instance, keeper);
+  EXPECT_TRUE(keeper);
+  EXPECT_EQ(engine.PersistentScene().RootCount(), 1u);
+  run.Step();
+  EXPECT_EQ(engine.ActiveScene().Find("music")->ComponentCount(), 0u);  // duplicate removed itself
+
+  // Back to the menu by index: built afresh.
+  engine.LoadScene(0);
+  run.Step();
+  EXPECT_EQ(menuBuilds, 2);
+  EXPECT_EQ(engine.ActiveScene().BuildIndex(), 0);
+  LogCapture log;
+  engine.LoadScene("Nowhere");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "No scene registered as 'Nowhere'"));
+  engine.Shutdown();
+  EXPECT_FALSE(Keeper::instance);
 }
 
 }  // namespace
