@@ -1,0 +1,100 @@
+// The board controller of the game scene: builds a level from the pools, turns swipes into moves,
+// tests for completion after every move and closes a solved board.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "board/board_model.h"
+#include "board/level.h"
+#include "board/route_search.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/types.h"
+
+namespace engine {
+class Node;
+class ObjectPool;
+}  // namespace engine
+
+namespace railslide {
+
+class CellBehaviour;
+class MovesCounter;
+class SaveScript;
+class Swipe;
+
+class LevelController : public engine::Component {
+ public:
+  // --- authored ---
+  engine::Node* topGroundTransform = nullptr;
+  engine::Node* bottomGroundTransform = nullptr;
+  engine::Node* rightGroundTransform = nullptr;
+  engine::Node* leftGroundTransform = nullptr;
+  MovesCounter* movesCounter = nullptr;
+  SaveScript* saveScript = nullptr;
+
+  // --- runtime ---
+  const Level* currentLevel = nullptr;
+  std::vector<std::vector<CellBehaviour*>> playgroud;  // playgroud[x][y]
+  std::vector<engine::WorldPoint> playerMovePath;
+  std::vector<engine::WorldPoint> playerStartPath;
+  std::vector<engine::WorldPoint> playerFinalPath;
+  bool isTouchActive = false;
+  bool minesPassed = false;
+  int32_t goldBarsPicked = 0;
+  engine::WorldPoint firstMinePosition{0, 0, 0};
+
+  // The single controller of the scene (a destroyed one reads as none).
+  static LevelController* Instance() { return instance_.Get(); }
+  static inline engine::Event<> OnFinalAnimation;
+  static inline engine::Event<> OnDisableEnvironment;
+
+  void Load(const Level* levelToLoad);
+  bool HasMines() const { return hasMines; }
+  void SetHasMines(bool value) { hasMines = value; }
+  int32_t GoldBarsAmount() const { return goldBarsAmount; }
+  void SetGoldBarsAmount(int32_t value) { goldBarsAmount = value; }
+  // Stops input and closes the solved board (called by the moves counter).
+  void LevelComplete();
+  Swipe* SwipeControls() const { return swipeControls; }
+  // The rules' view of the board, kept in step with the grid of tiles.
+  const BoardModel* Model() const { return board_ ? &*board_ : nullptr; }
+
+  void OnCreate() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void LoadLevel();
+  void OnLevelLoaded();
+  void OnSwipe(engine::GridPos direction);
+  bool IsMoveAlowed(engine::GridPos direction) const;
+  void Move(engine::GridPos direction);
+  void OnCellMoved();
+  void CheckForLevelComplete();
+  bool IsLevelComplete();
+  void UpdatePathCellsGraphics();
+  void UpdateGraphicsForCell(engine::GridPos index);
+  void UpdateMinesRotation(bool forFinalPath);
+  void SpawnEnvironment();
+  engine::Routine LevelCompleteAnimation();
+  CellBehaviour* TileAt(engine::GridPos p) const;
+
+  bool hasMines = false;
+  int32_t goldBarsAmount = 0;
+  Swipe* swipeControls = nullptr;
+  engine::ObjectPool* cellsPool = nullptr;
+  engine::ObjectPool* movableEnvironment = nullptr;
+  engine::ObjectPool* staticEnvironment = nullptr;
+  engine::ObjectPool* railsPool = nullptr;
+  engine::ObjectPool* goldItemsPool = nullptr;
+  engine::ObjectPool* minesPool = nullptr;
+  std::optional<BoardModel> board_;
+  RouteSearch search_;
+
+  static inline engine::Handle<LevelController> instance_;
+};
+
+}  // namespace railslide

@@ -1,0 +1,185 @@
+// railslide-levels run in-process: malformed files, solve and the inspect report.
+#include "tools/levels/levels_tool.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace railslide {
+namespace {
+
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), "railslide-levels");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int code = RunLevelsTool(static_cast<int>(argv.size()), argv.data(), in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class LevelsTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("railslide-levels-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto path = (folder_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+constexpr const char* kGood =
+    R"({"maxMoves": 20, "music": "level-a", "start": [1, 0], "finish": [1, 2],
+        "grid": ["#=#", "o_=", "#=#"]})";
+
+std::string FileWithSecondLevel(const std::string& level) {
+  return std::string(R"({"levels": [)") + kGood + ",\n" + level + "]}";
+}
+
+std::string Level(const std::string& grid, const std::string& start = "[1, 0]",
+                  const std::string& finish = "[1, 2]", const std::string& maxMoves = "20") {
+  return R"({"maxMoves": )" + maxMoves + R"(, "music": "level-b", "start": )" + start +
+         R"(, "finish": )" + finish + R"(, "grid": )" + grid + "}";
+}
+
+// Every malformed file: exit 1 and exactly one line naming the file, the level and the rule.
+TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bad-json", R"({"levels": [)" + std::string(kGood) + ",", "not valid JSON: parse error at line"},
+      {"unknown-char", FileWithSecondLevel(Level(R"(["#=#", "ox=", "#=#"])")),
+       "level 2: \"grid\" row 2, column 2: unknown slot character 'x'"},
+      {"ragged", FileWithSecondLevel(Level(R"(["#=#", "o_", "#=#"])")),
+       "level 2: \"grid\" row 2 has 2 slots but row 1 has 3"},
+      {"no-empty", FileWithSecondLevel(Level(R"(["#=#", "oo=", "#=#"])")),
+       "level 2: no empty slot '_'"},
+      {"two-empty", FileWithSecondLevel(Level(R"(["#=#", "__=", "#=#"])")),
+       "level 2: 2 empty slots '_' at (0, 1), (1, 1)"},
+      {"start-not-rail", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#o#"])")),
+       "level 2: start (1, 0) is 'o', not a rail slot"},
+      {"start-not-bottom", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[2, 1]")),
+       "level 2: start (2, 1) is not in the bottom row (y = 0)"},
+      {"finish-not-rail", FileWithSecondLevel(Level(R"(["#_#", "o==", "#=#"])")),
+       "level 2: finish (1, 2) is '_', not a rail slot"},
+      {"finish-not-top", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[2, 1]")),
+       "level 2: finish (2, 1) is not in the top row (y = 2)"},
+      {"finish-off-board", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 3]")),
+       "level 2: finish (1, 3) is off the 3 x 3 board"},
+      {"one-mine", FileWithSecondLevel(Level(R"(["#=#", "o_M", "#=#"])")),
+       "level 2: 1 mine 'M' at (2, 1); a level has no mines or exactly two"},
+      {"max-moves", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 2]", "0")),
+       "level 2: \"maxMoves\" is 0; it must be at least 1"},
+      {"no-levels", R"({"levels": []})", "\"levels\" must be a non-empty list"},
+      {"unsolvable", FileWithSecondLevel(Level(R"(["#=#", "o#_", "#=#"])")),
+       "level 2: unsolvable: no arrangement"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write(std::string(c.name) + ".json", c.text);
+    const ToolRun run = Tool({"validate", path});
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+    EXPECT_THAT(run.err, HasSubstr(path + ": " + c.message)) << c.name;
+  }
+  const ToolRun missing = Tool({"validate", (folder_ / "absent.json").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_THAT(missing.err, HasSubstr("absent.json: cannot read the file"));
+}
+
+TEST_F(LevelsTool, ValidateChecksMovesAgainstTheRating) {
+  // Optimum 1: three stars need maxMoves >= 5, which 4 is not; 0 moves allowed fails the rules.
+  const std::string path = Write("tight.json", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])",
+                                                                         "[1, 0]", "[1, 2]", "4")));
+  const ToolRun run = Tool({"validate", path});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_THAT(run.err, HasSubstr("level 2: the optimum 1 earns only 2 stars under maxMoves 4"));
+  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1        20     0      0  ok\n"));
+}
+
+TEST_F(LevelsTool, SolvePrintsOptimumAndMoves) {
+  const std::string path = Write("good.json", FileWithSecondLevel(kGood));
+  const ToolRun run = Tool({"solve", path, "--level", "2", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"statesExplored\":3}\n");
+  const ToolRun absent = Tool({"solve", path, "--level", "3"});
+  EXPECT_EQ(absent.code, 1);
+  EXPECT_THAT(absent.err, HasSubstr("there is no level 3; levels run from 1 to 2"));
+}
+
+// Moves as swipes: a refused slide, one that solves, then refusals once solved.
+TEST_F(LevelsTool, InspectPlaysMovesLikeSwipes) {
+  const std::string level = R"({"maxMoves": 20, "music": "level-a", "start": [1, 0],
+      "finish": [1, 2], "grid": ["#=#", "#_=", "#=#"]})";
+  const ToolRun run = Tool({"inspect", "-", "--moves", "RLR", "--json"}, level);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Json report = Json::parse(run.out);
+  EXPECT_EQ(report["solved"], true);
+  EXPECT_EQ(report["refused"], Json::parse("[0, 2]"));
+  EXPECT_EQ(report["empty"], Json::parse("[2, 1]"));
+  EXPECT_EQ(report["route"], Json::parse("[[1, 0], [1, 1]]"));
+  EXPECT_EQ(report["grid"], Json::parse(R"(["#=#", "#=_", "#=#"])"));
+  EXPECT_EQ(report["pieces"], Json::parse(R"([{"x":1,"y":0,"piece":"Straight","turn":0},
+      {"x":1,"y":1,"piece":"Straight","turn":0},{"x":1,"y":2,"piece":"Straight","turn":0}])"));
+  EXPECT_EQ(report["firstMinePosition"], nullptr);
+}
+
+TEST_F(LevelsTool, InspectMoveLimitAndMines) {
+  // Two moves allowed; the third is refused. A mine has no turn until a move ends, and keeps
+  // what it had when no neighbour qualifies: (3, 1) touches no rail tile.
+  const std::string level = R"({"maxMoves": 2, "music": "level-c", "start": [0, 0], "finish": [3, 3],
+      "grid": ["##_=", "##=o", "M##M", "=###"]})";
+  const ToolRun before = Tool({"inspect", "-"}, level);
+  ASSERT_EQ(before.code, 0) << before.err;
+  EXPECT_EQ(Json::parse(before.out)["mines"],
+            Json::parse(R"([{"x":0,"y":1,"turn":null},{"x":3,"y":1,"turn":null}])"));
+  const ToolRun after = Tool({"inspect", "-", "--moves", "UDU"}, level);
+  ASSERT_EQ(after.code, 0) << after.err;
+  const Json report = Json::parse(after.out);
+  EXPECT_EQ(report["refused"], Json::parse("[2]"));
+  EXPECT_EQ(report["solved"], false);
+  EXPECT_EQ(report["mines"], Json::parse(R"([{"x":0,"y":1,"turn":0},{"x":3,"y":1,"turn":null}])"));
+}
+
+TEST_F(LevelsTool, BadCommandLinesSayWhatIsWrong) {
+  const ToolRun letter = Tool({"inspect", "-", "--moves", "RX"}, kGood);
+  EXPECT_EQ(letter.code, 2);
+  EXPECT_EQ(letter.err, "--moves: 'X' at position 2 is not one of R L U D\n");
+  const ToolRun noCommand = Tool({});
+  EXPECT_EQ(noCommand.code, 2);
+  EXPECT_EQ(std::count(noCommand.err.begin(), noCommand.err.end(), '\n'), 1);
+  const ToolRun badStdin = Tool({"inspect", "-"}, R"({"maxMoves": 1})");
+  EXPECT_EQ(badStdin.code, 1);
+  EXPECT_EQ(badStdin.err, "<stdin>: missing field \"music\"\n");
+}
+
+}  // namespace
+}  // namespace railslide

@@ -1,0 +1,80 @@
+// The solver against the game's own rules: optimum, a sequence that works, and no shorter one.
+#include "board/solver.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "board/route_search.h"
+#include "board_test_util.h"
+
+namespace railslide {
+namespace {
+
+using engine::GridPos;
+using testing::Board;
+
+// Depth-limited search by brute force, blind to repeated states: slow, but shares nothing with
+// the solver except the rules.
+bool SolvableWithin(BoardModel board, int depth) {
+  RouteSearch search;
+  if (search.IsLevelComplete(board)) return true;
+  if (depth == 0) return false;
+  for (const GridPos d : {GridPos{1, 0}, GridPos{-1, 0}, GridPos{0, 1}, GridPos{0, -1}}) {
+    BoardModel next = board;
+    if (Move(next, d) && SolvableWithin(next, depth - 1)) return true;
+  }
+  return false;
+}
+
+struct SolverCase {
+  std::vector<std::string> rows;
+  GridPos start, finish;
+};
+
+TEST(Solver, FindsTheOptimumAndASequenceThatSolves) {
+  const SolverCase cases[] = {
+      {{"#=#", "o_=", "#=#"}, {1, 0}, {1, 2}},
+      {{"=o=", "_oo", "==="}, {0, 0}, {2, 2}},
+      {{"=oo", "==_", "=o="}, {2, 0}, {0, 2}},
+      {{"#=o#", "=_G#", "o=o=", "##=#"}, {2, 0}, {1, 3}},
+      {{"o=o=", "=o_o", "M=oM", "=o#o"}, {0, 0}, {3, 3}},
+  };
+  for (const SolverCase& c : cases) {
+    const BoardModel board = Board(c.rows, c.start, c.finish);
+    const SolveResult result = Solve(board);
+    ASSERT_EQ(result.status, SolveStatus::Solved) << c.rows[0] << " " << result.message;
+    ASSERT_EQ(static_cast<int32_t>(result.moves.size()), result.optimum);
+    BoardModel played = board;
+    for (const GridPos d : result.moves) ASSERT_TRUE(Move(played, d));
+    RouteSearch search;
+    EXPECT_TRUE(search.IsLevelComplete(played)) << c.rows[0];
+    if (result.optimum > 0) {
+      EXPECT_FALSE(SolvableWithin(board, result.optimum - 1)) << c.rows[0];
+    }
+    EXPECT_GE(result.statesExplored, result.optimum + 1);
+  }
+}
+
+TEST(Solver, SolvedAsLoadedUnsolvableAndUnsupported) {
+  const SolveResult loaded = Solve(Board({"#=#", "#=#", "_=#"}, {1, 0}, {1, 2}));
+  EXPECT_EQ(loaded.status, SolveStatus::Solved);
+  EXPECT_EQ(loaded.optimum, 0);
+  EXPECT_TRUE(loaded.moves.empty());
+
+  const SolveResult stuck = Solve(Board({"#=#", "o#o", "_=#"}, {1, 0}, {1, 2}));
+  EXPECT_EQ(stuck.status, SolveStatus::Unsolvable);
+  EXPECT_GT(stuck.statesExplored, 1);
+
+  const SolveResult noEmpty = Solve(Board({"#=#", "ooo", "o=#"}, {1, 0}, {1, 2}));
+  EXPECT_EQ(noEmpty.status, SolveStatus::Unsupported);
+
+  // The finish is no rail tile here, so only the state limit ends the search.
+  const SolveResult limited = Solve(Board({"=oo=", "o=_o", "=oo=", "o==o"}, {1, 0}, {2, 3}),
+                                    SolveLimits{3});
+  EXPECT_EQ(limited.status, SolveStatus::GaveUp);
+  EXPECT_EQ(limited.statesExplored, 3);
+}
+
+}  // namespace
+}  // namespace railslide
