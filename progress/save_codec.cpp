@@ -144,7 +144,6 @@ class Reader {
 
   size_t Offset() const { return at_; }
   size_t Left() const { return bytes_.size() - at_; }
-  bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
 
   // The first fault is the one reported; later ones are consequences of it.
