@@ -102,6 +102,8 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
       {"no-levels", R"({"levels": []})", "\"levels\" must be a non-empty list"},
       {"unsolvable", FileWithSecondLevel(Level(R"(["#=#", "o#_", "#=#"])")),
        "level 2: unsolvable: no arrangement"},
+      {"tunnel-bypassed", FileWithSecondLevel(Level(R"(["#=#", "M=M", "_=#"])")),
+       "level 2: the optimal route does not run through the tunnel"},
   };
   for (const Case& c : cases) {
     const std::string path = Write(std::string(c.name) + ".json", c.text);

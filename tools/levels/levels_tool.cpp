@@ -108,6 +108,12 @@ const char* PieceName(Rails piece) {
 
 Json SlotJson(GridPos p) { return Json::array({p.x, p.y}); }
 
+bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
+  for (const GridPos d : moves) Move(board, d);
+  RouteSearch search;
+  return search.IsLevelComplete(board) && search.minesPassed;
+}
+
 int Validate(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
@@ -129,6 +135,9 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
                 std::to_string(StarsForMoves(solved.optimum, level.maxMoves)) +
                 " stars under maxMoves " + std::to_string(level.maxMoves) + "; raise it to " +
                 std::to_string(5 * solved.optimum);
+    } else if (board.HasMines() && !TunnelTaken(board, solved.moves)) {
+      // The rider's drive splits the route at the tunnel; a route around it has no split.
+      verdict = "the optimal route does not run through the tunnel";
     } else if (!level.items.empty()) {
       Level authored = level;
       authored.itemsShuffled = level.items;
