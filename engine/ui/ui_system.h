@@ -1,15 +1,76 @@
-// The interface toolkit's per-frame work: routing pointer presses to the element under them.
+// The interface toolkit's per-frame work: layout, routing pointer presses, and the draw list.
 #pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/types.h"
 
 namespace engine {
 
 class InputState;
+class Canvas;
+class Node;
+class Button;
+class Graphic;
+class Image;
+class Text;
+class Slider;
+
+// One thing to draw, in screen pixels (y up). Corners run bottom-left, bottom-right, top-right,
+// top-left of the element's rectangle under its node transform (so scaled and turned elements come
+// out right). `color` already carries the alpha of the groups above and a button's tint.
+struct UiDrawItem {
+  enum class Kind : uint8_t { Image, Text };
+  Kind kind = Kind::Image;
+  Vec2 corners[4]{};
+  RGBA color{};
+  std::string_view picture;      // Image: the picture name
+  float roundness = 0;           // Image: "rounded" corner share
+  const Text* text = nullptr;    // Text: the label (valid until the next frame step)
+  float pixelsPerUnit = 1;       // Text: font size in pixels = fontSize x this
+};
+
+// A press resolved to the element that takes it.
+struct UiHit {
+  Node* node = nullptr;      // topmost element under the point that catches presses
+  Node* target = nullptr;    // nearest node from there up with a Button or pointer-down handler
+  bool interactable = false; // the target may act (groups and button allow it)
+};
 
 class UiSystem {
  public:
-  // Frame step 1b: after this frame's input is known, before any OnStart/OnUpdate.
+  // Frame step 1b: after this frame's input is known, before any OnStart/OnUpdate. Lays out, then
+  // fires pointer-down handlers on presses and buttons on releases over the button pressed.
   void ProcessInput(const InputState& input);
-  void Clear() {}
+  // Places canvases for this screen size, follows anchors after resizes and runs grid layouts.
+  // Backends call it again before drawing, since the frame may have changed the interface.
+  void UpdateLayout(int screenWidth, int screenHeight);
+  // Draw order: canvases by sorting order (then registration), each depth first, parents before
+  // children, earlier siblings first. Appends to `out`.
+  void CollectDrawList(std::vector<UiDrawItem>& out) const;
+  UiHit HitTest(Vec2 screenPoint) const;
+
+  void Register(Canvas* canvas);
+  void Unregister(Canvas* canvas);
+  const std::vector<Canvas*>& Canvases() const { return canvases_; }
+  void Clear();
+
+ private:
+  struct Press {
+    int64_t pointer;  // -1 the mouse, otherwise a finger id
+    Handle<Button> button;
+  };
+  void PressAt(int64_t pointer, Vec2 point);
+  void ReleaseAt(int64_t pointer, Vec2 point);
+  std::vector<Canvas*> SortedCanvases() const;
+  static void LayoutSubtree(Node& n);
+
+  std::vector<Canvas*> canvases_;
+  std::vector<Press> presses_;
+  std::vector<int64_t> touchesSeen_;
 };
 
 }  // namespace engine

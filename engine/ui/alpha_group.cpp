@@ -1,0 +1,25 @@
+// Group alpha and interactability up the hierarchy.
+#include "engine/ui/alpha_group.h"
+
+#include <algorithm>
+
+#include "engine/core/node.h"
+
+namespace engine {
+
+float AlphaGroup::AlphaAt(const Node& node) {
+  float a = 1;
+  for (const Node* n = &node; n; n = n->Parent()) {
+    if (const AlphaGroup* g = n->GetComponent<AlphaGroup>(); g && g->Enabled()) a *= std::clamp(g->alpha, 0.0f, 1.0f);
+  }
+  return a;
+}
+
+bool AlphaGroup::InteractableAt(const Node& node) {
+  for (const Node* n = &node; n; n = n->Parent()) {
+    if (const AlphaGroup* g = n->GetComponent<AlphaGroup>(); g && g->Enabled() && !g->interactable) return false;
+  }
+  return true;
+}
+
+}  // namespace engine
