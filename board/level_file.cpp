@@ -45,16 +45,18 @@ std::optional<std::string> ReadInt(const json& object, const char* key, int32_t&
 
 std::optional<std::string> ReadSlot(const json& object, const char* key, GridPos& out) {
   const json& value = object.at(key);
-  const std::string name = std::string("\"") + key + "\"";
-  const char* shape = " must be a slot [x, y] of two whole numbers";
-  if (!value.is_array() || value.size() != 2) return name + shape;
+  const std::string shape = std::string("\"") + key + "\" must be a slot [x, y] of two whole numbers";
+  if (!value.is_array() || value.size() != 2) return shape;
   int32_t xy[2] = {0, 0};
   for (size_t i = 0; i < 2; ++i) {
-    if (!value[i].is_number_integer()) return name + shape;
-    const int64_t v = value[i].is_number_unsigned()
-                          ? static_cast<int64_t>(std::min<uint64_t>(value[i].get<uint64_t>(), 1u << 30))
-                          : value[i].get<int64_t>();
-    xy[i] = static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+    if (!value[i].is_number_integer()) return shape;
+    const bool huge = value[i].is_number_unsigned() &&
+                      value[i].get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()};
+    const int64_t v = huge ? 0 : value[i].get<int64_t>();
+    if (huge || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+      return std::string("\"") + key + "\" is out of range";
+    }
+    xy[i] = static_cast<int32_t>(v);
   }
   out = {xy[0], xy[1]};
   return std::nullopt;

@@ -73,6 +73,7 @@ std::optional<int32_t> UpdateRotationForMine(const BoardModel& board, GridPos mi
     GridPos offset;
     int32_t turn;
   };
+  if (!board.OnBoard(mine)) return std::nullopt;  // a caller's stray slot must not overflow
   for (const Option o : {Option{{0, -1}, 0}, Option{{1, 0}, 270}, Option{{-1, 0}, 90},
                          Option{{0, 1}, 180}}) {
     if (UpdateRotationForNeigbour(board, mine + o.offset, forFinalPath, playerMovePath)) {

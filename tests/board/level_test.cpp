@@ -134,5 +134,23 @@ TEST(Rating, BoundariesGoToTheBetterTier) {
   }
 }
 
+// The music manager resolves these names, so the file may use no others.
+TEST(ShippedLevels, LoadWithKnownTracksAndGrowingBoards) {
+  const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
+  ASSERT_TRUE(file.database) << file.error;
+  const auto& levels = file.database->levels;
+  ASSERT_GE(levels.size(), 15u);
+  const char* const tracks[] = {"level-a", "level-b", "level-c", "level-d"};
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(levels[i].levelMusic, tracks[i % 4]) << "level " << i + 1;
+    EXPECT_GE(levels[i].size.x, 3);
+    EXPECT_GE(levels[i].size.y, 3);
+    EXPECT_LE(levels[i].size.x, 5);
+    EXPECT_LE(levels[i].size.y, 6);
+  }
+  EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
+  EXPECT_EQ(levels.back().size, (GridPos{5, 6}));
+}
+
 }  // namespace
 }  // namespace railslide

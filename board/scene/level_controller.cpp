@@ -1,0 +1,362 @@
+// The board controller: level building, moves, the completion test, surroundings and the closing.
+#include "board/level_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/rail_shapes.h"
+#include "board/swipe.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/framework/object_pool.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/sound_player.h"
+#include "engine/framework/tween.h"
+#include "engine/framework/vibration.h"
+#include "flow/game_controller.h"
+#include "flow/moves_counter.h"
+#include "flow/ui_controller.h"
+#include "presentation/camera_controller.h"
+#include "presentation/cell_behaviour.h"
+#include "presentation/colors_controller.h"
+#include "presentation/mine_behaviour.h"
+#include "presentation/rails_behaviour.h"
+#include "rider/player_controller.h"
+
+namespace railslide {
+
+using engine::GridPos;
+using engine::Vec3;
+using engine::WorldPoint;
+
+namespace {
+
+WorldPoint Turn(int32_t degrees) { return {0.0f, static_cast<float>(degrees), 0.0f}; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ lifecycle
+
+void LevelController::OnCreate() {
+  if (instance_) {
+    Destroy();
+    return;
+  }
+  instance_ = this;
+  cellsPool = engine::ObjectPool::Find("Cell");
+  movableEnvironment = engine::ObjectPool::Find("MovableEnvironment");
+  staticEnvironment = engine::ObjectPool::Find("StaticCellEnvironment");
+  goldItemsPool = engine::ObjectPool::Find("GoldItem");
+  minesPool = engine::ObjectPool::Find("MineObject");
+  railsPool = engine::ObjectPool::Find("RailsBehaviour");
+  swipeControls = node().AddComponent<Swipe>();
+}
+
+void LevelController::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+}
+
+CellBehaviour* LevelController::TileAt(GridPos p) const {
+  if (p.x < 0 || p.y < 0 || static_cast<size_t>(p.x) >= playgroud.size()) return nullptr;
+  const auto& column = playgroud[static_cast<size_t>(p.x)];
+  return static_cast<size_t>(p.y) < column.size() ? column[static_cast<size_t>(p.y)] : nullptr;
+}
+
+// ------------------------------------------------------------------ loading
+
+void LevelController::Load(const Level* levelToLoad) {
+  goldBarsAmount = 0;
+  goldBarsPicked = 0;
+  minesPassed = false;
+  isTouchActive = true;
+  hasMines = false;
+  currentLevel = levelToLoad;
+  LoadLevel();
+  if (board_) CheckForLevelComplete();
+}
+
+void LevelController::LoadLevel() {
+  playgroud.clear();
+  playerMovePath.clear();
+  search_ = RouteSearch{};
+
+  for (engine::ObjectPool* pool : {cellsPool, movableEnvironment, staticEnvironment, railsPool}) {
+    if (pool) pool->ReturnAll(false);
+  }
+  if (goldItemsPool) goldItemsPool->ReturnAll(true);
+  if (minesPool) minesPool->ReturnAll(false);
+
+  board_.reset();
+  if (!currentLevel || !cellsPool) {
+    engine::Log::Error("LevelController: no level or no \"Cell\" pool; the board stays empty");
+    return;
+  }
+  BoardFromLevel built = BoardModel::FromLevel(*currentLevel);
+  if (!built.board) {
+    // Levels are checked when the level file loads; a record that still cannot be built is left
+    // off the board rather than read out of bounds.
+    engine::Log::Error("LevelController: " + built.error);
+    return;
+  }
+  board_ = std::move(*built.board);
+
+  const auto width = static_cast<int32_t>(currentLevel->itemsShuffled.size());
+  const auto height = static_cast<int32_t>(currentLevel->itemsShuffled.front().ints.size());
+  for (int32_t x = 0; x < width; ++x) {
+    std::vector<CellBehaviour*> column;
+    for (int32_t y = 0; y < height; ++y) {
+      auto* cell = cellsPool->Take<CellBehaviour>(engine::SlotToWorld({x, y}));
+      const auto& types = currentLevel->itemsShuffled[static_cast<size_t>(x)].ints;
+      const auto& extras = currentLevel->extraProps[static_cast<size_t>(x)].ints;
+      cell->Init(static_cast<CellType>(types[static_cast<size_t>(y)]),
+                 static_cast<ExtraProperty>(extras[static_cast<size_t>(y)]), currentLevel);
+      column.push_back(cell);
+    }
+    playgroud.push_back(std::move(column));
+  }
+  if (hasMines) {
+    // The rules must see the mines where the two mine objects stand.
+    std::optional<GridPos> first, second;
+    if (MineBehaviour::mineOneRef) first = MineBehaviour::FirstMineIndex();
+    if (MineBehaviour::mineTwoRef) second = MineBehaviour::SecondMineIndex();
+    board_->SetMineSlots(first, second);
+  }
+
+  UpdatePathCellsGraphics();
+  SpawnEnvironment();
+  engine::Handle<LevelController> self(this);
+  ColorsController::AppearingAnimation(0.2f, [self] {
+    if (!self || !self->board_) return;
+    if (CellBehaviour* empty = self->TileAt(CellBehaviour::EmptyCellPosition())) empty->DisableRenderer();
+  });
+  OnLevelLoaded();
+}
+
+void LevelController::OnLevelLoaded() {
+  const GridPos size = board_->Size();
+  const WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f, static_cast<float>(size.y) * 0.5f - 0.5f};
+  CameraController::Init(centre, size, true);
+  PlayerController::Initialize(playerStartPath);
+  if (UIController* ui = UIController::Instance()) {
+    if (hasMines) ui->ShowMinesTutorialPanel();
+    if (goldBarsAmount > 0) ui->ShowGoldTutorialPanel();
+  }
+}
+
+// ------------------------------------------------------------------ moves
+
+void LevelController::OnUpdate() {
+  if (!isTouchActive || !swipeControls) return;
+  if (swipeControls->SwipeRight()) {
+    OnSwipe(GridPos::Right());
+  } else if (swipeControls->SwipeLeft()) {
+    OnSwipe(GridPos::Left());
+  } else if (swipeControls->SwipeTop()) {
+    OnSwipe(GridPos::Up());
+  } else if (swipeControls->SwipeBottom()) {
+    OnSwipe(GridPos::Down());
+  }
+}
+
+void LevelController::OnSwipe(GridPos direction) {
+  if (!board_ || !movesCounter) return;
+  if (IsMoveAlowed(direction) && isTouchActive && movesCounter->movesCount < movesCounter->maxMoves) {
+    isTouchActive = false;
+    Move(direction);
+  }
+}
+
+bool LevelController::IsMoveAlowed(GridPos direction) const {
+  return board_ && railslide::IsMoveAlowed(*board_, direction);
+}
+
+void LevelController::Move(GridPos direction) {
+  const GridPos e = CellBehaviour::EmptyCellPosition();
+  const GridPos o = e - direction;
+  CellBehaviour* emptyTile = TileAt(e);
+  CellBehaviour* moving = TileAt(o);
+  std::optional<MoveResult> moved = railslide::Move(*board_, direction);
+  if (!moved || !emptyTile || !moving) {
+    isTouchActive = true;
+    return;
+  }
+  playgroud[static_cast<size_t>(o.x)][static_cast<size_t>(o.y)] = emptyTile;
+  playgroud[static_cast<size_t>(e.x)][static_cast<size_t>(e.y)] = moving;
+
+  engine::Handle<LevelController> self(this);
+  moving->Move(direction, [self] {
+    if (self) self->OnCellMoved();
+  });
+  CellBehaviour::SetEmptyCellPosition(o);
+  for (const GridPos& slot : moved->railSlots) UpdateGraphicsForCell(slot);
+  engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
+}
+
+void LevelController::OnCellMoved() {
+  isTouchActive = true;
+  if (hasMines) UpdateMinesRotation(false);
+  if (engine::Settings::VibrationOn()) engine::Vibration::VibrateShort();
+  CheckForLevelComplete();
+}
+
+// ------------------------------------------------------------------ completion and rails
+
+void LevelController::CheckForLevelComplete() {
+  if (!IsLevelComplete() || !movesCounter) return;
+  movesCounter->showUI = true;
+  movesCounter->LevelCompleted();
+}
+
+bool LevelController::IsLevelComplete() {
+  if (!board_) return false;
+  const bool solved = search_.IsLevelComplete(*board_);
+  playerMovePath = search_.playerMovePath;
+  firstMinePosition = search_.firstMinePosition;
+  goldBarsPicked = search_.goldBarsPicked;
+  minesPassed = search_.minesPassed;
+  for (const GridPos& slot : search_.highlighted) {
+    if (CellBehaviour* tile = TileAt(slot); tile && tile->HasGoldBar()) tile->HighlightGoldItem();
+  }
+  return solved;
+}
+
+void LevelController::UpdatePathCellsGraphics() {
+  for (const SlotPiece& sp : railslide::UpdatePathCellsGraphics(*board_)) {
+    if (CellBehaviour* tile = TileAt(sp.slot)) tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
+  }
+}
+
+void LevelController::UpdateGraphicsForCell(GridPos index) {
+  const std::optional<RailPiece> piece = railslide::UpdateGraphicsForCell(*board_, index);
+  if (!piece) return;
+  if (CellBehaviour* tile = TileAt(index)) tile->UpdateRailsObject(piece->piece, Turn(piece->turn));
+}
+
+void LevelController::UpdateMinesRotation(bool forFinalPath) {
+  if (!board_) return;
+  const MineTurns turns = railslide::UpdateMinesRotation(*board_, forFinalPath, playerMovePath);
+  if (turns.first && MineBehaviour::mineOneRef) MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
+  if (turns.second && MineBehaviour::mineTwoRef) MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
+}
+
+// ------------------------------------------------------------------ surroundings
+
+void LevelController::SpawnEnvironment() {
+  playerStartPath.clear();
+  playerFinalPath.clear();
+  const GridPos size = board_->Size();
+  const int32_t W = size.x;
+  const int32_t H = size.y;
+  const int32_t a = std::max(W, H);
+  const int32_t nb = std::max(a, 4);
+  const int32_t nt = a + 3;
+  const auto f = [](int32_t v) { return static_cast<float>(v); };
+
+  auto place = [](engine::Node* ground, Vec3 scale, Vec3 position) {
+    if (!ground) return;
+    ground->SetLocalScale(scale);
+    ground->SetPosition(position);
+  };
+  place(topGroundTransform, {f(W), 1, f(nt)}, {f(W) * 0.5f - 0.5f, -0.501f, f(H) - 0.5f + f(nt) * 0.5f});
+  place(bottomGroundTransform, {f(W), 1, f(nb)}, {f(W) * 0.5f - 0.5f, -0.501f, -0.5f - f(nb) * 0.5f});
+  place(rightGroundTransform, {3, 1, f(nt + nb + H)}, {f(W) - 0.5f + 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
+  place(leftGroundTransform, {3, 1, f(nt + nb + H)}, {-0.5f - 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
+
+  if (!railsPool) return;
+  auto lay = [this](GridPos c, Rails piece, int32_t turn) -> RailsBehaviour* {
+    auto* rails = railsPool->Take<RailsBehaviour>(engine::SlotToWorld(c));
+    if (rails) rails->Init(piece, Turn(turn), nullptr);
+    return rails;
+  };
+
+  const GridPos start = board_->Start();
+  GridPos c{start.x, start.y - 1};
+  for (int32_t i = 0; i < nb; ++i) {
+    RailsBehaviour* placed = lay(c, Rails::Straight, 0);
+    playerStartPath.push_back(engine::SlotToWorld(c));
+    const float r = engine::Random::Value();
+    if (i > 0 && r < 0.3f) {
+      const int32_t k = engine::Random::Range(0, 2);
+      if (placed) placed->Init(Rails::Turn, Turn(k == 1 ? 0 : 270));
+      c.x += k == 1 ? 1 : -1;
+      lay(c, Rails::Turn, k == 1 ? 180 : 90);
+      playerStartPath.push_back(engine::SlotToWorld(c));
+    }
+    c.y -= 1;
+  }
+  std::reverse(playerStartPath.begin(), playerStartPath.end());
+
+  const GridPos finish = board_->Finish();
+  c = {finish.x, finish.y + 1};
+  for (int32_t i = 0; i < nt; ++i) {
+    RailsBehaviour* placed = lay(c, Rails::Straight, 0);
+    playerFinalPath.push_back(engine::SlotToWorld(c));
+    const float r = engine::Random::Value();
+    if (r < 0.3f) {
+      const int32_t k = engine::Random::Range(0, 2);
+      if (placed) placed->Init(Rails::Turn, Turn(k == 1 ? 90 : 180));
+      c.x += k == 1 ? 1 : -1;
+      lay(c, Rails::Turn, k == 1 ? 270 : 0);
+      playerFinalPath.push_back(engine::SlotToWorld(c));
+    }
+    c.y += 1;
+  }
+}
+
+// ------------------------------------------------------------------ closing
+
+void LevelController::LevelComplete() {
+  isTouchActive = false;
+  StartRoutine(LevelCompleteAnimation());
+}
+
+engine::Routine LevelController::LevelCompleteAnimation() {
+  if (CellBehaviour* empty = TileAt(CellBehaviour::EmptyCellPosition())) empty->EnableRenderer();
+  co_await engine::WaitSeconds(0.1);
+  OnFinalAnimation.Raise();
+  if (hasMines) UpdateMinesRotation(true);
+  co_await engine::WaitSeconds(0.3);
+  ColorsController::HideAnimation(0.3f);
+  co_await engine::WaitSeconds(0.2);
+  if (UIController* ui = UIController::Instance(); ui && ui->IsActiveAndEnabled()) {
+    ui->StartRoutine(ui->ShowLevelCompleteCoroutine());
+  }
+  if (engine::Settings::VibrationOn()) {
+    engine::Tweens::DelayedCall(0.3f, [] { engine::Vibration::VibrateLong(); }, this);
+  }
+
+  const WorldPoint finishPoint = engine::SlotToWorld(board_ ? board_->Finish() : GridPos{});
+  if (hasMines) {
+    int64_t i = -1;
+    for (size_t k = 0; k < playerMovePath.size(); ++k) {
+      if (engine::SamePoint(playerMovePath[k], firstMinePosition)) {
+        i = static_cast<int64_t>(k);
+        break;
+      }
+    }
+    std::vector<WorldPoint> before(playerMovePath.begin(), playerMovePath.begin() + (i + 1));
+    std::vector<WorldPoint> after(playerMovePath.begin() + (i + 1), playerMovePath.end());
+    after.push_back(finishPoint);
+    after.insert(after.end(), playerFinalPath.begin(), playerFinalPath.end());
+    engine::Routine drive = PlayerController::MoveWithMinesCoroutine(std::move(before), std::move(after));
+    co_await drive;
+  } else {
+    playerMovePath.push_back(finishPoint);
+    playerMovePath.insert(playerMovePath.end(), playerFinalPath.begin(), playerFinalPath.end());
+    engine::Routine drive = PlayerController::MoveCoroutine(playerMovePath);
+    co_await drive;
+  }
+
+  if (movesCounter && movesCounter->earnedStars >= 1) movesCounter->ShowWindow();
+  OnDisableEnvironment.Raise();
+  co_await engine::WaitSeconds(2.0);
+  if (UIController* ui = UIController::Instance()) ui->HideLevelComplete();
+  for (engine::ObjectPool* pool : {movableEnvironment, staticEnvironment, railsPool}) {
+    if (pool) pool->ReturnAll(false);
+  }
+  if (GameController* flow = GameController::Instance()) flow->OnLevelComplete();
+}
+
+}  // namespace railslide
