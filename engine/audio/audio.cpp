@@ -119,7 +119,14 @@ void AudioPlayer::SetVolume(float volume) {
 }
 void AudioPlayer::Play() {
   Sync();
-  if (IsActiveAndEnabled()) Engine::Current().Audio().Play(voice_);
+  if (!IsActiveAndEnabled()) return;
+  AudioSystem& audio = Engine::Current().Audio();
+  // Playing a paused player resumes it where it was, so the sound switch does not restart music.
+  if (IsPaused()) {
+    audio.Resume(voice_);
+  } else {
+    audio.Play(voice_);
+  }
 }
 void AudioPlayer::Pause() { Engine::Current().Audio().Pause(voice_); }
 void AudioPlayer::Stop() { Engine::Current().Audio().Stop(voice_); }
@@ -133,9 +140,9 @@ bool AudioPlayer::IsPaused() const {
 }
 void AudioPlayer::OnEnable() { Sync(); }
 void AudioPlayer::OnDisable() {
-  // A disabled player stops, as a disabled audio source does.
+  // A disabled player falls silent but keeps its place, so enabling and playing resumes it.
   Sync();
-  Engine::Current().Audio().Stop(voice_);
+  Engine::Current().Audio().Pause(voice_);
 }
 
 }  // namespace engine

@@ -87,7 +87,8 @@ class AudioSystem {
   uint32_t nextId_ = 1;
 };
 
-// An audio player component: clip, loop, volume, enabled flag, play, pause, stop.
+// An audio player component: clip, loop, volume, enabled flag, play, pause, stop. Play on a
+// paused player resumes it; a disabled player is paused and muted until enabled and played.
 class AudioPlayer final : public Component {
  public:
   void SetClip(ClipPtr clip);

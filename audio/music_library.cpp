@@ -1,0 +1,29 @@
+// Music track registry.
+#include "audio/music_library.h"
+
+#include <map>
+
+namespace railslide {
+namespace {
+std::map<std::string, engine::ClipPtr>& Tracks() {
+  static std::map<std::string, engine::ClipPtr> tracks;
+  return tracks;
+}
+}  // namespace
+
+void MusicLibrary::Add(const std::string& name, engine::ClipPtr clip) { Tracks()[name] = std::move(clip); }
+
+engine::ClipPtr MusicLibrary::Find(const std::string& name) {
+  auto it = Tracks().find(name);
+  return it == Tracks().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> MusicLibrary::Names() {
+  std::vector<std::string> names;
+  for (const auto& [name, clip] : Tracks()) names.push_back(name);
+  return names;
+}
+
+void MusicLibrary::Clear() { Tracks().clear(); }
+
+}  // namespace railslide

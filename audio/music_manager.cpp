@@ -1,0 +1,89 @@
+// Cross-fading between the menu track and the level tracks, and the music's sound switch.
+#include "audio/music_manager.h"
+
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/preferences.h"
+#include "engine/framework/sound_player.h"
+#include "progress/preference_keys.h"
+
+namespace railslide {
+
+void MusicManager::OnCreate() {
+  if (instance_) {
+    Destroy();
+    return;
+  }
+  instance_ = this;
+  node().KeepAcrossLoads();
+  Initialize();
+}
+
+void MusicManager::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+  // The handler is registered with the receiver's handle, so a dead manager is never called.
+}
+
+void MusicManager::Initialize() {
+  for (auto& player : aud) {
+    player = node().AddComponent<engine::AudioPlayer>();
+    player->SetLoop(true);
+  }
+}
+
+void MusicManager::OnStart() {
+  engine::SoundPlayer::VolumeChanged().Add(this, &MusicManager::OnVolumeChanged);
+  OnVolumeChanged(engine::Preferences::GetFloat(kSavedVolumeKey, kSavedVolumeDefault));
+}
+
+void MusicManager::BlendToMusic(engine::ClipPtr newClip, bool forceBlend) {
+  if (newClip == currentClip) return;
+  currentClip = newClip;
+  engine::AudioPlayer* incoming = aud[activeMusicSource ? 1 : 0];
+  engine::AudioPlayer* outgoing = aud[activeMusicSource ? 0 : 1];
+  if (!incoming || !outgoing) return;
+  if (!forceBlend && outgoing->Clip() == newClip) return;
+  if (musicTransition) {
+    StopRoutine(musicTransition);
+    musicTransition = {};
+  }
+  incoming->SetClip(newClip);
+  incoming->Play();
+  musicTransition = StartRoutine(MusicTransition(20));
+}
+
+engine::Routine MusicManager::MusicTransition(int transitionDuration) {
+  const int d = transitionDuration;
+  for (int i = 0; i <= d; ++i) {
+    const float step = 1.0f / static_cast<float>(d);
+    const float up = step * static_cast<float>(i);
+    const float down = step * static_cast<float>(d - i);
+    if (aud[0]) aud[0]->SetVolume(activeMusicSource ? down : up);
+    if (aud[1]) aud[1]->SetVolume(activeMusicSource ? up : down);
+    co_await engine::WaitRealSeconds(0.1);
+  }
+  if (engine::AudioPlayer* outgoing = aud[activeMusicSource ? 0 : 1]) outgoing->Stop();
+  musicTransition = {};
+  activeMusicSource = !activeMusicSource;
+}
+
+void MusicManager::OnVolumeChanged(float newVolume) {
+  engine::Preferences::SetFloat(kSavedVolumeKey, newVolume);
+  std::ostringstream text;
+  text << "New volume: " << newVolume;
+  engine::Log::Info(text.str());
+  const bool on = newVolume > 0.1f;
+  for (engine::AudioPlayer* player : aud) {
+    if (!player) continue;
+    player->SetEnabled(on);
+    if (on) {
+      player->Play();
+    } else {
+      player->Pause();
+    }
+  }
+}
+
+}  // namespace railslide

@@ -1,0 +1,33 @@
+// The music cross-fader: two looping players, 21 volume steps a tenth of a second apart.
+#pragma once
+
+#include <array>
+
+#include "engine/audio/audio.h"
+#include "engine/core/component.h"
+
+namespace railslide {
+
+class MusicManager : public engine::Component {
+ public:
+  static MusicManager* Instance() { return instance_.Get(); }
+
+  std::array<engine::AudioPlayer*, 2> aud{nullptr, nullptr};
+  bool activeMusicSource = false;
+  engine::RoutineHandle musicTransition;
+  engine::ClipPtr currentClip;
+
+  void Initialize();
+  void BlendToMusic(engine::ClipPtr newClip, bool forceBlend);
+  void OnVolumeChanged(float newVolume);
+  engine::Routine MusicTransition(int transitionDuration);
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Handle<MusicManager> instance_;
+};
+
+}  // namespace railslide

@@ -1,0 +1,41 @@
+// Content loading and scene registration.
+#include "content/content.h"
+
+#include <cstdlib>
+
+#include "board/level_file.h"
+#include "content/sounds.h"
+
+#ifndef RAILSLIDE_CONTENT_DIR
+#define RAILSLIDE_CONTENT_DIR "content"
+#endif
+
+namespace railslide {
+namespace {
+LevelsDatabase& Database() {
+  static LevelsDatabase db;
+  return db;
+}
+}  // namespace
+
+std::string ContentFolder() {
+  if (const char* env = std::getenv("RAILSLIDE_CONTENT_DIR"); env && *env) return env;
+  return RAILSLIDE_CONTENT_DIR;
+}
+
+LevelsDatabase& GameLevels() { return Database(); }
+
+ContentResult LoadGameContent() {
+  LevelsFileResult levels = LoadLevelsFile(ContentFolder() + "/levels/levels.json");
+  if (!levels.database) return {false, levels.error};
+  Database() = std::move(*levels.database);
+  Database().Init();
+  sounds::RegisterSoundBank();
+  return {true, {}};
+}
+
+void RegisterGameScenes(engine::Engine& engine) { engine.RegisterScene(1, "Main", BuildGameScene); }
+
+const char* FirstSceneName() { return "Main"; }
+
+}  // namespace railslide

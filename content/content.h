@@ -1,0 +1,31 @@
+// Loading the game's content and registering its scenes with the engine.
+#pragma once
+
+#include <string>
+
+#include "board/level.h"
+#include "engine/core/engine.h"
+
+namespace railslide {
+
+// Where content files live: $RAILSLIDE_CONTENT_DIR, else the source tree's content folder.
+std::string ContentFolder();
+
+struct ContentResult {
+  bool ok = false;
+  std::string error;
+};
+
+// Reads the level file, synthesises the sounds and music. Call once before the first scene.
+ContentResult LoadGameContent();
+// The level database every scene's progress record refers to.
+LevelsDatabase& GameLevels();
+
+// Scene 1, "Main": the game scene.
+void BuildGameScene(engine::Scene& scene);
+// Registers the game's scenes; the menu scene (index 0) joins when it exists.
+void RegisterGameScenes(engine::Engine& engine);
+// The scene a normal start opens.
+const char* FirstSceneName();
+
+}  // namespace railslide

@@ -1,0 +1,127 @@
+// The game scene "Main": camera, light, grounds, pools, board, flow, display, rider spawner.
+#include <cmath>
+
+#include "audio/music_manager.h"
+#include "board/level_controller.h"
+#include "content/content.h"
+#include "content/hud.h"
+#include "content/meshes.h"
+#include "content/palette.h"
+#include "content/templates.h"
+#include "engine/framework/object_pool.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "flow/game_controller.h"
+#include "menu/train_manager.h"
+#include "presentation/camera_controller.h"
+#include "presentation/colors_controller.h"
+#include "progress/level_data.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+
+using engine::Node;
+namespace pal = palette;
+
+namespace {
+
+// Fresh progress: vehicle 0 owned and equipped, the first level open, stars arrays covering every
+// level rounded up to whole pages of the level selector.
+void AuthorProgress(LevelData& record) {
+  constexpr int32_t kLevelsPerPage = 10;
+  const int32_t levels = GameLevels().LevelsCount();
+  const int32_t slots = ((levels + kLevelsPerPage - 1) / kLevelsPerPage) * kLevelsPerPage;
+  record.LevelsDatabaseRef = &GameLevels();
+  record.money = 0;
+  record.selectedTrain = 0;
+  record.selectedLevel = 0;
+  record.trainsList = MakeIntArray({1, 0, 0});
+  std::vector<int32_t> open(static_cast<size_t>(slots), 0), stars(static_cast<size_t>(slots), 0);
+  if (!open.empty()) open[0] = 1;
+  record.levelOpen = MakeIntArray(std::move(open));
+  record.totalStars = MakeIntArray(std::move(stars));
+}
+
+Node* Ground(engine::Scene& scene, const char* name, const engine::MaterialPtr& material) {
+  static const engine::MeshPtr mesh = meshes::SurroundGround();
+  Node* n = scene.CreateNode(name);
+  auto* r = n->AddComponent<engine::MeshRenderer>();
+  r->mesh = mesh;
+  r->material = material;
+  return n;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+  const templates::BoardMaterials materials = templates::MakeBoardMaterials();
+
+  // Pools first: the board and the tiles look them up when they are created.
+  Node* pools = scene.CreateNode("Pools");
+  pools->AddComponent<engine::ObjectPool>("Cell", templates::Cell(materials), 30);
+  pools->AddComponent<engine::ObjectPool>("MovableEnvironment", templates::Prop(), 16);
+  pools->AddComponent<engine::ObjectPool>("StaticCellEnvironment", templates::Prop(), 0);
+  pools->AddComponent<engine::ObjectPool>("RailsBehaviour", templates::Rails(), 24);
+  pools->AddComponent<engine::ObjectPool>("GoldItem", templates::GoldItem(), 4);
+  pools->AddComponent<engine::ObjectPool>("MineObject", templates::Mine(), 2);
+
+  Node* camera = scene.CreateNode("Camera");
+  camera->SetPosition({1, 8, -3});
+  camera->SetEulerAngles({58, 0, 0});
+  auto* cam = camera->AddComponent<engine::Camera>();
+  cam->fieldOfView = 50;
+  cam->backgroundColor = pal::kSky;
+  camera->AddComponent<CameraController>()->oneUnitMoveTime = 0.06f;
+
+  Node* sun = scene.CreateNode("Sun");
+  sun->SetEulerAngles({55, 35, 0});
+  sun->AddComponent<engine::Light>();
+
+  Node* colours = scene.CreateNode("Colours");
+  auto* fade = colours->AddComponent<ColorsController>();
+  fade->groundColor = pal::kGround;
+  fade->pathColor = pal::kPath;
+  fade->staticColor = pal::kStatic;
+  fade->groundMaterial = materials.ground;
+  fade->pathCellMaterial = materials.pathCell;
+  fade->staticCellMaterial = materials.staticCell;
+  fade->invisibleCellMaterial = materials.invisibleCell;
+
+  // The land around the board: the four pieces follow each board, the meadow stays put.
+  static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);
+  Node* meadow = Ground(scene, "Meadow", grass);
+  meadow->SetLocalScale({80, 1, 80});
+  meadow->SetPosition({2, -0.53f, 6});
+
+  Node* progress = scene.CreateNode("Progress");
+  auto* record = progress->AddComponent<LevelData>();
+  AuthorProgress(*record);
+  auto* saver = progress->AddComponent<SaveScript>();
+  saver->levelData = record;
+
+  Node* flowNode = scene.CreateNode("GameFlow");
+  auto* flow = flowNode->AddComponent<GameController>();
+  const GameHud hud = BuildGameHud(scene, flow);
+
+  Node* boardNode = scene.CreateNode("Board");
+  auto* board = boardNode->AddComponent<LevelController>();
+  board->topGroundTransform = Ground(scene, "TopGround", grass);
+  board->bottomGroundTransform = Ground(scene, "BottomGround", grass);
+  board->rightGroundTransform = Ground(scene, "RightGround", grass);
+  board->leftGroundTransform = Ground(scene, "LeftGround", grass);
+  board->movesCounter = hud.moves;
+  board->saveScript = saver;
+
+  Node* spawner = scene.CreateNode("Vehicles");
+  auto* trains = spawner->AddComponent<TrainManager>();
+  trains->spawnPos = scene.CreateNode("SpawnPoint");
+  trains->spawnPos->SetPosition({1, 0, -6});
+  trains->trainsPref = templates::Vehicles();
+  trains->levelController = board;
+
+  // The first scene that has one keeps it across loads; a second removes itself.
+  scene.CreateNode("Music")->AddComponent<MusicManager>();
+}
+
+}  // namespace railslide

@@ -1,0 +1,176 @@
+// Layout on the 540 x 960 reference screen; anchors keep it in place on other sizes.
+#include "content/hud.h"
+
+#include "content/palette.h"
+#include "content/ui_kit.h"
+#include "engine/core/time.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/slider.h"
+#include "flow/game_controller.h"
+#include "flow/moves_counter.h"
+#include "flow/stars_ui.h"
+#include "flow/tap_to_play_button.h"
+#include "flow/ui_controller.h"
+#include "menu/currency_particles_controller.h"
+
+namespace railslide {
+
+using engine::Node;
+using engine::Vec2;
+namespace pal = palette;
+using namespace ui;
+
+namespace {
+
+engine::Template CurrencyIcon() {
+  return engine::Template("CurrencyIcon", [](Node& root) {
+    root.AddComponent<engine::RectTransform>()->Pin(kCenter, {0, 0}, {44, 44});
+    auto* image = root.AddComponent<engine::Image>();
+    image->picture = "star";
+    image->color = pal::kStar;
+    image->raycastTarget = false;
+    root.AddComponent<CurrencyParticleBehaviour>()->particleImage = image;
+  });
+}
+
+Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, engine::RGBA color) {
+  Node* n = Rect(parent, name, anchor, offset, size);
+  auto* image = n->AddComponent<engine::Image>();
+  image->picture = "rounded";
+  image->roundness = 0.25f;
+  image->color = color;
+  return n;
+}
+
+}  // namespace
+
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
+  Node* canvasNode = scene.CreateNode("Canvas");
+  canvasNode->AddComponent<engine::Canvas>();
+  auto* ui = canvasNode->AddComponent<UIController>();
+
+  // --- the in-play display ---
+  Node* game = Fill(canvasNode, "GamePanel");
+  ui->gamePanel = game;
+  Panel(game, "TopBar", kTop, {0, -10}, {520, 150}, {0.1f, 0.14f, 0.24f, 0.55f});
+  ui->levelText = Label(game, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {150, -45}, {260, 56},
+                        engine::TextAlignment::MiddleLeft);
+  Picture(game, "MoneyIcon", "star", pal::kStar, kTopRight, {-150, -45}, {46, 46});
+  ui->endCurrencyTransform = game->Find("MoneyIcon");
+  ui->currentMoneyText = Label(game, "MoneyText", "0", 38, pal::kText, kTopRight, {-75, -45}, {100, 56},
+                               engine::TextAlignment::MiddleLeft);
+
+  auto* moves = game->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  moves->movesCounterText = Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -100}, {200, 40});
+  Node* sliderNode = Rect(game, "MovesSlider", kTop, {0, -135}, {360, 16});
+  moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
+  moves->movesSlider->fillColor = pal::kButtonGreen;
+
+  engine::Button* reload = TextButton(game, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {105, 60},
+                                      {170, 70}, 26);
+  reload->onClick.Add(ui, &UIController::ReloadButton);
+  ui->reloadButton = &reload->node();
+  ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
+  engine::Button* menu = TextButton(game, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-105, 60},
+                                    {170, 70}, 26);
+  menu->onClick.Add(ui, &UIController::MainMenu);
+
+  // --- tap-to-play overlay and tutorials ---
+  Node* overlay = Fill(canvasNode, "TapToPlay");
+  ui->menuPanel = overlay;
+  overlay->AddComponent<TapToPlayButton>();
+  Panel(overlay, "Shade", kBottom, {0, 250}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
+  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 262}, {440, 60});
+  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 222},
+        {440, 30});
+
+  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -215}, {460, 90}, pal::kPanel);
+  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {50, -45}, {50, 50});
+  Label(gold, "GoldText", "Route the rails through\nevery gold bar!", 24, pal::kText, kCenter, {30, 0}, {360, 80});
+  gold->SetActive(false);
+  ui->goldTutorialPanel = gold;
+  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -215}, {460, 90}, pal::kPanel);
+  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {50, -45}, {50, 50});
+  Label(mines, "MinesText", "Dive into one tunnel,\ncome up at the other!", 24, pal::kText, kCenter, {30, 0},
+        {360, 80});
+  mines->SetActive(false);
+  ui->minesTutorialPanel = mines;
+
+  // --- level-complete banner ---
+  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150}, {0.98f, 0.62f, 0.18f, 0.95f});
+  ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
+  ui->levelCompleteText = Label(banner, "LevelCompleteText", "LEVEL 1", 40, pal::kText, kCenter, {0, 28}, {380, 56});
+  Label(banner, "CompleteText", "COMPLETE!", 44, pal::kText, kCenter, {0, -30}, {380, 60});
+  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
+  for (int i = 0; i < 4; ++i) {
+    Picture(sparkle, "Spark", "star", pal::kStar, kCenter, {-190.0f + 126.0f * static_cast<float>(i), 90},
+            {34, 34});
+  }
+  sparkle->SetActive(false);
+  ui->levelCompleteParticle = sparkle;
+  banner->SetActive(false);
+
+  // --- result window ---
+  Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
+  moves->window = window;
+  moves->resultText = Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -60}, {420, 90});
+  moves->resultText->wrap = true;
+  Node* win1 = Fill(window, "Failed");
+  moves->win1 = win1;
+  moves->moreMovesButton = TextButton(win1, "MoreMoves", "+5 MOVES", pal::kButtonGreen, kCenter, {0, -10},
+                                      {300, 80}, 32);
+  moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
+  TextButton(win1, "Restart", "RESTART", pal::kButtonBlue, kBottom, {0, 70}, {300, 80}, 32)
+      ->onClick.Add(moves, &MovesCounter::RestartLevel);
+  Node* win2 = Fill(window, "Completed");
+  moves->win2 = win2;
+  Node* starsNode = Rect(window, "Stars", kCenter, {0, 10}, {360, 110});
+  moves->starsPanel = starsNode->AddComponent<StarsUI>();
+  Node* starNodes[3];
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 at{-110.0f + 110.0f * static_cast<float>(i), i == 1 ? 12.0f : 0.0f};
+    Picture(starsNode, "EmptyStar", "star", pal::kStarEmpty, kCenter, at, {96, 96});
+    starNodes[i] = &Picture(starsNode, "Star", "star", pal::kStar, kCenter, at, {96, 96})->node();
+  }
+  moves->starsPanel->star_1 = moves->star1 = starNodes[0];
+  moves->starsPanel->star_2 = moves->star2 = starNodes[1];
+  moves->starsPanel->star_3 = moves->star3 = starNodes[2];
+  TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 70}, {300, 80}, 32)
+      ->onClick.Add(moves, &MovesCounter::NextLevel);
+  ui->startCurrencyTransform = starsNode;
+  win1->SetActive(false);
+  win2->SetActive(false);
+  window->SetActive(false);
+
+  // --- feedback pop-up and the developer panel ---
+  Node* feedback = Panel(canvasNode, "Feedback", kCenter, {0, 0}, {400, 120}, pal::kPanel);
+  ui->feedbackText = Label(feedback, "FeedbackText", "", 26, pal::kText, kCenter, {0, 0}, {380, 110});
+  ui->feedbackPopUp = feedback;
+
+  Node* dev = Panel(canvasNode, "DevPanel", kBottom, {0, 150}, {500, 70}, {0, 0, 0, 0.5f});
+  const char* devCaptions[] = {"<", ">", "0", "SKIP", "x"};
+  for (int i = 0; i < 5; ++i) {
+    engine::Button* b = TextButton(dev, devCaptions[i], devCaptions[i], {0.3f, 0.3f, 0.35f, 1}, kCenter,
+                                   {-200.0f + 100.0f * static_cast<float>(i), 0}, {88, 56}, 24);
+    switch (i) {
+      case 0: b->onClick.Add(ui, &UIController::PrevLevelButton); break;
+      case 1: b->onClick.Add(ui, &UIController::NextLevelButton); break;
+      case 2: b->onClick.Add(ui, &UIController::ResetProgressButton); break;
+      case 3: b->onClick.Add(flow, &GameController::SkipLevel); break;
+      default: b->onClick.Add(ui, &UIController::HideDevPanelButton); break;
+    }
+  }
+  dev->SetActive(engine::Time::isDevelopmentBuild());
+  ui->devPanel = dev;
+
+  // --- flying currency ---
+  auto* currency = canvasNode->AddComponent<CurrencyParticlesController>();
+  currency->particleTemplate = CurrencyIcon();
+  currency->canvas = canvasNode;
+  ui->currencyParticles = currency;
+
+  return {ui, moves};
+}
+
+}  // namespace railslide

@@ -1,0 +1,39 @@
+// Procedural low-poly meshes of the board, its props and the vehicles.
+#pragma once
+
+#include "engine/render/mesh.h"
+
+namespace railslide::meshes {
+
+// Board slot pieces; one cell is one unit, the tile tops lie at height 0.
+engine::MeshPtr GroundFace();    // the coloured top block of a slot (its material decides the colour)
+engine::MeshPtr MovableTile();   // rim and sides of a sliding tile
+engine::MeshPtr StaticTile();    // soil floor of a slot: what an empty slot shows
+engine::MeshPtr SurroundGround();  // one unit of the ground around the board (scaled per level)
+
+// Rail pieces, open at turn 0 to: straight up and down; turn up and right; cross3 up, right and
+// down; cross4 every side.
+engine::MeshPtr RailStraight();
+engine::MeshPtr RailTurn();
+engine::MeshPtr RailCross3();
+engine::MeshPtr RailCross4();
+
+// A tunnel mouth whose opening faces -z.
+engine::MeshPtr MineMouth();
+engine::MeshPtr GoldBar();
+
+// Props for fixed tiles.
+engine::MeshPtr Tree();
+engine::MeshPtr Pine();
+engine::MeshPtr Rock();
+engine::MeshPtr Bush();
+
+// Vehicles facing +z, wheels on the rails at height 0.
+engine::MeshPtr MineCart();
+engine::MeshPtr Locomotive();
+engine::MeshPtr RailBike();
+
+// Interface-free 3-D star for the level banner's decoration.
+engine::MeshPtr Marker();
+
+}  // namespace railslide::meshes

@@ -1,0 +1,164 @@
+// Level start, advance, restart and skip.
+#include "flow/game_controller.h"
+
+#include "audio/music_library.h"
+#include "audio/music_manager.h"
+#include "board/level.h"
+#include "board/level_controller.h"
+#include "engine/core/preferences.h"
+#include "engine/core/time.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/settings_panel.h"
+#include "flow/moves_counter.h"
+#include "flow/ui_controller.h"
+#include "progress/level_data.h"
+#include "progress/preference_keys.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+namespace {
+
+LevelData* Record() {
+  LevelController* board = LevelController::Instance();
+  if (!board || !board->saveScript) return nullptr;
+  return board->saveScript->levelData.Get();
+}
+
+LevelsDatabase* Database() {
+  LevelData* record = Record();
+  return record ? record->LevelsDatabaseRef : nullptr;
+}
+
+}  // namespace
+
+void GameController::OnCreate() {
+  if (instance_) {
+    Destroy();
+    return;
+  }
+  instance_ = this;
+  engine::Time::SetTargetFrameRate(30);
+}
+
+void GameController::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+}
+
+void GameController::OnStart() { StartRoutine(StartRoutineBody()); }
+
+engine::Routine GameController::StartRoutineBody() {
+  const int sl = engine::Preferences::GetInt(kPickedLevelKey, kPickedLevelDefault);
+  if (sl == 1) {
+    LoadCurrentGame();
+    engine::Preferences::SetInt(kPickedLevelKey, 0);
+  } else if (sl == 0) {
+    StartGame();
+  }
+  if (UIController* ui = UIController::Instance(); ui && ui->feedbackPopUp) ui->feedbackPopUp->SetActive(false);
+  co_await engine::NextFrame();
+  BlendToLevelMusic();
+}
+
+void GameController::BlendToLevelMusic() {
+  LevelController* board = LevelController::Instance();
+  MusicManager* music = MusicManager::Instance();
+  if (!board || !board->currentLevel || !music) return;
+  music->BlendToMusic(MusicLibrary::Find(board->currentLevel->levelMusic), false);
+}
+
+int32_t GameController::GetCurrentLevelNumber() const {
+  const int32_t stored = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
+  if (stored < 0) return 0;
+  const LevelsDatabase* db = Database();
+  const int32_t count = db ? db->LevelsCount() : 0;
+  // A stored value past the end (the developer buttons can store the level count) plays the
+  // last level and says so, instead of showing a level number that does not exist.
+  return stored < count ? stored : (count > 0 ? count - 1 : 0);
+}
+
+void GameController::StartGame() {
+  LevelController* board = LevelController::Instance();
+  LevelData* record = Record();
+  LevelsDatabase* db = Database();
+  if (!board || !record || !db || db->LevelsCount() == 0) return;
+  const int32_t index = GetCurrentLevelNumber();
+  // Progress is written under selectedLevel: keep it on the level actually played, or a level
+  // started from the settings entry would record its stars against another level.
+  record->selectedLevel = index;
+  Level& level = db->GetLevel(index);
+  board->Load(&level);
+  if (UIController* ui = UIController::Instance()) {
+    ui->UpdateLevelText(index);
+    ui->UpdateMoneyAmountText(record->money, false, 0);
+  }
+  level.levelOpen = 1;
+  if (board->movesCounter) board->movesCounter->movesCount = 0;
+  level.totalStars = record->GetStars(record->selectedLevel);
+  record->SetLevelOpen(record->selectedLevel, level.levelOpen);
+  BlendToLevelMusic();
+}
+
+void GameController::LoadCurrentGame() {
+  LevelController* board = LevelController::Instance();
+  LevelData* record = Record();
+  LevelsDatabase* db = Database();
+  if (!board || !record || !db || db->LevelsCount() == 0) return;
+  Level& level = db->GetLevel(record->selectedLevel);
+  board->Load(&level);
+  if (UIController* ui = UIController::Instance()) {
+    ui->UpdateLevelText(record->selectedLevel);
+    ui->UpdateMoneyAmountText(record->money, false, 0);
+  }
+}
+
+void GameController::IncreaseCurrentLevel() {
+  LevelController* board = LevelController::Instance();
+  LevelData* record = Record();
+  LevelsDatabase* db = Database();
+  if (board && board->movesCounter) board->movesCounter->showUI = false;
+  if (!record || !db) return;
+  if (record->selectedLevel + 1 < db->LevelsCount()) {
+    record->selectedLevel = record->selectedLevel + 1;
+  } else {
+    record->selectedLevel = 0;
+  }
+  engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
+}
+
+void GameController::OnLevelComplete() {
+  // The five-move grant is per level, so the next level gets its own.
+  LevelController* board = LevelController::Instance();
+  if (board && board->movesCounter) board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
+  IncreaseCurrentLevel();
+  if (UIController* ui = UIController::Instance()) ui->ShowMenu();
+  StartGame();
+}
+
+void GameController::ReloadLevel() {
+  if (UIController* ui = UIController::Instance()) ui->ShowMenu();
+  LevelController* board = LevelController::Instance();
+  if (board && board->movesCounter) {
+    board->movesCounter->movesCount = 0;
+    board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
+  }
+  if (LevelData* record = Record()) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
+  StartGame();
+}
+
+void GameController::SkipLevel() {
+  LevelController* board = LevelController::Instance();
+  if (board && board->movesCounter) {
+    board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
+    board->movesCounter->movesCount = 0;
+  }
+  if (UIController* ui = UIController::Instance()) ui->ShowMenu();
+  IncreaseCurrentLevel();
+  StartGame();
+}
+
+void GameController::OnTapPerformed() {
+  if (engine::SettingsPanel* panel = engine::SettingsPanel::Instance()) panel->Hide(true);
+  if (UIController* ui = UIController::Instance()) ui->HideMenu();
+}
+
+}  // namespace railslide

@@ -1,0 +1,167 @@
+// Moves against the allowance, failure and the five-move grant, rating and the result window.
+#include "flow/moves_counter.h"
+
+#include <cmath>
+#include <string>
+
+#include "board/level.h"
+#include "board/level_controller.h"
+#include "board/rating.h"
+#include "engine/core/node.h"
+#include "engine/framework/sound_player.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "flow/game_controller.h"
+#include "flow/stars_ui.h"
+#include "flow/ui_controller.h"
+#include "progress/level_data.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+namespace {
+
+void SetActive(engine::Node* n, bool active) {
+  if (n) n->SetActive(active);
+}
+
+SaveScript* Saver() {
+  LevelController* board = LevelController::Instance();
+  return board ? board->saveScript : nullptr;
+}
+
+LevelData* Record() {
+  SaveScript* s = Saver();
+  return s ? s->levelData.Get() : nullptr;
+}
+
+Level* CurrentLevel() {
+  LevelController* board = LevelController::Instance();
+  return board ? const_cast<Level*>(board->currentLevel) : nullptr;
+}
+
+}  // namespace
+
+void MovesCounter::OnStart() {
+  movesCount = 0;
+  extraMovesUsesLeft = extraMovesMaxUses;
+  SetActive(window, false);
+  showUI = false;
+  SetActive(win1, false);
+  SetActive(win2, false);
+}
+
+void MovesCounter::OnUpdate() {
+  const Level* level = CurrentLevel();
+  if (!level) return;
+  maxMoves = static_cast<float>(level->maxMoves);
+  if (movesCounterText) {
+    movesCounterText->text = std::to_string(static_cast<int64_t>(std::lround(movesCount))) + "/" +
+                             std::to_string(level->maxMoves);
+  }
+  if (movesSlider) movesSlider->SetValue(maxMoves != 0 ? 1 - movesCount / maxMoves : 0);
+  if (movesCount >= maxMoves && !showUI) {
+    LevelFailed();
+  } else {
+    failedSaved_ = false;
+  }
+  if (showUI) return;
+  if (movesCount < maxMoves) {
+    if (starsPanel) SetActive(&starsPanel->node(), false);
+    SetActive(window, false);
+    SetActive(win1, false);
+    SetActive(win2, false);
+  }
+}
+
+void MovesCounter::LevelFailed() {
+  SetActive(win1, true);
+  SetActive(window, true);
+  if (Level* level = CurrentLevel()) {
+    level->levelOpen = 1;
+    level->totalStars = 0;
+  }
+  if (LevelData* record = Record()) {
+    record->SetLevelOpen(record->selectedLevel, 1);
+    record->SetStars(record->selectedLevel, 0);
+  }
+  // The state is the same on every frame of the failure; writing it once is enough.
+  if (!failedSaved_) {
+    failedSaved_ = true;
+    if (SaveScript* s = Saver()) s->SaveData();
+  }
+  if (extraMovesUsesLeft < 1) {
+    if (resultText) resultText->text = "Too many moves, try again";
+    if (moreMovesButton) SetActive(&moreMovesButton->node(), false);
+  } else {
+    if (resultText) resultText->text = "Too many moves, try again or get 5 more moves!";
+    if (moreMovesButton) SetActive(&moreMovesButton->node(), true);
+  }
+}
+
+void MovesCounter::WatchAdForMoreMoves() { AddFiveMoreMoves(); }
+
+void MovesCounter::AddFiveMoreMoves() {
+  if (resultText) resultText->text = "";
+  extraMovesUsesLeft = extraMovesUsesLeft - 1;
+  movesCount = movesCount - 5;
+  SetActive(window, false);
+}
+
+void MovesCounter::CountStarsResult() {
+  if (starsPanel) SetActive(&starsPanel->node(), true);
+  const Level* level = CurrentLevel();
+  const int32_t allowance = level ? level->maxMoves : 0;
+  total = allowance != 0 ? movesCount / static_cast<float>(allowance) : 0;
+  stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
+  LevelData* record = Record();
+  earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
+  if (record) record->money = record->money + earnedStars;
+}
+
+void MovesCounter::LevelCompleted() {
+  CountStarsResult();
+  if (Level* level = CurrentLevel()) {
+    level->levelOpen = 1;
+    level->totalStars = stars;
+  }
+  if (LevelData* record = Record()) {
+    record->SetLevelOpen(record->selectedLevel, 1);
+    record->SetStars(record->selectedLevel, stars);
+  }
+  if (SaveScript* s = Saver()) s->SaveData();
+  if (LevelController* board = LevelController::Instance()) board->LevelComplete();
+  if (resultText) resultText->text = "Level Completed!";
+  SetActive(win1, false);
+  SetActive(win2, true);
+}
+
+void MovesCounter::ShowWindow() {
+  SetActive(window, true);
+  ShowStarsUI();
+}
+
+void MovesCounter::ShowStarsUI() {
+  if (starsPanel) starsPanel->SetStarsUI(stars, true);
+  LevelData* record = Record();
+  if (UIController* ui = UIController::Instance(); ui && record) ui->UpdateMoneyAmountText(record->money, true, earnedStars);
+}
+
+void MovesCounter::NextLevel() {
+  showUI = false;
+  movesCount = 0;
+  extraMovesUsesLeft = extraMovesMaxUses;
+}
+
+void MovesCounter::RestartLevel() {
+  SetActive(window, false);
+  if (GameController* flow = GameController::Instance()) flow->ReloadLevel();
+  engine::SoundPlayer::Play("buttonSound", 1, 1);
+}
+
+engine::Routine MovesCounter::ShowLevelCompleteCoroutineWorkaround() {
+  co_await engine::WaitSeconds(3.0);
+  SetActive(window, true);
+}
+
+}  // namespace railslide

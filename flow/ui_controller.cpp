@@ -1,0 +1,155 @@
+// Heads-up display operations and the developer panel's buttons.
+#include "flow/ui_controller.h"
+
+#include "board/level.h"
+#include "board/level_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/framework/sequence.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/sound_player.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_fade.h"
+#include "flow/game_controller.h"
+#include "flow/tap_to_play_button.h"
+#include "menu/currency_particles_controller.h"
+#include "progress/level_data.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+namespace {
+
+void SetActive(engine::Node* n, bool active) {
+  if (n) n->SetActive(active);
+}
+
+SaveScript* Saver() {
+  LevelController* board = LevelController::Instance();
+  return board ? board->saveScript : nullptr;
+}
+
+int32_t LevelsCount() {
+  SaveScript* s = Saver();
+  LevelData* record = s ? s->levelData.Get() : nullptr;
+  return record && record->LevelsDatabaseRef ? record->LevelsDatabaseRef->LevelsCount() : 0;
+}
+
+}  // namespace
+
+void UIController::OnCreate() {
+  if (instance_) {
+    Destroy();
+    return;
+  }
+  instance_ = this;
+}
+
+void UIController::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+}
+
+void UIController::UpdateLevelText(int32_t newLevelIndex) {
+  if (levelText) levelText->text = "LEVEL " + std::to_string(newLevelIndex + 1);
+}
+
+void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
+  if (currentMoneyText) currentMoneyText->text = std::to_string(moneyAmount);
+  if (showParticleAnimation && currencyParticles) {
+    currencyParticles->SetCurrencyParticles(startCurrencyTransform, endCurrencyTransform, earnedMoney, 1.0f, 4.5f,
+                                            "");
+    currencyParticles->PlayAnimation();
+  }
+}
+
+void UIController::SetFeedbackPopUp(const std::string& popUptext) {
+  SetActive(feedbackPopUp, true);
+  if (feedbackText) feedbackText->text = popUptext;
+}
+
+void UIController::ShowMenu() {
+  SetActive(gamePanel, true);
+  SetActive(menuPanel, true);
+  SetActive(reloadButton, false);
+}
+
+void UIController::HideMenu() {
+  SetActive(menuPanel, false);
+  SetActive(goldTutorialPanel, false);
+  SetActive(minesTutorialPanel, false);
+  SetActive(reloadButton, true);
+}
+
+void UIController::ShowGoldTutorialPanel() {
+  SetActive(minesTutorialPanel, false);
+  SetActive(goldTutorialPanel, true);
+}
+
+void UIController::ShowMinesTutorialPanel() {
+  if (goldTutorialPanel && goldTutorialPanel->ActiveSelf()) return;
+  SetActive(minesTutorialPanel, true);
+}
+
+void UIController::ShowLevelComplete() { StartRoutine(ShowLevelCompleteCoroutine()); }
+
+engine::Routine UIController::ShowLevelCompleteCoroutine() {
+  SetActive(gamePanel, false);
+  co_await engine::WaitSeconds(1.0);
+  if (levelCompleteText) {
+    SaveScript* s = Saver();
+    LevelData* record = s ? s->levelData.Get() : nullptr;
+    levelCompleteText->text = "LEVEL " + std::to_string((record ? record->selectedLevel : 0) + 1);
+  }
+  if (levelCompletePanel) {
+    levelCompletePanel->node().SetActive(true);
+    levelCompletePanel->alpha = 0;
+    engine::Tween2::Fade(*levelCompletePanel, 1.0f, 0.5f);
+  }
+  SetActive(levelCompleteParticle, true);
+  SetActive(reloadButton, false);
+}
+
+void UIController::HideLevelComplete() {
+  if (!levelCompletePanel) return;
+  engine::Handle<engine::AlphaGroup> panel(levelCompletePanel);
+  engine::Tween2::Fade(*levelCompletePanel, 0.0f, 1.0f).OnComplete([panel] {
+    if (panel) panel->node().SetActive(false);
+  });
+}
+
+void UIController::ReloadButton() {
+  if (GameController* flow = GameController::Instance()) flow->ReloadLevel();
+  engine::SoundPlayer::Play("buttonSound", 1, 1);
+}
+
+void UIController::MainMenu() {
+  if (SaveScript* s = Saver()) s->SaveData();
+  engine::SoundPlayer::StopAll();
+  engine::SoundPlayer::ReleaseClips();
+  engine::Engine::Current().LoadScene(0);
+}
+
+void UIController::ResetProgressButton() {
+  engine::Settings::SetInt(engine::SettingKey::CurrentLevel, 0);
+  HideMenu();
+}
+
+void UIController::PrevLevelButton() {
+  const int32_t c = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
+  engine::Settings::SetInt(engine::SettingKey::CurrentLevel, c - 1 > 0 ? c - 1 : LevelsCount());
+  HideMenu();
+}
+
+void UIController::NextLevelButton() {
+  const int32_t c = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
+  engine::Settings::SetInt(engine::SettingKey::CurrentLevel, c + 1 <= LevelsCount() ? c + 1 : 0);
+  HideMenu();
+}
+
+void UIController::HideDevPanelButton() { SetActive(devPanel, false); }
+
+void TapToPlayButton::OnPointerDown() {
+  if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
+}
+
+}  // namespace railslide

@@ -1,0 +1,64 @@
+// The in-game heads-up display: level number, currency, tap-to-play overlay, tutorials, banner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Node;
+class Text;
+class AlphaGroup;
+}  // namespace engine
+
+namespace railslide {
+
+class CurrencyParticlesController;
+
+class UIController : public engine::Component {
+ public:
+  static UIController* Instance() { return instance_.Get(); }
+
+  engine::Node* menuPanel = nullptr;
+  engine::Node* gamePanel = nullptr;
+  engine::Node* goldTutorialPanel = nullptr;
+  engine::Node* minesTutorialPanel = nullptr;
+  engine::AlphaGroup* levelCompletePanel = nullptr;
+  engine::Node* levelCompleteParticle = nullptr;
+  engine::Node* reloadButton = nullptr;
+  engine::Node* devPanel = nullptr;
+  CurrencyParticlesController* currencyParticles = nullptr;
+  engine::Node* feedbackPopUp = nullptr;
+  engine::Text* feedbackText = nullptr;
+  engine::Text* levelText = nullptr;
+  engine::Text* levelCompleteText = nullptr;
+  engine::Text* currentMoneyText = nullptr;
+  engine::Node* startCurrencyTransform = nullptr;
+  engine::Node* endCurrencyTransform = nullptr;
+
+  void UpdateLevelText(int32_t newLevelIndex);
+  void UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney);
+  void SetFeedbackPopUp(const std::string& popUptext);
+  void ShowMenu();
+  void HideMenu();
+  void ShowGoldTutorialPanel();
+  void ShowMinesTutorialPanel();
+  void ShowLevelComplete();
+  engine::Routine ShowLevelCompleteCoroutine();
+  void HideLevelComplete();
+  void ReloadButton();
+  void MainMenu();
+  void ResetProgressButton();
+  void PrevLevelButton();
+  void NextLevelButton();
+  void HideDevPanelButton();
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Handle<UIController> instance_;
+};
+
+}  // namespace railslide
