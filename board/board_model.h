@@ -48,9 +48,11 @@ class BoardModel {
     return p.x >= 0 && p.y >= 0 && p.x < size_.x && p.y < size_.y;
   }
   int32_t SlotCount() const { return size_.x * size_.y; }
-  // x-major, as the level tables: index = x * height + y.
+  // x-major, as the level tables: index = x * height + y, for slots on the board.
   int32_t SlotIndex(engine::GridPos p) const { return p.x * size_.y + p.y; }
-  engine::GridPos SlotAt(int32_t index) const { return {index / size_.y, index % size_.y}; }
+  engine::GridPos SlotAt(int32_t index) const {
+    return size_.y == 0 ? engine::GridPos{} : engine::GridPos{index / size_.y, index % size_.y};
+  }
 
   // Off-board slots read as a Static tile, so no rule ever mistakes them for rails.
   Cell At(engine::GridPos p) const;
