@@ -1,6 +1,7 @@
 // Level database look-ups, the level file's layout, the content checks and the star rating.
 #include "board/level.h"
 
+#include <random>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 
 #include "board/level_file.h"
 #include "board/rating.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 namespace railslide {
@@ -150,6 +152,40 @@ TEST(ShippedLevels, LoadWithKnownTracksAndGrowingBoards) {
   }
   EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
   EXPECT_EQ(levels.back().size, (GridPos{5, 6}));
+}
+
+// Damaged copies of the shipped file: every one loads or gives one line, and none crashes
+// (this runs under the sanitizers).
+TEST(ShippedLevels, DamagedCopiesNeverCrash) {
+  std::string error;
+  const auto bytes = engine::ReadFileBytes(RAILSLIDE_LEVELS_FILE, &error);
+  ASSERT_TRUE(bytes) << error;
+  const std::string original(bytes->begin(), bytes->end());
+  std::mt19937 rng(1234);
+  const std::string alphabet = "_o=#GMx[]{},:\"0123456789-. \n";
+  const std::string content = "_o=#GMx0123456789-";
+  for (int round = 0; round < 400; ++round) {
+    std::string text = original;
+    // Odd rounds keep the JSON intact and damage slots and numbers, to reach the level checks.
+    const bool inside = round % 2 == 1;
+    for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
+      size_t at = rng() % text.size();
+      if (inside) {
+        while (content.find(text[at]) == std::string::npos || text[at] == 'x') at = (at + 1) % text.size();
+      }
+      const std::string& pool = inside ? content : alphabet;
+      switch (rng() % 3) {
+        case 0: text[at] = pool[rng() % pool.size()]; break;
+        case 1: text.erase(at, inside ? 1 : 1 + rng() % 8); break;
+        default: text.insert(at, 1, pool[rng() % pool.size()]); break;
+      }
+    }
+    const auto result = ParseLevelsText(text, "damaged");
+    if (!result.database) {
+      EXPECT_EQ(result.error.rfind("damaged: ", 0), 0u) << result.error;
+      EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    }
+  }
 }
 
 }  // namespace
