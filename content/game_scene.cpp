@@ -7,6 +7,7 @@
 #include "content/hud.h"
 #include "content/meshes.h"
 #include "content/palette.h"
+#include "content/progress_defaults.h"
 #include "content/templates.h"
 #include "engine/framework/object_pool.h"
 #include "engine/render/camera.h"
@@ -25,23 +26,6 @@ using engine::Node;
 namespace pal = palette;
 
 namespace {
-
-// Fresh progress: vehicle 0 owned and equipped, the first level open, stars arrays covering every
-// level rounded up to whole pages of the level selector.
-void AuthorProgress(LevelData& record) {
-  constexpr int32_t kLevelsPerPage = 10;
-  const int32_t levels = GameLevels().LevelsCount();
-  const int32_t slots = ((levels + kLevelsPerPage - 1) / kLevelsPerPage) * kLevelsPerPage;
-  record.LevelsDatabaseRef = &GameLevels();
-  record.money = 0;
-  record.selectedTrain = 0;
-  record.selectedLevel = 0;
-  record.trainsList = MakeIntArray({1, 0, 0});
-  std::vector<int32_t> open(static_cast<size_t>(slots), 0), stars(static_cast<size_t>(slots), 0);
-  if (!open.empty()) open[0] = 1;
-  record.levelOpen = MakeIntArray(std::move(open));
-  record.totalStars = MakeIntArray(std::move(stars));
-}
 
 Node* Ground(engine::Scene& scene, const char* name, const engine::MaterialPtr& material) {
   static const engine::MeshPtr mesh = meshes::SurroundGround();

@@ -52,7 +52,8 @@ engine::Routine GameController::StartRoutineBody() {
   if (sl == 1) {
     LoadCurrentGame();
     engine::Preferences::SetInt(kPickedLevelKey, 0);
-  } else if (sl == 0) {
+  } else {
+    // Only 0 and 1 are ever written; anything else is damage, and an empty board helps nobody.
     StartGame();
   }
   if (UIController* ui = UIController::Instance(); ui && ui->feedbackPopUp) ui->feedbackPopUp->SetActive(false);

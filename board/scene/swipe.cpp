@@ -37,19 +37,19 @@ void Swipe::OnUpdate() {
   }
 
   // Arrow keys stand for a swipe the way the tile should travel; they leave a drag alone.
-  if (Input::GetKeyDown(engine::Key::Right)) {
+  if (Input::GetKeyDown(engine::Key::Right) || Input::GetKeyDown(engine::Key::D)) {
     swipeRight = true;
     return;
   }
-  if (Input::GetKeyDown(engine::Key::Left)) {
+  if (Input::GetKeyDown(engine::Key::Left) || Input::GetKeyDown(engine::Key::A)) {
     swipeLeft = true;
     return;
   }
-  if (Input::GetKeyDown(engine::Key::Up)) {
+  if (Input::GetKeyDown(engine::Key::Up) || Input::GetKeyDown(engine::Key::W)) {
     swipeTop = true;
     return;
   }
-  if (Input::GetKeyDown(engine::Key::Down)) {
+  if (Input::GetKeyDown(engine::Key::Down) || Input::GetKeyDown(engine::Key::S)) {
     swipeBottom = true;
     return;
   }
