@@ -1,0 +1,91 @@
+// Board colour fade: the appearing and hiding fades over the shared cell materials.
+#include "presentation/colors_controller.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/time.h"
+#include "engine/render/material.h"
+
+namespace railslide {
+
+using engine::RGBA;
+
+namespace {
+
+RGBA Lerp(const RGBA& from, const RGBA& to, float c) {
+  return {from.r + (to.r - from.r) * c, from.g + (to.g - from.g) * c, from.b + (to.b - from.b) * c,
+          from.a + (to.a - from.a) * c};
+}
+
+RGBA WithAlpha(RGBA color, float alpha) {
+  color.a = alpha;
+  return color;
+}
+
+void SetColor(const std::shared_ptr<engine::Material>& material, const RGBA& color) {
+  if (material) material->color = color;
+}
+
+// A fade of no length would divide by zero; it shows its end colours at once instead.
+float Fraction(float timer, float time) { return time > 0 ? timer / time : 1.0f; }
+
+}  // namespace
+
+void ColorsController::OnCreate() {
+  instance = this;
+  SetColor(invisibleCellMaterial, WithAlpha(groundColor, 0));
+  SetColor(staticCellMaterial, groundColor);
+  SetColor(pathCellMaterial, groundColor);
+  SetColor(groundMaterial, groundColor);
+}
+
+void ColorsController::AppearingAnimation(float time, std::function<void()> onComplete) {
+  ColorsController* controller = instance.Get();
+  if (controller && controller->IsActiveAndEnabled()) {
+    controller->StartRoutine(controller->AppearingAnimationCoroutine(time, std::move(onComplete)));
+  } else if (onComplete) {
+    // Nothing to fade; the caller still gets its board finished.
+    onComplete();
+  }
+}
+
+void ColorsController::HideAnimation(float time) {
+  ColorsController* controller = instance.Get();
+  if (controller && controller->IsActiveAndEnabled()) controller->StartRoutine(controller->HideAnimationCoroutine(time));
+}
+
+engine::Routine ColorsController::AppearingAnimationCoroutine(float time, std::function<void()> onComplete) {
+  float timer = 0;
+  while (timer <= time) {
+    const float t = Fraction(timer, time);
+    const float c = std::clamp(t, 0.0f, 1.0f);
+    SetColor(pathCellMaterial, Lerp(groundColor, pathColor, c));
+    SetColor(staticCellMaterial, Lerp(groundColor, staticColor, c));
+    SetColor(invisibleCellMaterial, WithAlpha(groundColor, 1 - t));
+    timer += engine::Time::deltaTime();
+    co_await engine::NextFrame();
+  }
+  SetColor(pathCellMaterial, pathColor);
+  SetColor(staticCellMaterial, staticColor);
+  SetColor(invisibleCellMaterial, WithAlpha(groundColor, 0));
+  if (onComplete) onComplete();
+}
+
+engine::Routine ColorsController::HideAnimationCoroutine(float time) {
+  float timer = 0;
+  while (timer <= time) {
+    const float t = Fraction(timer, time);
+    const float c = std::clamp(t, 0.0f, 1.0f);
+    SetColor(pathCellMaterial, Lerp(pathColor, groundColor, c));
+    SetColor(staticCellMaterial, Lerp(staticColor, groundColor, c));
+    SetColor(invisibleCellMaterial, WithAlpha(groundColor, t));
+    timer += engine::Time::deltaTime();
+    co_await engine::NextFrame();
+  }
+  SetColor(pathCellMaterial, groundColor);
+  SetColor(staticCellMaterial, groundColor);
+  SetColor(invisibleCellMaterial, WithAlpha(groundColor, 1));
+}
+
+}  // namespace railslide

@@ -1,0 +1,60 @@
+// Tunnel mouth: the two class-wide slots, its turn, and making its cell close with it.
+#include "presentation/mine_behaviour.h"
+
+#include "board/level_controller.h"
+#include "engine/core/node.h"
+#include "engine/framework/animator.h"
+#include "presentation/cell_behaviour.h"
+
+namespace railslide {
+
+using engine::GridPos;
+
+namespace {
+constexpr GridPos kNoSlot{-1, -1};
+}  // namespace
+
+void MineBehaviour::OnCreate() {
+  EnvironmentBehaviour::OnCreate();
+  if (!mineOneRef) {
+    mineOneRef = this;
+  } else if (!mineTwoRef) {
+    mineTwoRef = this;
+  }
+}
+
+void MineBehaviour::OnEnable() {
+  StartRoutine(DelayedAppearingAnimation());
+  LevelController::OnDisableEnvironment.Add(this, &MineBehaviour::OnEnvironmentHide);
+}
+
+void MineBehaviour::OnDisable() {
+  LevelController::OnDisableEnvironment.Remove(this, &MineBehaviour::OnEnvironmentHide);
+}
+
+void MineBehaviour::OnDestroy() {
+  LevelController::OnDisableEnvironment.Remove(this, &MineBehaviour::OnEnvironmentHide);
+}
+
+GridPos MineBehaviour::FirstMineIndex() {
+  MineBehaviour* mine = mineOneRef.Get();
+  return mine ? mine->IndexPosition() : kNoSlot;
+}
+
+GridPos MineBehaviour::SecondMineIndex() {
+  MineBehaviour* mine = mineTwoRef.Get();
+  return mine ? mine->IndexPosition() : kNoSlot;
+}
+
+GridPos MineBehaviour::IndexPosition() const { return engine::WorldToSlot(node().Position()); }
+
+void MineBehaviour::Init(CellBehaviour* cellBehaviourRef) { cellRef = cellBehaviourRef; }
+
+void MineBehaviour::UpdateRotation(engine::WorldPoint rotation) { node().SetLocalEulerAngles(rotation); }
+
+void MineBehaviour::OnEnvironmentHide() {
+  if (animator) animator->SetTrigger(hideParameter);
+  if (CellBehaviour* cell = cellRef.Get()) cell->PlayUnderMineAnimation();
+}
+
+}  // namespace railslide
