@@ -50,6 +50,8 @@ class MovesCounter : public engine::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+  // Its first-frame reset must come before the game flow starts the first level.
+  int ExecutionOrder() const override { return -30; }
 
  private:
   void LevelFailed();

@@ -141,8 +141,8 @@ void Scheduler::ResumeDue() {
     RoutineState* s = states_[i];
     if (s->finished || s->stopRequested || s->running) continue;
     if (frame < s->resumeFrame) continue;
-    if (s->wait == WaitKind::GameTime && game < s->resumeTicks) continue;
-    if (s->wait == WaitKind::RealTime && real < s->resumeTicks) continue;
+    if (s->wait == WaitKind::GameTime && !Reached(game, s->resumeTicks)) continue;
+    if (s->wait == WaitKind::RealTime && !Reached(real, s->resumeTicks)) continue;
     Drive(*s);
   }
   Collect();

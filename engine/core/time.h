@@ -9,6 +9,10 @@ namespace engine {
 using Ticks = int64_t;  // microseconds
 inline constexpr Ticks kTicksPerSecond = 1'000'000;
 inline Ticks SecondsToTicks(double seconds) { return std::llround(seconds * 1e6); }
+// Frame steps such as 1/30 s are not whole microseconds, so a wait of 0.1 s at 30 frames per
+// second would miss its third frame by a microsecond. Deadlines count as reached this close.
+inline constexpr Ticks kTimeSlack = 50;
+inline bool Reached(Ticks now, Ticks deadline) { return now + kTimeSlack >= deadline; }
 inline double TicksToSeconds(Ticks t) { return static_cast<double>(t) / 1e6; }
 
 class Time {

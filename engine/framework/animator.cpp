@@ -77,7 +77,7 @@ void Animator::Tick(Ticks dt) {
   const float before = static_cast<float>(TicksToSeconds(elapsed_));
   elapsed_ += dt;
   float now = static_cast<float>(TicksToSeconds(elapsed_));
-  const bool finished = !clip->loop && now >= clip->length;
+  const bool finished = !clip->loop && Reached(elapsed_, SecondsToTicks(clip->length));
   if (finished) now = clip->length;
   const float sampleAt = clip->loop && clip->length > 0 ? std::fmod(now, clip->length) : now;
   Apply(sampleAt);

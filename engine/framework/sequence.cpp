@@ -143,7 +143,7 @@ bool SequenceSystem::Play(TweenRec& t, Ticks local) {
     t.from = t.get();
   }
   const float raw = t.duration > 0 ? static_cast<float>(static_cast<double>(into) / static_cast<double>(t.duration)) : 1.0f;
-  const bool complete = raw >= 1.0f;
+  const bool complete = raw >= 1.0f || Reached(into, t.duration);
   if (t.punch) {
     if (complete) {
       t.set(t.from);
@@ -178,7 +178,7 @@ void SequenceSystem::Advance() {
     const Ticks now = sequences_[si].elapsed;
     for (size_t k = 0; k < sequences_[si].items.size(); ++k) {
       Item& item = sequences_[si].items[k];
-      if (item.fired || now < item.at) continue;
+      if (item.fired || !Reached(now, item.at)) continue;
       if (item.tween == 0) {
         item.fired = true;
         auto cb = item.callback;
@@ -199,7 +199,7 @@ void SequenceSystem::Advance() {
       }
     }
     SeqRec& s = sequences_[si];
-    if (now >= s.end) {
+    if (Reached(now, s.end)) {
       bool allFired = true;
       for (const Item& item : s.items) allFired = allFired && item.fired;
       if (allFired) {

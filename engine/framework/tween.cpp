@@ -59,7 +59,7 @@ void TweenSystem::Advance() {
     if (r.done) continue;
     if (r.isCall) {
       r.elapsed += dt;
-      if (r.elapsed < r.duration) continue;
+      if (!Reached(r.elapsed, r.duration)) continue;
       r.done = true;
       if (r.hasOwner && !r.owner) continue;
       auto action = std::move(r.action);  // `r` may move if the action adds tweens
@@ -77,7 +77,7 @@ void TweenSystem::Advance() {
     }
     r.elapsed += dt;
     const float t = r.duration > 0 ? static_cast<float>(static_cast<double>(r.elapsed) / static_cast<double>(r.duration)) : 1.0f;
-    if (t >= 1.0f) {
+    if (t >= 1.0f || Reached(r.elapsed, r.duration)) {
       node->SetPosition(r.to);
       r.done = true;
     } else {

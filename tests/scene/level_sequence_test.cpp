@@ -1,0 +1,198 @@
+// The level-complete sequence's timeline, the tunnel drive, reloading, dropped swipes and a board
+// solved as it loads, on the real game scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "board/level_controller.h"
+#include "board/route_search.h"
+#include "board/solver.h"
+#include "content/content.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/node.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "engine/framework/animator.h"
+#include "engine/framework/object_pool.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/sound_player.h"
+#include "engine/render/material.h"
+#include "flow/game_controller.h"
+#include "flow/moves_counter.h"
+#include "presentation/cell_behaviour.h"
+#include "presentation/colors_controller.h"
+#include "rider/player_controller.h"
+
+namespace railslide {
+namespace {
+
+using engine::GridPos;
+using engine::Key;
+
+constexpr double kDt = 1.0 / 30.0;
+
+class LevelSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("railslide-seq-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    engine::DataFolder::SetOverride(dir.string());
+    engine::Preferences::Reload();
+    engine::Settings::ResetDefaults();
+    engine::Random::Seed(11);
+    const ContentResult content = LoadGameContent();
+    ASSERT_TRUE(content.ok) << content.error;
+    engine.Input().SetScreenSize(540, 960);
+    RegisterGameScenes(engine);
+  }
+  void TearDown() override {
+    engine.Shutdown();
+    engine::SoundPlayer::Reset();
+    engine::DataFolder::Reset();
+    engine::Preferences::Reload();
+    std::filesystem::remove_all(dir);
+  }
+  void Start(int32_t level) {
+    engine::Settings::SetInt(engine::SettingKey::CurrentLevel, level);
+    ASSERT_TRUE(engine.LoadSceneNow("Main"));
+    run.Step();
+  }
+  LevelController& Board() { return *LevelController::Instance(); }
+  static Key KeyFor(GridPos d) {
+    return d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
+  }
+  void Play(GridPos d) {
+    run.PressKey(KeyFor(d));
+    run.Steps(2);
+    run.RunUntil([&] { return Board().isTouchActive || Board().movesCounter->showUI; }, 60);
+    run.Step();
+  }
+  std::vector<GridPos> Solution() {
+    const SolveResult solved = Solve(*Board().Model());
+    EXPECT_EQ(solved.status, SolveStatus::Solved) << solved.message;
+    return solved.moves;
+  }
+  bool AnyCellFired(int32_t trigger) {
+    for (const auto& column : Board().playgroud) {
+      for (CellBehaviour* cell : column) {
+        auto* a = cell->node().GetComponent<engine::Animator>();
+        if (a && !a->TriggerHistory().empty() && a->TriggerHistory().back() == trigger) return true;
+      }
+    }
+    return false;
+  }
+  static size_t Active(const char* pool) { return engine::ObjectPool::Find(pool)->ActiveCount(); }
+
+  std::filesystem::path dir;
+  engine::Engine engine;
+  engine::HeadlessRunner run{engine, kDt};
+};
+
+TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {
+  Start(0);
+  std::vector<GridPos> moves = Solution();
+  const GridPos last = moves.back();
+  moves.pop_back();
+  for (GridPos m : moves) Play(m);
+  run.PressKey(KeyFor(last));
+  ASSERT_TRUE(run.RunUntil([&] { return Board().movesCounter->showUI; }, 60));
+  const double solvedAt = engine::Time::time();
+  const int32_t final = engine::Animator::StringToHash("Final");
+  const engine::Material& invisible = *ColorsController::instance->invisibleCellMaterial;
+  EXPECT_EQ(invisible.color.a, 0.0f);  // the appearing fade has long ended
+
+  double finalAt = -1, fadeAt = -1, fadeEndAt = -1, windowAt = -1, nextAt = -1;
+  const Level* first = Board().currentLevel;
+  for (int i = 0; i < 40 * 30 && nextAt < 0; ++i) {
+    run.Step();
+    const double t = engine::Time::time() - solvedAt;
+    if (finalAt < 0 && AnyCellFired(final)) finalAt = t;
+    if (fadeAt < 0 && invisible.color.a > 0) fadeAt = t;
+    if (fadeEndAt < 0 && invisible.color.a >= 1) fadeEndAt = t;
+    if (windowAt < 0 && Board().movesCounter->window->ActiveSelf()) windowAt = t;
+    if (Board().currentLevel != first) nextAt = t;
+  }
+  const double frame = kDt + 1e-6;
+  EXPECT_NEAR(finalAt, 0.1, frame);
+  EXPECT_NEAR(fadeAt, 0.4, 2 * frame);
+  EXPECT_NEAR(fadeEndAt, 0.7, 2 * frame);
+  ASSERT_GT(windowAt, 0.6);  // after the drive, which starts at 0.6 s
+  EXPECT_NEAR(nextAt - windowAt, 2.0, 2 * frame);
+  EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(1));
+}
+
+TEST_F(LevelSequenceTest, TunnelLevelDrivesThroughTheTunnel) {
+  int32_t tunnel = -1;
+  for (int32_t i = 0; i < GameLevels().LevelsCount() && tunnel < 0; ++i) {
+    for (const auto& column : GameLevels().GetLevel(i).extraProps) {
+      for (int32_t v : column.ints) tunnel = (v == static_cast<int32_t>(ExtraProperty::Mine) && tunnel < 0) ? i : tunnel;
+    }
+  }
+  ASSERT_GE(tunnel, 0) << "no tunnel level shipped";
+  Start(tunnel);
+  ASSERT_TRUE(Board().HasMines());
+  for (GridPos m : Solution()) Play(m);
+  ASSERT_TRUE(Board().movesCounter->showUI);
+  auto* riderAnim = PlayerController::instance->node().GetComponent<engine::Animator>();
+  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel != &GameLevels().GetLevel(tunnel); }, 40 * 30));
+  const auto& fired = riderAnim->TriggerHistory();
+  const auto enter = std::find(fired.begin(), fired.end(), engine::Animator::StringToHash("EnterMine"));
+  ASSERT_NE(enter, fired.end());
+  EXPECT_NE(std::find(enter, fired.end(), engine::Animator::StringToHash("ExitMine")), fired.end());
+}
+
+TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
+  Start(6);  // a level with gold bars
+  const std::vector<GridPos> moves = Solution();
+  ASSERT_GE(moves.size(), 3u);
+  Play(moves[0]);
+  Play(moves[1]);
+  GameController::Instance()->ReloadLevel();
+  run.Steps(3);
+  const GridPos size = Board().Model()->Size();
+  EXPECT_EQ(Active("Cell"), static_cast<size_t>(size.x * size.y));
+  EXPECT_EQ(Active("RailsBehaviour"), Board().playerStartPath.size() + Board().playerFinalPath.size());
+  EXPECT_EQ(Active("GoldItem"), static_cast<size_t>(Board().GoldBarsAmount()));
+  EXPECT_EQ(Active("MineObject"), Board().HasMines() ? 2u : 0u);
+  size_t fixed = 0;
+  for (int32_t x = 0; x < size.x; ++x) {
+    for (int32_t y = 0; y < size.y; ++y) fixed += Board().Model()->At({x, y}).type == CellType::Static ? 1 : 0;
+  }
+  EXPECT_EQ(Active("MovableEnvironment"), fixed);
+  EXPECT_EQ(Board().movesCounter->movesCount, 0);
+  // The board is the level as authored again.
+  BoardFromLevel fresh = BoardModel::FromLevel(*Board().currentLevel);
+  ASSERT_TRUE(fresh.board);
+  for (int32_t x = 0; x < size.x; ++x) {
+    for (int32_t y = 0; y < size.y; ++y) EXPECT_EQ(Board().Model()->At({x, y}), fresh.board->At({x, y}));
+  }
+}
+
+TEST_F(LevelSequenceTest, ASwipeDuringASlideIsDroppedNotQueued) {
+  Start(0);
+  const std::vector<GridPos> moves = Solution();
+  run.PressKey(KeyFor(moves[0]));
+  run.Steps(2);
+  ASSERT_FALSE(Board().isTouchActive);  // sliding
+  run.PressKey(KeyFor(moves[0].x != 0 ? GridPos{-moves[0].x, 0} : GridPos{0, -moves[0].y}));
+  run.Steps(20);
+  EXPECT_EQ(Board().movesCounter->movesCount, 1);
+  EXPECT_TRUE(Board().isTouchActive);
+}
+
+TEST_F(LevelSequenceTest, ALevelSolvedAsItLoadsCompletesAtOnce) {
+  Level& level = GameLevels().GetLevel(0);
+  ASSERT_FALSE(level.items.empty());
+  level.itemsShuffled = level.items;  // the authored solved layout
+  Start(0);
+  EXPECT_TRUE(Board().movesCounter->showUI);
+  EXPECT_FALSE(Board().isTouchActive);
+  EXPECT_EQ(Board().movesCounter->stars, 3);
+  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 40 * 30));
+}
+
+}  // namespace
+}  // namespace railslide
