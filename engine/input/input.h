@@ -35,7 +35,14 @@ class InputState {
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
   void KeyDown(Key key);
   void KeyUp(Key key);
-  void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+  void SetScreenSize(int width, int height) {
+    if (width == screenWidth_ && height == screenHeight_) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    ++screenVersion_;
+  }
+  // Grows with every change of the screen size, so components can notice a resized window.
+  uint32_t ScreenVersion() const { return screenVersion_; }
 
   bool MouseButtonDown() const { return mouseDown_; }
   bool MouseButtonUp() const { return mouseUp_; }
@@ -58,6 +65,7 @@ class InputState {
   std::vector<Touch> touches_;
   std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
   int screenWidth_ = 540, screenHeight_ = 960;
+  uint32_t screenVersion_ = 0;
 };
 
 // Read-side facade over the current engine's input state.
