@@ -3,7 +3,9 @@
 
 #include "content/palette.h"
 #include "content/ui_kit.h"
+#include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
@@ -163,6 +165,37 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   }
   dev->SetActive(engine::Time::isDevelopmentBuild());
   ui->devPanel = dev;
+
+  // --- settings: the gear opens a panel with the sound and vibration switches ---
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 330}, pal::kPanel);
+  auto* panel = settings->AddComponent<engine::SettingsPanel>();
+  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -45}, {380, 50});
+  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 25}, {320, 70}, 28);
+  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -60}, {320, 70}, 28);
+  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 50}, {200, 60}, 26)
+      ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+  sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
+  buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
+  auto* soundText = sound->node().Find("Caption")->GetComponent<engine::Text>();
+  auto* buzzText = buzz->node().Find("Caption")->GetComponent<engine::Text>();
+  panel->onChanged = [panel, soundText, buzzText] {
+    soundText->text = panel->SoundOn() ? "SOUND: ON" : "SOUND: OFF";
+    buzzText->text = panel->VibrationOn() ? "VIBRATION: ON" : "VIBRATION: OFF";
+  };
+  panel->onChanged();
+  settings->SetActive(false);
+  IconButton(game, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 60}, 72)
+      ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+
+  // --- the frame-rate overlay (development builds only; it removes itself otherwise) ---
+  Node* debugNode = scene.CreateNode("DebugCanvas");
+  auto* debugCanvas = debugNode->AddComponent<engine::Canvas>();
+  debugCanvas->sortingOrder = 10;
+  debugCanvas->SetEnabled(false);
+  auto* fpsOverlay = debugNode->AddComponent<DebugCanvas>();
+  fpsOverlay->thisCanvas = debugCanvas;
+  fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {70, -170}, {130, 28},
+                           engine::TextAlignment::MiddleLeft);
 
   // --- flying currency ---
   auto* currency = canvasNode->AddComponent<CurrencyParticlesController>();

@@ -14,7 +14,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return created_ && enabled_ && !destroying_ && node_ && node_->ActiveInHierarchy();
+  return created_ && enabled_ && !destroying_ && node_ && node_->ActiveInHierarchy() && !node_->IsDestroying();
 }
 
 void Component::Destroy() {

@@ -48,7 +48,8 @@ class Component : public Object {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  // Effectively active: created, enabled, node active in hierarchy, not being destroyed.
+  // Effectively active: created, enabled, node active in hierarchy, neither it nor its node
+  // marked for destruction.
   bool IsActiveAndEnabled() const;
   bool IsDestroying() const { return destroying_; }
   // Removes this component at the end of the frame.

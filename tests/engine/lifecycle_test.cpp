@@ -115,7 +115,8 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndHandlesReadEmptyAfterwards) {
   journal.clear();
   p->onUpdate = [&] { n->Destroy(); };
   run.Step();
-  EXPECT_EQ(journal, (std::vector<std::string>{"p.update", "p.late", "p.disable", "p.destroy"}));
+  // Marked for destruction in its update: no late update, then the teardown at the frame's end.
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.update", "p.disable", "p.destroy"}));
   EXPECT_FALSE(handle);
   EXPECT_FALSE(nodeHandle);
   EXPECT_EQ(engine.ActiveScene().RootCount(), 0u);

@@ -1,0 +1,581 @@
+// The OpenGL renderer: lit meshes with a soft shadow map, trails, and procedural interface pictures.
+#include "engine/backend/sdl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/backend/sdl/gl_shaders.h"
+#include "engine/backend/sdl/text_rasterizer.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kShadowSize = 2048;
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+  const GLuint s = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader compile failed: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const std::string& header, const char* vs, const char* fs, std::string& error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
+  if (!v) return 0;
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader link failed: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+int ShapeId(std::string_view picture) {
+  if (picture == "rounded") return 1;
+  if (picture == "circle") return 2;
+  if (picture == "ring") return 3;
+  if (picture == "star") return 4;
+  if (picture == "gear") return 5;
+  if (picture == "arrow") return 6;
+  if (picture == "lock") return 7;
+  if (picture == "check") return 8;
+  return 0;
+}
+
+void SetColor(GLint loc, const RGBA& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+Vec3 Rgb(const RGBA& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> source;
+  uint32_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+struct TrailVertex {
+  Vec3 position;
+  RGBA color;
+};
+
+struct UiVertex {
+  Vec2 position;
+  Vec2 uv;
+};
+
+struct TextTexture {
+  Handle<Text> owner;
+  std::string text;
+  int pixelSize = 0;
+  bool bold = false;
+  int wrapWidth = 0;
+  TextAlignment alignment = TextAlignment::MiddleCenter;
+  GLuint texture = 0;
+  int width = 0, height = 0;
+  uint64_t lastUsed = 0;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  explicit Impl(TextRasterizer& t) : text(t) {}
+  TextRasterizer& text;
+
+  GLuint lit = 0, depth = 0, trail = 0, ui = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint trailVao = 0, trailVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Text*, TextTexture> texts;
+  std::vector<TrailVertex> trailVertices;
+  std::vector<UiDrawItem> uiItems;
+  uint64_t frame = 0;
+  uint64_t rasterizations = 0;
+
+  struct Uniforms {
+    GLint model, normalMatrix, viewProj, lightViewProj, color, emission, lightDir, lightColor, ambientSky,
+        ambientGround, cameraPos, shadowStrength, unlit, shadows, shadowTexel, shadowMap;
+  } u{};
+  GLint depthModel = -1, depthLightViewProj = -1;
+  GLint trailViewProj = -1;
+  GLint uiScreen = -1, uiColor = -1, uiShape = -1, uiSize = -1, uiRoundness = -1, uiTexture = -1;
+
+  GpuMesh* Upload(const MeshPtr& mesh);
+  void CollectGarbage();
+  bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out) const;
+  void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj);
+  void DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& viewProj, bool transparent);
+  void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
+  void DrawInterface(Engine& engine, int width, int height);
+  TextTexture* TextureFor(const UiDrawItem& item, int wrapWidth);
+};
+
+GlRenderer::GlRenderer(TextRasterizer& text) : impl_(std::make_unique<Impl>(text)) {}
+
+GlRenderer::~GlRenderer() {
+  Impl& m = *impl_;
+  for (auto& [key, g] : m.meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (auto& [key, t] : m.texts) glDeleteTextures(1, &t.texture);
+  glDeleteProgram(m.lit);
+  glDeleteProgram(m.depth);
+  glDeleteProgram(m.trail);
+  glDeleteProgram(m.ui);
+  glDeleteFramebuffers(1, &m.shadowFbo);
+  glDeleteTextures(1, &m.shadowTex);
+  glDeleteVertexArrays(1, &m.trailVao);
+  glDeleteBuffers(1, &m.trailVbo);
+  glDeleteVertexArrays(1, &m.uiVao);
+  glDeleteBuffers(1, &m.uiVbo);
+}
+
+uint64_t GlRenderer::TextRasterizations() const { return impl_->rasterizations; }
+
+bool GlRenderer::Init(bool es, std::string& error) {
+  Impl& m = *impl_;
+  const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                                : "#version 330 core\n";
+  m.lit = Link(header, kLitVertex, kLitFragment, error);
+  m.depth = m.lit ? Link(header, kDepthVertex, kDepthFragment, error) : 0;
+  m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
+  m.ui = m.trail ? Link(header, kUiVertex, kUiFragment, error) : 0;
+  if (!m.ui) return false;
+
+  auto L = [&](const char* name) { return glGetUniformLocation(m.lit, name); };
+  m.u = {L("uModel"),       L("uNormalMatrix"), L("uViewProj"),      L("uLightViewProj"), L("uColor"),
+         L("uEmission"),    L("uLightDir"),     L("uLightColor"),    L("uAmbientSky"),    L("uAmbientGround"),
+         L("uCameraPos"),   L("uShadowStrength"), L("uUnlit"),       L("uShadows"),       L("uShadowTexel"),
+         L("uShadowMap")};
+  m.depthModel = glGetUniformLocation(m.depth, "uModel");
+  m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
+  m.trailViewProj = glGetUniformLocation(m.trail, "uViewProj");
+  m.uiScreen = glGetUniformLocation(m.ui, "uScreen");
+  m.uiColor = glGetUniformLocation(m.ui, "uColor");
+  m.uiShape = glGetUniformLocation(m.ui, "uShape");
+  m.uiSize = glGetUniformLocation(m.ui, "uSize");
+  m.uiRoundness = glGetUniformLocation(m.ui, "uRoundness");
+  m.uiTexture = glGetUniformLocation(m.ui, "uTexture");
+
+  glGenTextures(1, &m.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &m.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    error = "shadow framebuffer incomplete";
+    return false;
+  }
+
+  glGenVertexArrays(1, &m.trailVao);
+  glGenBuffers(1, &m.trailVbo);
+  glBindVertexArray(m.trailVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.trailVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), reinterpret_cast<void*>(offsetof(TrailVertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), reinterpret_cast<void*>(offsetof(TrailVertex, color)));
+
+  glGenVertexArrays(1, &m.uiVao);
+  glGenBuffers(1, &m.uiVbo);
+  glBindVertexArray(m.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(UiVertex), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glBindVertexArray(0);
+  return true;
+}
+
+GpuMesh* GlRenderer::Impl::Upload(const MeshPtr& mesh) {
+  GpuMesh& g = meshes[mesh.get()];
+  const bool stale = g.source.expired() || g.source.lock() != mesh;
+  if (!stale && g.version == mesh->Version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.source = mesh;
+  g.version = mesh->Version();
+  g.count = static_cast<GLsizei>(mesh->indices.size());
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindVertexArray(0);
+  return &g;
+}
+
+void GlRenderer::Impl::CollectGarbage() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Labels not drawn for a while (destroyed, or hidden) give their textures back.
+  for (auto it = texts.begin(); it != texts.end();) {
+    if (!it->second.owner || frame - it->second.lastUsed > 300) {
+      glDeleteTextures(1, &it->second.texture);
+      it = texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// An orthographic view along the light that holds every shadow caster, and deep enough towards
+// the far side to reach every receiver.
+bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out) const {
+  const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 view = glm::lookAtLH(Vec3(0), lightDir, up);
+  Vec3 casterMin(INFINITY), casterMax(-INFINITY);
+  float receiverFar = -INFINITY;
+  bool any = false;
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    if (!r->mesh || !r->material || r->mesh->vertices.empty()) continue;
+    Vec3 lo, hi;
+    r->mesh->Bounds(lo, hi);
+    const Mat4 toLight = view * r->node().LocalToWorld();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+      const Vec3 p(toLight * glm::vec4(corner, 1));
+      receiverFar = std::max(receiverFar, p.z);
+      if (r->castShadows && r->material->blend == BlendMode::Opaque) {
+        casterMin = glm::min(casterMin, p);
+        casterMax = glm::max(casterMax, p);
+        any = true;
+      }
+    }
+  }
+  if (!any) return false;
+  const float pad = 0.25f;
+  const Mat4 proj = glm::orthoLH_NO(casterMin.x - pad, casterMax.x + pad, casterMin.y - pad, casterMax.y + pad,
+                                    casterMin.z - pad, std::max(receiverFar, casterMax.z) + pad);
+  out = proj * view;
+  return true;
+}
+
+void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);  // planes and open props cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depth);
+  glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    if (!r->mesh || !r->material || !r->castShadows || r->material->blend != BlendMode::Opaque) continue;
+    const GpuMesh* g = Upload(r->mesh);
+    const Mat4 model = r->node().LocalToWorld();
+    glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(model));
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& /*viewProj*/,
+                                  bool transparent) {
+  struct Item {
+    const MeshRenderer* r;
+    float distance;
+  };
+  std::vector<Item> items;
+  const Vec3 eye = cam.node().Position();
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
+    if ((r->material->blend == BlendMode::Transparent) != transparent) continue;
+    items.push_back({r, transparent ? glm::distance(eye, r->node().Position()) : 0.0f});
+  }
+  // Far to near, so nearer glass blends over farther glass.
+  if (transparent) std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  for (const Item& it : items) {
+    const MeshRenderer* r = it.r;
+    const GpuMesh* g = Upload(r->mesh);
+    const Mat4 model = r->node().LocalToWorld();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    SetColor(u.color, r->EffectiveColor());
+    SetColor(u.emission, r->EffectiveEmission());
+    glUniform1i(u.unlit, r->material->unlit ? 1 : 0);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+// Ribbons face the camera: each point is widened across its direction of travel as seen from the eye.
+void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj) {
+  const Vec3 eye = cam.node().Position();
+  glUseProgram(trail);
+  glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glBindVertexArray(trailVao);
+  glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
+  for (const TrailRenderer* t : world.Trails()) {
+    trailVertices.clear();
+    struct P {
+      Vec3 pos;
+      float age;
+    };
+    std::vector<P> pts;
+    for (const TrailRenderer::Point& p : t->Points()) pts.push_back({p.position, t->AgeOf(p)});
+    if (t->HasHead() && (pts.empty() || glm::distance(pts.back().pos, t->Head()) > 1e-4f)) pts.push_back({t->Head(), 0});
+    if (pts.size() < 2) continue;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Vec3 prev = pts[i > 0 ? i - 1 : i].pos, next = pts[i + 1 < pts.size() ? i + 1 : i].pos;
+      Vec3 dir = next - prev;
+      if (glm::length(dir) < 1e-6f) dir = Vec3(1, 0, 0);
+      Vec3 side = glm::cross(glm::normalize(dir), eye - pts[i].pos);
+      if (glm::length(side) < 1e-6f) side = Vec3(1, 0, 0);
+      side = glm::normalize(side) * (t->WidthAt(pts[i].age) * 0.5f);
+      const RGBA c = t->ColorAt(pts[i].age);
+      trailVertices.push_back({pts[i].pos - side, c});
+      trailVertices.push_back({pts[i].pos + side, c});
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailVertices.size() * sizeof(TrailVertex)),
+                 trailVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(trailVertices.size()));
+  }
+}
+
+TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int wrapWidth) {
+  const Text& t = *item.text;
+  const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * item.pixelsPerUnit)));
+  TextTexture& tex = texts[&t];
+  const bool same = tex.owner.Get() == &t && tex.text == t.text && tex.pixelSize == px && tex.bold == t.bold &&
+                    tex.wrapWidth == wrapWidth && tex.alignment == t.alignment;
+  tex.lastUsed = frame;
+  if (same) return tex.texture ? &tex : nullptr;
+  tex.owner = Handle<Text>(const_cast<Text*>(&t));
+  tex.text = t.text;
+  tex.pixelSize = px;
+  tex.bold = t.bold;
+  tex.wrapWidth = wrapWidth;
+  tex.alignment = t.alignment;
+  RasterText raster;
+  ++rasterizations;
+  if (!text.Rasterize(t.text, px, t.bold, wrapWidth, t.alignment, raster)) {
+    tex.width = tex.height = 0;
+    return nullptr;
+  }
+  if (!tex.texture) glGenTextures(1, &tex.texture);
+  glBindTexture(GL_TEXTURE_2D, tex.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster.width, raster.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, raster.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  tex.width = raster.width;
+  tex.height = raster.height;
+  return &tex;
+}
+
+void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
+  engine.Ui().UpdateLayout(width, height);
+  uiItems.clear();
+  engine.Ui().CollectDrawList(uiItems);
+  if (uiItems.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui);
+  glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(uiTexture, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  for (const UiDrawItem& item : uiItems) {
+    const Vec2 c0 = item.corners[0], ax = item.corners[1] - c0, ay = item.corners[3] - c0;
+    const float w = glm::length(ax), h = glm::length(ay);
+    if (w < 0.5f || h < 0.5f) continue;
+    UiVertex quad[4];
+    if (item.kind == UiDrawItem::Kind::Text) {
+      const float unitsToRaster = item.text->wrap ? w : 0;
+      TextTexture* tex = TextureFor(item, static_cast<int>(unitsToRaster));
+      if (!tex || tex->width == 0) continue;
+      // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
+      const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+      const int a = static_cast<int>(item.text->alignment);
+      const float fx = static_cast<float>(a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right
+      const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // 1 upper, 0.5 middle, 0 lower
+      const Vec2 ux = ax / w, uy = ay / h;
+      const Vec2 origin = c0 + ux * std::round((w - tw) * fx) + uy * std::round((h - th) * fy);
+      quad[0] = {origin, {0, 1}};
+      quad[1] = {origin + ux * tw, {1, 1}};
+      quad[2] = {origin + ux * tw + uy * th, {1, 0}};
+      quad[3] = {origin + uy * th, {0, 0}};
+      glBindTexture(GL_TEXTURE_2D, tex->texture);
+      glUniform1i(uiShape, 100);
+    } else {
+      quad[0] = {item.corners[0], {0, 0}};
+      quad[1] = {item.corners[1], {1, 0}};
+      quad[2] = {item.corners[2], {1, 1}};
+      quad[3] = {item.corners[3], {0, 1}};
+      glUniform1i(uiShape, ShapeId(item.picture));
+      glUniform2f(uiSize, w, h);
+      glUniform1f(uiRoundness, item.roundness);
+    }
+    SetColor(uiColor, item.color);
+    // Corners come as a loop; a strip wants 0, 1, 3, 2.
+    const UiVertex strip[4] = {quad[0], quad[1], quad[3], quad[2]};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof strip, strip);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::Render(Engine& engine, int width, int height) {
+  Impl& m = *impl_;
+  ++m.frame;
+  if (m.frame % 120 == 0) m.CollectGarbage();
+  const RenderWorld& world = engine.Render();
+  const Camera* cam = world.MainCamera();
+
+  glViewport(0, 0, width, height);
+  const RGBA bg = cam ? cam->backgroundColor : RGBA{0, 0, 0, 1};
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (cam) {
+    const Light* light = world.MainLight();
+    const Vec3 lightDir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.5f));
+    Mat4 lightViewProj(1.0f);
+    const bool shadows = (!light || light->shadows) && m.LightMatrix(world, lightDir, lightViewProj);
+    if (shadows) m.DrawShadowMap(world, lightViewProj);
+
+    glViewport(0, 0, width, height);
+    const Mat4 viewProj = cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
+                          cam->ViewMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+
+    glUseProgram(m.lit);
+    glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(m.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    SetVec3(m.u.lightDir, lightDir);
+    SetVec3(m.u.lightColor, light ? Rgb(light->color, light->intensity) : Vec3(1));
+    SetVec3(m.u.ambientSky, light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f));
+    SetVec3(m.u.ambientGround, light ? Rgb(light->groundAmbientColor) : Vec3(0.3f));
+    SetVec3(m.u.cameraPos, cam->node().Position());
+    glUniform1f(m.u.shadowStrength, light ? light->shadowStrength : 0.5f);
+    glUniform1i(m.u.shadows, shadows ? 1 : 0);
+    glUniform1f(m.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+    glUniform1i(m.u.shadowMap, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+
+    m.DrawMeshes(world, *cam, viewProj, false);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    m.DrawMeshes(world, *cam, viewProj, true);
+    glDisable(GL_CULL_FACE);
+    m.DrawTrails(world, *cam, viewProj);
+    glDepthMask(GL_TRUE);
+  }
+  m.DrawInterface(engine, width, height);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  // GL rows run bottom to top; images run top to bottom.
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = rgba.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+    uint8_t* dst = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+    for (int x = 0; x < width; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,41 @@
+// Draws the render world and the interface with OpenGL ES 3.0 or OpenGL 3.3 core.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+class TextRasterizer;
+
+// Needs a current GL context for its whole life. Render draws one frame into the default
+// framebuffer: shadow map, opaque meshes, alpha-blended meshes far to near, trails, then the
+// interface in screen space. It reads the engine's registries and never changes the scene.
+class GlRenderer {
+ public:
+  explicit GlRenderer(TextRasterizer& text);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // `es`: the context is OpenGL ES (the shader version line differs). False with a reason.
+  bool Init(bool es, std::string& error);
+  // width, height: drawable size in pixels.
+  void Render(Engine& engine, int width, int height);
+  // The default framebuffer as RGB rows, top row first (call before the swap).
+  void ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const;
+  // Labels rasterised so far (each costs one SDL_ttf call and one texture upload).
+  uint64_t TextRasterizations() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::sdl

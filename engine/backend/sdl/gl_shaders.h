@@ -1,0 +1,220 @@
+// GLSL sources of the renderer, shared by OpenGL ES 3.0 and desktop OpenGL 3.3 core.
+#pragma once
+
+namespace engine::sdl {
+
+// Each source is prefixed at run time with the version line of the context (and, on ES, the
+// default precisions), so one text serves a phone build and the desktop.
+
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLightPos;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vColor = aColor;
+  vLightPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLightPos;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform vec3 uLightDir;      // direction the light travels
+uniform vec3 uLightColor;    // colour x intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform float uShadowStrength;
+uniform int uUnlit;
+uniform int uShadows;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float Shadow(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
+  float sum = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      vec2 o = vec2(float(x), float(y)) * uShadowTexel * 1.5;
+      sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+    }
+  }
+  return sum / 9.0;
+}
+
+void main() {
+  vec4 albedo = vColor * uColor;
+  if (uUnlit != 0) {
+    fragColor = vec4(albedo.rgb + uEmission.rgb, albedo.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float sh = mix(1.0, Shadow(n), uShadowStrength);
+  float lit = ndl * sh;
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  // Shadowed surfaces lose some fill light too, which is what makes contact shadows read.
+  vec3 light = ambient * mix(1.0, sh, 0.5) + uLightColor * lit;
+  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 h = normalize(v - uLightDir);
+  float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * lit;
+  fragColor = vec4(albedo.rgb * light + vec3(spec) + uEmission.rgb, albedo.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+inline constexpr const char* kTrailVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kTrailFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;   // screen pixels, y up
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Pictures are signed distances in the quad's own pixel frame, so every size stays sharp.
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+uniform vec4 uColor;
+uniform int uShape;        // 0 rect, 1 rounded, 2 circle, 3 ring, 4 star, 5 gear, 6 arrow, 7 lock, 8 check, 100 text
+uniform vec2 uSize;        // quad size in pixels
+uniform float uRoundness;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+float Box(vec2 p, vec2 b) { vec2 d = abs(p) - b; return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0); }
+float RoundBox(vec2 p, vec2 b, float r) { return Box(p, b - vec2(r)) - r; }
+float Segment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+float Star(vec2 p, float r, float inner) {
+  // Five points, one straight up: fold into one wedge and measure to its edge.
+  const float k = 3.14159265 / 5.0;
+  float a = atan(p.x, p.y);
+  float sector = mod(a + k, 2.0 * k) - k;
+  vec2 q = length(p) * vec2(sin(abs(sector)), cos(sector));
+  vec2 tip = vec2(0.0, r);
+  vec2 valley = inner * r * vec2(sin(k), cos(k));
+  vec2 e = valley - tip;
+  vec2 w = q - tip;
+  float t = clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+  float d = length(w - e * t);
+  float side = e.x * w.y - e.y * w.x;
+  return side > 0.0 ? -d : d;
+}
+float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+  vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+  vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+  vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+  vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+  vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+  float s = sign(e0.x * e2.y - e0.y * e2.x);
+  vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                   vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                   vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+  return -sqrt(d.x) * sign(d.y);
+}
+
+float Distance(vec2 p, vec2 h) {
+  float m = min(h.x, h.y);
+  if (uShape == 1) return RoundBox(p, h, uRoundness * m);
+  if (uShape == 2) return length(p) - m;
+  if (uShape == 3) return abs(length(p) - m * 0.82) - m * 0.16;
+  if (uShape == 4) return Star(p, m, 0.45);
+  if (uShape == 5) {
+    float a = atan(p.y, p.x);
+    float teeth = clamp(cos(a * 8.0) * 2.5, -1.0, 1.0) * 0.5 + 0.5;
+    float d = length(p) - m * (0.74 + 0.24 * teeth);
+    return max(d, -(length(p) - m * 0.3));
+  }
+  if (uShape == 6) {
+    float shaft = Box(p - vec2(-h.x * 0.3, 0.0), vec2(h.x * 0.55, h.y * 0.2));
+    float head = Triangle(p, vec2(h.x * 0.1, h.y * 0.75), vec2(h.x, 0.0), vec2(h.x * 0.1, -h.y * 0.75));
+    return min(shaft, head);
+  }
+  if (uShape == 7) {
+    float body = RoundBox(p - vec2(0.0, -h.y * 0.3), vec2(h.x * 0.8, h.y * 0.55), m * 0.12);
+    vec2 s = p - vec2(0.0, h.y * 0.25);
+    float shackle = abs(length(s) - h.x * 0.48) - m * 0.12;
+    shackle = max(shackle, -s.y);
+    return min(body, shackle);
+  }
+  if (uShape == 8) {
+    float a = Segment(p, vec2(-h.x * 0.7, 0.0), vec2(-h.x * 0.2, -h.y * 0.55));
+    float b = Segment(p, vec2(-h.x * 0.2, -h.y * 0.55), vec2(h.x * 0.75, h.y * 0.6));
+    return min(a, b) - m * 0.14;
+  }
+  return Box(p, h);
+}
+
+void main() {
+  if (uShape == 100) {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = vec4(uColor.rgb * t.rgb, uColor.a * t.a);
+    return;
+  }
+  vec2 h = uSize * 0.5;
+  vec2 p = (vUv - 0.5) * uSize;
+  float d = Distance(p, h);
+  float aa = max(fwidth(d), 1e-3);
+  float coverage = uShape == 0 ? 1.0 : clamp(0.5 - d / aa, 0.0, 1.0);
+  fragColor = vec4(uColor.rgb, uColor.a * coverage);
+}
+)";
+
+}  // namespace engine::sdl

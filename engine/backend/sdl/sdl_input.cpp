@@ -1,0 +1,79 @@
+// SDL event translation.
+#include "engine/backend/sdl/sdl_input.h"
+
+namespace engine::sdl {
+namespace {
+
+bool MapKey(SDL_Keycode code, Key& out) {
+  switch (code) {
+    case SDLK_LEFT: out = Key::Left; return true;
+    case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_UP: out = Key::Up; return true;
+    case SDLK_DOWN: out = Key::Down; return true;
+    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::Enter; return true;
+    case SDLK_ESCAPE: out = Key::Escape; return true;
+    case SDLK_F11: out = Key::F11; return true;
+    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+  windowHeight_ = windowHeight > 0 ? windowHeight : 1;
+  drawableWidth_ = drawableWidth;
+  drawableHeight_ = drawableHeight;
+  scaleX_ = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+  scaleY_ = static_cast<float>(drawableHeight) / static_cast<float>(windowHeight_);
+}
+
+Vec2 SdlInput::FromWindow(int x, int y) const {
+  return {static_cast<float>(x) * scaleX_, static_cast<float>(windowHeight_ - y) * scaleY_};
+}
+
+bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      in.MouseMove(FromWindow(e.motion.x, e.motion.y));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        in.MouseDown(FromWindow(e.button.x, e.button.y));
+      } else {
+        in.MouseUp(FromWindow(e.button.x, e.button.y));
+      }
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are 0..1 of the window, y down.
+      const Vec2 p(e.tfinger.x * static_cast<float>(drawableWidth_), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_));
+      const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) in.TouchBegin(id, p);
+      if (e.type == SDL_FINGERMOTION) in.TouchMove(id, p);
+      if (e.type == SDL_FINGERUP) in.TouchEnd(id, p);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      Key k;
+      if (!MapKey(e.key.keysym.sym, k)) return false;
+      if (e.type == SDL_KEYDOWN) {
+        if (e.key.repeat) return true;
+        in.KeyDown(k);
+      } else {
+        in.KeyUp(k);
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,144 @@
+// SDL_mixer channel mirroring.
+#include "engine/backend/sdl/sdl_mixer_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/core/log.h"
+
+namespace engine::sdl {
+
+SdlMixerOutput::SdlMixerOutput() = default;
+
+SdlMixerOutput::~SdlMixerOutput() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);
+  Mix_CloseAudio();
+}
+
+bool SdlMixerOutput::Open(std::string& error) {
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = Mix_GetError();
+    return false;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  deviceRate_ = freq;
+  deviceChannels_ = channels;
+  deviceFormat_ = format;
+  allocated_ = Mix_AllocateChannels(16);
+  for (int i = allocated_ - 1; i >= 0; --i) freeChannels_.push_back(i);
+  open_ = true;
+  return true;
+}
+
+int SdlMixerOutput::FreeChannel() {
+  if (freeChannels_.empty()) {
+    const int before = allocated_;
+    allocated_ = Mix_AllocateChannels(allocated_ * 2);
+    for (int i = allocated_ - 1; i >= before; --i) freeChannels_.push_back(i);
+    if (freeChannels_.empty()) return -1;
+  }
+  const int c = freeChannels_.back();
+  freeChannels_.pop_back();
+  return c;
+}
+
+Mix_Chunk* SdlMixerOutput::ChunkFor(const ClipPtr& clip) {
+  if (!clip || clip->samples.empty() || clip->channels <= 0) return nullptr;
+  Chunk& c = chunks_[clip.get()];
+  if (c.chunk && c.clip.lock() == clip) return c.chunk;
+  if (c.chunk) Mix_FreeChunk(c.chunk);
+  c = {};
+  c.clip = clip;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, deviceFormat_,
+                        static_cast<Uint8>(deviceChannels_), deviceRate_) < 0) {
+    Log::Warning(std::string("audio: cannot convert clip ") + clip->name + ": " + SDL_GetError());
+    return nullptr;
+  }
+  const size_t bytes = clip->samples.size() * sizeof(int16_t);
+  cvt.len = static_cast<int>(bytes);
+  c.pcm.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(c.pcm.data(), clip->samples.data(), bytes);
+  if (cvt.needed) {
+    cvt.buf = c.pcm.data();
+    SDL_ConvertAudio(&cvt);
+    c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
+  }
+  c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
+  return c.chunk;
+}
+
+void SdlMixerOutput::Apply(const std::vector<Voice>& voices) {
+  if (!open_) return;
+  for (const Voice& v : voices) {
+    auto it = channels_.find(v.id);
+    if (v.released) {
+      if (it != channels_.end()) {
+        if (it->second.channel >= 0) {
+          Mix_HaltChannel(it->second.channel);
+          freeChannels_.push_back(it->second.channel);
+        }
+        channels_.erase(it);
+      }
+      continue;
+    }
+    if (it == channels_.end()) it = channels_.emplace(v.id, Channel{}).first;
+    Channel& ch = it->second;
+    if (ch.channel < 0) ch.channel = FreeChannel();
+    if (ch.channel < 0) continue;
+
+    const int volume = static_cast<int>(std::lround(std::clamp(v.muted ? 0.0f : v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    Mix_Volume(ch.channel, volume);
+    if (!v.playing) {
+      if (ch.playing) Mix_HaltChannel(ch.channel);
+      ch.playing = false;
+      ch.paused = false;
+      ch.startCount = v.startCount;
+      continue;
+    }
+    if (!ch.playing || ch.startCount != v.startCount || ch.clip != v.clip.get()) {
+      if (Mix_Chunk* chunk = ChunkFor(v.clip)) {
+        Mix_HaltChannel(ch.channel);
+        Mix_PlayChannel(ch.channel, chunk, v.loop ? -1 : 0);
+        if (v.paused || suspended_) Mix_Pause(ch.channel);
+      }
+      ch.playing = true;
+      ch.startCount = v.startCount;
+      ch.clip = v.clip.get();
+      ch.paused = v.paused;
+      continue;
+    }
+    if (v.paused != ch.paused) {
+      // Mix_Pause keeps the play position, so a resumed voice carries on where it was.
+      if (v.paused) {
+        Mix_Pause(ch.channel);
+      } else if (!suspended_) {
+        Mix_Resume(ch.channel);
+      }
+      ch.paused = v.paused;
+    }
+  }
+}
+
+void SdlMixerOutput::Suspend(bool suspended) {
+  if (!open_ || suspended == suspended_) return;
+  suspended_ = suspended;
+  for (auto& [id, ch] : channels_) {
+    if (ch.channel < 0 || !ch.playing) continue;
+    if (suspended) {
+      Mix_Pause(ch.channel);
+    } else if (!ch.paused) {
+      Mix_Resume(ch.channel);
+    }
+  }
+}
+
+}  // namespace engine::sdl

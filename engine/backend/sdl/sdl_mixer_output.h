@@ -1,0 +1,59 @@
+// Mirrors the engine's audio voices onto SDL_mixer channels.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio.h"
+
+struct Mix_Chunk;
+
+namespace engine::sdl {
+
+// One channel per live voice, so every player and sound cue has its own. Opens the device at
+// 44.1 kHz stereo; without a device (or SDL_AUDIODRIVER=dummy's silent one) it still runs.
+// Pitch is not supported by SDL_mixer and is ignored (the game only plays at pitch 1).
+class SdlMixerOutput final : public Mixer {
+ public:
+  SdlMixerOutput();
+  ~SdlMixerOutput() override;
+  SdlMixerOutput(const SdlMixerOutput&) = delete;
+  SdlMixerOutput& operator=(const SdlMixerOutput&) = delete;
+
+  // False with a reason when no device could be opened; Apply then does nothing.
+  bool Open(std::string& error);
+  bool IsOpen() const { return open_; }
+  void Apply(const std::vector<Voice>& voices) override;
+  // Holds every channel while the application is paused; resumes only those the engine plays.
+  void Suspend(bool suspended);
+
+ private:
+  struct Channel {
+    int channel = -1;
+    uint32_t startCount = 0;
+    bool paused = false;
+    bool playing = false;
+    const AudioClip* clip = nullptr;
+  };
+  struct Chunk {
+    std::weak_ptr<const AudioClip> clip;
+    std::vector<uint8_t> pcm;  // converted to the device format; the chunk points into it
+    Mix_Chunk* chunk = nullptr;
+  };
+  Mix_Chunk* ChunkFor(const ClipPtr& clip);
+  int FreeChannel();
+
+  bool open_ = false;
+  bool suspended_ = false;
+  int deviceRate_ = 44100;
+  int deviceChannels_ = 2;
+  uint16_t deviceFormat_ = 0;
+  int allocated_ = 0;
+  std::unordered_map<uint32_t, Channel> channels_;  // by voice id
+  std::unordered_map<const AudioClip*, Chunk> chunks_;
+  std::vector<int> freeChannels_;
+};
+
+}  // namespace engine::sdl

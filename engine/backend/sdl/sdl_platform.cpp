@@ -1,0 +1,356 @@
+// SDL window, GL context, event pump, pause handling, frame pacing and screenshots.
+#include "engine/backend/sdl/sdl_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include "engine/audio/audio.h"
+#include "engine/backend/sdl/gl_renderer.h"
+#include "engine/backend/sdl/png_writer.h"
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/sdl_mixer_output.h"
+#include "engine/backend/sdl/sdl_vibration.h"
+#include "engine/backend/sdl/text_rasterizer.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/framework/vibration.h"
+#include "engine/input/input.h"
+
+namespace engine::sdl {
+namespace {
+
+// Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
+constexpr Uint32 kIdleWaitMs = 250;
+
+std::string TrimSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+struct SdlPlatform::Impl {
+  explicit Impl(Engine& e) : engine(e) {}
+  ~Impl();
+
+  Engine& engine;
+  SdlOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool es = false;
+  bool sdlUp = false, ttfUp = false;
+  std::unique_ptr<TextRasterizer> text;
+  std::unique_ptr<GlRenderer> renderer;
+  SdlMixerOutput mixer;
+  SdlVibration vibration;
+  SdlInput input;
+  std::ofstream inputLog;
+  int drawableW = 0, drawableH = 0;
+  bool focused = true, minimized = false, paused = false;
+  bool quit = false;
+  bool fullscreen = false;
+  int swapInterval = -2;
+  int64_t framesDone = 0;
+  Uint64 lastCounter = 0;
+  Vec2 lastLoggedMouse{-1, -1};
+
+  bool CreateContext(bool wantEs, std::string& error);
+  void UpdateSizes();
+  void Pump();
+  void Handle(const SDL_Event& e);
+  void SetPaused(bool p);
+  void LogInput();
+  void UpdateSwapInterval();
+};
+
+SdlPlatform::Impl::~Impl() {
+  Vibration::SetDevice(nullptr);
+  renderer.reset();
+  text.reset();
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  if (ttfUp) TTF_Quit();
+}
+
+SdlPlatform::SdlPlatform(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+SdlPlatform::~SdlPlatform() {
+  const bool sdlUp = impl_->sdlUp;
+  impl_.reset();
+  if (sdlUp) SDL_Quit();
+}
+
+bool SdlPlatform::Impl::CreateContext(bool wantEs, std::string& error) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, wantEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, wantEs ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow("Railslide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!window) {
+    error = SDL_GetError();
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    error = SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return false;
+  }
+  // Some drivers hand out an older context than asked for.
+  const int version = epoxy_gl_version();
+  if (version < 30 || (!wantEs && version < 33) || epoxy_is_desktop_gl() == wantEs) {
+    error = "context too old (" + std::to_string(version) + ")";
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    return false;
+  }
+  es = wantEs;
+  fullscreen = options.fullscreen;
+  return true;
+}
+
+bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
+  Impl& m = *impl_;
+  m.options = options;
+  // Without a Wayland session, probing Wayland only prints noise before the real error; other
+  // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError() +
+            " (no display? set DISPLAY, or run with --headless)";
+    return false;
+  }
+  m.sdlUp = true;
+  // SDL falls back to an invisible driver when no display answers; that is only wanted when
+  // asked for by name (SDL_VIDEODRIVER=offscreen renders screenshots without an X server).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+  if (SDL_GetNumVideoDisplays() < 1 || (invisible && !(asked && driver == asked))) {
+    error = "cannot open a window: no display found (is DISPLAY set?); run with --headless to play without one";
+    return false;
+  }
+  // Forcing a context kind lets both paths be tried on one machine.
+  const char* force = std::getenv("RAILSLIDE_GL");
+  const std::string forced = force ? force : "";
+  std::string esError, glError;
+  const bool ok = (forced != "gl" && m.CreateContext(true, esError)) || (forced != "es" && m.CreateContext(false, glError));
+  if (!ok) {
+    error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " + (esError.empty() ? "skipped" : esError) +
+            "; GL: " + (glError.empty() ? "skipped" : glError) + "); run with --headless to play without a window";
+    return false;
+  }
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    return false;
+  }
+  m.ttfUp = true;
+  m.text = std::make_unique<TextRasterizer>();
+  m.renderer = std::make_unique<GlRenderer>(*m.text);
+  std::string glErr;
+  if (!m.renderer->Init(m.es, glErr)) {
+    error = "renderer: " + glErr;
+    return false;
+  }
+
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("audio: no audio subsystem: ") + SDL_GetError());
+  } else if (std::string audioError; !m.mixer.Open(audioError)) {
+    Log::Warning("audio: no output device, playing silently: " + audioError);
+  }
+  SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  m.vibration.Rescan();
+  Vibration::SetDevice(&m.vibration);
+
+  if (char* pref = SDL_GetPrefPath("", "railslide")) {
+    DataFolder::SetPlatformPath(TrimSlash(pref));
+    SDL_free(pref);
+  }
+  if (!options.inputLog.empty()) {
+    m.inputLog.open(options.inputLog, std::ios::trunc);
+    if (!m.inputLog) {
+      error = "cannot write the input log " + options.inputLog;
+      return false;
+    }
+  }
+  m.UpdateSizes();
+  m.lastCounter = SDL_GetPerformanceCounter();
+  Log::Info("platform: " + GlDescription());
+  return true;
+}
+
+std::string SdlPlatform::GlDescription() const {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string out = version ? version : "?";
+  if (out.rfind("OpenGL", 0) != 0) out = "OpenGL " + out;
+  return out + " (" + (renderer ? renderer : "?") + ")";
+}
+
+uint64_t SdlPlatform::TextRasterizations() const { return impl_->renderer ? impl_->renderer->TextRasterizations() : 0; }
+
+void SdlPlatform::Impl::UpdateSizes() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+  input.SetSizes(ww, wh, drawableW, drawableH);
+  engine.Input().SetScreenSize(drawableW, drawableH);
+}
+
+void SdlPlatform::Impl::SetPaused(bool p) {
+  if (p == paused) return;
+  paused = p;
+  mixer.Suspend(p);
+  engine.SetApplicationPaused(p);
+  // The pause must not count as one long frame.
+  lastCounter = SDL_GetPerformanceCounter();
+}
+
+void SdlPlatform::Impl::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quit = true; return;
+    case SDL_APP_WILLENTERBACKGROUND: minimized = true; break;
+    case SDL_APP_DIDENTERFOREGROUND: minimized = false; break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: vibration.Rescan(); return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        UpdateSizes();
+      }
+      input.Feed(e, engine.Input());
+      return;
+    default: input.Feed(e, engine.Input()); return;
+  }
+  SetPaused(!focused || minimized);
+}
+
+void SdlPlatform::Impl::Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void SdlPlatform::Impl::LogInput() {
+  const InputState& in = engine.Input();
+  const int64_t f = framesDone + 1;
+  auto at = [](Vec2 p) { return std::to_string(static_cast<int>(std::lround(p.x))) + " " + std::to_string(static_cast<int>(std::lround(p.y))); };
+  if (in.MouseButtonDown()) inputLog << f << " down " << at(in.MousePosition()) << "\n";
+  if (in.MouseButton() && !in.MouseButtonDown() && in.MousePosition() != lastLoggedMouse) {
+    inputLog << f << " held " << at(in.MousePosition()) << "\n";
+  }
+  if (in.MouseButtonUp()) inputLog << f << " up " << at(in.MousePosition()) << "\n";
+  lastLoggedMouse = in.MousePosition();
+  for (int i = 0; i < in.TouchCount(); ++i) {
+    const Touch t = in.GetTouch(i);
+    if (t.phase != TouchPhase::Stationary) {
+      inputLog << f << " touch " << t.fingerId << " " << static_cast<int>(t.phase) << " " << at(t.position) << "\n";
+    }
+  }
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+    if (in.KeyPressed(static_cast<Key>(k))) inputLog << f << " key " << k << "\n";
+  }
+  inputLog.flush();
+}
+
+void SdlPlatform::Impl::UpdateSwapInterval() {
+  // Pacing to the target ourselves needs the swap not to wait; with no target, vsync caps the rate.
+  const int want = (!options.pace || Time::targetFrameRate() > 0) ? 0 : 1;
+  if (want == swapInterval) return;
+  swapInterval = want;
+  if (SDL_GL_SetSwapInterval(want) != 0 && want == 1) SDL_GL_SetSwapInterval(0);
+}
+
+bool SdlPlatform::Frame(double dt) {
+  Impl& m = *impl_;
+  m.engine.Input().BeginFrame();
+  m.Pump();
+  if (m.quit) return false;
+  if (m.inputLog.is_open()) m.LogInput();
+  m.UpdateSwapInterval();
+  m.engine.Step(dt);
+  m.engine.Audio().Feed(m.mixer);
+  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
+  ++m.framesDone;
+  const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
+  if (last && !m.options.screenshot.empty()) {
+    std::vector<uint8_t> rgb;
+    m.renderer->ReadPixels(m.drawableW, m.drawableH, rgb);
+    std::string error;
+    if (!WritePng(m.options.screenshot, m.drawableW, m.drawableH, rgb, error)) {
+      std::fprintf(stderr, "railslide: %s\n", error.c_str());
+      m.quit = true;
+      return false;
+    }
+  }
+  SDL_GL_SwapWindow(m.window);
+  if (m.framesDone == 1 && m.options.reportFirstFrame) {
+    std::fputs("first-frame\n", stdout);
+    std::fflush(stdout);
+  }
+  return !last;
+}
+
+void SdlPlatform::Finish() { glFinish(); }
+
+int SdlPlatform::Run() {
+  Impl& m = *impl_;
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (!m.quit) {
+    if (m.paused) {
+      // Sleep until something happens (focus back, restore, quit) instead of spinning.
+      SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+      m.Pump();
+      continue;
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    double dt = m.options.fixedDt;
+    if (dt <= 0) {
+      // A stall (a debugger, a slow disk) must not turn into one giant step.
+      dt = std::min(0.1, static_cast<double>(start - m.lastCounter) / ticksPerSecond);
+    }
+    m.lastCounter = start;
+    if (!Frame(dt)) break;
+    if (m.paused) continue;
+    const int fps = Time::targetFrameRate();
+    if (m.options.pace && fps > 0) {
+      const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+      const double remaining = 1.0 / fps - elapsed;
+      if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
+    }
+  }
+  return m.quit && m.options.frames > 0 && m.framesDone < m.options.frames && !m.options.screenshot.empty() ? 1 : 0;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,52 @@
+// The desktop platform: SDL window and GL context, input, audio, vibration and the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+struct SdlOptions {
+  int width = 540;   // window size in screen coordinates
+  int height = 960;
+  bool fullscreen = false;
+  int64_t frames = 0;       // stop after this many frames; 0 runs until the window is closed
+  double fixedDt = 0;       // > 0: every frame steps this many seconds instead of the wall clock
+  std::string screenshot;   // write the last frame here as PNG
+  bool pace = true;         // wait for the target frame rate (batch runs switch it off)
+  std::string inputLog;     // write the input the engine saw, frame by frame (window tests)
+  bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
+};
+
+// Owns every SDL and GL resource; the engine must outlive it. One per process.
+class SdlPlatform {
+ public:
+  explicit SdlPlatform(Engine& engine);
+  ~SdlPlatform();
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // Opens the window, the GL context and the audio device, and sets the platform data folder.
+  // False with a one-line reason when there is no display or no usable GL.
+  bool Open(const SdlOptions& options, std::string& error);
+  // Runs frames until the window closes or the frame count is reached; returns the exit code.
+  int Run();
+  // One frame: events, Engine::Step(dt), audio, draw, present. False once quit was requested.
+  bool Frame(double dt);
+  // Waits for the GPU to finish the frames sent so far (benchmarks).
+  void Finish();
+  // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
+  std::string GlDescription() const;
+  uint64_t TextRasterizations() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::sdl

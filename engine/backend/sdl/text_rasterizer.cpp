@@ -1,0 +1,86 @@
+// SDL_ttf text rasterisation.
+#include "engine/backend/sdl/text_rasterizer.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/core/log.h"
+
+namespace engine::sdl {
+namespace {
+
+// Debian's fonts-dejavu-core; RAILSLIDE_FONT_DIR points elsewhere (other distributions, phones).
+std::string FindFontDirectory() {
+  if (const char* env = std::getenv("RAILSLIDE_FONT_DIR"); env && *env) return env;
+  for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF"}) {
+    if (std::filesystem::exists(std::filesystem::path(d) / "DejaVuSans.ttf")) return d;
+  }
+  return "/usr/share/fonts/truetype/dejavu";
+}
+
+int WrappedAlign(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::MiddleLeft:
+    case TextAlignment::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlignment::UpperRight:
+    case TextAlignment::MiddleRight:
+    case TextAlignment::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
+    default: return TTF_WRAPPED_ALIGN_CENTER;
+  }
+}
+
+}  // namespace
+
+TextRasterizer::TextRasterizer() : dir_(FindFontDirectory()) {}
+
+TextRasterizer::~TextRasterizer() {
+  if (TTF_WasInit()) {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  }
+}
+
+TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
+  const auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const std::string path = dir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) {
+    if (!warned_) Log::Warning("text: cannot open font " + path + ": " + TTF_GetError());
+    warned_ = true;
+    return nullptr;
+  }
+  fonts_[key] = font;
+  return font;
+}
+
+bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                               TextAlignment alignment, RasterText& out) {
+  TTF_Font* font = Font(pixelSize < 1 ? 1 : pixelSize, bold);
+  if (!font || text.empty()) return false;
+  TTF_SetFontWrappedAlign(font, WrappedAlign(alignment));
+  const SDL_Color white{255, 255, 255, 255};
+  // Wrap length 0 breaks at newlines only.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth < 0 ? 0 : wrapWidth));
+  if (!s) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return false;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < out.height; ++y) {
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                static_cast<size_t>(out.width) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+}  // namespace engine::sdl
