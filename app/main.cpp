@@ -1,0 +1,168 @@
+// The railslide program: command line, then the window (or the headless runner) and the frame loop.
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/scenes.h"
+#include "engine/audio/audio.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/backend/sdl/sdl_platform.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Options {
+  std::string dataDir;
+  std::string size = "540x960";
+  bool fullscreen = false;
+  std::optional<uint64_t> seed;
+  bool dev = false;
+  bool headless = false;
+  std::optional<int64_t> frames;
+  std::string screenshot;
+  std::optional<double> dt;
+  std::string inputLog;
+  bool reportFirstFrame = false;
+  bool demo = false;
+  int width = 540, height = 960;
+};
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "railslide: %s (see --help)\n", message.c_str());
+  return kUsageError;
+}
+
+// Checks what CLI11 cannot: the shape of --size, ranges, and option combinations.
+std::optional<std::string> Validate(Options& o) {
+  static const std::regex sizePattern(R"(^\s*(\d{1,5})\s*[xX]\s*(\d{1,5})\s*$)");
+  std::smatch m;
+  if (!std::regex_match(o.size, m, sizePattern)) return "--size must be WIDTHxHEIGHT, like 540x960 (got \"" + o.size + "\")";
+  o.width = std::stoi(m[1]);
+  o.height = std::stoi(m[2]);
+  if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384) {
+    return "--size must be between 16x16 and 16384x16384 (got " + o.size + ")";
+  }
+  if (o.frames && *o.frames < 1) return "--frames must be at least 1 (got " + std::to_string(*o.frames) + ")";
+  if (o.dt && !(*o.dt > 0 && *o.dt <= 1)) return "--dt must be more than 0 and at most 1 second (got " + std::to_string(*o.dt) + ")";
+  if (o.headless && !o.frames) return "--headless needs --frames N: without a window nothing else ends the run";
+  if (!o.screenshot.empty()) {
+    if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
+    const std::filesystem::path p(o.screenshot);
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".png") return "--screenshot must name a .png file (got \"" + o.screenshot + "\")";
+    const std::filesystem::path dir = p.parent_path();
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+      return "--screenshot folder does not exist: " + dir.string();
+    }
+  }
+  if (!o.dataDir.empty()) {
+    std::error_code ec;
+    const std::filesystem::path d(o.dataDir);
+    if (std::filesystem::exists(d, ec) && !std::filesystem::is_directory(d, ec)) {
+      return "--data-dir is not a folder: " + o.dataDir;
+    }
+    std::filesystem::create_directories(d, ec);
+    if (ec) return "--data-dir cannot be created: " + o.dataDir + ": " + ec.message();
+  }
+  return std::nullopt;
+}
+
+bool StartScenes(engine::Engine& engine, const Options& o) {
+  const railslide::SceneSetup setup = railslide::RegisterScenes(engine, o.demo);
+  if (!setup.ok) {
+    std::fprintf(stderr, "railslide: %s\n", setup.error.c_str());
+    return false;
+  }
+  if (!engine.LoadSceneNow(setup.firstScene)) {
+    std::fprintf(stderr, "railslide: the first scene \"%s\" could not be loaded\n", setup.firstScene.c_str());
+    return false;
+  }
+  return true;
+}
+
+int RunHeadless(engine::Engine& engine, const Options& o) {
+  engine.Input().SetScreenSize(o.width, o.height);
+  if (!StartScenes(engine, o)) return 1;
+  engine::HeadlessRunner runner(engine, o.dt.value_or(1.0 / 30.0));
+  engine::HeadlessMixer mixer;
+  for (int64_t i = 0; i < *o.frames; ++i) {
+    runner.Step();
+    engine.Audio().Feed(mixer);
+  }
+  return 0;
+}
+
+int RunWindow(engine::Engine& engine, const Options& o) {
+  engine::sdl::SdlOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  so.fullscreen = o.fullscreen;
+  so.frames = o.frames.value_or(0);
+  so.fixedDt = o.dt.value_or(0);
+  so.screenshot = o.screenshot;
+  so.inputLog = o.inputLog;
+  so.reportFirstFrame = o.reportFirstFrame;
+  if (!so.screenshot.empty()) {
+    // A screenshot run is a batch job: as fast as it goes, at least one frame.
+    so.pace = false;
+    if (so.frames < 1) so.frames = 1;
+  }
+  engine::sdl::SdlPlatform platform(engine);
+  std::string error;
+  if (!platform.Open(so, error)) {
+    std::fprintf(stderr, "railslide: %s\n", error.c_str());
+    return 1;
+  }
+  if (!StartScenes(engine, o)) return 1;
+  return platform.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Railslide: a 3-D sliding-rail puzzle game.", "railslide"};
+  app.set_version_flag("--version", std::string("railslide ") + RAILSLIDE_VERSION);
+  Options o;
+  app.add_option("--data-dir", o.dataDir, "Folder for the save file and preferences (created if missing)");
+  app.add_option("--size", o.size, "Window size in pixels, WIDTHxHEIGHT")->capture_default_str();
+  app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_option("--seed", o.seed, "Seed for the random generator (default: from the clock)");
+  app.add_flag("--dev", o.dev, "Development build: frame-rate overlay and developer panel");
+  app.add_flag("--headless", o.headless, "No window: fixed steps and a silent mixer (needs --frames)");
+  app.add_option("--frames", o.frames, "Stop after N frames");
+  app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
+  app.add_option("--dt", o.dt, "Fixed frame time in seconds, for reproducible runs");
+  // For the window tests and benchmarks only.
+  app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
+  app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");
+  app.add_flag("--report-first-frame", o.reportFirstFrame, "Print first-frame when the first frame is shown")->group("");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
+  if (const auto problem = Validate(o)) return UsageError(*problem);
+
+  engine::Engine engine;
+  engine::Time::SetDevelopmentBuild(o.dev);
+  engine::Random::Seed(o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+  return o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
+}

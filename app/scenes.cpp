@@ -1,0 +1,36 @@
+// Scene registration: the game's scenes when the content library is built, else the demo.
+#include "app/scenes.h"
+
+#include "app/demo_scene.h"
+#include "engine/core/engine.h"
+
+#if RAILSLIDE_HAS_GAME_SCENES
+#include "content/content.h"
+#endif
+
+namespace railslide {
+
+SceneSetup RegisterScenes(engine::Engine& engine, bool demo) {
+  SceneSetup setup;
+#if RAILSLIDE_HAS_GAME_SCENES
+  if (!demo) {
+    const ContentResult content = LoadGameContent();
+    if (!content.ok) {
+      setup.error = "cannot load the game's content: " + content.error;
+      return setup;
+    }
+    RegisterGameScenes(engine);
+    setup.firstScene = FirstSceneName();
+    setup.ok = true;
+    return setup;
+  }
+#else
+  (void)demo;
+#endif
+  RegisterDemoScene(engine);
+  setup.firstScene = kDemoSceneName;
+  setup.ok = true;
+  return setup;
+}
+
+}  // namespace railslide

@@ -1,0 +1,23 @@
+// The one place the program learns which scenes it plays.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace railslide {
+
+struct SceneSetup {
+  bool ok = false;
+  std::string firstScene;  // the scene a normal start opens
+  std::string error;       // one line, when !ok
+};
+
+// Registers the scenes with the engine. When the game's content library is part of the build
+// (app/CMakeLists.txt links railslide_content when that target exists) these are the game's
+// scenes, after its content has loaded; otherwise, or with `demo`, the renderer demonstration.
+SceneSetup RegisterScenes(engine::Engine& engine, bool demo);
+
+}  // namespace railslide
