@@ -168,7 +168,9 @@ TEST_F(RiderTest, DriveLastsThePathLengthOverTheSpeedSkippingEqualPoints) {
     rider->movementSpeed = c.speed;
     host->endedAt = -1;
     const double start = Drive(c.path);
-    if (host->endedAt < 0) ASSERT_TRUE(run.RunUntil([&] { return host->endedAt >= 0; }, 50));
+    if (host->endedAt < 0) {
+      ASSERT_TRUE(run.RunUntil([&] { return host->endedAt >= 0; }, 50));
+    }
     EXPECT_NEAR(host->endedAt - start, c.seconds, 1e-6) << c.path.size();
     ExpectNear(Position(), c.path.back());
   }
