@@ -59,8 +59,9 @@ inline void Time::Advance(double unscaledSeconds) {
   realTicks_ += real;
   gameTicks_ += game;
   deltaTicks_ = game;
-  unscaledDeltaTime_ = static_cast<float>(TicksToSeconds(real));
-  deltaTime_ = static_cast<float>(TicksToSeconds(game));
+  // Components see the step exactly as given; only the clock is kept in whole ticks.
+  unscaledDeltaTime_ = static_cast<float>(unscaledSeconds);
+  deltaTime_ = static_cast<float>(unscaledSeconds * static_cast<double>(timeScale_));
   ++frameCount_;
 }
 

@@ -1,0 +1,144 @@
+// The heads-up display on the real game scene: currency flight, tutorials, developer buttons, and
+// the frame-rate overlay.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "board/level_controller.h"
+#include "content/content.h"
+#include "devtools/debug_canvas.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/node.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/sound_player.h"
+#include "engine/ui/text.h"
+#include "flow/ui_controller.h"
+#include "menu/currency_particles_controller.h"
+
+namespace railslide {
+namespace {
+
+class HudTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("railslide-hud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    engine::DataFolder::SetOverride(dir.string());
+    engine::Preferences::Reload();
+    engine::Settings::ResetDefaults();
+    engine::Random::Seed(5);
+    ASSERT_TRUE(LoadGameContent().ok);
+    engine.Input().SetScreenSize(540, 960);
+    RegisterGameScenes(engine);
+  }
+  void TearDown() override {
+    engine.Shutdown();
+    engine::Time::SetDevelopmentBuild(false);
+    engine::SoundPlayer::Reset();
+    engine::DataFolder::Reset();
+    engine::Preferences::Reload();
+    std::filesystem::remove_all(dir);
+  }
+  void Start() {
+    ASSERT_TRUE(engine.LoadSceneNow("Main"));
+    run.Step();
+  }
+  UIController& Ui() { return *UIController::Instance(); }
+  size_t Icons() {
+    std::vector<CurrencyParticleBehaviour*> found;
+    engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(found, true);
+    return found.size();
+  }
+  int32_t CurrentLevel() { return engine::Settings::GetInt(engine::SettingKey::CurrentLevel); }
+
+  std::filesystem::path dir;
+  engine::Engine engine;
+  engine::HeadlessRunner run{engine, 1.0 / 30.0};
+};
+
+TEST_F(HudTest, MoneyTextAndTheFlightOfOneIconPerEarnedStar) {
+  Start();
+  Ui().UpdateMoneyAmountText(-2, false, 0);
+  EXPECT_EQ(Ui().currentMoneyText->text, "-2");
+  Ui().UpdateMoneyAmountText(4, true, 0);
+  Ui().UpdateMoneyAmountText(4, true, -1);
+  EXPECT_EQ(Icons(), 0u);
+  Ui().UpdateMoneyAmountText(7, true, 3);
+  EXPECT_EQ(Ui().currentMoneyText->text, "7");
+  EXPECT_EQ(Icons(), 3u);
+  // At most 0.45 s of delay, 1 s of flight; removal happens at the end of the arriving frame.
+  run.RunSeconds(1.45 + run.Dt());
+  EXPECT_EQ(Icons(), 0u);
+}
+
+TEST_F(HudTest, TutorialsShowGoldOverMinesAndCloseWithTheOverlay) {
+  Start();
+  Ui().ShowMinesTutorialPanel();
+  EXPECT_TRUE(Ui().minesTutorialPanel->ActiveSelf());
+  Ui().ShowGoldTutorialPanel();
+  Ui().ShowMinesTutorialPanel();
+  EXPECT_TRUE(Ui().goldTutorialPanel->ActiveSelf());
+  EXPECT_FALSE(Ui().minesTutorialPanel->ActiveSelf());
+  // A press on the tap-to-play area closes the overlay and the tutorial.
+  run.Tap({270, 480});
+  run.Steps(2);
+  EXPECT_FALSE(Ui().menuPanel->ActiveSelf());
+  EXPECT_FALSE(Ui().goldTutorialPanel->ActiveSelf());
+  EXPECT_TRUE(Ui().reloadButton->ActiveSelf());
+}
+
+TEST_F(HudTest, DeveloperButtonsStepTheStoredLevel) {
+  Start();
+  const int32_t count = GameLevels().LevelsCount();
+  struct Case { int32_t from; bool next; int32_t to; };
+  const Case cases[] = {{1, false, count}, {5, false, 4}, {count, true, 0}, {count - 1, true, count}, {0, false, count}};
+  for (const Case& c : cases) {
+    engine::Settings::SetInt(engine::SettingKey::CurrentLevel, c.from);
+    c.next ? Ui().NextLevelButton() : Ui().PrevLevelButton();
+    EXPECT_EQ(CurrentLevel(), c.to) << c.from << (c.next ? " next" : " prev");
+  }
+  Ui().ResetProgressButton();
+  EXPECT_EQ(CurrentLevel(), 0);
+}
+
+TEST_F(HudTest, StoredLevelPastTheEndPlaysAndNamesTheLastLevel) {
+  engine::Settings::SetInt(engine::SettingKey::CurrentLevel, GameLevels().LevelsCount());
+  Start();
+  EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(GameLevels().LevelsCount() - 1));
+  EXPECT_EQ(Ui().levelText->text, "LEVEL " + std::to_string(GameLevels().LevelsCount()));
+}
+
+TEST_F(HudTest, FrameRateOverlaySettlesAndColoursByRate) {
+  engine::Time::SetDevelopmentBuild(true);
+  Start();
+  auto* overlay = engine.ActiveScene().Find("DebugCanvas")->GetComponent<DebugCanvas>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->fpsText->text, "FPS: 300");  // the average starts at zero
+  for (int frame = 2; frame <= 23; ++frame) run.Step();
+  const float fps = 1.0f / overlay->deltaTime;
+  EXPECT_LT(fps, 30.0f * 1.1f);
+  EXPECT_GT(fps, 30.0f);
+  struct Case { double dt; engine::RGBA colour; };
+  for (const Case& c : {Case{1.0 / 25, {0, 1, 0, 1}}, Case{1.0 / 20, {1, 0, 0, 1}}}) {
+    run.SetDt(c.dt);
+    run.Steps(200);
+    EXPECT_EQ(overlay->fpsText->color, c.colour) << c.dt;
+  }
+  overlay->ToggleFpsCounter();
+  overlay->ToggleFpsCounter();
+  EXPECT_TRUE(overlay->fpsText->node().ActiveSelf());
+}
+
+TEST_F(HudTest, FrameRateOverlayRemovesItselfInReleaseBuilds) {
+  Start();
+  run.Step();
+  EXPECT_EQ(engine.ActiveScene().Find("DebugCanvas"), nullptr);
+}
+
+}  // namespace
+}  // namespace railslide

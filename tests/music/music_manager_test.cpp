@@ -1,0 +1,137 @@
+// The music cross-fader: fade steps in real time, repeated and mid-fade requests, the sound switch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "audio/music_manager.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/framework/sound_player.h"
+
+namespace railslide {
+namespace {
+
+engine::ClipPtr Track(const char* name) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = name;
+  clip->samples.assign(44100 * 2 * 40, 0);  // 40 s
+  return clip;
+}
+
+class MusicManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / "railslide-music-test";
+    std::filesystem::remove_all(dir);
+    engine::DataFolder::SetOverride(dir.string());
+    engine::Preferences::Reload();
+    music = engine.ActiveScene().CreateNode("Music")->AddComponent<MusicManager>();
+    run.Step();  // its first frame: registers for the sound switch
+  }
+  void TearDown() override {
+    engine.Shutdown();
+    engine::SoundPlayer::Reset();
+    engine::DataFolder::Reset();
+    engine::Preferences::Reload();
+    std::filesystem::remove_all(dir);
+  }
+  float Volume(int i) const { return music->aud[static_cast<size_t>(i)]->Volume(); }
+
+  std::filesystem::path dir;
+  engine::Engine engine;
+  engine::HeadlessRunner run{engine, 0.1};
+  MusicManager* music = nullptr;
+  engine::ClipPtr menu = Track("menu"), levelA = Track("level-a"), levelB = Track("level-b");
+};
+
+TEST_F(MusicManagerTest, FirstRequestFadesPlayerZeroInOverTwoPointOneRealSeconds) {
+  engine::Time::SetTimeScale(0);  // the fade runs on real time
+  music->BlendToMusic(menu, false);
+  EXPECT_EQ(music->aud[0]->Clip(), menu);
+  EXPECT_TRUE(music->aud[0]->IsPlaying());
+  EXPECT_EQ(Volume(0), 0.0f);
+  EXPECT_EQ(Volume(1), 1.0f);  // the empty player ramps down
+  run.Steps(10);
+  EXPECT_NEAR(Volume(0), 0.5f, 1e-6f);
+  EXPECT_NEAR(Volume(1), 0.5f, 1e-6f);
+  run.Steps(10);
+  EXPECT_EQ(Volume(0), 1.0f);
+  EXPECT_EQ(Volume(1), 0.0f);
+  EXPECT_FALSE(music->activeMusicSource);  // flips only after the last wait
+  run.Step();
+  EXPECT_TRUE(music->activeMusicSource);
+  EXPECT_FALSE(music->musicTransition);
+  EXPECT_FALSE(music->aud[1]->IsPlaying());
+}
+
+TEST_F(MusicManagerTest, RepeatedAndMidFadeRequests) {
+  music->BlendToMusic(menu, false);
+  run.Steps(21);
+  ASSERT_TRUE(music->activeMusicSource);
+  music->BlendToMusic(levelA, false);
+  const engine::RoutineHandle fade = music->musicTransition;
+  run.Steps(5);
+  music->BlendToMusic(levelA, false);  // the same track again: nothing
+  EXPECT_EQ(music->musicTransition, fade);
+  EXPECT_NEAR(Volume(1), 0.25f, 1e-6f);
+
+  // A new track mid-fade restarts the same incoming player from silence.
+  music->BlendToMusic(levelB, false);
+  EXPECT_EQ(music->aud[1]->Clip(), levelB);
+  EXPECT_EQ(Volume(1), 0.0f);
+  EXPECT_EQ(Volume(0), 1.0f);
+  run.Steps(21);
+  EXPECT_FALSE(music->activeMusicSource);
+  EXPECT_FALSE(music->aud[0]->IsPlaying());
+
+  // During a fade to the menu, asking for the track the outgoing player still holds changes only
+  // the current clip; the fade to the menu runs on to its end.
+  music->BlendToMusic(menu, false);
+  const engine::RoutineHandle toMenu = music->musicTransition;
+  run.Steps(3);
+  music->BlendToMusic(levelB, false);
+  EXPECT_EQ(music->currentClip, levelB);
+  EXPECT_EQ(music->musicTransition, toMenu);
+  EXPECT_EQ(music->aud[0]->Clip(), menu);
+  run.Steps(18);
+  EXPECT_TRUE(music->activeMusicSource);
+  EXPECT_EQ(Volume(0), 1.0f);
+}
+
+TEST_F(MusicManagerTest, VolumeAtOrBelowATenthPausesAndAboveItPlays) {
+  music->BlendToMusic(menu, false);
+  run.Steps(21);
+  music->BlendToMusic(levelA, false);
+  run.Steps(21);  // player 1 plays level-a, player 0 holds the stopped menu track
+  engine::LogCapture log;
+  engine::SoundPlayer::RaiseVolumeChanged(0.1f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "New volume: 0.1"));
+  EXPECT_FALSE(music->aud[1]->IsPlaying());
+  EXPECT_TRUE(music->aud[1]->IsPaused());
+  EXPECT_EQ(engine::Preferences::GetFloat("savedVolume", 1), 0.1f);
+  music->OnVolumeChanged(0.11f);
+  EXPECT_TRUE(music->aud[1]->IsPlaying());
+  EXPECT_TRUE(music->aud[0]->IsPlaying());  // both are told to play, the silent one too
+  EXPECT_EQ(Volume(0), 0.0f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "New volume: 0.11"));
+}
+
+TEST_F(MusicManagerTest, StoredVolumeAppliesAtStartAndASecondManagerRemovesItself) {
+  engine::Preferences::SetFloat("savedVolume", 0.0f);
+  auto* second = engine.ActiveScene().CreateNode("Music2")->AddComponent<MusicManager>();
+  run.Step();
+  EXPECT_EQ(MusicManager::Instance(), music);
+  EXPECT_TRUE(second->IsDestroying());
+  // A fresh manager reads the stored volume in its first frame.
+  engine.Shutdown();
+  auto* fresh = engine.ActiveScene().CreateNode("Music")->AddComponent<MusicManager>();
+  run.Step();
+  EXPECT_FALSE(fresh->aud[0]->Enabled());
+  EXPECT_EQ(engine.PersistentScene().RootCount(), 1u);  // kept across scene loads
+}
+
+}  // namespace
+}  // namespace railslide
