@@ -34,8 +34,11 @@ ContentResult LoadGameContent() {
   return {true, {}};
 }
 
-void RegisterGameScenes(engine::Engine& engine) { engine.RegisterScene(1, "Main", BuildGameScene); }
+void RegisterGameScenes(engine::Engine& engine) {
+  engine.RegisterScene(0, "Menu", BuildMenuScene);
+  engine.RegisterScene(1, "Main", BuildGameScene);
+}
 
-const char* FirstSceneName() { return "Main"; }
+const char* FirstSceneName() { return "Menu"; }
 
 }  // namespace railslide

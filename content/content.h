@@ -21,6 +21,8 @@ ContentResult LoadGameContent();
 // The level database every scene's progress record refers to.
 LevelsDatabase& GameLevels();
 
+// Scene 0, "Menu": main screen, vehicle shop and level selector.
+void BuildMenuScene(engine::Scene& scene);
 // Scene 1, "Main": the game scene.
 void BuildGameScene(engine::Scene& scene);
 // Registers the game's scenes; the menu scene (index 0) joins when it exists.

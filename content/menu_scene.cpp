@@ -1,0 +1,341 @@
+// The menu scene (index 0): main screen, vehicle shop on its stage, level selector, loading overlay.
+// Layout on the 540 x 960 reference screen, centred; anchors keep it in place on other sizes.
+#include <string>
+
+#include "ads/kel_monetization_wrapper.h"
+#include "audio/music_library.h"
+#include "audio/music_manager.h"
+#include "content/content.h"
+#include "content/meshes.h"
+#include "content/palette.h"
+#include "content/progress_defaults.h"
+#include "content/templates.h"
+#include "content/ui_kit.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
+#include "flow/stars_ui.h"
+#include "menu/game_menu.h"
+#include "menu/level_button.h"
+#include "menu/level_selector.h"
+#include "menu/shop_pop_up.h"
+#include "menu/train_data.h"
+#include "progress/level_data.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+namespace pal = palette;
+using namespace ui;
+
+namespace {
+
+constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
+constexpr Vec2 kRightMiddle{1.0f, 0.5f};
+
+// The shop row: vehicle i stands at x = i * kVehicleSpacing; the camera glides between them.
+constexpr float kVehicleSpacing = 2.0f;
+// Three-quarter view of the vehicles' fronts from the camera.
+constexpr float kVehicleYaw = 145.0f;
+// List prices; the shop charges three times these (9 and 18 stars: a few levels' worth).
+constexpr int32_t kPrices[] = {0, 3, 6};
+// The default when neither the command line nor RAILSLIDE_AD_APP_KEY sets a key.
+constexpr const char* kAuthoredAdAppKey = "railslide-desktop";
+
+// The labels show their authored text until a menu operation fills them; this fills them once
+// the save component has loaded the record, so the menu opens on the stored star count.
+class MenuLabelsAtStart : public engine::Component {
+ public:
+  GameMenu* menu = nullptr;
+  void OnStart() override {
+    if (!menu) return;
+    menu->UpdateMoneyLabel();
+    menu->UpdateButtonData();
+  }
+  int ExecutionOrder() const override { return 10; }
+};
+
+engine::MaterialPtr Plain() {
+  static engine::MaterialPtr m = engine::MakeMaterial("menu-plain", {1, 1, 1, 1});
+  return m;
+}
+
+Node* Model(engine::Scene& scene, Node* parent, const char* name, const engine::MeshPtr& mesh) {
+  Node* n = parent ? parent->CreateChild(name) : scene.CreateNode(name);
+  auto* r = n->AddComponent<engine::MeshRenderer>();
+  r->mesh = mesh;
+  r->material = Plain();
+  return n;
+}
+
+// The showroom stage: a long plinth with one pedestal and a piece of track per vehicle.
+engine::MeshPtr StageMesh(size_t vehicles) {
+  const float length = kVehicleSpacing * static_cast<float>(vehicles - 1) + 1.8f;
+  const float middle = kVehicleSpacing * static_cast<float>(vehicles - 1) * 0.5f;
+  engine::MeshBuilder b("menu-stage");
+  b.SetColor(pal::kTileSide).Box({middle, -0.24f, 0}, {length, 0.14f, 1.6f});
+  b.SetColor(pal::kTileRim).Box({middle, -0.16f, -0.78f}, {length, 0.02f, 0.06f});
+  for (size_t i = 0; i < vehicles; ++i) {
+    const float x = kVehicleSpacing * static_cast<float>(i);
+    b.SetColor(pal::kSoil).Box({x, -0.12f, 0}, {1.3f, 0.1f, 1.3f});
+    b.SetColor(pal::kPanelLight).Box({x, -0.035f, 0}, {1.1f, 0.07f, 1.1f});
+  }
+  return b.Build();
+}
+
+void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
+  const std::vector<engine::Template> vehicles = templates::ShowroomVehicles();
+  Model(scene, nullptr, "Stage", StageMesh(vehicles.size()));
+  static const engine::MeshPtr rail = meshes::RailStraight();
+  Node* row = scene.CreateNode("Vehicles");
+  for (size_t i = 0; i < vehicles.size(); ++i) {
+    const float x = kVehicleSpacing * static_cast<float>(i);
+    Node* track = Model(scene, row, "Track", rail);
+    track->SetPosition({x, 0, 0});
+    track->SetEulerAngles({0, kVehicleYaw, 0});
+    Node* vehicle = vehicles[i].Instantiate(row);
+    vehicle->SetPosition({x, 0, 0});
+    vehicle->SetEulerAngles({0, kVehicleYaw, 0});
+    auto* data = vehicle->AddComponent<TrainData>();
+    data->price = kPrices[i < std::size(kPrices) ? i : std::size(kPrices) - 1];
+    menu->trains.push_back(data);
+  }
+
+  // Scenery behind the row, so the stage does not float in the sky.
+  static const engine::MaterialPtr grass = engine::MakeMaterial("menu-meadow", pal::kSurround);
+  Node* meadow = Model(scene, nullptr, "Meadow", meshes::SurroundGround());
+  meadow->GetComponent<engine::MeshRenderer>()->material = grass;
+  meadow->SetLocalScale({60, 1, 60});
+  meadow->SetPosition({2, -0.81f, 20});
+  const struct {
+    engine::MeshPtr (*mesh)();
+    Vec3 at;
+    float scale;
+  } props[] = {{meshes::Pine, {-1.4f, -0.3f, 2.4f}, 2.2f}, {meshes::Tree, {0.9f, -0.3f, 3.4f}, 2.6f},
+               {meshes::Rock, {2.9f, -0.3f, 2.2f}, 1.6f},  {meshes::Pine, {4.6f, -0.3f, 3.0f}, 2.4f},
+               {meshes::Bush, {1.6f, -0.3f, 1.6f}, 1.5f},  {meshes::Tree, {6.2f, -0.3f, 2.5f}, 2.2f}};
+  for (const auto& p : props) {
+    Node* n = Model(scene, nullptr, "Scenery", p.mesh());
+    n->SetPosition(p.at);
+    n->SetLocalScale(Vec3(p.scale));
+  }
+}
+
+Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, engine::RGBA color,
+            float roundness = 0.25f) {
+  Node* n = Rect(parent, name, anchor, offset, size);
+  auto* image = n->AddComponent<engine::Image>();
+  image->picture = "rounded";
+  image->roundness = roundness;
+  image->color = color;
+  return n;
+}
+
+// A full-screen layer that draws `color` and swallows every press meant for what lies behind.
+Node* Backdrop(Node* parent, const std::string& name, engine::RGBA color) {
+  Node* n = Fill(parent, name);
+  n->AddComponent<engine::Image>()->color = color;
+  return n;
+}
+
+engine::Button* ArrowButton(Node* parent, const std::string& name, bool pointsLeft, Vec2 anchor, Vec2 offset,
+                            float diameter) {
+  engine::Button* b = IconButton(parent, name, "arrow", pal::kButton, anchor, offset, diameter);
+  if (pointsLeft) b->node().Find("Icon")->SetLocalEulerAngles({0, 0, 180});
+  return b;
+}
+
+void BuildMainScreen(Node* canvas, GameMenu* menu) {
+  Node* screen = Fill(canvas, "MainScreen");
+  menu->mainScreenUI = screen;
+  Label(screen, "Title", "Railslide", 92, pal::kText, kTop, {0, -205}, {520, 110});
+  Label(screen, "Subtitle", "slide the tiles, link the rails", 26, {0.95f, 0.97f, 1, 1}, kTop, {0, -275},
+        {520, 40});
+  TextButton(screen, "PlayButton", "PLAY", pal::kButton, kBottom, {0, 335}, {360, 104}, 50)
+      ->onClick.Add(menu, &GameMenu::StartGame);
+  TextButton(screen, "ContinueButton", "CONTINUE", pal::kButtonBlue, kBottom, {0, 220}, {360, 84}, 34)
+      ->onClick.Add(menu, &GameMenu::ContinueGame);
+  engine::Button* shop = TextButton(screen, "ShopButton", "SHOP", pal::kButtonGreen, kBottom, {-92, 110},
+                                    {176, 80}, 32);
+  shop->onClick.Add(menu, &GameMenu::OpenShop);
+  shop->onClick.Add(menu, &GameMenu::UpdateButtonData);
+  shop->onClick.Add(menu, &GameMenu::UpdateMoneyLabel);
+  TextButton(screen, "LevelsButton", "LEVELS", pal::kButtonBlue, kBottom, {92, 110}, {176, 80}, 32)
+      ->onClick.Add(menu, &GameMenu::ShowLevelSelector);
+}
+
+void BuildShop(Node* canvas, GameMenu* menu) {
+  Node* shop = Fill(canvas, "ShopUI");
+  menu->shopUI = shop;
+  Label(shop, "ShopTitle", "SHOP", 64, pal::kText, kTop, {0, -200}, {520, 80});
+  Label(shop, "ShopHint", "buy a ride with your stars", 24, {0.95f, 0.97f, 1, 1}, kTop, {0, -260}, {520, 36});
+  ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 40}, 84)->onClick.Add(menu, &GameMenu::MoveLeft);
+  ArrowButton(shop, "RightArrow", false, kCenter, {205, 40}, 84)->onClick.Add(menu, &GameMenu::MoveRight);
+
+  // One button, two captions: "select"/"selected" for owned vehicles, the price for the others.
+  Node* select = Panel(shop, "SelectButton", kBottom, {0, 255}, {300, 92}, pal::kButtonGreen, 0.5f);
+  select->AddComponent<engine::Button>()->onClick.Add(menu, &GameMenu::SelectTrain);
+  menu->selectButtonText = Label(select, "SelectText", "select", 38, pal::kText, kCenter, {0, 0}, {300, 92});
+  menu->buyButtonText = Label(select, "BuyText", "0", 40, pal::kText, kCenter, {20, 0}, {160, 70});
+  Picture(&menu->buyButtonText->node(), "Star", "star", pal::kStar, kCenter, {-52, 2}, {44, 44});
+  menu->buyButtonText->node().SetActive(false);
+
+  TextButton(shop, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 130}, {240, 76}, 30)
+      ->onClick.Add(menu, &GameMenu::CloseShop);
+}
+
+engine::Template LevelButtonTemplate() {
+  return engine::Template("LevelButton", [](Node& root) {
+    root.AddComponent<engine::RectTransform>()->Pin(kCenter, {0, 0}, {220, 96});
+    auto* face = root.AddComponent<engine::Image>();
+    face->picture = "rounded";
+    face->roundness = 0.35f;
+    face->color = pal::kButtonBlue;
+    auto* level = root.AddComponent<LevelButton>();
+    level->thisButton = root.AddComponent<engine::Button>();
+    level->thisButton->onClick.Add(level, &LevelButton::OnButtonPressed);
+    level->levelText = Label(&root, "LevelText", "level 1", 30, pal::kText, kCenter, {0, 18}, {200, 40});
+
+    Node* row = Rect(&root, "Stars", kCenter, {0, -22}, {150, 36});
+    level->starsUI = row->AddComponent<StarsUI>();
+    Node* filled[3];
+    for (int i = 0; i < 3; ++i) {
+      const Vec2 at{-44.0f + 44.0f * static_cast<float>(i), 0};
+      Picture(row, "EmptyStar", "star", pal::kStarEmpty, kCenter, at, {34, 34});
+      filled[i] = &Picture(row, "Star", "star", pal::kStar, kCenter, at, {34, 34})->node();
+    }
+    level->starsUI->star_1 = filled[0];
+    level->starsUI->star_2 = filled[1];
+    level->starsUI->star_3 = filled[2];
+
+    level->lockedText = Label(&root, "LockedText", "locked", 24, {0.9f, 0.92f, 1, 0.9f}, kCenter, {14, -22},
+                              {130, 36});
+    Picture(&level->lockedText->node(), "Lock", "lock", {0.9f, 0.92f, 1, 0.9f}, kCenter, {-62, 0}, {26, 26});
+    level->lockedText->node().SetActive(false);
+  });
+}
+
+void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript* saver) {
+  Node* screen = Fill(canvas, "LevelSelectorUI");
+  menu->levelSelectorUI = screen;
+  Label(screen, "LevelsTitle", "LEVELS", 64, pal::kText, kTop, {0, -165}, {520, 80});
+
+  Node* sheet = Panel(screen, "Sheet", kCenter, {0, 0}, {510, 600}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.12f);
+  Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 590});
+  auto* layout = grid->AddComponent<engine::GridLayout>();
+  layout->cellSize = {220, 96};
+  layout->spacing = {22, 16};
+  layout->columns = 2;
+
+  auto* selector = menuNode->AddComponent<LevelSelector>();
+  selector->buttonTemplate = LevelButtonTemplate();
+  selector->levelButtonsParent = grid;
+  selector->saveScript = saver;
+  selector->levelsPerPage = kLevelsPerPage;
+  selector->pageText = Label(screen, "PageText", "Page: 1", 30, pal::kText, kBottom, {0, 215}, {200, 50});
+  ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 215}, 72)
+      ->onClick.Add(selector, &LevelSelector::PreviousPage);
+  ArrowButton(screen, "NextPage", false, kBottom, {160, 215}, 72)->onClick.Add(selector, &LevelSelector::NextPage);
+
+  TextButton(screen, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 110}, {240, 76}, 30)
+      ->onClick.Add(menu, &GameMenu::CloseLevelSelector);
+}
+
+void BuildTopBar(Node* canvas, GameMenu* menu) {
+  Node* bar = Panel(canvas, "TopBar", kTop, {0, -12}, {516, 88}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.5f);
+  Picture(bar, "MoneyIcon", "star", pal::kStar, kRightMiddle, {-150, 0}, {48, 48});
+  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kRightMiddle, {-70, 0}, {100, 56},
+                                engine::TextAlignment::MiddleLeft);
+
+  Node* ad = Panel(bar, "RewardedAdButton", kLeftMiddle, {112, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
+  menu->rewardedAdButton = ad->AddComponent<engine::Button>();
+  menu->rewardedAdButton->onClick.Add(menu, &GameMenu::WatchRewarededAd);
+  Picture(ad, "PlayIcon", "arrow", pal::kText, kCenter, {-62, 0}, {30, 30});
+  Label(ad, "RewardText", "+" + std::to_string(menu->adsReward), 32, pal::kText, kCenter, {6, 0}, {70, 50});
+  Picture(ad, "Star", "star", pal::kStar, kCenter, {56, 2}, {38, 38});
+}
+
+void BuildPopUp(Node* canvas, GameMenu* menu) {
+  Node* root = Backdrop(canvas, "ShopPopUp", {0, 0, 0, 0.55f});
+  auto* popUp = root->AddComponent<ShopPopUp>();
+  menu->shopPopUp = popUp;
+  Node* window = Panel(root, "Window", kCenter, {0, 10}, {440, 430}, pal::kPanelLight, 0.2f);
+  popUp->messageText = Label(window, "MessageText", "Get that bike for:", 34, pal::kTextDark, kTop, {0, -62},
+                             {410, 60});
+  Picture(window, "PriceStar", "star", pal::kStar, kCenter, {-44, 62}, {70, 70});
+  popUp->priceText = Label(window, "PriceText", "0", 66, pal::kTextDark, kCenter, {56, 60}, {130, 86},
+                           engine::TextAlignment::MiddleLeft);
+  engine::Button* accept = TextButton(window, "AcceptButton", "BUY", pal::kButtonGreen, kBottom, {0, 150},
+                                      {280, 84}, 36);
+  // Closing on accept: the window never offers a second purchase of the same vehicle.
+  accept->onClick.Add(menu, &GameMenu::BuyTrain);
+  accept->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
+  popUp->acceptButton = &accept->node();
+  TextButton(window, "CloseButton", "CLOSE", pal::kButtonBlue, kBottom, {0, 56}, {280, 72}, 30)
+      ->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
+  root->SetActive(false);
+}
+
+void BuildLoading(Node* canvas, GameMenu* menu) {
+  Node* loading = Backdrop(canvas, "LoadingUI", {0.08f, 0.11f, 0.2f, 0.97f});
+  Picture(loading, "Star", "star", pal::kStar, kCenter, {0, 70}, {110, 110});
+  Label(loading, "LoadingText", "Loading...", 44, pal::kText, kCenter, {0, -30}, {400, 60});
+  menu->loadingUI = loading;
+  loading->SetActive(false);
+}
+
+}  // namespace
+
+void BuildMenuScene(engine::Scene& scene) {
+  // Kept across loads by the first scene that has them; the copies of later visits remove
+  // themselves. The wrapper exists before the menu starts, which listens to its reward event.
+  scene.CreateNode("Music")->AddComponent<MusicManager>();
+  auto* ads = scene.CreateNode("Ads")->AddComponent<KelMonetizationWrapper>();
+  ads->appkeyAndroid = kAuthoredAdAppKey;
+  ads->appkeyiOS = kAuthoredAdAppKey;
+  ads->rewardedAds = true;
+
+  Node* progress = scene.CreateNode("Progress");
+  auto* record = progress->AddComponent<LevelData>();
+  AuthorProgress(*record);
+  auto* saver = progress->AddComponent<SaveScript>();
+  saver->levelData = record;
+
+  Node* menuNode = scene.CreateNode("Menu");
+  auto* menu = menuNode->AddComponent<GameMenu>();
+  menu->saveScript = saver;
+  menu->levelData = record;
+  menu->menuMusic = MusicLibrary::Find("menu");
+  menuNode->AddComponent<MenuLabelsAtStart>()->menu = menu;
+
+  Node* camera = scene.CreateNode("MenuCamera");
+  camera->SetPosition({0, 1.15f, -2.6f});
+  camera->SetEulerAngles({19, 0, 0});
+  auto* cam = camera->AddComponent<engine::Camera>();
+  cam->fieldOfView = 40;
+  cam->backgroundColor = pal::kSky;
+  menu->cameraRef = cam;
+
+  Node* sun = scene.CreateNode("Sun");
+  sun->SetEulerAngles({50, 30, 0});
+  sun->AddComponent<engine::Light>();
+
+  BuildShowroom(scene, menu);
+
+  Node* canvas = scene.CreateNode("MenuCanvas");
+  canvas->AddComponent<engine::Canvas>();
+  BuildMainScreen(canvas, menu);
+  BuildShop(canvas, menu);
+  BuildLevelSelector(canvas, menuNode, menu, saver);
+  BuildTopBar(canvas, menu);
+  BuildPopUp(canvas, menu);
+  BuildLoading(canvas, menu);
+}
+
+}  // namespace railslide
