@@ -13,6 +13,7 @@
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/framework/settings.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -36,6 +37,8 @@ struct Options {
   std::string inputLog;
   bool reportFirstFrame = false;
   bool demo = false;
+  std::optional<int> level;
+  bool autoplay = false;
   int width = 540, height = 960;
 };
 
@@ -57,6 +60,7 @@ std::optional<std::string> Validate(Options& o) {
   if (o.frames && *o.frames < 1) return "--frames must be at least 1 (got " + std::to_string(*o.frames) + ")";
   if (o.dt && !(*o.dt > 0 && *o.dt <= 1)) return "--dt must be more than 0 and at most 1 second (got " + std::to_string(*o.dt) + ")";
   if (o.headless && !o.frames) return "--headless needs --frames N: without a window nothing else ends the run";
+  if (o.level && *o.level < 1) return "--level must be 1 or more (got " + std::to_string(*o.level) + ")";
   if (!o.screenshot.empty()) {
     if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
     const std::filesystem::path p(o.screenshot);
@@ -87,10 +91,19 @@ bool StartScenes(engine::Engine& engine, const Options& o) {
     std::fprintf(stderr, "railslide: %s\n", setup.error.c_str());
     return false;
   }
-  if (!engine.LoadSceneNow(setup.firstScene)) {
-    std::fprintf(stderr, "railslide: the first scene \"%s\" could not be loaded\n", setup.firstScene.c_str());
+  std::string first = setup.firstScene;
+  if (o.level && !o.demo) {
+    // Straight into the game scene at that level (1-based, as players count).
+    engine::Settings::SetInt(engine::SettingKey::CurrentLevel, *o.level - 1);
+    first = railslide::GameSceneName();
+  } else if (o.autoplay && !o.demo) {
+    first = railslide::GameSceneName();
+  }
+  if (!engine.LoadSceneNow(first)) {
+    std::fprintf(stderr, "railslide: the first scene \"%s\" could not be loaded\n", first.c_str());
     return false;
   }
+  if (o.autoplay && !o.demo) railslide::StartAutoplay(engine);
   return true;
 }
 
@@ -146,6 +159,8 @@ int main(int argc, char** argv) {
   app.add_option("--frames", o.frames, "Stop after N frames");
   app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
   app.add_option("--dt", o.dt, "Fixed frame time in seconds, for reproducible runs");
+  app.add_option("--level", o.level, "Open the game at level N (1 is the first)");
+  app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
   app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");

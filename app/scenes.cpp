@@ -6,6 +6,7 @@
 
 #if RAILSLIDE_HAS_GAME_SCENES
 #include "content/content.h"
+#include "devtools/auto_player.h"
 #endif
 
 namespace railslide {
@@ -31,6 +32,16 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo) {
   setup.firstScene = kDemoSceneName;
   setup.ok = true;
   return setup;
+}
+
+std::string GameSceneName() { return "Main"; }
+
+void StartAutoplay(engine::Engine& engine) {
+#if RAILSLIDE_HAS_GAME_SCENES
+  engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
+#else
+  (void)engine;
+#endif
 }
 
 }  // namespace railslide

@@ -19,5 +19,9 @@ struct SceneSetup {
 // (app/CMakeLists.txt links railslide_content when that target exists) these are the game's
 // scenes, after its content has loaded; otherwise, or with `demo`, the renderer demonstration.
 SceneSetup RegisterScenes(engine::Engine& engine, bool demo);
+// The game scene's name, for starting straight at a level.
+std::string GameSceneName();
+// Adds the autoplayer, which stays across scene loads.
+void StartAutoplay(engine::Engine& engine);
 
 }  // namespace railslide

@@ -55,26 +55,26 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
   ui->gamePanel = game;
-  Panel(game, "TopBar", kTop, {0, -10}, {520, 150}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(game, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {150, -45}, {260, 56},
+  Panel(game, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
+  ui->levelText = Label(game, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
                         engine::TextAlignment::MiddleLeft);
-  Picture(game, "MoneyIcon", "star", pal::kStar, kTopRight, {-150, -45}, {46, 46});
+  Picture(game, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
   ui->endCurrencyTransform = game->Find("MoneyIcon");
-  ui->currentMoneyText = Label(game, "MoneyText", "0", 38, pal::kText, kTopRight, {-75, -45}, {100, 56},
+  ui->currentMoneyText = Label(game, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
                                engine::TextAlignment::MiddleLeft);
 
   auto* moves = game->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
-  moves->movesCounterText = Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -100}, {200, 40});
-  Node* sliderNode = Rect(game, "MovesSlider", kTop, {0, -135}, {360, 16});
+  moves->movesCounterText = Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
+  Node* sliderNode = Rect(game, "MovesSlider", kTop, {0, -127}, {360, 16});
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
   moves->movesSlider->fillColor = pal::kButtonGreen;
 
-  engine::Button* reload = TextButton(game, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {105, 60},
+  engine::Button* reload = TextButton(game, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {20, 25},
                                       {170, 70}, 26);
   reload->onClick.Add(ui, &UIController::ReloadButton);
   ui->reloadButton = &reload->node();
   ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(game, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-105, 60},
+  engine::Button* menu = TextButton(game, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-20, 25},
                                     {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
@@ -82,18 +82,18 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
-  Panel(overlay, "Shade", kBottom, {0, 250}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 262}, {440, 60});
-  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 222},
+  Panel(overlay, "Shade", kBottom, {0, 135}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
+  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 175}, {440, 60});
+  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 147},
         {440, 30});
 
-  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -215}, {460, 90}, pal::kPanel);
-  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {50, -45}, {50, 50});
+  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
+  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
   Label(gold, "GoldText", "Route the rails through\nevery gold bar!", 24, pal::kText, kCenter, {30, 0}, {360, 80});
   gold->SetActive(false);
   ui->goldTutorialPanel = gold;
-  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -215}, {460, 90}, pal::kPanel);
-  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {50, -45}, {50, 50});
+  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
+  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
   Label(mines, "MinesText", "Dive into one tunnel,\ncome up at the other!", 24, pal::kText, kCenter, {30, 0},
         {360, 80});
   mines->SetActive(false);
@@ -116,14 +116,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- result window ---
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
-  moves->resultText = Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -60}, {420, 90});
+  moves->resultText = Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 90});
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
   moves->moreMovesButton = TextButton(win1, "MoreMoves", "+5 MOVES", pal::kButtonGreen, kCenter, {0, -10},
                                       {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
-  TextButton(win1, "Restart", "RESTART", pal::kButtonBlue, kBottom, {0, 70}, {300, 80}, 32)
+  TextButton(win1, "Restart", "RESTART", pal::kButtonBlue, kBottom, {0, 30}, {300, 80}, 32)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
@@ -138,7 +138,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
   moves->starsPanel->star_3 = moves->star3 = starNodes[2];
-  TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 70}, {300, 80}, 32)
+  TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 30}, {300, 80}, 32)
       ->onClick.Add(moves, &MovesCounter::NextLevel);
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
@@ -150,7 +150,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->feedbackText = Label(feedback, "FeedbackText", "", 26, pal::kText, kCenter, {0, 0}, {380, 110});
   ui->feedbackPopUp = feedback;
 
-  Node* dev = Panel(canvasNode, "DevPanel", kBottom, {0, 150}, {500, 70}, {0, 0, 0, 0.5f});
+  Node* dev = Panel(canvasNode, "DevPanel", kBottom, {0, 103}, {500, 64}, {0, 0, 0, 0.5f});
   const char* devCaptions[] = {"<", ">", "0", "SKIP", "x"};
   for (int i = 0; i < 5; ++i) {
     engine::Button* b = TextButton(dev, devCaptions[i], devCaptions[i], {0.3f, 0.3f, 0.35f, 1}, kCenter,
@@ -169,10 +169,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- settings: the gear opens a panel with the sound and vibration switches ---
   Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 330}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -45}, {380, 50});
+  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
   engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 25}, {320, 70}, 28);
   engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -60}, {320, 70}, 28);
-  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 50}, {200, 60}, 26)
+  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
   buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
@@ -184,7 +184,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   };
   panel->onChanged();
   settings->SetActive(false);
-  IconButton(game, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 60}, 72)
+  IconButton(game, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
 
   // --- the frame-rate overlay (development builds only; it removes itself otherwise) ---
@@ -194,7 +194,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   debugCanvas->SetEnabled(false);
   auto* fpsOverlay = debugNode->AddComponent<DebugCanvas>();
   fpsOverlay->thisCanvas = debugCanvas;
-  fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {70, -170}, {130, 28},
+  fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {5, -156}, {130, 28},
                            engine::TextAlignment::MiddleLeft);
 
   // --- flying currency ---

@@ -15,7 +15,8 @@ using engine::Node;
 using engine::RGBA;
 using engine::Vec2;
 
-// A node with a rectangle pinned at `anchor` of its parent, `offset` away, `size` big.
+// A node with a rectangle pinned at `anchor` of its parent, `offset` away, `size` big. The pivot is
+// the anchor, so `offset` places the rectangle's matching corner (or edge middle, or centre).
 Node* Rect(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size);
 // A node stretched over its parent.
 Node* Fill(Node* parent, const std::string& name, float inset = 0);

@@ -1,0 +1,61 @@
+// The autoplayer presses arrow keys from the solver's answer; the board handles them as swipes.
+#include "devtools/auto_player.h"
+
+#include "board/level_controller.h"
+#include "board/solver.h"
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/input/input.h"
+#include "flow/game_controller.h"
+#include "flow/moves_counter.h"
+#include "flow/ui_controller.h"
+#include "progress/level_data.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+
+using engine::GridPos;
+using engine::Key;
+
+void AutoPlayer::OnCreate() { node().KeepAcrossLoads(); }
+
+void AutoPlayer::OnUpdate() {
+  LevelController* board = LevelController::Instance();
+  if (!board || !board->Model() || !board->movesCounter) return;
+  MovesCounter& counter = *board->movesCounter;
+
+  if (board->currentLevel != level_) {
+    // A new board: solve it as it stands now.
+    level_ = board->currentLevel;
+    moves_.clear();
+    const SolveResult solved = Solve(*board->Model());
+    if (solved.status == SolveStatus::Solved) moves_.assign(solved.moves.begin(), solved.moves.end());
+    reported_ = false;
+    wait_ = pause;
+  }
+
+  if (counter.showUI && !reported_) {
+    reported_ = true;
+    ++finished_;
+    LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
+    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", (record ? record->selectedLevel : 0) + 1,
+                 static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
+    std::fflush(out);
+    return;
+  }
+
+  if (UIController* ui = UIController::Instance(); ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) {
+    if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
+    return;
+  }
+  if (moves_.empty() || !board->isTouchActive || counter.showUI) return;
+  if (wait_-- > 0) return;
+  const GridPos d = moves_.front();
+  moves_.pop_front();
+  const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
+  engine::Engine::Current().Input().KeyDown(key);
+  engine::Engine::Current().Input().KeyUp(key);
+  wait_ = pause;
+}
+
+}  // namespace railslide

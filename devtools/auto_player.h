@@ -1,0 +1,39 @@
+// Autoplay for demonstrations and soak runs: solves each level and plays it through the same
+// key path a player uses, printing one line per finished level.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+
+#include "engine/core/component.h"
+#include "engine/core/types.h"
+
+namespace railslide {
+
+class Level;
+
+class AutoPlayer : public engine::Component {
+ public:
+  // Where the per-level lines go (stdout by default).
+  std::FILE* out = stdout;
+  // Frames to wait between moves, so a watcher can follow.
+  int32_t pause = 6;
+
+  int32_t LevelsFinished() const { return finished_; }
+
+  void OnCreate() override;
+  void OnUpdate() override;
+  // Before the swipe detector, so a key it presses is read in the same frame.
+  int ExecutionOrder() const override { return -1000; }
+
+ private:
+  const Level* level_ = nullptr;
+  uint64_t loads_ = 0;
+  std::deque<engine::GridPos> moves_;
+  bool reported_ = false;
+  int32_t wait_ = 0;
+  int32_t finished_ = 0;
+};
+
+}  // namespace railslide
