@@ -136,6 +136,7 @@ TEST_F(CellTest, HighlightGoldItemAsksItsOwnBar) {
 
 TEST_F(CellTest, MoveCountsAtTheStartThenCallsBackBeforeTheSnapWhichLandsOnTheGrid) {
   CellBehaviour* cell = TakeCell({1, 1}, CellType::Movable);
+  cell->node().SetPosition({1.02f, 0.01f, 0.97f});  // left a little off by an earlier slide
   int callbacks = 0;
   GridPos indexAtCallback{};
   Vec3 positionAtCallback{};

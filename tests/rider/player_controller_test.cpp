@@ -267,10 +267,11 @@ TEST_F(RiderTest, MineDriveDivesOnTheLastSegmentWaitsJumpsSurfacesAndDrivesOn) {
   run.Steps(2);  // 0.2 s: in the mouth; heading frozen from here
   ExpectNear(n.Position(), {0, 0, 2});
   const engine::Quat frozen = n.Rotation();
-  run.Steps(7);  // 0.55 s
+  run.Step();
+  n.SetPosition({0.3f, 0, 2});  // as a dive animation might: the heading must not follow
+  run.Steps(6);  // 0.55 s
   EXPECT_EQ(n.Rotation(), frozen);
   EXPECT_EQ(Fired(n, "ExitMine"), 0);
-  ExpectNear(n.Position(), {0, 0, 2});
   run.Step();  // 0.6 s: the jump
   ExpectNear(n.Position(), {5, 0, 2});
   EXPECT_EQ(Fired(n, "ExitMine"), 1);
