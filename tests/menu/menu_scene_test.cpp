@@ -1,0 +1,393 @@
+// The real menu scene through its buttons: the shop, continuing, the level selector, the reward.
+#include <gtest/gtest.h>
+
+#include "ads/kel_monetization_wrapper.h"
+#include "board/level.h"
+#include "board/level_controller.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "flow/stars_ui.h"
+#include "menu/level_button.h"
+#include "menu/level_selector.h"
+#include "menu/shop_pop_up.h"
+#include "menu/train_data.h"
+#include "menu_fixture.h"
+#include "progress/preference_keys.h"
+
+namespace railslide {
+namespace {
+
+using engine::LogLevel;
+
+class MenuSceneTest : public MenuFixture {
+ protected:
+  std::string Text(const std::string& path) {
+    engine::Node* n = Find(path);
+    auto* t = n ? n->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<no label>";
+  }
+  float CameraX() { return Menu().cameraRef->node().Position().x; }
+  void OpenShop() { Tap("MenuCanvas/MainScreen/ShopButton"); }
+  static constexpr const char* kPopUp = "MenuCanvas/ShopPopUp";
+  static constexpr const char* kAccept = "MenuCanvas/ShopPopUp/Window/AcceptButton";
+  static constexpr const char* kSelect = "MenuCanvas/ShopUI/SelectButton";
+};
+
+// Vehicle 1 lists at 3, so the shop asks 9 stars for it.
+struct PurchaseCase {
+  int32_t money;
+  const char* message;
+  bool offered;
+};
+
+TEST_F(MenuSceneTest, BuyingTheNextVehicleNeedsThreeTimesItsPrice) {
+  for (const PurchaseCase c : {PurchaseCase{9, "Get that bike for:", true}, PurchaseCase{8, "Not enough stars!", false}}) {
+    SCOPED_TRACE(c.money);
+    WriteSave(Progress(c.money, {1, 0, 0}, 0, {1}));
+    StartMenu();
+    EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), std::to_string(c.money));
+    OpenShop();
+    Tap("MenuCanvas/ShopUI/RightArrow");
+    EXPECT_EQ(Menu().buyButtonText->text, "9");
+    EXPECT_FALSE(Menu().selectButtonText->node().ActiveSelf());
+    Tap(kSelect);
+    ASSERT_TRUE(Shown(kPopUp));
+    EXPECT_EQ(Menu().shopPopUp->messageText->text, c.message);
+    EXPECT_EQ(Menu().shopPopUp->priceText->text, "9");
+    EXPECT_EQ(Shown(kAccept), c.offered);
+    if (c.offered) {
+      Tap(kAccept);
+      EXPECT_FALSE(Shown(kPopUp));  // accepting closes the window: no second purchase from it
+      EXPECT_EQ(Record().money, 0);
+      EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), "0");
+      EXPECT_EQ(Menu().selectButtonText->text, "selected");
+      EXPECT_TRUE(Menu().trains[1]->bought);
+      const Save saved = ReadSave();
+      EXPECT_EQ(saved.sMoney, 0);
+      EXPECT_EQ(saved.sTrain, 1);
+      EXPECT_EQ((*saved.sTrains)[1], 1);
+    }
+    // Accept reached again (a double press, a stale window) charges nothing more.
+    Menu().BuyTrain();
+    EXPECT_EQ(Record().money, c.offered ? 0 : c.money);
+    EXPECT_EQ(Record().GetTrain(1), c.offered ? 1 : 0);
+    Restart();
+  }
+}
+
+TEST_F(MenuSceneTest, ChoosingAnOwnedVehicleEquipsAndSavesIt) {
+  WriteSave(Progress(0, {1, 0, 1}, 0, {1}));
+  StartMenu();
+  OpenShop();
+  EXPECT_EQ(Menu().selectButtonText->text, "selected");
+  Tap("MenuCanvas/ShopUI/RightArrow");
+  Tap("MenuCanvas/ShopUI/RightArrow");
+  EXPECT_EQ(Menu().selectButtonText->text, "select");
+  EXPECT_FALSE(Menu().buyButtonText->node().ActiveSelf());
+  Tap(kSelect);
+  EXPECT_EQ(Menu().selectButtonText->text, "selected");
+  EXPECT_FALSE(Shown(kPopUp));
+  EXPECT_EQ(Record().selectedTrain, 2);
+  EXPECT_EQ(ReadSave().sTrain, 2);
+  EXPECT_EQ(engine::Preferences::GetInt(kSelectedTrainKey), 2);
+}
+
+TEST_F(MenuSceneTest, SteppingPastEitherEndOfTheRowOnlyRefreshesTheLabels) {
+  WriteSave(Progress(0, {1, 0, 0}, 0, {1}));
+  StartMenu();
+  OpenShop();
+  engine::Preferences::DeleteKey(kSelectedTrainKey);
+  Tap("MenuCanvas/ShopUI/LeftArrow");
+  run.RunSeconds(0.6);
+  EXPECT_EQ(Menu().selectedTrain, 0);
+  EXPECT_FLOAT_EQ(CameraX(), 0);
+  EXPECT_FALSE(engine::Preferences::HasKey(kSelectedTrainKey));
+
+  for (int i = 0; i < 2; ++i) Tap("MenuCanvas/ShopUI/RightArrow");
+  run.RunSeconds(0.6);  // the glide takes half a second
+  const float last = Menu().trains.back()->node().Position().x;
+  EXPECT_EQ(Menu().selectedTrain, 2);
+  EXPECT_FLOAT_EQ(CameraX(), last);
+  EXPECT_EQ(engine::Preferences::GetInt(kSelectedTrainKey), 2);
+  engine::Preferences::DeleteKey(kSelectedTrainKey);
+  Menu().buyButtonText->text = "stale";
+  Tap("MenuCanvas/ShopUI/RightArrow");
+  run.RunSeconds(0.6);
+  EXPECT_EQ(Menu().selectedTrain, 2);
+  EXPECT_FLOAT_EQ(CameraX(), last);
+  EXPECT_FALSE(engine::Preferences::HasKey(kSelectedTrainKey));
+  EXPECT_EQ(Menu().buyButtonText->text, "18");
+}
+
+TEST_F(MenuSceneTest, AStoredVehicleOutsideTheRowShowsTheFirst) {
+  for (int stored : {7, -1}) {
+    SCOPED_TRACE(stored);
+    WriteSave(Progress(0, {1, 0, 0}, 0, {1}));
+    engine::Preferences::SetInt(kSelectedTrainKey, stored);
+    StartMenu();
+    run.RunSeconds(0.6);
+    EXPECT_EQ(Menu().selectedTrain, 0);
+    EXPECT_FLOAT_EQ(CameraX(), Menu().trains[0]->node().Position().x);
+    EXPECT_EQ(Menu().selectButtonText->text, "selected");
+    Restart();
+  }
+}
+
+struct ContinueCase {
+  std::vector<int32_t> open;
+  int32_t level;  // -1: the last level of the database
+};
+
+TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
+  const int32_t last = GameLevels().LevelsCount() - 1;
+  const std::vector<ContinueCase> cases = {
+      {{1, 1, 0, 0}, 1}, {{1, 0, 0}, 0}, {{0, 0}, 0}, {std::vector<int32_t>(20, 1), -1}};
+  for (const ContinueCase& c : cases) {
+    const int32_t expected = c.level < 0 ? last : c.level;
+    SCOPED_TRACE(expected);
+    Save s = Progress(0, {1, 0, 0}, 0, {});
+    s.levelOpen = MakeIntArray(c.open);  // exactly as given, no padding
+    s.levelIndex = 5;
+    WriteSave(s);
+    StartMenu();
+    Tap("MenuCanvas/MainScreen/ContinueButton");
+    EXPECT_EQ(ReadSave().levelIndex, expected);
+    EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
+    ASSERT_TRUE(RunUntilScene("Main"));
+    run.Step();
+    ASSERT_NE(LevelController::Instance(), nullptr);
+    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(expected));
+    Restart();
+  }
+}
+
+TEST_F(MenuSceneTest, LeavingShowsTheLoadingOverlayForOneFrameFirst) {
+  StartMenu();
+  const engine::Vec2 play = Find("MenuCanvas/MainScreen/PlayButton")->GetComponent<engine::RectTransform>()
+                                ->GetScreenRect()
+                                .Center();
+  run.Tap(play);
+  run.Steps(2);  // press, then the release that clicks
+  EXPECT_TRUE(Shown("MenuCanvas/LoadingUI"));
+  EXPECT_EQ(engine.ActiveScene().Name(), "Menu");
+  run.Step();
+  EXPECT_EQ(engine.ActiveScene().Name(), "Main");
+  EXPECT_FALSE(engine::Preferences::HasKey(kPickedLevelKey) && engine::Preferences::GetInt(kPickedLevelKey) == 1);
+  run.Step();  // lets the game scene's duplicate music manager go before the engine shuts down
+}
+
+class LevelSelectorTest : public MenuSceneTest {
+ protected:
+  // The database with `levels` copies of the first level.
+  void UseLevels(int32_t levels) {
+    LevelsDatabase& db = GameLevels();
+    db.levels.resize(static_cast<size_t>(levels), db.levels.front());
+  }
+  LevelSelector& Selector() { return *Find("Menu")->GetComponent<LevelSelector>(); }
+  LevelButton& Slot(size_t s) { return *Selector().levelButtonsPool.at(s).Get(); }
+  LevelButton* ButtonFor(const std::string& caption) {
+    for (auto& b : Selector().levelButtonsPool) {
+      if (b && b->levelText->text == caption) return b.Get();
+    }
+    return nullptr;
+  }
+  int StarsShown(const LevelButton& b) {
+    if (!b.starsUI->node().ActiveInHierarchy()) return 0;
+    int n = 0;
+    for (engine::Node* s : {b.starsUI->star_1, b.starsUI->star_2, b.starsUI->star_3}) n += s->LocalScale().x > 0 ? 1 : 0;
+    return n;
+  }
+  bool Locked(const LevelButton& b) {
+    return b.lockedText->node().ActiveSelf() && !b.starsUI->node().ActiveSelf() && !b.thisButton->interactable;
+  }
+  void NextPage() { Tap("MenuCanvas/LevelSelectorUI/NextPage"); }
+};
+
+TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLockedSlots) {
+  UseLevels(25);
+  // Arrays shorter than the last page: slots 26 to 30 have no entries at all.
+  std::vector<int32_t> open(25, 0), stars(25, 0);
+  open[0] = 1, stars[0] = 3;
+  open[1] = 1, stars[1] = 0;
+  open[2] = 2, stars[2] = 2;
+  open[20] = 1, stars[20] = 2;
+  Save s = Progress(0, {1, 0, 0}, 0, {});
+  s.levelOpen = MakeIntArray(open);
+  s.totalStars = MakeIntArray(stars);
+  WriteSave(s);
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/LevelsButton");
+  ASSERT_TRUE(Shown("MenuCanvas/LevelSelectorUI"));
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 1");
+  ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);
+  EXPECT_EQ(Slot(0).levelText->text, "level 1");
+  EXPECT_EQ(StarsShown(Slot(0)), 3);
+  EXPECT_FALSE(Locked(Slot(0)));
+  EXPECT_FALSE(Locked(Slot(1)));  // open with no stars: an empty row, not the lock
+  EXPECT_TRUE(Slot(1).starsUI->node().ActiveSelf());
+  EXPECT_EQ(StarsShown(Slot(1)), 0);
+  EXPECT_TRUE(Locked(Slot(2)));  // only 1 means open
+
+  NextPage();
+  NextPage();
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
+  NextPage();  // 10 x 3 is not less than 25
+  EXPECT_EQ(Selector().currentPage, 2);
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
+  ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);  // reused, not added
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(Slot(i).levelText->text, "level " + std::to_string(21 + i));
+  EXPECT_FALSE(Locked(Slot(0)));
+  EXPECT_EQ(StarsShown(Slot(0)), 2);
+  for (size_t i = 5; i < 10; ++i) {
+    EXPECT_TRUE(Locked(Slot(i))) << i;
+    EXPECT_EQ(StarsShown(Slot(i)), 0);
+  }
+  // The padding slots leave the real last level's mirror alone.
+  EXPECT_EQ(GameLevels().GetLevel(24).levelOpen, 0);
+
+  Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 2");
+  EXPECT_EQ(Slot(0).levelText->text, "level 11");
+}
+
+TEST_F(LevelSelectorTest, TwentyLevelsMakeTwoPages) {
+  UseLevels(20);
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/LevelsButton");
+  NextPage();
+  NextPage();  // 10 x 2 is not less than 20
+  EXPECT_EQ(Selector().currentPage, 1);
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 2");
+  EXPECT_EQ(Slot(9).levelText->text, "level 20");
+  Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
+  Tap("MenuCanvas/LevelSelectorUI/PreviousPage");  // nothing before the first page
+  EXPECT_EQ(Selector().currentPage, 0);
+}
+
+TEST_F(LevelSelectorTest, ALockedLevelRefusesPressesAndAnOpenOneStartsExactlyThatLevel) {
+  WriteSave(Progress(0, {1, 0, 0}, 0, {1, 1, 1, 0}));
+  engine::Settings::SetInt(engine::SettingKey::CurrentLevel, 0);
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/LevelsButton");
+  LevelButton* locked = ButtonFor("level 4");
+  ASSERT_NE(locked, nullptr);
+  ASSERT_TRUE(Locked(*locked));
+  Tap(&locked->node());
+  run.Steps(3);
+  EXPECT_FALSE(Shown("MenuCanvas/LoadingUI"));
+  EXPECT_EQ(engine.ActiveScene().Name(), "Menu");
+  EXPECT_FALSE(engine::Preferences::HasKey(kPickedLevelKey));
+  EXPECT_EQ(ReadSave().levelIndex, 0);
+
+  Tap(&ButtonFor("level 3")->node());
+  EXPECT_EQ(ReadSave().levelIndex, 2);
+  EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
+  ASSERT_TRUE(RunUntilScene("Main"));
+  run.Step();
+  EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(2));
+  EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 0);  // honoured once
+}
+
+class RewardedVideoTest : public MenuSceneTest {
+ protected:
+  static constexpr const char* kAdButton = "MenuCanvas/TopBar/RewardedAdButton";
+  engine::LocalAdService& Ads() { return engine::LocalAdService::Get(); }
+  void TapClose() {
+    auto* close = Ads().CloseButton();
+    ASSERT_NE(close, nullptr);
+    Tap(&close->node());
+  }
+};
+
+TEST_F(RewardedVideoTest, WatchingToTheEndPaysTheRewardOnceAndSaysSo) {
+  engine::LocalAdScript script;
+  script.readyAtOnce = true;
+  Ads().SetScript(script);
+  WriteSave(Progress(4, {1, 0, 0}, 0, {1}));
+  StartMenu();
+  engine::LogCapture log;
+  Tap(kAdButton);
+  ASSERT_TRUE(Ads().IsShowing());
+  ASSERT_TRUE(Ads().Overlay()->ActiveInHierarchy());
+  EXPECT_EQ(Ads().Overlay()->Find("Tag/TagText")->GetComponent<engine::Text>()->text, "Advertisement");
+  Tap(kAdButton);  // covered by the overlay: nothing behind it is pressed
+  run.RunSeconds(script.countdownSeconds + 0.1);
+  EXPECT_EQ(Record().money, 4);
+  TapClose();
+  EXPECT_FALSE(Ads().Overlay()->ActiveInHierarchy());
+  EXPECT_EQ(Record().money, 9);
+  EXPECT_EQ(ReadSave().sMoney, 9);
+  EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), "9");
+  ASSERT_TRUE(Shown(kPopUp));
+  EXPECT_EQ(Menu().shopPopUp->messageText->text, "You have recieved:");
+  EXPECT_EQ(Menu().shopPopUp->priceText->text, "5");
+  EXPECT_FALSE(Shown(kAccept));
+  EXPECT_EQ(log.Count(LogLevel::Info, "Reward player for watching ad"), 1);
+  Tap("MenuCanvas/ShopPopUp/Window/CloseButton");
+  EXPECT_FALSE(Shown(kPopUp));
+}
+
+TEST_F(RewardedVideoTest, ClosingEarlyPaysNothingAndTwoRewardsPayTwice) {
+  engine::LocalAdScript script;
+  script.readyAtOnce = true;
+  Ads().SetScript(script);
+  StartMenu();
+  Tap(kAdButton);
+  run.RunSeconds(1);
+  TapClose();
+  run.Steps(2);
+  EXPECT_EQ(Record().money, 0);
+  EXPECT_FALSE(Shown(kPopUp));
+
+  script.rewardsPerShow = 2;
+  Ads().SetScript(script);
+  Tap(kAdButton);
+  run.RunSeconds(script.countdownSeconds + 0.1);
+  TapClose();
+  EXPECT_EQ(Record().money, 10);
+}
+
+TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopHidesTheButtonUntilOneIs) {
+  StartMenu();  // the stand-in needs a couple of seconds after initialisation
+  engine::LogCapture log;
+  Tap(kAdButton);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Rewarded Ad is not ready"), 1);
+  EXPECT_FALSE(Ads().IsShowing());
+  OpenShop();
+  EXPECT_FALSE(Shown(kAdButton));
+  Tap("MenuCanvas/ShopUI/BackButton");
+  run.RunSeconds(Ads().Script().readySeconds + 0.1);
+  OpenShop();
+  EXPECT_TRUE(Shown(kAdButton));
+}
+
+TEST_F(RewardedVideoTest, TheWrapperOfTheFirstVisitStaysInChargeAfterAGameAndBack) {
+  engine::LocalAdScript script;
+  script.readyAtOnce = true;
+  script.rewardAtOnce = true;
+  Ads().SetScript(script);
+  StartMenu();
+  KelMonetizationWrapper* first = KelMonetizationWrapper::Instance();
+  ASSERT_NE(first, nullptr);
+  Tap("MenuCanvas/MainScreen/PlayButton");
+  ASSERT_TRUE(RunUntilScene("Main"));
+  engine.LoadScene(0);
+  ASSERT_TRUE(RunUntilScene("Menu"));
+  run.Step();
+  EXPECT_EQ(KelMonetizationWrapper::Instance(), first);
+  std::vector<KelMonetizationWrapper*> wrappers;
+  for (engine::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
+    for (size_t i = 0; i < scene->RootCount(); ++i) scene->Root(i)->GetComponentsInChildren(wrappers, true);
+  }
+  EXPECT_EQ(wrappers.size(), 1u);
+  EXPECT_EQ(first->rewardedAdWatched.Count(), 1);  // the new menu's listener; the old one withdrew
+  const int32_t before = Record().money;
+  Tap(kAdButton);
+  run.Steps(2);
+  EXPECT_EQ(Record().money, before + 5);
+}
+
+}  // namespace
+}  // namespace railslide
