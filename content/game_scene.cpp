@@ -76,7 +76,7 @@ void BuildGameScene(engine::Scene& scene) {
   static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);
   Node* meadow = Ground(scene, "Meadow", grass);
   meadow->SetLocalScale({80, 1, 80});
-  meadow->SetPosition({2, -0.53f, 6});
+  meadow->SetPosition({2, -1.0f, 6});  // top face below the slots' floors
 
   Node* progress = scene.CreateNode("Progress");
   auto* record = progress->AddComponent<LevelData>();

@@ -45,7 +45,7 @@ void Straight(MeshBuilder& b, float degrees) {
 
 MeshPtr GroundFace() {
   MeshBuilder b("ground-face");
-  b.SetColor({1, 1, 1, 1}).Box({0, -0.11f, 0}, {0.96f, 0.22f, 0.96f});
+  b.SetColor({1, 1, 1, 1}).Box({0, -0.11f, 0}, {0.93f, 0.22f, 0.93f});
   return b.Build();
 }
 
@@ -53,14 +53,23 @@ MeshPtr MovableTile() {
   MeshBuilder b("movable-tile");
   // A lighter rim standing just proud of the face makes sliding tiles read as loose blocks.
   b.SetColor(pal::kTileRim);
-  b.Box({0, 0.006f, 0.455f}, {0.96f, 0.012f, 0.05f}).Box({0, 0.006f, -0.455f}, {0.96f, 0.012f, 0.05f});
-  b.Box({0.455f, 0.006f, 0}, {0.05f, 0.012f, 0.86f}).Box({-0.455f, 0.006f, 0}, {0.05f, 0.012f, 0.86f});
+  b.Box({0, 0.006f, 0.44f}, {0.93f, 0.012f, 0.05f}).Box({0, 0.006f, -0.44f}, {0.93f, 0.012f, 0.05f});
+  b.Box({0.44f, 0.006f, 0}, {0.05f, 0.012f, 0.83f}).Box({-0.44f, 0.006f, 0}, {0.05f, 0.012f, 0.83f});
   b.SetColor(pal::kTileSide).Box({0, -0.28f, 0}, {0.9f, 0.12f, 0.9f});
   return b.Build();
 }
 
 MeshPtr StaticTile() {
   MeshBuilder b("static-tile");
+  // What a slot without a sliding tile shows when its face is gone: bare soil and pebbles.
+  b.SetColor({0.42f, 0.32f, 0.24f, 1}).Box({0, -0.27f, 0}, {0.98f, 0.06f, 0.98f});
+  b.SetColor(pal::kStoneDark).Sphere({-0.22f, -0.23f, 0.18f}, 0.05f, 2, 5).Sphere({0.2f, -0.235f, -0.15f}, 0.04f, 2, 5);
+  b.SetColor(pal::kStone).Sphere({0.1f, -0.235f, 0.25f}, 0.035f, 2, 5);
+  return b.Build();
+}
+
+MeshPtr SlotFloor() {
+  MeshBuilder b("slot-floor");
   b.SetColor(pal::kSoil).Box({0, -0.3f, 0}, {1.0f, 0.1f, 1.0f});
   return b.Build();
 }

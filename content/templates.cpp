@@ -76,12 +76,14 @@ engine::Template Cell(const BoardMaterials& materials) {
     static const MeshPtr face = meshes::GroundFace();
     static const MeshPtr movable = meshes::MovableTile();
     static const MeshPtr fixed = meshes::StaticTile();
+    static const MeshPtr floor = meshes::SlotFloor();
     auto* cell = root.AddComponent<CellBehaviour>();
     auto* animator = root.AddComponent<engine::Animator>();
     animations::AddCellStates(*animator, engine::CallOn(cell, &CellBehaviour::OnMovementComplete));
     cell->meshRenderer = Show(root, "GroundFace", face, materials.pathCell);
     cell->TileMovableObject = &Show(root, "TileMovableObject", movable)->node();
     cell->TileStaticObject = &Show(root, "TileStaticObject", fixed)->node();
+    Show(root, "Floor", floor);
     Node* railsNode = root.CreateChild("Rails");
     BuildRails(*railsNode);
     cell->railsBehaviourRef = railsNode->GetComponent<RailsBehaviour>();
