@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "board/level_controller.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/preferences.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/object_pool.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/sound_player.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "flow/moves_counter.h"
@@ -66,6 +71,12 @@ inline const Vec3 kClipLeftover{-0.03f, 0.05f, 0.02f};
 class BoardPiecesTest : public ::testing::Test {
  protected:
   BoardPiecesTest() {
+    // Settings (vibration, volume) read the preference store: keep it out of the user's folder.
+    dataDir = std::filesystem::temp_directory_path() / "railslide-presentation-test";
+    std::filesystem::remove_all(dataDir);
+    engine::DataFolder::SetOverride(dataDir.string());
+    engine::Preferences::Reload();
+    engine::Settings::ResetDefaults();
     engine::Random::Seed(7);
     LevelController::OnFinalAnimation.Clear();
     LevelController::OnDisableEnvironment.Clear();
@@ -103,6 +114,14 @@ class BoardPiecesTest : public ::testing::Test {
     movesCounter = scene.CreateNode("Moves")->AddComponent<MovesCounter>();
     board->movesCounter = movesCounter;
     run.Step();  // first-frame callbacks (the moves counter zeroes itself there)
+  }
+
+  ~BoardPiecesTest() override {
+    engine.Shutdown();
+    engine::SoundPlayer::Reset();
+    engine::DataFolder::Reset();
+    engine::Preferences::Reload();
+    std::filesystem::remove_all(dataDir);
   }
 
   engine::Template CellTemplate() {
@@ -144,6 +163,7 @@ class BoardPiecesTest : public ::testing::Test {
   static Node* Ground(const CellBehaviour& cell) { return &cell.meshRenderer->node(); }
   static Node* RailsNode(const CellBehaviour& cell) { return &cell.railsBehaviourRef->node(); }
 
+  std::filesystem::path dataDir;
   engine::Engine engine;
   engine::HeadlessRunner run{engine, 0.05};
   engine::MaterialPtr groundMaterial, pathMaterial, invisibleMaterial;
