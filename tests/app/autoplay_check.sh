@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Plays every shipped level headless with the solver's moves, then checks the printed ratings,
+# the money they add up to, the save file and the log.
+set -euo pipefail
+game=$1 save=$2 levels=$3
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+count=$(grep -o '"maxMoves"' "$levels" | wc -l)
+
+"$game" --headless --autoplay --frames 20000 --dt 0.0333 --seed 5 --data-dir "$dir" >"$dir/out" 2>"$dir/err"
+
+if grep -q '^\[error\]' "$dir/err"; then
+  echo "errors in the log:"; grep '^\[error\]' "$dir/err"; exit 1
+fi
+money=0
+for ((i = 1; i <= count; i++)); do
+  line=$(sed -n "${i}p" "$dir/out")
+  # The shipped move limits make the solver's optimum worth three stars on every level.
+  money=$((money + 3))
+  expected="level $i: moves [0-9]+, stars 3, money $money"
+  if ! [[ $line =~ ^$expected$ ]]; then
+    echo "line $i: expected /$expected/, got '$line'"; cat "$dir/out"; exit 1
+  fi
+done
+dump=$("$save" dump "$dir/gameData.sv")
+stars=$(printf '%s' "$dump" | sed -E 's/.*"totalStars":\[([^]]*)\].*/\1/')
+for ((i = 1; i <= count; i++)); do
+  s=$(printf '%s' "$stars" | cut -d, -f"$i")
+  [ "$s" = 3 ] || { echo "save file: level $i has $s stars: $dump"; exit 1; }
+done
+printf '%s' "$dump" | grep -q "\"sMoney\":$money" || { echo "save file money: $dump (expected $money)"; exit 1; }
+echo "autoplay: $count levels, $money stars, save file agrees"
