@@ -29,7 +29,6 @@ namespace railslide {
 namespace {
 
 using engine::GridPos;
-using engine::Key;
 
 class GameSceneTest : public ::testing::Test {
  protected:
@@ -64,13 +63,12 @@ class GameSceneTest : public ::testing::Test {
     run.RunUntil([&] { return Board().isTouchActive; }, 60);
     run.Step();
   }
+  // A finger-like drag of 90 pixels in the direction the tile should travel (screen y grows up,
+  // like grid y).
   void Play(GridPos direction) {
-    const Key key = direction == GridPos::Right() ? Key::Right
-                    : direction == GridPos::Left() ? Key::Left
-                    : direction == GridPos::Up()   ? Key::Up
-                                                   : Key::Down;
-    run.PressKey(key);
-    run.Steps(2);
+    const engine::Vec2 from{270, 480};
+    const engine::Vec2 to = from + 90.0f * engine::Vec2(static_cast<float>(direction.x), static_cast<float>(direction.y));
+    run.Steps(run.MouseDrag(from, to, 3));
     Settle();
   }
   // A move that is allowed now and does not solve the board.
