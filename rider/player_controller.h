@@ -63,10 +63,10 @@ class PlayerController : public engine::Component {
   std::vector<engine::WorldPoint> movePoints;  // kept for the content; no drive reads it
   bool lookingForward = false;
   bool pauseLookingForward = false;
-  bool movementEnabled = false;  // kept for the content; no drive reads it
+  [[maybe_unused]] bool movementEnabled = false;  // kept for the content; no drive reads it
   int32_t enterMineParameter = 0;
   int32_t exitMineParameter = 0;
-  int32_t nextPointIndex = 0;  // kept for the content; no drive reads it
+  [[maybe_unused]] int32_t nextPointIndex = 0;  // kept for the content; no drive reads it
   // Tells a trail renderer that has been destroyed since it was found from a live one.
   engine::Handle<engine::TrailRenderer> trailLife_;
 };
