@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -28,6 +29,7 @@ struct Options {
   std::string dataDir;
   std::string size = "540x960";
   bool fullscreen = false;
+  std::string seedText;
   std::optional<uint64_t> seed;
   bool dev = false;
   bool headless = false;
@@ -56,6 +58,16 @@ std::optional<std::string> Validate(Options& o) {
   o.height = std::stoi(m[2]);
   if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384) {
     return "--size must be between 16x16 and 16384x16384 (got " + o.size + ")";
+  }
+  if (!o.seedText.empty()) {
+    // By hand: a minus sign must be refused, not wrapped round into a huge seed.
+    static const std::regex digits(R"(^\d{1,20}$)");
+    errno = 0;
+    const unsigned long long v = std::regex_match(o.seedText, digits) ? std::strtoull(o.seedText.c_str(), nullptr, 10) : 0;
+    if (!std::regex_match(o.seedText, digits) || errno == ERANGE) {
+      return "--seed must be a whole number from 0 to 18446744073709551615 (got \"" + o.seedText + "\")";
+    }
+    o.seed = static_cast<uint64_t>(v);
   }
   if (o.frames && *o.frames < 1) return "--frames must be at least 1 (got " + std::to_string(*o.frames) + ")";
   if (o.dt && !(*o.dt > 0 && *o.dt <= 1)) return "--dt must be more than 0 and at most 1 second (got " + std::to_string(*o.dt) + ")";
@@ -153,7 +165,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Folder for the save file and preferences (created if missing)");
   app.add_option("--size", o.size, "Window size in pixels, WIDTHxHEIGHT")->capture_default_str();
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_option("--seed", o.seed, "Seed for the random generator (default: from the clock)");
+  app.add_option("--seed", o.seedText, "Seed for the random generator, 0 or more (default: from the clock)");
   app.add_flag("--dev", o.dev, "Development build: frame-rate overlay and developer panel");
   app.add_flag("--headless", o.headless, "No window: fixed steps and a silent mixer (needs --frames)");
   app.add_option("--frames", o.frames, "Stop after N frames");

@@ -1,0 +1,169 @@
+// A screenshot of the demonstration scene, probed where the scene says its parts are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "app/demo_scene.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/image.h"
+#include "program.h"
+
+namespace railslide::testing {
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960, kFrames = 30;
+constexpr double kDt = 0.0333;
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+  int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+
+class Image {
+ public:
+  explicit Image(const std::string& path) { data_ = stbi_load(path.c_str(), &w_, &h_, &n_, 3); }
+  ~Image() { stbi_image_free(data_); }
+  bool Loaded() const { return data_ != nullptr; }
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+  // Screen pixels with y up, as the engine counts them.
+  Pixel At(engine::Vec2 screen) const {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, w_ - 1);
+    const int y = std::clamp(h_ - 1 - static_cast<int>(screen.y), 0, h_ - 1);
+    const unsigned char* p = data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  unsigned char* data_ = nullptr;
+  int w_ = 0, h_ = 0, n_ = 0;
+};
+
+int Channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void ExpectNear(Pixel p, engine::RGBA expected, int tolerance, const char* what) {
+  EXPECT_NEAR(p.r, Channel(expected.r), tolerance) << what;
+  EXPECT_NEAR(p.g, Channel(expected.g), tolerance) << what;
+  EXPECT_NEAR(p.b, Channel(expected.b), tolerance) << what;
+}
+
+// The demo scene run headless for the same frames, so the probes come from the scene itself.
+class DemoScreenshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    shot_ = new TempFolder();
+    std::vector<std::string> args = {"--demo", "--screenshot", shot_->File("demo.png"), "--frames", std::to_string(kFrames),
+                                     "--dt", "0.0333", "--size", "540x960", "--data-dir", shot_->Path()};
+    // Without an X server, Mesa renders through EGL with no display at all.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    outcome_ = new Outcome(RunProgram(args));
+  }
+  static void TearDownTestSuite() {
+    delete outcome_;
+    delete shot_;
+  }
+
+  DemoScreenshot() {
+    engine.Input().SetScreenSize(kWidth, kHeight);
+    RegisterDemoScene(engine);
+    engine.LoadSceneNow(kDemoSceneName);
+    runner.Steps(kFrames);
+  }
+  engine::Vec2 Project(engine::Vec3 world) {
+    const engine::Vec3 s = engine.Render().MainCamera()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  engine::Node* Find(const char* name) { return engine.ActiveScene().Find(name); }
+
+  static TempFolder* shot_;
+  static Outcome* outcome_;
+  engine::Engine engine;
+  engine::HeadlessRunner runner{engine, kDt};
+};
+TempFolder* DemoScreenshot::shot_ = nullptr;
+Outcome* DemoScreenshot::outcome_ = nullptr;
+
+TEST_F(DemoScreenshot, IsWrittenAtTheWindowSize) {
+  ASSERT_EQ(outcome_->exitCode, 0) << outcome_->err;
+  Image img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  EXPECT_EQ(img.Width(), kWidth);
+  EXPECT_EQ(img.Height(), kHeight);
+}
+
+TEST_F(DemoScreenshot, SkyIsTheCameraBackground) {
+  Image img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  const engine::RGBA sky = engine.Render().MainCamera()->backgroundColor;
+  ExpectNear(img.At({5, kHeight - 5.0f}), sky, 2, "top-left corner");
+  ExpectNear(img.At({kWidth - 5.0f, kHeight - 180.0f}), sky, 2, "right, below the panel");
+}
+
+TEST_F(DemoScreenshot, BoxIsLitFromAboveAndCastsAShadow) {
+  Image img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  // A red cube of 0.7 standing on its tile: the sun is high, so the top face is brighter than
+  // the face towards the viewer, and both read as red.
+  const engine::Vec3 base = Find("ProbeBox")->Position();
+  const Pixel top = img.At(Project(base + engine::Vec3(0, 0.85f, 0)));
+  const Pixel front = img.At(Project(base + engine::Vec3(0, 0.5f, -0.35f)));
+  EXPECT_GT(top.r, top.g + 80) << "top face is red";
+  EXPECT_GT(front.r, front.g + 60) << "front face is red";
+  EXPECT_GT(top.r, front.r + 10) << "top face is lit more than the front";
+
+  // The tower's shadow on the grass, found along the sun's direction, against open grass.
+  const engine::Vec3 sun = engine.Render().MainLight()->node().Forward();
+  const engine::Vec3 towerMid = Find("Tower")->Position() + engine::Vec3(0, 1.0f, 0);
+  const engine::Vec3 shadow = towerMid + sun * (towerMid.y / -sun.y);
+  const Pixel shaded = img.At(Project(shadow));
+  const Pixel open = img.At(Project({-1.3f, 0, 0.6f}));
+  EXPECT_LT(shaded.Luma(), open.Luma() * 8 / 10) << "shadow at " << shadow.x << ", " << shadow.z;
+  EXPECT_GT(shaded.g, shaded.r) << "still grass, only darker";
+}
+
+TEST_F(DemoScreenshot, TitleTextIsDrawnInItsRectangle) {
+  Image img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  const engine::ScreenRect r = Find("Title")->GetComponent<engine::RectTransform>()->GetScreenRect();
+  const engine::RGBA ink = Find("Title")->GetComponent<engine::Text>()->color;
+  const engine::RGBA paper = Find("TopPanel")->GetComponent<engine::Image>()->color;
+  int inked = 0, blank = 0, total = 0;
+  for (int y = static_cast<int>(r.min.y) + 1; y < static_cast<int>(r.max.y); y += 2) {
+    for (int x = static_cast<int>(r.min.x) + 1; x < static_cast<int>(r.max.x); x += 2) {
+      const Pixel p = img.At({static_cast<float>(x), static_cast<float>(y)});
+      auto close = [&](engine::RGBA c) {
+        return std::abs(p.r - Channel(c.r)) + std::abs(p.g - Channel(c.g)) + std::abs(p.b - Channel(c.b)) < 40;
+      };
+      inked += close(ink);
+      blank += close(paper);
+      ++total;
+    }
+  }
+  EXPECT_GT(inked, total / 10) << "glyphs cover part of the label";
+  EXPECT_GT(blank, total / 5) << "and leave the panel showing between them";
+}
+
+TEST_F(DemoScreenshot, HalfTransparentImageBlendsHalfWay) {
+  Image img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  const engine::ScreenRect r = Find("AlphaPatch")->GetComponent<engine::RectTransform>()->GetScreenRect();
+  const engine::RGBA over = Find("AlphaPatch")->GetComponent<engine::Image>()->color;
+  const engine::RGBA under = Find("TopPanel")->GetComponent<engine::Image>()->color;
+  ASSERT_FLOAT_EQ(over.a, 0.5f);
+  const engine::RGBA expected{(over.r + under.r) / 2, (over.g + under.g) / 2, (over.b + under.b) / 2, 1};
+  ExpectNear(img.At(r.Center()), expected, 3, "patch centre");
+  ExpectNear(img.At(r.Center() + engine::Vec2(r.Size().x * 0.3f, -r.Size().y * 0.3f)), expected, 3, "patch corner area");
+}
+
+}  // namespace
+}  // namespace railslide::testing
