@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "audio/music_check.h"
+#include "audio/music_synth.h"
 #include "board/level_file.h"
 #include "content/sounds.h"
 
@@ -26,8 +28,11 @@ std::string ContentFolder() {
 LevelsDatabase& GameLevels() { return Database(); }
 
 ContentResult LoadGameContent() {
-  LevelsFileResult levels = LoadLevelsFile(ContentFolder() + "/levels/levels.json");
+  const std::string levelsPath = ContentFolder() + "/levels/levels.json";
+  LevelsFileResult levels = LoadLevelsFile(levelsPath);
   if (!levels.database) return {false, levels.error};
+  RegisterMusicTracks();
+  if (std::optional<std::string> error = CheckLevelMusic(*levels.database, levelsPath)) return {false, *error};
   Database() = std::move(*levels.database);
   Database().Init();
   sounds::RegisterSoundBank();

@@ -1,0 +1,597 @@
+// Wavetable and FM instruments, a circular mix buffer, an echo and a soft limiter.
+#include "audio/sequencer.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <initializer_list>
+
+namespace railslide {
+namespace {
+
+constexpr double kRate = kMusicSampleRate;
+constexpr double kTau = 6.283185307179586;
+
+// Table oscillators: a 32-bit phase whose top 12 bits pick the entry and the rest interpolate.
+// std::sin per sample would cost several times the whole budget.
+constexpr int kTableBits = 12;
+constexpr uint32_t kTableSize = 1u << kTableBits;
+constexpr int kFracBits = 32 - kTableBits;
+constexpr float kFracScale = 1.0f / static_cast<float>(1u << kFracBits);
+
+struct Wavetable {
+  std::array<float, kTableSize + 1> v{};
+};
+
+// One period from harmonic amplitudes (first = fundamental), scaled to a peak of 1. Few harmonics,
+// so the highest notes we play stay far below the Nyquist limit.
+Wavetable MakeTable(std::initializer_list<double> harmonics) {
+  Wavetable table;
+  double peak = 0;
+  std::array<double, kTableSize> raw{};
+  for (uint32_t i = 0; i < kTableSize; ++i) {
+    const double x = kTau * i / kTableSize;
+    double sum = 0;
+    int h = 1;
+    for (double amplitude : harmonics) sum += amplitude * std::sin(h++ * x);
+    raw[i] = sum;
+    peak = std::max(peak, std::abs(sum));
+  }
+  for (uint32_t i = 0; i < kTableSize; ++i) table.v[i] = static_cast<float>(raw[i] / peak);
+  table.v[kTableSize] = table.v[0];
+  return table;
+}
+
+const Wavetable& Sine() {
+  static const Wavetable table = MakeTable({1.0});
+  return table;
+}
+const Wavetable& Warm() {
+  static const Wavetable table = MakeTable({1.0, 0.35, 0.18, 0.09, 0.05, 0.025});
+  return table;
+}
+const Wavetable& Drawbars() {
+  static const Wavetable table = MakeTable({1.0, 0.7, 0.45, 0.35, 0.0, 0.2, 0.0, 0.12});
+  return table;
+}
+const Wavetable& BassWave() {
+  static const Wavetable table = MakeTable({1.0, 0.55, 0.33, 0.2, 0.12, 0.07});
+  return table;
+}
+
+uint32_t PhaseStep(double hz) { return static_cast<uint32_t>(hz / kRate * 4294967296.0); }
+
+// Negative offsets wrap modulo 2^32, which is exactly a phase shift backwards.
+uint32_t PhaseOffset(float cycles) {
+  return static_cast<uint32_t>(static_cast<int64_t>(cycles * 4294967296.0f));
+}
+
+struct Osc {
+  const Wavetable* table;
+  uint32_t phase = 0;
+  uint32_t step = 0;
+
+  float At(uint32_t p) const {
+    const uint32_t i = p >> kFracBits;
+    const float frac = static_cast<float>(p & ((1u << kFracBits) - 1)) * kFracScale;
+    const float a = table->v[i];
+    return a + (table->v[i + 1] - a) * frac;
+  }
+  float Next() {
+    const float value = At(phase);
+    phase += step;
+    return value;
+  }
+};
+
+// Per-sample factor of an exponential decay with this time constant.
+float DecayFactor(double seconds) { return static_cast<float>(std::exp(-1.0 / (seconds * kRate))); }
+
+// Envelopes move once per block and ramp linearly inside it: a per-sample recurrence would chain
+// every sample's multiply to the last one's and cost more than the oscillators.
+constexpr int64_t kBlock = 32;
+
+const std::array<float, kBlock>& Ramp() {
+  static const std::array<float, kBlock> ramp = [] {
+    std::array<float, kBlock> r{};
+    for (int64_t i = 0; i < kBlock; ++i) r[static_cast<size_t>(i)] = static_cast<float>(i);
+    return r;
+  }();
+  return ramp;
+}
+
+// An exponential approach to a target level.
+struct Glide {
+  float level = 0;
+  float target = 0;
+  float keep = 0;
+  float keepBlock = 0;
+
+  Glide(float start, float goal, double seconds) : level(start) { Towards(goal, seconds); }
+  void Towards(float goal, double seconds) {
+    target = goal;
+    keep = DecayFactor(seconds);
+    keepBlock = std::pow(keep, static_cast<float>(kBlock));
+  }
+  // Moves `count` samples on; returns the new level.
+  float Advance(int64_t count) {
+    const float factor = count == kBlock ? keepBlock : std::pow(keep, static_cast<float>(count));
+    level = target + (level - target) * factor;
+    return level;
+  }
+};
+
+// A glide's start level and per-sample slope over the next `count` samples.
+struct Segment {
+  float start;
+  float slope;
+  float At(size_t j) const { return start + slope * Ramp()[j]; }
+};
+Segment Advance(Glide& glide, int64_t count) {
+  const float start = glide.level;
+  return {start, (glide.Advance(count) - start) / static_cast<float>(count)};
+}
+
+// Deterministic noise, seeded per note.
+struct Noise {
+  uint32_t state;
+  float Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state >> 8) * (2.0f / 16777216.0f) - 1.0f;
+  }
+};
+
+// How long each instrument keeps sounding after the note is let go (or after it starts, for drums):
+// about five time constants of its release, where it has fallen below 1% of its level.
+double TailSeconds(Instrument instrument) {
+  switch (instrument) {
+    case Instrument::Pluck: return 0.3;
+    case Instrument::Bell: return 2.0;
+    case Instrument::Lead: return 0.45;
+    case Instrument::Pad: return 2.5;
+    case Instrument::Organ: return 0.23;
+    case Instrument::Bass: return 0.18;
+    case Instrument::Kick: return 0.6;
+    case Instrument::Snare: return 0.35;
+    case Instrument::Hat: return 0.12;
+    case Instrument::OpenHat: return 0.6;
+  }
+  return 0.5;
+}
+
+bool IsDrum(Instrument instrument) {
+  return instrument == Instrument::Kick || instrument == Instrument::Snare || instrument == Instrument::Hat ||
+         instrument == Instrument::OpenHat;
+}
+
+// Mix levels, chosen so the parts sit together before the master levelling.
+float MixGain(Instrument instrument) {
+  switch (instrument) {
+    case Instrument::Pluck: return 0.30f;
+    case Instrument::Bell: return 0.26f;
+    case Instrument::Lead: return 0.22f;
+    case Instrument::Pad: return 0.09f;
+    case Instrument::Organ: return 0.10f;
+    case Instrument::Bass: return 0.42f;
+    case Instrument::Kick: return 0.75f;
+    case Instrument::Snare: return 0.34f;
+    case Instrument::Hat: return 0.12f;
+    case Instrument::OpenHat: return 0.08f;
+  }
+  return 0.2f;
+}
+
+float EchoSend(Instrument instrument) {
+  switch (instrument) {
+    case Instrument::Pluck: return 0.35f;
+    case Instrument::Bell: return 0.4f;
+    case Instrument::Lead: return 0.3f;
+    default: return 0;
+  }
+}
+
+double PitchHz(int pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
+
+// Each instrument writes n mono frames; the note is held for the first `held` of them.
+struct Voice {
+  float* out;
+  int64_t n;
+  int64_t held;
+  double hz;
+  uint32_t seed;
+};
+
+// Calls block(first, count, released) for blocks of at most kBlock frames, none of which
+// straddles the moment the note is let go.
+template <typename Block>
+void ForBlocks(const Voice& v, Block block) {
+  for (int64_t i = 0; i < v.n;) {
+    int64_t end = std::min(i + kBlock, v.n);
+    if (i < v.held) end = std::min(end, v.held);
+    block(static_cast<size_t>(i), end - i, i >= v.held);
+    i = end;
+  }
+}
+
+// A few milliseconds' linear fade-in, so no note starts on a step.
+void RampIn(const Voice& v, double seconds) {
+  const int64_t frames = std::min(v.n, static_cast<int64_t>(seconds * kRate));
+  for (int64_t i = 0; i < frames; ++i) v.out[i] *= static_cast<float>(i) / static_cast<float>(frames);
+}
+
+constexpr float kCyclesPerRadian = static_cast<float>(1.0 / kTau);
+
+// Two-operator FM: the modulator's depth (in radians) follows `index`, the output follows `amp`.
+template <typename Update>
+void RenderFm(const Voice& v, double ratio, Glide amp, Glide index, Update onRelease) {
+  Osc carrier{&Sine(), 0, PhaseStep(v.hz)};
+  Osc modulator{&Sine(), 0, PhaseStep(v.hz * ratio)};
+  bool released = false;
+  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      onRelease(amp);
+    }
+    const Segment a = Advance(amp, count);
+    const Segment depth = Advance(index, count);
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float mod = modulator.Next() * depth.At(j) * kCyclesPerRadian;
+      out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * a.At(j);
+      carrier.phase += carrier.step;
+    }
+  });
+}
+
+void RenderPluck(const Voice& v) {
+  // Bright at the attack, mellowing as the modulation dies away faster than the note.
+  Glide index(2.6f, 0.4f, 0.12);
+  RenderFm(v, 2.0, Glide(1, 0, 0.45), index, [](Glide& amp) { amp.Towards(0, 0.06); });
+  RampIn(v, 0.004);
+}
+
+void RenderBell(const Voice& v) {
+  // A non-integer ratio puts the partials between the harmonics, which is what sounds like metal.
+  RenderFm(v, 3.5, Glide(1, 0, 1.1), Glide(1.95f, 0.15f, 0.5), [](Glide& amp) { amp.Towards(0, 0.4); });
+  RampIn(v, 0.002);
+}
+
+void RenderLead(const Voice& v) {
+  const double baseStep = static_cast<double>(PhaseStep(v.hz));
+  Osc carrier{&Sine(), 0, 0};
+  Osc modulator{&Sine(), 0, 0};
+  Osc vibrato{&Sine(), 0, PhaseStep(5.5)};
+  const uint32_t vibratoBlock = vibrato.step * static_cast<uint32_t>(kBlock);
+  Glide swell(0, 1, 0.015);
+  Glide level(1, 0.75f, 0.3);
+  // The vibrato creeps in, as a player leans into a long note.
+  Glide depth(0, 0.004f, 0.4);
+  bool released = false;
+  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      swell.Towards(0, 0.09);
+    }
+    const float wobble = depth.Advance(count) * vibrato.At(vibrato.phase);
+    vibrato.phase += count == kBlock ? vibratoBlock : vibrato.step * static_cast<uint32_t>(count);
+    carrier.step = modulator.step = static_cast<uint32_t>(baseStep * (1.0 + wobble));
+    const float a0 = swell.level;
+    const float a1 = swell.Advance(count);
+    const float l0 = level.level;
+    const float l1 = level.Advance(count);
+    const auto frames = static_cast<float>(count);
+    const Segment index{0.9f + 0.6f * l0, 0.6f * (l1 - l0) / frames};
+    const Segment gain{a0 * l0, (a1 * l1 - a0 * l0) / frames};
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float mod = modulator.Next() * index.At(j) * kCyclesPerRadian;
+      out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * gain.At(j);
+      carrier.phase += carrier.step;
+    }
+  });
+}
+
+void RenderPad(const Voice& v) {
+  // The seed sets the starting phase, so the two voices of a pad note do not start in step.
+  Osc osc{&Warm(), v.seed, PhaseStep(v.hz)};
+  Glide amp(0, 1, 0.35);
+  bool released = false;
+  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      amp.Towards(0, 0.5);
+    }
+    const Segment a = Advance(amp, count);
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
+  });
+}
+
+void RenderOrgan(const Voice& v) {
+  Osc osc{&Drawbars(), 0, PhaseStep(v.hz)};
+  Osc tremolo{&Sine(), 0, PhaseStep(5.8)};
+  Glide amp(0, 1, 0.008);
+  bool released = false;
+  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      amp.Towards(0, 0.045);
+    }
+    const float wobble = 0.94f + 0.06f * tremolo.At(tremolo.phase);
+    tremolo.phase += tremolo.step * static_cast<uint32_t>(count);
+    Segment a = Advance(amp, count);
+    a.start *= wobble;
+    a.slope *= wobble;
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
+  });
+}
+
+void RenderBass(const Voice& v) {
+  Osc body{&BassWave(), 0, PhaseStep(v.hz)};
+  Osc sub{&Sine(), 0, PhaseStep(v.hz)};
+  Glide amp(1, 0.7f, 0.25);
+  // The harmonics fade faster than the note: a round bass with a little bite at the start.
+  Glide bright(1.0f, 0.25f, 0.08);
+  bool released = false;
+  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      amp.Towards(0, 0.035);
+    }
+    const Segment a = Advance(amp, count);
+    const Segment b = Advance(bright, count);
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      out[j] = (sub.Next() * 0.6f + body.Next() * b.At(j)) * a.At(j);
+    }
+  });
+  RampIn(v, 0.003);
+}
+
+void RenderKick(const Voice& v) {
+  Osc osc{&Sine(), 0, 0};
+  Glide amp(1, 0, 0.2);
+  Glide sweep(120, 0, 0.035);
+  ForBlocks(v, [&](size_t first, int64_t count, bool) {
+    osc.step = PhaseStep(48.0 + sweep.level);
+    sweep.Advance(count);
+    const Segment a = Advance(amp, count);
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
+  });
+  RampIn(v, 0.001);
+}
+
+void RenderSnare(const Voice& v) {
+  Noise noise{v.seed | 1u};
+  Osc tone{&Sine(), 0, PhaseStep(190.0)};
+  Glide rattle(1, 0, 0.07);
+  Glide body(0.8f, 0, 0.03);
+  float previous = 0;
+  ForBlocks(v, [&](size_t first, int64_t count, bool) {
+    const Segment r = Advance(rattle, count);
+    const Segment b = Advance(body, count);
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float n = noise.Next();
+      out[j] = (n - 0.6f * previous) * r.At(j) + tone.Next() * b.At(j);  // tilted up: crack, not hiss
+      previous = n;
+    }
+  });
+  RampIn(v, 0.0008);
+}
+
+void RenderHat(const Voice& v, double ring) {
+  Noise noise{v.seed | 1u};
+  Glide amp(1, 0, ring);
+  float previous = 0;
+  ForBlocks(v, [&](size_t first, int64_t count, bool) {
+    const Segment a = Advance(amp, count);
+    float* out = v.out + first;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float n = noise.Next();
+      out[j] = (n - previous) * 0.5f * a.At(j);  // a first difference leaves mostly the top octave
+      previous = n;
+    }
+  });
+  RampIn(v, 0.0005);
+}
+
+void RenderVoice(Instrument instrument, const Voice& v) {
+  switch (instrument) {
+    case Instrument::Pluck: RenderPluck(v); break;
+    case Instrument::Bell: RenderBell(v); break;
+    case Instrument::Lead: RenderLead(v); break;
+    case Instrument::Pad: RenderPad(v); break;
+    case Instrument::Organ: RenderOrgan(v); break;
+    case Instrument::Bass: RenderBass(v); break;
+    case Instrument::Kick: RenderKick(v); break;
+    case Instrument::Snare: RenderSnare(v); break;
+    case Instrument::Hat: RenderHat(v, 0.02); break;
+    case Instrument::OpenHat: RenderHat(v, 0.14); break;
+  }
+  // Whatever is left of the tail fades to nothing rather than stopping on a step.
+  const int64_t fade = std::min<int64_t>(v.n, static_cast<int64_t>(0.005 * kRate));
+  for (int64_t i = 0; i < fade; ++i) v.out[v.n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+}
+
+// The loop being mixed, one buffer per channel so the adding loops stay simple enough to vectorise.
+// Everything added wraps past the end to the start.
+struct LoopMix {
+  explicit LoopMix(int64_t frames)
+      : length(frames), left(static_cast<size_t>(frames), 0.0f), right(static_cast<size_t>(frames), 0.0f) {}
+
+  // Calls add(offset into the source, destination frame, count) for each unbroken stretch.
+  template <typename Add>
+  void Wrapped(int64_t start, int64_t n, Add add) {
+    int64_t pos = start % length;
+    int64_t done = 0;
+    while (done < n) {
+      const int64_t chunk = std::min(n - done, length - pos);
+      add(done, pos, chunk);
+      done += chunk;
+      pos = 0;
+    }
+  }
+
+  void Add(int64_t start, const float* src, int64_t n, float gainLeft, float gainRight) {
+    Wrapped(start, n, [&](int64_t from, int64_t to, int64_t count) {
+      float* __restrict l = left.data() + to;
+      float* __restrict r = right.data() + to;
+      const float* __restrict x = src + from;
+      for (int64_t i = 0; i < count; ++i) {
+        l[i] += x[i] * gainLeft;
+        r[i] += x[i] * gainRight;
+      }
+    });
+  }
+
+  // Two voices at once, each with its own place in the stereo field.
+  void AddPair(int64_t start, const float* a, const float* b, int64_t n, std::pair<float, float> gainA,
+               std::pair<float, float> gainB) {
+    Wrapped(start, n, [&](int64_t from, int64_t to, int64_t count) {
+      float* __restrict l = left.data() + to;
+      float* __restrict r = right.data() + to;
+      const float* __restrict x = a + from;
+      const float* __restrict y = b + from;
+      for (int64_t i = 0; i < count; ++i) {
+        l[i] += x[i] * gainA.first + y[i] * gainB.first;
+        r[i] += x[i] * gainA.second + y[i] * gainB.second;
+      }
+    });
+  }
+
+  int64_t length;
+  std::vector<float> left;
+  std::vector<float> right;
+};
+
+void AddWrappedMono(std::vector<float>& mono, int64_t start, const float* src, int64_t n, float gain) {
+  const auto length = static_cast<int64_t>(mono.size());
+  int64_t pos = start % length;
+  int64_t done = 0;
+  while (done < n) {
+    const int64_t chunk = std::min(n - done, length - pos);
+    float* __restrict dst = mono.data() + pos;
+    const float* __restrict x = src + done;
+    for (int64_t i = 0; i < chunk; ++i) dst[i] += x[i] * gain;
+    done += chunk;
+    pos = 0;
+  }
+}
+
+// Constant-power pan.
+std::pair<float, float> PanGains(float pan) {
+  const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * kTau / 8;
+  return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+}
+
+// Swing moves the off-beat eighth later and squeezes the second half of the beat to fit.
+double SwungBeat(double beat, double swing) {
+  if (swing == 0) return beat;
+  const double whole = std::floor(beat);
+  const double f = beat - whole;
+  const double mid = 0.5 + swing;
+  return whole + (f < 0.5 ? f * mid / 0.5 : mid + (f - 0.5) * (1.0 - mid) / 0.5);
+}
+
+int64_t BeatFrame(const Score& score, double beat) {
+  return std::llround(SwungBeat(beat, score.swing) * 60.0 / score.bpm * kRate);
+}
+
+// Peaks above the knee bend smoothly towards the ceiling, so nothing reaches full scale.
+float SoftLimit(float x) {
+  constexpr float kKnee = 0.6f;
+  constexpr float kCeiling = 0.97f;
+  const float a = std::abs(x);
+  if (a <= kKnee) return x;
+  const float bent = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
+  return x < 0 ? -bent : bent;
+}
+
+}  // namespace
+
+int64_t LoopFrames(const Score& score) {
+  return std::llround(score.bars * score.beatsPerBar * 60.0 / score.bpm * kRate);
+}
+
+engine::ClipPtr RenderScore(const Score& score) {
+  const int64_t loop = LoopFrames(score);
+  assert(loop > 0);
+  LoopMix mix(loop);
+  std::vector<float> send(static_cast<size_t>(loop), 0.0f);
+  std::vector<float> scratch;
+  std::vector<float> scratch2;
+
+  uint32_t noteIndex = 0;
+  for (const NoteEvent& note : score.notes) {
+    ++noteIndex;
+    const int64_t start = BeatFrame(score, note.beat);
+    const int64_t held =
+        IsDrum(note.instrument) ? 0 : std::max<int64_t>(1, BeatFrame(score, note.beat + note.length) - start);
+    const int64_t n = held + static_cast<int64_t>(TailSeconds(note.instrument) * kRate);
+    scratch.resize(static_cast<size_t>(n));
+    const uint32_t seed = noteIndex * 2654435761u;
+    const float gain = MixGain(note.instrument) * note.velocity;
+    const int64_t at = ((start % loop) + loop) % loop;
+    if (note.instrument == Instrument::Pad) {
+      // Two voices a few cents apart, one each side: the slow beating between them is the warmth.
+      scratch2.resize(static_cast<size_t>(n));
+      const double hz = PitchHz(note.pitch);
+      RenderVoice(note.instrument, {scratch.data(), n, held, hz * std::pow(2.0, -7.0 / 1200.0), seed});
+      RenderVoice(note.instrument, {scratch2.data(), n, held, hz * std::pow(2.0, 7.0 / 1200.0), seed ^ 0x9e3779b9u});
+      const auto [leftA, rightA] = PanGains(note.pan - 0.55f);
+      const auto [leftB, rightB] = PanGains(note.pan + 0.55f);
+      mix.AddPair(at, scratch.data(), scratch2.data(), n, {gain * leftA, gain * rightA}, {gain * leftB, gain * rightB});
+      continue;
+    }
+    RenderVoice(note.instrument, {scratch.data(), n, held, PitchHz(note.pitch), seed});
+    const auto [left, right] = PanGains(note.pan);
+    mix.Add(at, scratch.data(), n, gain * left, gain * right);
+    if (const float s = EchoSend(note.instrument); s > 0) AddWrappedMono(send, at, scratch.data(), n, gain * s);
+  }
+
+  // Ping-pong echo from the send: a few repeats, each quieter and on the other side. Read
+  // circularly, so the repeats of the last notes land at the start of the loop.
+  const int64_t delay = std::llround(score.echoBeats * 60.0 / score.bpm * kRate);
+  if (delay > 0) {
+    float tapGain = 1;
+    for (int tap = 1; tap <= 4; ++tap) {
+      tapGain *= score.echoFeedback;
+      const float left = tapGain * (tap % 2 == 1 ? 0.9f : 0.3f);
+      const float right = tapGain * (tap % 2 == 1 ? 0.3f : 0.9f);
+      mix.Add((tap * delay) % loop, send.data(), loop, left, right);
+    }
+  }
+
+  // Every track comes out at about the same loudness, so a cross-fade neither jumps nor dips.
+  double sumSquares = 0;
+  float peak = 0;
+  for (const std::vector<float>* channel : {&mix.left, &mix.right}) {
+    for (float s : *channel) {
+      sumSquares += static_cast<double>(s) * s;
+      peak = std::max(peak, std::abs(s));
+    }
+  }
+  const double rms = std::sqrt(sumSquares / static_cast<double>(2 * loop));
+  constexpr double kTargetRms = 0.14;
+  constexpr double kMostPeak = 1.3;  // how far past full scale the limiter may be asked to bend
+  const float level = rms > 0 ? static_cast<float>(std::min(kTargetRms / rms, kMostPeak / peak)) : 0.0f;
+
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = score.name;
+  clip->sampleRate = kMusicSampleRate;
+  clip->channels = 2;
+  clip->samples.resize(static_cast<size_t>(2 * loop));
+  for (size_t i = 0; i < static_cast<size_t>(loop); ++i) {
+    clip->samples[2 * i] = static_cast<int16_t>(std::lrint(SoftLimit(mix.left[i] * level) * 32767.0f));
+    clip->samples[2 * i + 1] = static_cast<int16_t>(std::lrint(SoftLimit(mix.right[i] * level) * 32767.0f));
+  }
+  return clip;
+}
+
+}  // namespace railslide

@@ -1,0 +1,57 @@
+// Note events on a beat grid, played by a few synthesised instruments into a seamless stereo loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+
+namespace railslide {
+
+enum class Instrument {
+  Pluck,    // FM pluck, bright at the attack and mellowing as it decays
+  Bell,     // FM bell with an inharmonic partial and a long ring
+  Lead,     // held FM lead with a little vibrato
+  Pad,      // two detuned voices spread left and right, slow swell
+  Organ,    // drawbar organ with a gentle tremolo
+  Bass,     // round bass whose brightness falls after the attack
+  Kick,     // sine sweep
+  Snare,    // noise burst over a short tone
+  Hat,      // closed hi-hat
+  OpenHat,  // hi-hat left to ring
+};
+
+struct NoteEvent {
+  double beat = 0;    // start, in beats from the start of the loop
+  double length = 1;  // held for this many beats; the instrument's release rings on after it
+  int pitch = 60;     // MIDI note number; drums ignore it
+  float velocity = 1;
+  float pan = 0;      // -1 left .. 1 right
+  Instrument instrument = Instrument::Pluck;
+};
+
+struct Score {
+  std::string name;
+  double bpm = 120;
+  int beatsPerBar = 4;
+  int bars = 16;
+  // Delays each off-beat eighth by this fraction of a beat: 1/6 gives a triplet swing.
+  double swing = 0;
+  // A ping-pong echo on the pluck, bell and lead: delay in beats and the gain of each repeat.
+  double echoBeats = 0.75;
+  float echoFeedback = 0.3f;
+  std::vector<NoteEvent> notes;
+};
+
+inline constexpr int kMusicSampleRate = 44100;
+
+// The loop length in frames: the score's whole bars, rounded to the nearest frame.
+int64_t LoopFrames(const Score& score);
+
+// Renders every note into a circular buffer one loop long, so notes ringing past the end continue
+// at the start and the loop point does not click; then levels the mix and limits its peaks below
+// full scale. Deterministic: the same score gives the same samples on every run and thread.
+engine::ClipPtr RenderScore(const Score& score);
+
+}  // namespace railslide

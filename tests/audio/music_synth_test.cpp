@@ -1,0 +1,152 @@
+// The shipped tracks, judged by their numbers: length, level, balance, the loop seam, difference.
+#include "audio/music_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/music_library.h"
+
+namespace railslide {
+namespace {
+
+std::vector<double> Channel(const engine::AudioClip& clip, size_t channel) {
+  std::vector<double> out(clip.samples.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = clip.samples[2 * i + channel] / 32768.0;
+  return out;
+}
+
+double Rms(const std::vector<double>& x, size_t from = 0, size_t to = SIZE_MAX) {
+  to = std::min(to, x.size());
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += x[i] * x[i];
+  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+class MusicTracks : public ::testing::Test {
+ protected:
+  // Synthesised once for the suite, the way the game does it: all tracks on worker threads.
+  static void SetUpTestSuite() { clips = SynthesiseMusicTracks(); }
+  static void TearDownTestSuite() { clips.clear(); }
+  static inline std::vector<engine::ClipPtr> clips;
+};
+
+TEST_F(MusicTracks, MenuAndFourLevelTracksAsLongStereoLoops) {
+  EXPECT_EQ(MusicTrackNames(), (std::vector<std::string>{"menu", "level-a", "level-b", "level-c", "level-d"}));
+  ASSERT_EQ(clips.size(), MusicTrackNames().size());
+  for (size_t t = 0; t < clips.size(); ++t) {
+    ASSERT_TRUE(clips[t]);
+    const engine::AudioClip& clip = *clips[t];
+    EXPECT_EQ(clip.name, MusicTrackNames()[t]);
+    EXPECT_EQ(clip.sampleRate, 44100);
+    EXPECT_EQ(clip.channels, 2);
+    EXPECT_EQ(clip.samples.size() % 2, 0u);
+    EXPECT_GE(clip.LengthSeconds(), 30.0) << clip.name;
+  }
+  EXPECT_EQ(SynthesiseMusicTrack("level-z"), nullptr);
+}
+
+// Audible every second (no gaps), never at full scale, centred on zero.
+TEST_F(MusicTracks, SteadyLevelWithoutClippingOrOffset) {
+  for (const engine::ClipPtr& clip : clips) {
+    SCOPED_TRACE(clip->name);
+    for (size_t c = 0; c < 2; ++c) {
+      const std::vector<double> x = Channel(*clip, c);
+      const double rms = Rms(x);
+      EXPECT_GT(rms, 0.05);
+      for (size_t second = 0; second + 44100 <= x.size(); second += 44100) {
+        const double local = Rms(x, second, second + 44100);
+        EXPECT_GT(local, 0.4 * rms) << "second " << second / 44100;
+        EXPECT_LT(local, 2.0 * rms) << "second " << second / 44100;
+      }
+      double mean = 0;
+      double peak = 0;
+      for (double s : x) {
+        mean += s;
+        peak = std::max(peak, std::abs(s));
+      }
+      mean /= static_cast<double>(x.size());
+      EXPECT_LT(std::abs(mean), 0.002);
+      EXPECT_LT(peak, 32767 / 32768.0);
+    }
+  }
+}
+
+// Bass and treble both present, and the two channels not the same signal.
+TEST_F(MusicTracks, SpreadOverTheSpectrumAndTheStereoField) {
+  for (const engine::ClipPtr& clip : clips) {
+    SCOPED_TRACE(clip->name);
+    const std::vector<double> left = Channel(*clip, 0);
+    const std::vector<double> right = Channel(*clip, 1);
+    std::vector<double> low(left.size()), high(left.size()), side(left.size());
+    double smooth = 0;
+    for (size_t i = 0; i < left.size(); ++i) {
+      const double mid = 0.5 * (left[i] + right[i]);
+      smooth += (mid - smooth) * 0.03;  // one pole near 200 Hz
+      low[i] = smooth;
+      high[i] = i > 0 ? mid - 0.5 * (left[i - 1] + right[i - 1]) : 0;  // rises 6 dB an octave
+      side[i] = 0.5 * (left[i] - right[i]);
+    }
+    const double total = Rms(left) + Rms(right);
+    EXPECT_GT(Rms(low), 0.1 * total);
+    EXPECT_GT(Rms(high), 0.005 * total);
+    EXPECT_GT(Rms(side), 0.02 * total);
+  }
+}
+
+// The jump from the last frame back to the first is no bigger than the steps inside the track.
+TEST_F(MusicTracks, LoopSeamIsAnOrdinaryStep) {
+  for (const engine::ClipPtr& clip : clips) {
+    SCOPED_TRACE(clip->name);
+    for (size_t c = 0; c < 2; ++c) {
+      const std::vector<double> x = Channel(*clip, c);
+      std::vector<double> steps(x.size() - 1);
+      for (size_t i = 0; i + 1 < x.size(); ++i) steps[i] = std::abs(x[i + 1] - x[i]);
+      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 9 / 10), steps.end());
+      const double typical = steps[steps.size() * 9 / 10];
+      EXPECT_LE(std::abs(x.front() - x.back()), typical) << "channel " << c;
+    }
+  }
+}
+
+TEST_F(MusicTracks, TracksDifferFromEachOther) {
+  // Correlation over the first twenty seconds of the mixes: unrelated music is near zero.
+  const size_t frames = 20 * 44100;
+  for (size_t a = 0; a < clips.size(); ++a) {
+    for (size_t b = a + 1; b < clips.size(); ++b) {
+      const std::vector<double> x = Channel(*clips[a], 0);
+      const std::vector<double> y = Channel(*clips[b], 0);
+      double xy = 0;
+      for (size_t i = 0; i < frames; ++i) xy += x[i] * y[i];
+      const double correlation = xy / frames / (Rms(x, 0, frames) * Rms(y, 0, frames));
+      EXPECT_LT(std::abs(correlation), 0.2) << clips[a]->name << " and " << clips[b]->name;
+      EXPECT_NE(clips[a]->samples.size(), 0u);
+    }
+  }
+}
+
+TEST_F(MusicTracks, SynthesisIsDeterministicOnAnyThread) {
+  for (size_t t = 0; t < clips.size(); ++t) {
+    const engine::ClipPtr again = SynthesiseMusicTrack(MusicTrackNames()[t]);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->samples == clips[t]->samples) << clips[t]->name;
+  }
+}
+
+TEST(MusicRegistration, RegistersEveryTrackOnceAndKeepsWhatIsThere) {
+  MusicLibrary::Clear();
+  auto own = std::make_shared<engine::AudioClip>();
+  MusicLibrary::Add("level-b", own);
+  RegisterMusicTracks();
+  for (const std::string& name : MusicTrackNames()) EXPECT_TRUE(MusicLibrary::Has(name)) << name;
+  EXPECT_EQ(MusicLibrary::Find("level-b"), own);
+  const engine::ClipPtr menu = MusicLibrary::Find("menu");
+  RegisterMusicTracks();
+  EXPECT_EQ(MusicLibrary::Find("menu"), menu);
+  MusicLibrary::Clear();
+}
+
+}  // namespace
+}  // namespace railslide

@@ -1,0 +1,84 @@
+// The renderer's loop: notes wrap round the end, swing moves off-beats, levels stay below full scale.
+#include "audio/sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace railslide {
+namespace {
+
+// Bars of 4/4 at 120: two seconds, 88200 frames, each.
+Score Bars(int bars, std::vector<NoteEvent> notes, double swing = 0) {
+  Score score;
+  score.name = "test";
+  score.bars = bars;
+  score.swing = swing;
+  score.notes = std::move(notes);
+  return score;
+}
+
+int PeakOf(const engine::AudioClip& clip, size_t from, size_t to) {
+  int peak = 0;
+  for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(clip.samples[i])));
+  return peak;
+}
+
+int BiggestStep(const engine::AudioClip& clip) {
+  int biggest = 0;
+  for (size_t i = 2; i < clip.samples.size(); ++i) {
+    biggest = std::max(biggest, std::abs(clip.samples[i] - clip.samples[i - 2]));
+  }
+  return biggest;
+}
+
+TEST(Sequencer, NoteRingingPastTheEndContinuesAtTheStart) {
+  for (Instrument instrument : {Instrument::Pad, Instrument::Bell, Instrument::Lead, Instrument::Organ,
+                                Instrument::Bass, Instrument::Pluck}) {
+    SCOPED_TRACE(static_cast<int>(instrument));
+    // Four bars, 16 beats: the note starts a quarter of a beat before the end and is held past it.
+    const engine::ClipPtr late = RenderScore(Bars(4, {{15.75, 0.5, 57, 1, 0, instrument}}));
+    ASSERT_EQ(late->samples.size(), 2u * 4 * 88200);
+    const size_t n = late->samples.size();
+    const int peak = PeakOf(*late, 0, n);
+    ASSERT_GT(peak, 1000);
+    EXPECT_GT(PeakOf(*late, 0, 2 * 2000), peak / 10);
+    for (size_t c = 0; c < 2; ++c) {
+      EXPECT_LE(std::abs(late->samples[c] - late->samples[n - 2 + c]), BiggestStep(*late)) << "channel " << c;
+    }
+    // The same note early in the loop leaves the time before it silent.
+    const engine::ClipPtr early = RenderScore(Bars(4, {{0.5, 0.5, 57, 1, 0, instrument}}));
+    EXPECT_EQ(PeakOf(*early, 0, 2 * 11000), 0);
+  }
+}
+
+TEST(Sequencer, SwingDelaysTheOffBeatEighth) {
+  const engine::ClipPtr clip = RenderScore(Bars(1, {{0.5, 0.5, 0, 1, 0, Instrument::Hat}}, 1.0 / 6.0));
+  const auto first = std::find_if(clip->samples.begin(), clip->samples.end(), [](int16_t s) { return s != 0; });
+  // Two thirds of a beat at 120 is 14700 frames; the hat's attack starts from zero.
+  const auto frame = (first - clip->samples.begin()) / 2;
+  EXPECT_GE(frame, 14700);
+  EXPECT_LE(frame, 14702);
+}
+
+TEST(Sequencer, EmptyScoreIsSilenceOfTheLoopsLength) {
+  const engine::ClipPtr clip = RenderScore(Bars(1, {}));
+  EXPECT_EQ(clip->samples.size(), 2u * 88200);
+  EXPECT_EQ(PeakOf(*clip, 0, clip->samples.size()), 0);
+}
+
+TEST(Sequencer, PilesOfNotesStayBelowFullScale) {
+  std::vector<NoteEvent> notes;
+  for (int i = 0; i < 40; ++i) {
+    notes.push_back({0, 0.25, 0, 1, 0, Instrument::Kick});
+    notes.push_back({2, 1, 36, 1, -1, Instrument::Bass});
+  }
+  const engine::ClipPtr clip = RenderScore(Bars(1, notes));
+  const int peak = PeakOf(*clip, 0, clip->samples.size());
+  EXPECT_GT(peak, 20000);
+  EXPECT_LT(peak, 32767);
+}
+
+}  // namespace
+}  // namespace railslide
