@@ -17,6 +17,11 @@ namespace railslide {
 void CameraController::OnCreate() {
   instance = this;
   cameraRef = node().GetComponent<engine::Camera>();
+  screenVersion_ = engine::Engine::Current().Input().ScreenVersion();
+  MeasureScreen();
+}
+
+void CameraController::MeasureScreen() {
   if (!cameraRef) return;
   const float h = node().Position().y;
   const engine::InputState& input = engine::Engine::Current().Input();
@@ -44,12 +49,26 @@ void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos leve
   const float k = std::tan((90.0f - pitch) * 0.017453292f);
   const engine::WorldPoint target{levelCenter.x, H, levelCenter.z - (H * k - 1.1f)};
   const float d = glm::distance(camera.Position(), target);
+  self->framed_ = true;
+  self->lastCenter_ = levelCenter;
+  self->lastSize_ = levelSize;
   if (d == 0) return;
   if (smothTransition) {
-    engine::Tweens::Move(camera, target, d * self->oneUnitMoveTime);
+    self->glide_ = engine::Tweens::Move(camera, target, d * self->oneUnitMoveTime);
   } else {
     camera.SetPosition(target);
   }
+}
+
+void CameraController::OnUpdate() {
+  // A desktop window can be resized: measure the new screen and frame the board again at once.
+  const uint32_t version = engine::Engine::Current().Input().ScreenVersion();
+  if (version == screenVersion_) return;
+  screenVersion_ = version;
+  MeasureScreen();
+  if (!framed_) return;
+  engine::Tweens::Cancel(glide_);
+  Init(lastCenter_, lastSize_, false);
 }
 
 }  // namespace railslide

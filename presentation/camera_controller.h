@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/framework/tween.h"
 #include "engine/core/object.h"
 #include "engine/core/types.h"
 
@@ -19,7 +20,8 @@ class CameraController : public engine::Component {
 
   // Set at creation and never cleared; a dead one reads empty.
   static inline engine::Handle<CameraController> instance;
-  // Camera height over the world width the screen spans at that distance; fixed at creation.
+  // Camera height over the world width the screen spans at that distance; measured at creation
+  // and again whenever the window is resized.
   static inline float heightToWidthRelation = 1.0f;
 
   // Glides (or, without `smothTransition`, jumps) to frame the board. A camera that is not tilted
@@ -27,6 +29,16 @@ class CameraController : public engine::Component {
   static void Init(engine::WorldPoint levelCenter, engine::GridPos levelSize, bool smothTransition);
 
   void OnCreate() override;
+  void OnUpdate() override;
+
+ private:
+  void MeasureScreen();
+
+  uint32_t screenVersion_ = 0;
+  bool framed_ = false;
+  engine::WorldPoint lastCenter_{0, 0, 0};
+  engine::GridPos lastSize_{0, 0};
+  engine::TweenId glide_;
 };
 
 }  // namespace railslide

@@ -21,6 +21,7 @@
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/ui_controller.h"
+#include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "progress/save_file.h"
 #include "rider/player_controller.h"
@@ -173,6 +174,21 @@ TEST_F(GameSceneTest, RunningOutOfMovesFailsWithOneGrantOfFiveMore) {
   ASSERT_FALSE(counter.showUI);
   EXPECT_EQ(counter.resultText->text, "Too many moves, try again");
   EXPECT_FALSE(counter.moreMovesButton->node().ActiveSelf());
+}
+
+TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {
+  Start();
+  run.Steps(90);  // the glide to the first board is over
+  const float before = CameraController::heightToWidthRelation;
+  engine::Node& camera = CameraController::instance->node();
+  const GridPos size = Board().Model()->Size();
+  const float longer = static_cast<float>(std::max(size.x, size.y));
+  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * before, 1e-3f);
+  engine.Input().SetScreenSize(960, 540);  // turned to landscape
+  run.Step();
+  const float after = CameraController::heightToWidthRelation;
+  EXPECT_LT(after, before);  // a wider screen spans more world at the same height
+  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * after, 1e-3f);
 }
 
 }  // namespace
