@@ -133,6 +133,11 @@ struct GlRenderer::Impl {
   std::vector<UiDrawItem> uiItems;
   uint64_t frame = 0;
   uint64_t rasterizations = 0;
+  bool offscreen = false;
+  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+  int frameW = 0, frameH = 0;
+
+  void PrepareFrameBuffer(int width, int height);
 
   struct Uniforms {
     GLint model, normalMatrix, viewProj, lightViewProj, color, emission, lightDir, lightColor, ambientSky,
@@ -145,7 +150,7 @@ struct GlRenderer::Impl {
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
   bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out) const;
-  void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj);
+  void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target);
   void DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& viewProj, bool transparent);
   void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
   void DrawInterface(Engine& engine, int width, int height);
@@ -172,6 +177,34 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &m.trailVbo);
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
+  glDeleteFramebuffers(1, &m.frameFbo);
+  glDeleteRenderbuffers(1, &m.frameColor);
+  glDeleteRenderbuffers(1, &m.frameDepth);
+}
+
+void GlRenderer::SetOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
+
+void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
+  if (frameFbo && frameW == width && frameH == height) return;
+  if (!frameFbo) {
+    glGenFramebuffers(1, &frameFbo);
+    glGenRenderbuffers(1, &frameColor);
+    glGenRenderbuffers(1, &frameDepth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Warning("renderer: offscreen framebuffer incomplete; drawing to the window");
+    offscreen = false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  frameW = width;
+  frameH = height;
 }
 
 uint64_t GlRenderer::TextRasterizations() const { return impl_->rasterizations; }
@@ -329,7 +362,7 @@ bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDi
   return true;
 }
 
-void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj) {
+void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -348,7 +381,7 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& /*viewProj*/,
@@ -510,6 +543,9 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
   const RenderWorld& world = engine.Render();
   const Camera* cam = world.MainCamera();
 
+  if (m.offscreen) m.PrepareFrameBuffer(width, height);
+  const GLuint target = m.offscreen ? m.frameFbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   const RGBA bg = cam ? cam->backgroundColor : RGBA{0, 0, 0, 1};
   glClearColor(bg.r, bg.g, bg.b, 1);
@@ -521,7 +557,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     const Vec3 lightDir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.5f));
     Mat4 lightViewProj(1.0f);
     const bool shadows = (!light || light->shadows) && m.LightMatrix(world, lightDir, lightViewProj);
-    if (shadows) m.DrawShadowMap(world, lightViewProj);
+    if (shadows) m.DrawShadowMap(world, lightViewProj, target);
 
     glViewport(0, 0, width, height);
     const Mat4 viewProj = cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
@@ -559,12 +595,20 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
   }
   m.DrawInterface(engine, width, height);
   glBindVertexArray(0);
+  if (m.offscreen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (impl_->offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frameFbo);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   // GL rows run bottom to top; images run top to bottom.
   for (int y = 0; y < height; ++y) {

@@ -28,7 +28,10 @@ class GlRenderer {
   bool Init(bool es, std::string& error);
   // width, height: drawable size in pixels.
   void Render(Engine& engine, int width, int height);
-  // The default framebuffer as RGB rows, top row first (call before the swap).
+  // Draws into an offscreen framebuffer first and copies it to the window. Screenshots then read
+  // pixels the window system cannot have clipped (a window covered by another one).
+  void SetOffscreen(bool offscreen);
+  // The last frame as RGB rows, top row first (call before the swap).
   void ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const;
   // Labels rasterised so far (each costs one SDL_ttf call and one texture upload).
   uint64_t TextRasterizations() const;

@@ -169,6 +169,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     error = "renderer: " + glErr;
     return false;
   }
+  m.renderer->SetOffscreen(!options.screenshot.empty());
 
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("audio: no audio subsystem: ") + SDL_GetError());
