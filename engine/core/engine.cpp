@@ -174,10 +174,10 @@ void Engine::MergePending() {
 void Engine::QueueDestroy(Component* c) {
   if (c->destroying_) return;
   c->destroying_ = true;
-  destroyComponents_.push_back(c);
+  destroyComponents_.emplace_back(c);
 }
 
-void Engine::QueueDestroy(Node* n) { destroyNodes_.push_back(n); }
+void Engine::QueueDestroy(Node* n) { destroyNodes_.emplace_back(n); }
 
 void Engine::TearDown(Node& n) {
   // Deactivation first (parents before children), then destruction callbacks.
@@ -234,9 +234,11 @@ void Engine::Unregister() {
 void Engine::ProcessDestroyQueue() {
   // Destruction callbacks may destroy more; loop until the queues are empty.
   while (!destroyComponents_.empty() || !destroyNodes_.empty()) {
-    std::vector<Component*> comps;
+    std::vector<Handle<Component>> comps;
     comps.swap(destroyComponents_);
-    for (Component* c : comps) {
+    for (const Handle<Component>& h : comps) {
+      Component* c = h.Get();
+      if (!c) continue;
       if (c->enableNotified_) {
         c->enableNotified_ = false;
         c->OnDisable();
@@ -247,19 +249,17 @@ void Engine::ProcessDestroyQueue() {
       needsCompaction_ = true;
     }
     Unregister();
-    for (Component* c : comps) {
+    for (const Handle<Component>& h : comps) {
+      Component* c = h.Get();
+      if (!c) continue;
       Node* n = c->node_;
       std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    std::vector<Node*> nodes;
+    std::vector<Handle<Node>> nodes;
     nodes.swap(destroyNodes_);
-    for (Node* n : nodes) {
-      // A node may already be gone with an ancestor destroyed earlier in this batch.
-      bool alive = false;
-      for (Scene* s : {active_.get(), persistent_.get()}) {
-        for (size_t i = 0; i < s->RootCount() && !alive; ++i) alive = s->Root(i) == n || n->IsDescendantOf(s->Root(i));
-      }
-      if (alive) DestroyNodeNow(n);
+    // A node already freed with an ancestor destroyed earlier in this batch reads empty.
+    for (const Handle<Node>& h : nodes) {
+      if (Node* n = h.Get()) DestroyNodeNow(n);
     }
   }
 }

@@ -117,8 +117,9 @@ class Engine {
   std::vector<Component*> updateList_;    // sorted by (order, sequence)
   std::vector<Component*> pendingStart_;  // created since the last start pass
   std::vector<Component*> pendingCreate_;
-  std::vector<Component*> destroyComponents_;
-  std::vector<Node*> destroyNodes_;
+  // Weak, because an object queued here may be freed first with its scene or an ancestor.
+  std::vector<Handle<Component>> destroyComponents_;
+  std::vector<Handle<Node>> destroyNodes_;
   bool needsCompaction_ = false;
   uint64_t nextSequence_ = 1;
   int constructionDepth_ = 0;

@@ -121,10 +121,10 @@ TEST_F(MusicManagerTest, VolumeAtOrBelowATenthPausesAndAboveItPlays) {
 
 TEST_F(MusicManagerTest, StoredVolumeAppliesAtStartAndASecondManagerRemovesItself) {
   engine::Preferences::SetFloat("savedVolume", 0.0f);
-  auto* second = engine.ActiveScene().CreateNode("Music2")->AddComponent<MusicManager>();
+  engine::Handle<MusicManager> second(engine.ActiveScene().CreateNode("Music2")->AddComponent<MusicManager>());
   run.Step();
   EXPECT_EQ(MusicManager::Instance(), music);
-  EXPECT_TRUE(second->IsDestroying());
+  EXPECT_FALSE(second);  // removed itself
   // A fresh manager reads the stored volume in its first frame.
   engine.Shutdown();
   auto* fresh = engine.ActiveScene().CreateNode("Music")->AddComponent<MusicManager>();
