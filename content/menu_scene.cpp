@@ -84,7 +84,7 @@ engine::MeshPtr StageMesh(size_t vehicles) {
   for (size_t i = 0; i < vehicles; ++i) {
     const float x = kVehicleSpacing * static_cast<float>(i);
     b.SetColor(pal::kSoil).Box({x, -0.12f, 0}, {1.3f, 0.1f, 1.3f});
-    b.SetColor(pal::kPanelLight).Box({x, -0.035f, 0}, {1.1f, 0.07f, 1.1f});
+    b.SetColor(pal::kTileRim).Box({x, -0.035f, 0}, {1.1f, 0.07f, 1.1f});
   }
   return b.Build();
 }
@@ -117,9 +117,10 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
     engine::MeshPtr (*mesh)();
     Vec3 at;
     float scale;
-  } props[] = {{meshes::Pine, {-1.4f, -0.3f, 2.4f}, 2.2f}, {meshes::Tree, {0.9f, -0.3f, 3.4f}, 2.6f},
-               {meshes::Rock, {2.9f, -0.3f, 2.2f}, 1.6f},  {meshes::Pine, {4.6f, -0.3f, 3.0f}, 2.4f},
-               {meshes::Bush, {1.6f, -0.3f, 1.6f}, 1.5f},  {meshes::Tree, {6.2f, -0.3f, 2.5f}, 2.2f}};
+  } props[] = {{meshes::Pine, {-1.6f, -0.3f, 3.2f}, 2.0f}, {meshes::Tree, {1.0f, -0.3f, 4.6f}, 2.2f},
+               {meshes::Rock, {2.9f, -0.3f, 2.4f}, 1.4f},  {meshes::Pine, {4.8f, -0.3f, 3.8f}, 2.2f},
+               {meshes::Bush, {-0.9f, -0.3f, 1.7f}, 1.3f}, {meshes::Tree, {6.4f, -0.3f, 3.0f}, 2.0f},
+               {meshes::Bush, {5.2f, -0.3f, 1.6f}, 1.2f}};
   for (const auto& p : props) {
     Node* n = Model(scene, nullptr, "Scenery", p.mesh());
     n->SetPosition(p.at);
@@ -154,29 +155,30 @@ engine::Button* ArrowButton(Node* parent, const std::string& name, bool pointsLe
 void BuildMainScreen(Node* canvas, GameMenu* menu) {
   Node* screen = Fill(canvas, "MainScreen");
   menu->mainScreenUI = screen;
-  Label(screen, "Title", "Railslide", 92, pal::kText, kTop, {0, -205}, {520, 110});
-  Label(screen, "Subtitle", "slide the tiles, link the rails", 26, {0.95f, 0.97f, 1, 1}, kTop, {0, -275},
+  Label(screen, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, kTop, {4, -153}, {520, 110});
+  Label(screen, "Title", "Railslide", 92, pal::kText, kTop, {0, -148}, {520, 110});
+  Label(screen, "Subtitle", "slide the tiles, link the rails", 26, {0.95f, 0.97f, 1, 1}, kTop, {0, -262},
         {520, 40});
-  TextButton(screen, "PlayButton", "PLAY", pal::kButton, kBottom, {0, 335}, {360, 104}, 50)
+  TextButton(screen, "PlayButton", "PLAY", pal::kButton, kBottom, {0, 272}, {360, 104}, 50)
       ->onClick.Add(menu, &GameMenu::StartGame);
-  TextButton(screen, "ContinueButton", "CONTINUE", pal::kButtonBlue, kBottom, {0, 220}, {360, 84}, 34)
+  TextButton(screen, "ContinueButton", "CONTINUE", pal::kButtonBlue, kBottom, {0, 168}, {360, 84}, 34)
       ->onClick.Add(menu, &GameMenu::ContinueGame);
-  engine::Button* shop = TextButton(screen, "ShopButton", "SHOP", pal::kButtonGreen, kBottom, {-92, 110},
+  engine::Button* shop = TextButton(screen, "ShopButton", "SHOP", pal::kButtonGreen, kBottom, {-92, 66},
                                     {176, 80}, 32);
   shop->onClick.Add(menu, &GameMenu::OpenShop);
   shop->onClick.Add(menu, &GameMenu::UpdateButtonData);
   shop->onClick.Add(menu, &GameMenu::UpdateMoneyLabel);
-  TextButton(screen, "LevelsButton", "LEVELS", pal::kButtonBlue, kBottom, {92, 110}, {176, 80}, 32)
+  TextButton(screen, "LevelsButton", "LEVELS", pal::kButtonBlue, kBottom, {92, 66}, {176, 80}, 32)
       ->onClick.Add(menu, &GameMenu::ShowLevelSelector);
 }
 
 void BuildShop(Node* canvas, GameMenu* menu) {
   Node* shop = Fill(canvas, "ShopUI");
   menu->shopUI = shop;
-  Label(shop, "ShopTitle", "SHOP", 64, pal::kText, kTop, {0, -200}, {520, 80});
-  Label(shop, "ShopHint", "buy a ride with your stars", 24, {0.95f, 0.97f, 1, 1}, kTop, {0, -260}, {520, 36});
-  ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 40}, 84)->onClick.Add(menu, &GameMenu::MoveLeft);
-  ArrowButton(shop, "RightArrow", false, kCenter, {205, 40}, 84)->onClick.Add(menu, &GameMenu::MoveRight);
+  Label(shop, "ShopTitle", "SHOP", 64, pal::kText, kTop, {0, -128}, {520, 80});
+  Label(shop, "ShopHint", "buy a ride with your stars", 24, {0.95f, 0.97f, 1, 1}, kTop, {0, -210}, {520, 36});
+  ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 70}, 84)->onClick.Add(menu, &GameMenu::MoveLeft);
+  ArrowButton(shop, "RightArrow", false, kCenter, {205, 70}, 84)->onClick.Add(menu, &GameMenu::MoveRight);
 
   // One button, two captions: "select"/"selected" for owned vehicles, the price for the others.
   Node* select = Panel(shop, "SelectButton", kBottom, {0, 255}, {300, 92}, pal::kButtonGreen, 0.5f);
@@ -224,10 +226,10 @@ engine::Template LevelButtonTemplate() {
 void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript* saver) {
   Node* screen = Fill(canvas, "LevelSelectorUI");
   menu->levelSelectorUI = screen;
-  Label(screen, "LevelsTitle", "LEVELS", 64, pal::kText, kTop, {0, -165}, {520, 80});
+  Label(screen, "LevelsTitle", "LEVELS", 60, pal::kText, kTop, {0, -106}, {520, 74});
 
-  Node* sheet = Panel(screen, "Sheet", kCenter, {0, 0}, {510, 600}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.12f);
-  Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 590});
+  Node* sheet = Panel(screen, "Sheet", kCenter, {0, 0}, {510, 560}, pal::kPanel, 0.12f);
+  Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 550});
   auto* layout = grid->AddComponent<engine::GridLayout>();
   layout->cellSize = {220, 96};
   layout->spacing = {22, 16};
@@ -238,25 +240,27 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   selector->levelButtonsParent = grid;
   selector->saveScript = saver;
   selector->levelsPerPage = kLevelsPerPage;
-  selector->pageText = Label(screen, "PageText", "Page: 1", 30, pal::kText, kBottom, {0, 215}, {200, 50});
-  ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 215}, 72)
+  selector->pageText = Label(screen, "PageText", "Page: 1", 30, pal::kText, kBottom, {0, 140}, {200, 50});
+  ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 133}, 64)
       ->onClick.Add(selector, &LevelSelector::PreviousPage);
-  ArrowButton(screen, "NextPage", false, kBottom, {160, 215}, 72)->onClick.Add(selector, &LevelSelector::NextPage);
+  ArrowButton(screen, "NextPage", false, kBottom, {160, 133}, 64)->onClick.Add(selector, &LevelSelector::NextPage);
 
-  TextButton(screen, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 110}, {240, 76}, 30)
+  TextButton(screen, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 40}, {240, 76}, 30)
       ->onClick.Add(menu, &GameMenu::CloseLevelSelector);
 }
 
 void BuildTopBar(Node* canvas, GameMenu* menu) {
   Node* bar = Panel(canvas, "TopBar", kTop, {0, -12}, {516, 88}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.5f);
-  Picture(bar, "MoneyIcon", "star", pal::kStar, kRightMiddle, {-150, 0}, {48, 48});
-  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kRightMiddle, {-70, 0}, {100, 56},
+  Picture(bar, "MoneyIcon", "star", pal::kStar, kRightMiddle, {-118, 0}, {48, 48});
+  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kRightMiddle, {-18, 0}, {92, 56},
                                 engine::TextAlignment::MiddleLeft);
 
-  Node* ad = Panel(bar, "RewardedAdButton", kLeftMiddle, {112, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
+  Node* ad = Panel(bar, "RewardedAdButton", kLeftMiddle, {12, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
   menu->rewardedAdButton = ad->AddComponent<engine::Button>();
   menu->rewardedAdButton->onClick.Add(menu, &GameMenu::WatchRewarededAd);
-  Picture(ad, "PlayIcon", "arrow", pal::kText, kCenter, {-62, 0}, {30, 30});
+  // A play symbol: this button starts a video.
+  Node* play = &Picture(ad, "PlayIcon", "circle", pal::kText, kCenter, {-58, 0}, {44, 44})->node();
+  Picture(play, "Arrow", "arrow", pal::kButtonGreen, kCenter, {2, 0}, {26, 26});
   Label(ad, "RewardText", "+" + std::to_string(menu->adsReward), 32, pal::kText, kCenter, {6, 0}, {70, 50});
   Picture(ad, "Star", "star", pal::kStar, kCenter, {56, 2}, {38, 38});
 }
@@ -266,18 +270,18 @@ void BuildPopUp(Node* canvas, GameMenu* menu) {
   auto* popUp = root->AddComponent<ShopPopUp>();
   menu->shopPopUp = popUp;
   Node* window = Panel(root, "Window", kCenter, {0, 10}, {440, 430}, pal::kPanelLight, 0.2f);
-  popUp->messageText = Label(window, "MessageText", "Get that bike for:", 34, pal::kTextDark, kTop, {0, -62},
+  popUp->messageText = Label(window, "MessageText", "Get that bike for:", 34, pal::kTextDark, kTop, {0, -40},
                              {410, 60});
   Picture(window, "PriceStar", "star", pal::kStar, kCenter, {-44, 62}, {70, 70});
   popUp->priceText = Label(window, "PriceText", "0", 66, pal::kTextDark, kCenter, {56, 60}, {130, 86},
                            engine::TextAlignment::MiddleLeft);
-  engine::Button* accept = TextButton(window, "AcceptButton", "BUY", pal::kButtonGreen, kBottom, {0, 150},
+  engine::Button* accept = TextButton(window, "AcceptButton", "BUY", pal::kButtonGreen, kBottom, {0, 120},
                                       {280, 84}, 36);
   // Closing on accept: the window never offers a second purchase of the same vehicle.
   accept->onClick.Add(menu, &GameMenu::BuyTrain);
   accept->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
   popUp->acceptButton = &accept->node();
-  TextButton(window, "CloseButton", "CLOSE", pal::kButtonBlue, kBottom, {0, 56}, {280, 72}, 30)
+  TextButton(window, "CloseButton", "CLOSE", pal::kButtonBlue, kBottom, {0, 30}, {280, 72}, 30)
       ->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
   root->SetActive(false);
 }
@@ -315,10 +319,10 @@ void BuildMenuScene(engine::Scene& scene) {
   menuNode->AddComponent<MenuLabelsAtStart>()->menu = menu;
 
   Node* camera = scene.CreateNode("MenuCamera");
-  camera->SetPosition({0, 1.15f, -2.6f});
-  camera->SetEulerAngles({19, 0, 0});
+  camera->SetPosition({0, 1.9f, -5.2f});
+  camera->SetEulerAngles({21, 0, 0});
   auto* cam = camera->AddComponent<engine::Camera>();
-  cam->fieldOfView = 40;
+  cam->fieldOfView = 30;
   cam->backgroundColor = pal::kSky;
   menu->cameraRef = cam;
 

@@ -223,7 +223,7 @@ void LocalAdService::BuildOverlay() {
   overlay->AddComponent<RectTransform>()->Stretch();
   Paint(overlay, "rect", {0.03f, 0.04f, 0.07f, 0.97f});  // catches every press behind the ad
 
-  Node* tag = Box(overlay, "Tag", {0, 1}, {120, -50}, {200, 44});
+  Node* tag = Box(overlay, "Tag", {0, 1}, {20, -20}, {200, 44});
   Paint(tag, "rounded", {1.0f, 0.82f, 0.15f, 1})->raycastTarget = false;
   Caption(tag, "TagText", "Advertisement", 22, ink, {0.5f, 0.5f}, {0, 0}, {200, 44});
 
@@ -237,7 +237,7 @@ void LocalAdService::BuildOverlay() {
 
   countdownText_ = Caption(overlay, "Countdown", "", 30, white, {0.5f, 0}, {0, 140}, {480, 50});
 
-  Node* close = Box(overlay, "CloseButton", {1, 1}, {-50, -50}, {64, 64});
+  Node* close = Box(overlay, "CloseButton", {1, 1}, {-20, -20}, {64, 64});
   Paint(close, "circle", {0.95f, 0.95f, 0.97f, 1});
   auto* button = close->AddComponent<Button>();
   button->onClick.Add(host, &LocalAdServiceNode::CloseButton);
