@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
 
 namespace railslide {
 namespace {
@@ -90,7 +91,7 @@ float DecayFactor(double seconds) { return static_cast<float>(std::exp(-1.0 / (s
 
 // Envelopes move once per block and ramp linearly inside it: a per-sample recurrence would chain
 // every sample's multiply to the last one's and cost more than the oscillators.
-constexpr int64_t kBlock = 32;
+constexpr int64_t kBlock = 64;
 
 const std::array<float, kBlock>& Ramp() {
   static const std::array<float, kBlock> ramp = [] {
@@ -195,228 +196,18 @@ float EchoSend(Instrument instrument) {
 
 double PitchHz(int pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
 
-// Each instrument writes n mono frames; the note is held for the first `held` of them.
-struct Voice {
-  float* out;
-  int64_t n;
-  int64_t held;
-  double hz;
-  uint32_t seed;
-};
-
-// Calls block(first, count, released) for blocks of at most kBlock frames, none of which
-// straddles the moment the note is let go.
-template <typename Block>
-void ForBlocks(const Voice& v, Block block) {
-  for (int64_t i = 0; i < v.n;) {
-    int64_t end = std::min(i + kBlock, v.n);
-    if (i < v.held) end = std::min(end, v.held);
-    block(static_cast<size_t>(i), end - i, i >= v.held);
-    i = end;
-  }
-}
-
-// A few milliseconds' linear fade-in, so no note starts on a step.
-void RampIn(const Voice& v, double seconds) {
-  const int64_t frames = std::min(v.n, static_cast<int64_t>(seconds * kRate));
-  for (int64_t i = 0; i < frames; ++i) v.out[i] *= static_cast<float>(i) / static_cast<float>(frames);
-}
-
-constexpr float kCyclesPerRadian = static_cast<float>(1.0 / kTau);
-
-// Two-operator FM: the modulator's depth (in radians) follows `index`, the output follows `amp`.
-template <typename Update>
-void RenderFm(const Voice& v, double ratio, Glide amp, Glide index, Update onRelease) {
-  Osc carrier{&Sine(), 0, PhaseStep(v.hz)};
-  Osc modulator{&Sine(), 0, PhaseStep(v.hz * ratio)};
-  bool released = false;
-  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
-    if (afterRelease && !released) {
-      released = true;
-      onRelease(amp);
-    }
-    const Segment a = Advance(amp, count);
-    const Segment depth = Advance(index, count);
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
-      const float mod = modulator.Next() * depth.At(j) * kCyclesPerRadian;
-      out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * a.At(j);
-      carrier.phase += carrier.step;
-    }
-  });
-}
-
-void RenderPluck(const Voice& v) {
-  // Bright at the attack, mellowing as the modulation dies away faster than the note.
-  Glide index(2.6f, 0.4f, 0.12);
-  RenderFm(v, 2.0, Glide(1, 0, 0.45), index, [](Glide& amp) { amp.Towards(0, 0.06); });
-  RampIn(v, 0.004);
-}
-
-void RenderBell(const Voice& v) {
-  // A non-integer ratio puts the partials between the harmonics, which is what sounds like metal.
-  RenderFm(v, 3.5, Glide(1, 0, 1.1), Glide(1.95f, 0.15f, 0.5), [](Glide& amp) { amp.Towards(0, 0.4); });
-  RampIn(v, 0.002);
-}
-
-void RenderLead(const Voice& v) {
-  const double baseStep = static_cast<double>(PhaseStep(v.hz));
-  Osc carrier{&Sine(), 0, 0};
-  Osc modulator{&Sine(), 0, 0};
-  Osc vibrato{&Sine(), 0, PhaseStep(5.5)};
-  const uint32_t vibratoBlock = vibrato.step * static_cast<uint32_t>(kBlock);
-  Glide swell(0, 1, 0.015);
-  Glide level(1, 0.75f, 0.3);
-  // The vibrato creeps in, as a player leans into a long note.
-  Glide depth(0, 0.004f, 0.4);
-  bool released = false;
-  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
-    if (afterRelease && !released) {
-      released = true;
-      swell.Towards(0, 0.09);
-    }
-    const float wobble = depth.Advance(count) * vibrato.At(vibrato.phase);
-    vibrato.phase += count == kBlock ? vibratoBlock : vibrato.step * static_cast<uint32_t>(count);
-    carrier.step = modulator.step = static_cast<uint32_t>(baseStep * (1.0 + wobble));
-    const float a0 = swell.level;
-    const float a1 = swell.Advance(count);
-    const float l0 = level.level;
-    const float l1 = level.Advance(count);
-    const auto frames = static_cast<float>(count);
-    const Segment index{0.9f + 0.6f * l0, 0.6f * (l1 - l0) / frames};
-    const Segment gain{a0 * l0, (a1 * l1 - a0 * l0) / frames};
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
-      const float mod = modulator.Next() * index.At(j) * kCyclesPerRadian;
-      out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * gain.At(j);
-      carrier.phase += carrier.step;
-    }
-  });
-}
-
-void RenderPad(const Voice& v) {
-  // The seed sets the starting phase, so the two voices of a pad note do not start in step.
-  Osc osc{&Warm(), v.seed, PhaseStep(v.hz)};
-  Glide amp(0, 1, 0.35);
-  bool released = false;
-  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
-    if (afterRelease && !released) {
-      released = true;
-      amp.Towards(0, 0.5);
-    }
-    const Segment a = Advance(amp, count);
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
-  });
-}
-
-void RenderOrgan(const Voice& v) {
-  Osc osc{&Drawbars(), 0, PhaseStep(v.hz)};
-  Osc tremolo{&Sine(), 0, PhaseStep(5.8)};
-  Glide amp(0, 1, 0.008);
-  bool released = false;
-  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
-    if (afterRelease && !released) {
-      released = true;
-      amp.Towards(0, 0.045);
-    }
-    const float wobble = 0.94f + 0.06f * tremolo.At(tremolo.phase);
-    tremolo.phase += tremolo.step * static_cast<uint32_t>(count);
-    Segment a = Advance(amp, count);
-    a.start *= wobble;
-    a.slope *= wobble;
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
-  });
-}
-
-void RenderBass(const Voice& v) {
-  Osc body{&BassWave(), 0, PhaseStep(v.hz)};
-  Osc sub{&Sine(), 0, PhaseStep(v.hz)};
-  Glide amp(1, 0.7f, 0.25);
-  // The harmonics fade faster than the note: a round bass with a little bite at the start.
-  Glide bright(1.0f, 0.25f, 0.08);
-  bool released = false;
-  ForBlocks(v, [&](size_t first, int64_t count, bool afterRelease) {
-    if (afterRelease && !released) {
-      released = true;
-      amp.Towards(0, 0.035);
-    }
-    const Segment a = Advance(amp, count);
-    const Segment b = Advance(bright, count);
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
-      out[j] = (sub.Next() * 0.6f + body.Next() * b.At(j)) * a.At(j);
-    }
-  });
-  RampIn(v, 0.003);
-}
-
-void RenderKick(const Voice& v) {
-  Osc osc{&Sine(), 0, 0};
-  Glide amp(1, 0, 0.2);
-  Glide sweep(120, 0, 0.035);
-  ForBlocks(v, [&](size_t first, int64_t count, bool) {
-    osc.step = PhaseStep(48.0 + sweep.level);
-    sweep.Advance(count);
-    const Segment a = Advance(amp, count);
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
-  });
-  RampIn(v, 0.001);
-}
-
-void RenderSnare(const Voice& v) {
-  Noise noise{v.seed | 1u};
-  Osc tone{&Sine(), 0, PhaseStep(190.0)};
-  Glide rattle(1, 0, 0.07);
-  Glide body(0.8f, 0, 0.03);
-  float previous = 0;
-  ForBlocks(v, [&](size_t first, int64_t count, bool) {
-    const Segment r = Advance(rattle, count);
-    const Segment b = Advance(body, count);
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
-      const float n = noise.Next();
-      out[j] = (n - 0.6f * previous) * r.At(j) + tone.Next() * b.At(j);  // tilted up: crack, not hiss
-      previous = n;
-    }
-  });
-  RampIn(v, 0.0008);
-}
-
-void RenderHat(const Voice& v, double ring) {
-  Noise noise{v.seed | 1u};
-  Glide amp(1, 0, ring);
-  float previous = 0;
-  ForBlocks(v, [&](size_t first, int64_t count, bool) {
-    const Segment a = Advance(amp, count);
-    float* out = v.out + first;
-    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
-      const float n = noise.Next();
-      out[j] = (n - previous) * 0.5f * a.At(j);  // a first difference leaves mostly the top octave
-      previous = n;
-    }
-  });
-  RampIn(v, 0.0005);
-}
-
-void RenderVoice(Instrument instrument, const Voice& v) {
+// Fade-in of each instrument's notes, so none starts on a step.
+double AttackSeconds(Instrument instrument) {
   switch (instrument) {
-    case Instrument::Pluck: RenderPluck(v); break;
-    case Instrument::Bell: RenderBell(v); break;
-    case Instrument::Lead: RenderLead(v); break;
-    case Instrument::Pad: RenderPad(v); break;
-    case Instrument::Organ: RenderOrgan(v); break;
-    case Instrument::Bass: RenderBass(v); break;
-    case Instrument::Kick: RenderKick(v); break;
-    case Instrument::Snare: RenderSnare(v); break;
-    case Instrument::Hat: RenderHat(v, 0.02); break;
-    case Instrument::OpenHat: RenderHat(v, 0.14); break;
+    case Instrument::Pluck: return 0.004;
+    case Instrument::Bell: return 0.002;
+    case Instrument::Bass: return 0.003;
+    case Instrument::Kick: return 0.001;
+    case Instrument::Snare: return 0.0008;
+    case Instrument::Hat:
+    case Instrument::OpenHat: return 0.0005;
+    default: return 0;  // these swell in on their own envelope
   }
-  // Whatever is left of the tail fades to nothing rather than stopping on a step.
-  const int64_t fade = std::min<int64_t>(v.n, static_cast<int64_t>(0.005 * kRate));
-  for (int64_t i = 0; i < fade; ++i) v.out[v.n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
 }
 
 // The loop being mixed, one buffer per channel so the adding loops stay simple enough to vectorise.
@@ -450,21 +241,6 @@ struct LoopMix {
     });
   }
 
-  // Two voices at once, each with its own place in the stereo field.
-  void AddPair(int64_t start, const float* a, const float* b, int64_t n, std::pair<float, float> gainA,
-               std::pair<float, float> gainB) {
-    Wrapped(start, n, [&](int64_t from, int64_t to, int64_t count) {
-      float* __restrict l = left.data() + to;
-      float* __restrict r = right.data() + to;
-      const float* __restrict x = a + from;
-      const float* __restrict y = b + from;
-      for (int64_t i = 0; i < count; ++i) {
-        l[i] += x[i] * gainA.first + y[i] * gainB.first;
-        r[i] += x[i] * gainA.second + y[i] * gainB.second;
-      }
-    });
-  }
-
   int64_t length;
   std::vector<float> left;
   std::vector<float> right;
@@ -481,6 +257,237 @@ void AddWrappedMono(std::vector<float>& mono, int64_t start, const float* src, i
     for (int64_t i = 0; i < chunk; ++i) dst[i] += x[i] * gain;
     done += chunk;
     pos = 0;
+  }
+}
+
+// Where a note's samples go: shaped by its fade-in and a short fade-out at the very end of its
+// tail (so it never stops on a step either), then added into the loop at the note's place in the
+// stereo field and into the echo send.
+struct NoteOut {
+  LoopMix* mix;
+  std::vector<float>* send;
+  int64_t at;  // the note's first frame in the loop
+  int64_t n;   // frames it sounds, tail included
+  int64_t attack;
+  int64_t fade;
+  float left;
+  float right;
+  float echo;
+
+  void Add(int64_t first, float* block, int64_t count) const {
+    if (first < attack || first + count > n - fade) {
+      for (int64_t j = 0; j < count; ++j) {
+        const int64_t frame = first + j;
+        if (frame < attack) block[j] *= static_cast<float>(frame) / static_cast<float>(attack);
+        if (frame >= n - fade) block[j] *= static_cast<float>(n - 1 - frame) / static_cast<float>(fade);
+      }
+    }
+    mix->Add(at + first, block, count, left, right);
+    if (echo > 0) AddWrappedMono(*send, at + first, block, count, echo);
+  }
+};
+
+// What an instrument plays: n frames, held for the first `held` of them.
+struct Voice {
+  const NoteOut* out;
+  int64_t n;
+  int64_t held;
+  double hz;
+  uint32_t seed;
+};
+
+// Calls fill(block, count, released) for blocks of at most kBlock frames, none of which straddles
+// the moment the note is let go, and passes each block on. A note never needs more than one block
+// of memory, so everything stays in the nearest cache however long the note rings.
+template <typename Fill>
+void ForBlocks(const Voice& v, Fill fill) {
+  std::array<float, kBlock> block;
+  for (int64_t i = 0; i < v.n;) {
+    int64_t end = std::min(i + kBlock, v.n);
+    if (i < v.held) end = std::min(end, v.held);
+    fill(block.data(), end - i, i >= v.held);
+    v.out->Add(i, block.data(), end - i);
+    i = end;
+  }
+}
+
+constexpr float kCyclesPerRadian = static_cast<float>(1.0 / kTau);
+
+// Two-operator FM: the modulator's depth (in radians) follows `index`, the output follows `amp`.
+template <typename Update>
+void RenderFm(const Voice& v, double ratio, Glide amp, Glide index, Update onRelease) {
+  Osc carrier{&Sine(), 0, PhaseStep(v.hz)};
+  Osc modulator{&Sine(), 0, PhaseStep(v.hz * ratio)};
+  bool released = false;
+  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      onRelease(amp);
+    }
+    const Segment a = Advance(amp, count);
+    const Segment depth = Advance(index, count);
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float mod = modulator.Next() * depth.At(j) * kCyclesPerRadian;
+      out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * a.At(j);
+      carrier.phase += carrier.step;
+    }
+  });
+}
+
+void RenderPluck(const Voice& v) {
+  // Bright at the attack, mellowing as the modulation dies away faster than the note.
+  Glide index(2.6f, 0.4f, 0.12);
+  RenderFm(v, 2.0, Glide(1, 0, 0.45), index, [](Glide& amp) { amp.Towards(0, 0.06); });
+}
+
+void RenderBell(const Voice& v) {
+  // A non-integer ratio puts the partials between the harmonics, which is what sounds like metal.
+  RenderFm(v, 3.5, Glide(1, 0, 1.1), Glide(1.95f, 0.15f, 0.5), [](Glide& amp) { amp.Towards(0, 0.4); });
+}
+
+void RenderLead(const Voice& v) {
+  const double baseStep = static_cast<double>(PhaseStep(v.hz));
+  Osc carrier{&Sine(), 0, 0};
+  Osc modulator{&Sine(), 0, 0};
+  Osc vibrato{&Sine(), 0, PhaseStep(5.5)};
+  const uint32_t vibratoBlock = vibrato.step * static_cast<uint32_t>(kBlock);
+  Glide swell(0, 1, 0.015);
+  Glide level(1, 0.75f, 0.3);
+  // The vibrato creeps in, as a player leans into a long note.
+  Glide depth(0, 0.004f, 0.4);
+  bool released = false;
+  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      swell.Towards(0, 0.09);
+    }
+    const float wobble = depth.Advance(count) * vibrato.At(vibrato.phase);
+    vibrato.phase += count == kBlock ? vibratoBlock : vibrato.step * static_cast<uint32_t>(count);
+    carrier.step = modulator.step = static_cast<uint32_t>(baseStep * (1.0 + wobble));
+    const float a0 = swell.level;
+    const float a1 = swell.Advance(count);
+    const float l0 = level.level;
+    const float l1 = level.Advance(count);
+    const auto frames = static_cast<float>(count);
+    const Segment index{0.9f + 0.6f * l0, 0.6f * (l1 - l0) / frames};
+    const Segment gain{a0 * l0, (a1 * l1 - a0 * l0) / frames};
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float mod = modulator.Next() * index.At(j) * kCyclesPerRadian;
+      out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * gain.At(j);
+      carrier.phase += carrier.step;
+    }
+  });
+}
+
+void RenderPad(const Voice& v) {
+  // The seed sets the starting phase, so the two voices of a pad note do not start in step.
+  Osc osc{&Warm(), v.seed, PhaseStep(v.hz)};
+  Glide amp(0, 1, 0.35);
+  bool released = false;
+  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      amp.Towards(0, 0.5);
+    }
+    const Segment a = Advance(amp, count);
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
+  });
+}
+
+void RenderOrgan(const Voice& v) {
+  Osc osc{&Drawbars(), 0, PhaseStep(v.hz)};
+  Osc tremolo{&Sine(), 0, PhaseStep(5.8)};
+  Glide amp(0, 1, 0.008);
+  bool released = false;
+  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      amp.Towards(0, 0.045);
+    }
+    const float wobble = 0.94f + 0.06f * tremolo.At(tremolo.phase);
+    tremolo.phase += tremolo.step * static_cast<uint32_t>(count);
+    Segment a = Advance(amp, count);
+    a.start *= wobble;
+    a.slope *= wobble;
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
+  });
+}
+
+void RenderBass(const Voice& v) {
+  Osc body{&BassWave(), 0, PhaseStep(v.hz)};
+  Osc sub{&Sine(), 0, PhaseStep(v.hz)};
+  Glide amp(1, 0.7f, 0.25);
+  // The harmonics fade faster than the note: a round bass with a little bite at the start.
+  Glide bright(1.0f, 0.25f, 0.08);
+  bool released = false;
+  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+    if (afterRelease && !released) {
+      released = true;
+      amp.Towards(0, 0.035);
+    }
+    const Segment a = Advance(amp, count);
+    const Segment b = Advance(bright, count);
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      out[j] = (sub.Next() * 0.6f + body.Next() * b.At(j)) * a.At(j);
+    }
+  });
+}
+
+void RenderKick(const Voice& v) {
+  Osc osc{&Sine(), 0, 0};
+  Glide amp(1, 0, 0.2);
+  Glide sweep(120, 0, 0.035);
+  ForBlocks(v, [&](float* out, int64_t count, bool) {
+    osc.step = PhaseStep(48.0 + sweep.level);
+    sweep.Advance(count);
+    const Segment a = Advance(amp, count);
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
+  });
+}
+
+void RenderSnare(const Voice& v) {
+  Noise noise{v.seed | 1u};
+  Osc tone{&Sine(), 0, PhaseStep(190.0)};
+  Glide rattle(1, 0, 0.07);
+  Glide body(0.8f, 0, 0.03);
+  float previous = 0;
+  ForBlocks(v, [&](float* out, int64_t count, bool) {
+    const Segment r = Advance(rattle, count);
+    const Segment b = Advance(body, count);
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float n = noise.Next();
+      out[j] = (n - 0.6f * previous) * r.At(j) + tone.Next() * b.At(j);  // tilted up: crack, not hiss
+      previous = n;
+    }
+  });
+}
+
+void RenderHat(const Voice& v, double ring) {
+  Noise noise{v.seed | 1u};
+  Glide amp(1, 0, ring);
+  float previous = 0;
+  ForBlocks(v, [&](float* out, int64_t count, bool) {
+    const Segment a = Advance(amp, count);
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+      const float n = noise.Next();
+      out[j] = (n - previous) * 0.5f * a.At(j);  // a first difference leaves mostly the top octave
+      previous = n;
+    }
+  });
+}
+
+void RenderVoice(Instrument instrument, const Voice& v) {
+  switch (instrument) {
+    case Instrument::Pluck: RenderPluck(v); break;
+    case Instrument::Bell: RenderBell(v); break;
+    case Instrument::Lead: RenderLead(v); break;
+    case Instrument::Pad: RenderPad(v); break;
+    case Instrument::Organ: RenderOrgan(v); break;
+    case Instrument::Bass: RenderBass(v); break;
+    case Instrument::Kick: RenderKick(v); break;
+    case Instrument::Snare: RenderSnare(v); break;
+    case Instrument::Hat: RenderHat(v, 0.02); break;
+    case Instrument::OpenHat: RenderHat(v, 0.14); break;
   }
 }
 
@@ -513,6 +520,47 @@ float SoftLimit(float x) {
   return x < 0 ? -bent : bent;
 }
 
+// Rounds to the nearest step: adding 1.5 * 2^23 leaves a float whose fraction bits are gone, so the
+// cast truncates nothing. A library call per sample would cost more than the limiter.
+int16_t ToPcm(float x) {
+  constexpr float kShift = 12582912.0f;
+  return static_cast<int16_t>(static_cast<int32_t>(x * 32767.0f + kShift) - static_cast<int32_t>(kShift));
+}
+
+// Four repeats in one pass over the loop: the loop is cut where a repeat's source wraps, so inside
+// each stretch every repeat reads straight through the send.
+void AddEcho(LoopMix& mix, const std::vector<float>& send, int64_t delay, float feedback) {
+  const int64_t loop = mix.length;
+  constexpr int kTaps = 4;
+  std::array<int64_t, kTaps> offset{};
+  std::array<float, kTaps> left{};
+  std::array<float, kTaps> right{};
+  float gain = 1;
+  for (size_t k = 0; k < kTaps; ++k) {
+    gain *= feedback;
+    offset[k] = (static_cast<int64_t>(k + 1) * delay) % loop;
+    left[k] = gain * (k % 2 == 0 ? 0.9f : 0.3f);
+    right[k] = gain * (k % 2 == 0 ? 0.3f : 0.9f);
+  }
+  std::array<int64_t, kTaps + 2> cuts{0, loop};
+  std::copy(offset.begin(), offset.end(), cuts.begin() + 2);
+  std::sort(cuts.begin(), cuts.end());
+  for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+    const int64_t begin = cuts[c];
+    const int64_t end = cuts[c + 1];
+    if (begin == end) continue;
+    std::array<const float*, kTaps> from{};
+    for (size_t k = 0; k < kTaps; ++k) from[k] = send.data() + (begin - offset[k] + (begin < offset[k] ? loop : 0));
+    float* __restrict l = mix.left.data() + begin;
+    float* __restrict r = mix.right.data() + begin;
+    for (int64_t i = 0; i < end - begin; ++i) {
+      const float a = from[0][i], b = from[1][i], c2 = from[2][i], d = from[3][i];
+      l[i] += a * left[0] + b * left[1] + c2 * left[2] + d * left[3];
+      r[i] += a * right[0] + b * right[1] + c2 * right[2] + d * right[3];
+    }
+  }
+}
+
 }  // namespace
 
 int64_t LoopFrames(const Score& score) {
@@ -524,8 +572,6 @@ engine::ClipPtr RenderScore(const Score& score) {
   assert(loop > 0);
   LoopMix mix(loop);
   std::vector<float> send(static_cast<size_t>(loop), 0.0f);
-  std::vector<float> scratch;
-  std::vector<float> scratch2;
 
   uint32_t noteIndex = 0;
   for (const NoteEvent& note : score.notes) {
@@ -534,39 +580,32 @@ engine::ClipPtr RenderScore(const Score& score) {
     const int64_t held =
         IsDrum(note.instrument) ? 0 : std::max<int64_t>(1, BeatFrame(score, note.beat + note.length) - start);
     const int64_t n = held + static_cast<int64_t>(TailSeconds(note.instrument) * kRate);
-    scratch.resize(static_cast<size_t>(n));
     const uint32_t seed = noteIndex * 2654435761u;
     const float gain = MixGain(note.instrument) * note.velocity;
-    const int64_t at = ((start % loop) + loop) % loop;
+    NoteOut out{&mix, &send, ((start % loop) + loop) % loop, n,
+                std::min(n, static_cast<int64_t>(AttackSeconds(note.instrument) * kRate)),
+                std::min(n, static_cast<int64_t>(0.005 * kRate)), 0, 0, gain * EchoSend(note.instrument)};
     if (note.instrument == Instrument::Pad) {
       // Two voices a few cents apart, one each side: the slow beating between them is the warmth.
-      scratch2.resize(static_cast<size_t>(n));
-      const double hz = PitchHz(note.pitch);
-      RenderVoice(note.instrument, {scratch.data(), n, held, hz * std::pow(2.0, -7.0 / 1200.0), seed});
-      RenderVoice(note.instrument, {scratch2.data(), n, held, hz * std::pow(2.0, 7.0 / 1200.0), seed ^ 0x9e3779b9u});
-      const auto [leftA, rightA] = PanGains(note.pan - 0.55f);
-      const auto [leftB, rightB] = PanGains(note.pan + 0.55f);
-      mix.AddPair(at, scratch.data(), scratch2.data(), n, {gain * leftA, gain * rightA}, {gain * leftB, gain * rightB});
+      for (int side = -1; side <= 1; side += 2) {
+        std::tie(out.left, out.right) = PanGains(note.pan + 0.55f * static_cast<float>(side));
+        out.left *= gain;
+        out.right *= gain;
+        RenderVoice(note.instrument, {&out, n, held, PitchHz(note.pitch) * std::pow(2.0, 7.0 * side / 1200.0),
+                                      side < 0 ? seed : seed ^ 0x9e3779b9u});
+      }
       continue;
     }
-    RenderVoice(note.instrument, {scratch.data(), n, held, PitchHz(note.pitch), seed});
-    const auto [left, right] = PanGains(note.pan);
-    mix.Add(at, scratch.data(), n, gain * left, gain * right);
-    if (const float s = EchoSend(note.instrument); s > 0) AddWrappedMono(send, at, scratch.data(), n, gain * s);
+    std::tie(out.left, out.right) = PanGains(note.pan);
+    out.left *= gain;
+    out.right *= gain;
+    RenderVoice(note.instrument, {&out, n, held, PitchHz(note.pitch), seed});
   }
 
   // Ping-pong echo from the send: a few repeats, each quieter and on the other side. Read
   // circularly, so the repeats of the last notes land at the start of the loop.
   const int64_t delay = std::llround(score.echoBeats * 60.0 / score.bpm * kRate);
-  if (delay > 0) {
-    float tapGain = 1;
-    for (int tap = 1; tap <= 4; ++tap) {
-      tapGain *= score.echoFeedback;
-      const float left = tapGain * (tap % 2 == 1 ? 0.9f : 0.3f);
-      const float right = tapGain * (tap % 2 == 1 ? 0.3f : 0.9f);
-      mix.Add((tap * delay) % loop, send.data(), loop, left, right);
-    }
-  }
+  if (delay > 0) AddEcho(mix, send, delay, score.echoFeedback);
 
   // Every track comes out at about the same loudness, so a cross-fade neither jumps nor dips.
   double sumSquares = 0;
@@ -588,8 +627,8 @@ engine::ClipPtr RenderScore(const Score& score) {
   clip->channels = 2;
   clip->samples.resize(static_cast<size_t>(2 * loop));
   for (size_t i = 0; i < static_cast<size_t>(loop); ++i) {
-    clip->samples[2 * i] = static_cast<int16_t>(std::lrint(SoftLimit(mix.left[i] * level) * 32767.0f));
-    clip->samples[2 * i + 1] = static_cast<int16_t>(std::lrint(SoftLimit(mix.right[i] * level) * 32767.0f));
+    clip->samples[2 * i] = ToPcm(SoftLimit(mix.left[i] * level));
+    clip->samples[2 * i + 1] = ToPcm(SoftLimit(mix.right[i] * level));
   }
   return clip;
 }
