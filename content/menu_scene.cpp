@@ -185,7 +185,7 @@ void BuildShop(Node* canvas, GameMenu* menu) {
   select->AddComponent<engine::Button>()->onClick.Add(menu, &GameMenu::SelectTrain);
   menu->selectButtonText = Label(select, "SelectText", "select", 38, pal::kText, kCenter, {0, 0}, {300, 92});
   menu->buyButtonText = Label(select, "BuyText", "0", 40, pal::kText, kCenter, {20, 0}, {160, 70});
-  Picture(&menu->buyButtonText->node(), "Star", "star", pal::kStar, kCenter, {-52, 2}, {44, 44});
+  Picture(&menu->buyButtonText->node(), "Star", "star", pal::kStar, kCenter, {-62, 2}, {44, 44});
   menu->buyButtonText->node().SetActive(false);
 
   TextButton(shop, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 130}, {240, 76}, 30)
