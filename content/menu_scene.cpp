@@ -12,6 +12,7 @@
 #include "content/templates.h"
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
+#include "engine/framework/sound_player.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -60,6 +61,18 @@ class MenuLabelsAtStart : public engine::Component {
   }
   int ExecutionOrder() const override { return 10; }
 };
+
+// Every menu button clicks, as the game scene's buttons do.
+class ClickSound : public engine::Component {
+ public:
+  void Play() { engine::SoundPlayer::Play("buttonSound", 1, 1); }
+};
+
+void AddClickSounds(Node& root, ClickSound* clicker) {
+  std::vector<engine::Button*> buttons;
+  root.GetComponentsInChildren(buttons, true);
+  for (engine::Button* b : buttons) b->onClick.Add(clicker, &ClickSound::Play);
+}
 
 engine::MaterialPtr Plain() {
   static engine::MaterialPtr m = engine::MakeMaterial("menu-plain", {1, 1, 1, 1});
@@ -202,6 +215,7 @@ engine::Template LevelButtonTemplate() {
     auto* level = root.AddComponent<LevelButton>();
     level->thisButton = root.AddComponent<engine::Button>();
     level->thisButton->onClick.Add(level, &LevelButton::OnButtonPressed);
+    level->thisButton->onClick.Add(root.AddComponent<ClickSound>(), &ClickSound::Play);
     level->levelText = Label(&root, "LevelText", "level 1", 30, pal::kText, kCenter, {0, 18}, {200, 40});
 
     Node* row = Rect(&root, "Stars", kCenter, {0, -22}, {150, 36});
@@ -340,6 +354,7 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildTopBar(canvas, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
+  AddClickSounds(*canvas, canvas->AddComponent<ClickSound>());
 }
 
 }  // namespace railslide

@@ -40,12 +40,16 @@ struct PurchaseCase {
   int32_t money;
   const char* message;
   bool offered;
+  std::vector<int32_t> trains{1, 0, 0};
 };
 
 TEST_F(MenuSceneTest, BuyingTheNextVehicleNeedsThreeTimesItsPrice) {
-  for (const PurchaseCase c : {PurchaseCase{9, "Get that bike for:", true}, PurchaseCase{8, "Not enough stars!", false}}) {
-    SCOPED_TRACE(c.money);
-    WriteSave(Progress(c.money, {1, 0, 0}, 0, {1}));
+  // The last case is a save from a build with one vehicle: its list ends before the shop's row.
+  const std::vector<PurchaseCase> cases = {
+      {9, "Get that bike for:", true}, {8, "Not enough stars!", false}, {9, "Get that bike for:", true, {1}}};
+  for (const PurchaseCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.money << " stars, " << c.trains.size() << " vehicles saved");
+    WriteSave(Progress(c.money, c.trains, 0, {1}));
     StartMenu();
     EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), std::to_string(c.money));
     OpenShop();
