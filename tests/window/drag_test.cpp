@@ -1,4 +1,5 @@
-// A real pointer drag through the X server reaches the engine as press, held moves and release.
+// Real X input and window state through xdotool: a drag reaches the engine as press, held moves
+// and release with y growing upwards, and a hidden window pauses the frame loop.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,65 +20,95 @@ namespace railslide::testing {
 namespace {
 
 struct Event {
+  long frame = 0;
   std::string kind;
   int x = 0, y = 0;
 };
 
-std::vector<Event> PointerEvents(const std::string& log) {
+std::vector<Event> Events(const std::string& log) {
   std::vector<Event> events;
   for (const std::string& line : Lines(log)) {
     std::istringstream in(line);
-    long frame = 0;
     Event e;
-    in >> frame >> e.kind;
-    if (e.kind == "down" || e.kind == "held" || e.kind == "up") {
-      in >> e.x >> e.y;
-      events.push_back(e);
-    }
+    in >> e.frame >> e.kind;
+    if (e.kind == "down" || e.kind == "held" || e.kind == "up") in >> e.x >> e.y;
+    events.push_back(e);
   }
   return events;
 }
 
-TEST(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
-  if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed";
-  TempFolder tmp;
-  const std::string log = tmp.File("input.log");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::vector<std::string> args = {RAILSLIDE_BINARY, "--demo", "--size", "540x960", "--frames", "100000",
-                                   "--input-log", log, "--data-dir", tmp.Path()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+std::vector<Event> Only(const std::vector<Event>& all, std::initializer_list<const char*> kinds) {
+  std::vector<Event> out;
+  for (const Event& e : all) {
+    for (const char* k : kinds) {
+      if (e.kind == k) out.push_back(e);
+    }
+  }
+  return out;
+}
 
-  const Outcome found = RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
-  const std::string window = found.out.substr(0, found.out.find('\n'));
-  ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
-  // Drag from (100, 200) to (300, 500) in window pixels (y down), one step per 60 ms so every
-  // step lands in its own frame.
-  std::string drag = "xdotool mousemove --window " + window + " 100 200 sleep 0.3 mousedown 1 sleep 0.15";
+// The demo in a 540 x 960 window with an input log, running until the test closes it.
+class WindowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
+    if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> args = {RAILSLIDE_BINARY, "--demo",          "--size", "540x960", "--frames", "100000",
+                                     "--input-log",    tmp.File("input.log"), "--data-dir", tmp.Path()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    const Outcome found = RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
+    window = found.out.substr(0, found.out.find('\n'));
+    ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
+  }
+  void TearDown() override {
+    if (pid > 0) Close();
+  }
+  // SIGTERM arrives as a quit request, like closing the window.
+  int Close() {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Xdotool(const std::string& commands) {
+    const Outcome o = RunShell("xdotool " + commands);
+    ASSERT_EQ(o.exitCode, 0) << commands << ": " << o.err;
+  }
+  // Waits until the log holds an event of `kind`; returns every event so far.
+  std::vector<Event> WaitFor(const std::string& kind) {
+    std::vector<Event> events;
+    for (int i = 0; i < 100; ++i) {
+      events = Events(ReadFile(tmp.File("input.log")));
+      for (const Event& e : events) {
+        if (e.kind == kind) return events;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return events;
+  }
+
+  TempFolder tmp;
+  pid_t pid = 0;
+  std::string window;
+};
+
+TEST_F(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
+  // From (100, 200) to (300, 500) in window pixels (y down), each step in a frame of its own.
+  std::string drag = "mousemove --window " + window + " 100 200 sleep 0.3 mousedown 1 sleep 0.15";
   for (int i = 1; i <= 4; ++i) {
     drag += " mousemove --window " + window + " " + std::to_string(100 + 50 * i) + " " + std::to_string(200 + 75 * i) +
             " sleep 0.15";
   }
-  drag += " mouseup 1";
-  const Outcome sent = RunShell(drag);
-  ASSERT_EQ(sent.exitCode, 0) << sent.err;
+  Xdotool(drag + " mouseup 1");
+  const std::vector<Event> events = Only(WaitFor("up"), {"down", "held", "up"});
+  EXPECT_EQ(Close(), 0) << "closing the window ends the program cleanly";
 
-  std::vector<Event> events;
-  for (int i = 0; i < 100; ++i) {
-    events = PointerEvents(ReadFile(log));
-    if (!events.empty() && events.back().kind == "up") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closing the window ends the program cleanly";
-
-  ASSERT_GE(events.size(), 3u) << ReadFile(log);
+  ASSERT_GE(events.size(), 3u) << ReadFile(tmp.File("input.log"));
   EXPECT_EQ(events.front().kind, "down");
   EXPECT_EQ(events.front().x, 100);
   EXPECT_EQ(events.front().y, 960 - 200);
@@ -91,7 +122,23 @@ TEST(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
     EXPECT_LT(events[i].y, events[i - 1].y) << "moves down the screen: y falls";
     ++held;
   }
-  EXPECT_GE(held, 3) << ReadFile(log);
+  EXPECT_GE(held, 3) << ReadFile(tmp.File("input.log"));
+}
+
+TEST_F(WindowInput, HiddenWindowPausesTheFrameLoopUntilShown) {
+  Xdotool("sleep 0.3 windowunmap --sync " + window);
+  ASSERT_FALSE(Only(WaitFor("pause"), {"pause"}).empty()) << "hiding the window pauses";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Showing it again and giving it the focus, as a window manager does on restore.
+  Xdotool("windowmap --sync " + window + " windowfocus --sync " + window + " sleep 0.3 mousemove --window " + window +
+          " 50 50 click 1");
+  const std::vector<Event> events = WaitFor("down");
+  const std::vector<Event> pause = Only(events, {"pause"}), resume = Only(events, {"resume"}), down = Only(events, {"down"});
+  ASSERT_FALSE(resume.empty()) << ReadFile(tmp.File("input.log"));
+  ASSERT_FALSE(down.empty()) << ReadFile(tmp.File("input.log"));
+  // No frames ran while hidden; after showing it again the loop goes on and sees the click.
+  EXPECT_LE(resume.front().frame - pause.front().frame, 1);
+  EXPECT_GT(down.front().frame, resume.front().frame);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ namespace {
 
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
+constexpr int kDefaultFrameRate = 60;
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -219,6 +220,7 @@ void SdlPlatform::Impl::UpdateSizes() {
 void SdlPlatform::Impl::SetPaused(bool p) {
   if (p == paused) return;
   paused = p;
+  if (inputLog.is_open()) inputLog << framesDone << (p ? " pause" : " resume") << "\n" << std::flush;
   mixer.Suspend(p);
   engine.SetApplicationPaused(p);
   // The pause must not count as one long frame.
@@ -344,8 +346,9 @@ int SdlPlatform::Run() {
     m.lastCounter = start;
     if (!Frame(dt)) break;
     if (m.paused) continue;
-    const int fps = Time::targetFrameRate();
-    if (m.options.pace && fps > 0) {
+    // No target set: the display rate, but never an unpaced spin where vsync is not honoured.
+    const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : kDefaultFrameRate;
+    if (m.options.pace) {
       const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
       const double remaining = 1.0 / fps - elapsed;
       if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));

@@ -19,7 +19,7 @@ struct SdlOptions {
   double fixedDt = 0;       // > 0: every frame steps this many seconds instead of the wall clock
   std::string screenshot;   // write the last frame here as PNG
   bool pace = true;         // wait for the target frame rate (batch runs switch it off)
-  std::string inputLog;     // write the input the engine saw, frame by frame (window tests)
+  std::string inputLog;     // write the input the engine saw, and pauses, frame by frame (window tests)
   bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
 };
 
