@@ -179,7 +179,6 @@ TEST_F(MenuSceneTest, LeavingShowsTheLoadingOverlayForOneFrameFirst) {
   run.Step();
   EXPECT_EQ(engine.ActiveScene().Name(), "Main");
   EXPECT_FALSE(engine::Preferences::HasKey(kPickedLevelKey) && engine::Preferences::GetInt(kPickedLevelKey) == 1);
-  run.Step();  // lets the game scene's duplicate music manager go before the engine shuts down
 }
 
 class LevelSelectorTest : public MenuSceneTest {
