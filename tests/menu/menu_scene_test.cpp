@@ -1,6 +1,8 @@
 // The real menu scene through its buttons: the shop, continuing, the level selector, the reward.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ads/kel_monetization_wrapper.h"
 #include "board/level.h"
 #include "board/level_controller.h"
@@ -123,6 +125,22 @@ TEST_F(MenuSceneTest, SteppingPastEitherEndOfTheRowOnlyRefreshesTheLabels) {
   EXPECT_FLOAT_EQ(CameraX(), last);
   EXPECT_FALSE(engine::Preferences::HasKey(kSelectedTrainKey));
   EXPECT_EQ(Menu().buyButtonText->text, "18");
+}
+
+TEST_F(MenuSceneTest, TheCameraGlidesToTheShownVehicleInHalfASecondEasingOut) {
+  StartMenu();
+  OpenShop();
+  const float from = CameraX();
+  const float to = Menu().trains[1]->node().Position().x;
+  const engine::Vec3 start = Menu().cameraRef->node().Position();
+  run.SetDt(1.0 / 12.0);
+  Menu().MoveRight();
+  run.Steps(3);  // a quarter of a second: sine ease-out is at sin(pi / 4) of the way
+  EXPECT_NEAR(CameraX(), from + (to - from) * std::sin(0.25f * 3.14159265f), 1e-3f);
+  run.Steps(3);
+  EXPECT_FLOAT_EQ(CameraX(), to);
+  EXPECT_FLOAT_EQ(Menu().cameraRef->node().Position().y, start.y);  // only x moves
+  EXPECT_FLOAT_EQ(Menu().cameraRef->node().Position().z, start.z);
 }
 
 TEST_F(MenuSceneTest, AStoredVehicleOutsideTheRowShowsTheFirst) {
