@@ -22,6 +22,10 @@ SdlMixerOutput::~SdlMixerOutput() {
 }
 
 bool SdlMixerOutput::Open(std::string& error) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     return false;
@@ -126,6 +130,16 @@ void SdlMixerOutput::Apply(const std::vector<Voice>& voices) {
       ch.paused = v.paused;
     }
   }
+}
+
+SdlMixerOutput::ChannelReport SdlMixerOutput::Report(uint32_t voiceId) const {
+  ChannelReport r;
+  const auto it = channels_.find(voiceId);
+  if (!open_ || it == channels_.end() || it->second.channel < 0) return r;
+  r.channel = it->second.channel;
+  r.playing = Mix_Playing(r.channel) != 0;
+  r.paused = Mix_Paused(r.channel) != 0;
+  return r;
 }
 
 void SdlMixerOutput::Suspend(bool suspended) {

@@ -29,6 +29,14 @@ class SdlMixerOutput final : public Mixer {
   // Holds every channel while the application is paused; resumes only those the engine plays.
   void Suspend(bool suspended);
 
+  // What SDL_mixer itself reports for a voice's channel (channel -1: the voice has none).
+  struct ChannelReport {
+    int channel = -1;
+    bool playing = false;
+    bool paused = false;
+  };
+  ChannelReport Report(uint32_t voiceId) const;
+
  private:
   struct Channel {
     int channel = -1;
