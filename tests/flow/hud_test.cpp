@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "board/level_controller.h"
+#include "tests/support/game_fixture.h"
 #include "content/content.h"
 #include "devtools/debug_canvas.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -22,32 +23,10 @@
 namespace railslide {
 namespace {
 
-class HudTest : public ::testing::Test {
+class HudTest : public testing::GameFixture {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("railslide-hud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
-    engine::Random::Seed(5);
-    ASSERT_TRUE(LoadGameContent().ok);
-    engine.Input().SetScreenSize(540, 960);
-    RegisterGameScenes(engine);
-  }
-  void TearDown() override {
-    engine.Shutdown();
-    engine::Time::SetDevelopmentBuild(false);
-    engine::SoundPlayer::Reset();
-    engine::DataFolder::Reset();
-    engine::Preferences::Reload();
-    std::filesystem::remove_all(dir);
-  }
-  void Start() {
-    ASSERT_TRUE(engine.LoadSceneNow("Main"));
-    run.Step();
-  }
+  HudTest() : GameFixture(5) {}
+  void Start() { StartGame(engine::Settings::GetInt(engine::SettingKey::CurrentLevel)); }
   UIController& Ui() { return *UIController::Instance(); }
   size_t Icons() {
     std::vector<CurrencyParticleBehaviour*> found;
@@ -56,9 +35,6 @@ class HudTest : public ::testing::Test {
   }
   int32_t CurrentLevel() { return engine::Settings::GetInt(engine::SettingKey::CurrentLevel); }
 
-  std::filesystem::path dir;
-  engine::Engine engine;
-  engine::HeadlessRunner run{engine, 1.0 / 30.0};
 };
 
 TEST_F(HudTest, MoneyTextAndTheFlightOfOneIconPerEarnedStar) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/level_controller.h"
+#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
@@ -31,33 +32,9 @@ namespace {
 
 using engine::GridPos;
 
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public testing::GameFixture {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("railslide-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
-    engine::Random::Seed(7);
-    const ContentResult content = LoadGameContent();
-    ASSERT_TRUE(content.ok) << content.error;
-    engine.Input().SetScreenSize(540, 960);
-    RegisterGameScenes(engine);
-  }
-  void TearDown() override {
-    engine.Shutdown();
-    engine::SoundPlayer::Reset();
-    engine::DataFolder::Reset();
-    engine::Preferences::Reload();
-    std::filesystem::remove_all(dir);
-  }
-
-  void Start() {
-    ASSERT_TRUE(engine.LoadSceneNow("Main"));
-    run.Step();
-  }
+  void Start() { StartGame(0); }
   LevelController& Board() { return *LevelController::Instance(); }
   // Waits until the board accepts a swipe again (the slide has ended).
   void Settle() {
@@ -89,9 +66,6 @@ class GameSceneTest : public ::testing::Test {
     return solved.moves;
   }
 
-  std::filesystem::path dir;
-  engine::Engine engine;
-  engine::HeadlessRunner run{engine, 1.0 / 30.0};
 };
 
 TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "board/level_controller.h"
+#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
@@ -33,33 +34,10 @@ using engine::Key;
 
 constexpr double kDt = 1.0 / 30.0;
 
-class LevelSequenceTest : public ::testing::Test {
+class LevelSequenceTest : public testing::GameFixture {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("railslide-seq-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
-    engine::Random::Seed(11);
-    const ContentResult content = LoadGameContent();
-    ASSERT_TRUE(content.ok) << content.error;
-    engine.Input().SetScreenSize(540, 960);
-    RegisterGameScenes(engine);
-  }
-  void TearDown() override {
-    engine.Shutdown();
-    engine::SoundPlayer::Reset();
-    engine::DataFolder::Reset();
-    engine::Preferences::Reload();
-    std::filesystem::remove_all(dir);
-  }
-  void Start(int32_t level) {
-    engine::Settings::SetInt(engine::SettingKey::CurrentLevel, level);
-    ASSERT_TRUE(engine.LoadSceneNow("Main"));
-    run.Step();
-  }
+  LevelSequenceTest() : GameFixture(11, kDt) {}
+  void Start(int32_t level) { StartGame(level); }
   LevelController& Board() { return *LevelController::Instance(); }
   static Key KeyFor(GridPos d) {
     return d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
@@ -86,9 +64,6 @@ class LevelSequenceTest : public ::testing::Test {
   }
   static size_t Active(const char* pool) { return engine::ObjectPool::Find(pool)->ActiveCount(); }
 
-  std::filesystem::path dir;
-  engine::Engine engine;
-  engine::HeadlessRunner run{engine, kDt};
 };
 
 TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {

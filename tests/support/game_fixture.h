@@ -1,0 +1,63 @@
+// The shared start of every test that runs the real scenes: its own data folder, the game's
+// content, the scenes registered, a seeded generator and a headless runner.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "content/content.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/engine.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/framework/settings.h"
+#include "engine/framework/sound_player.h"
+
+namespace railslide::testing {
+
+class GameFixture : public ::testing::Test {
+ protected:
+  explicit GameFixture(uint64_t seed = 7, double dt = 1.0 / 30.0) : seed_(seed), run(engine, dt) {}
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("railslide-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    engine::DataFolder::SetOverride(dir.string());
+    engine::Preferences::Reload();
+    engine::Settings::ResetDefaults();
+    engine::Random::Seed(seed_);
+    const ContentResult content = LoadGameContent();
+    ASSERT_TRUE(content.ok) << content.error;
+    engine.Input().SetScreenSize(540, 960);
+    RegisterGameScenes(engine);
+  }
+
+  void TearDown() override {
+    engine.Shutdown();
+    engine::Time::SetDevelopmentBuild(false);
+    engine::SoundPlayer::Reset();
+    engine::DataFolder::Reset();
+    engine::Preferences::Reload();
+    std::filesystem::remove_all(dir);
+  }
+
+  // Opens the game scene at a level (0-based) and runs its first frame.
+  void StartGame(int32_t level = 0) {
+    engine::Settings::SetInt(engine::SettingKey::CurrentLevel, level);
+    ASSERT_TRUE(engine.LoadSceneNow("Main"));
+    run.Step();
+  }
+
+  std::filesystem::path dir;
+  uint64_t seed_;
+  engine::Engine engine;
+  engine::HeadlessRunner run;
+};
+
+}  // namespace railslide::testing
