@@ -155,7 +155,7 @@ float Star(vec2 p, float r, float inner) {
   float t = clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
   float d = length(w - e * t);
   float side = e.x * w.y - e.y * w.x;
-  return side > 0.0 ? -d : d;
+  return side < 0.0 ? -d : d;  // inside lies to the right of the tip-to-valley edge
 }
 float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
   vec2 e0 = b - a, e1 = c - b, e2 = a - c;
