@@ -1,7 +1,8 @@
 // The five tracks: each its own key, tempo, metre and groove, so menu and levels sound apart.
 #include "audio/music_synth.h"
 
-#include <functional>
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "audio/composer.h"
@@ -157,12 +158,16 @@ engine::ClipPtr SynthesiseMusicTrack(std::string_view name) {
 std::vector<engine::ClipPtr> SynthesiseMusicTracks() {
   const std::vector<std::string>& names = MusicTrackNames();
   std::vector<engine::ClipPtr> clips(names.size());
-  // Tracks share nothing while they render, so each worker fills its own slot.
+  // Tracks share nothing while they render, so each worker takes the next track and fills its own
+  // slot. No more workers than cores: each track needs about 17 MB while it renders.
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < names.size(); i = next++) clips[i] = SynthesiseMusicTrack(names[i]);
+  };
   std::vector<std::thread> workers;
-  workers.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    workers.emplace_back([&clips, &names, i] { clips[i] = SynthesiseMusicTrack(names[i]); });
-  }
+  for (size_t w = 1; w < std::min(cores, names.size()); ++w) workers.emplace_back(work);
+  work();
   for (std::thread& worker : workers) worker.join();
   return clips;
 }

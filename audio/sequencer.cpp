@@ -606,6 +606,8 @@ engine::ClipPtr RenderScore(const Score& score) {
   // circularly, so the repeats of the last notes land at the start of the loop.
   const int64_t delay = std::llround(score.echoBeats * 60.0 / score.bpm * kRate);
   if (delay > 0) AddEcho(mix, send, delay, score.echoFeedback);
+  // Five tracks render side by side at start-up: hand the send back before the clip is allocated.
+  send = {};
 
   // Every track comes out at about the same loudness, so a cross-fade neither jumps nor dips.
   double sumSquares = 0;
