@@ -14,6 +14,7 @@
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/ads/ad_service.h"
 #include "engine/framework/settings.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
@@ -41,6 +42,7 @@ struct Options {
   bool demo = false;
   std::optional<int> level;
   bool autoplay = false;
+  std::string adAppKey;
   int width = 540, height = 960;
 };
 
@@ -98,6 +100,7 @@ std::optional<std::string> Validate(Options& o) {
 }
 
 bool StartScenes(engine::Engine& engine, const Options& o) {
+  if (!o.adAppKey.empty()) engine::AdSettings::SetAppKey(o.adAppKey);
   const railslide::SceneSetup setup = railslide::RegisterScenes(engine, o.demo);
   if (!setup.ok) {
     std::fprintf(stderr, "railslide: %s\n", setup.error.c_str());
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
   app.add_option("--dt", o.dt, "Fixed frame time in seconds, for reproducible runs");
   app.add_option("--level", o.level, "Open the game at level N (1 is the first)");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
+  app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
   app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");
