@@ -89,18 +89,15 @@ struct Osc {
 // Per-sample factor of an exponential decay with this time constant.
 float DecayFactor(double seconds) { return static_cast<float>(std::exp(-1.0 / (seconds * kRate))); }
 
-// Envelopes move once per block and ramp linearly inside it: a per-sample recurrence would chain
-// every sample's multiply to the last one's and cost more than the oscillators.
+// Envelopes move once per block and ramp linearly inside it, which keeps the per-sample loops free
+// of floating-point recurrences.
 constexpr int64_t kBlock = 64;
 
-const std::array<float, kBlock>& Ramp() {
-  static const std::array<float, kBlock> ramp = [] {
-    std::array<float, kBlock> r{};
-    for (int64_t i = 0; i < kBlock; ++i) r[static_cast<size_t>(i)] = static_cast<float>(i);
-    return r;
-  }();
-  return ramp;
-}
+constexpr std::array<float, kBlock> kRamp = [] {
+  std::array<float, kBlock> r{};
+  for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<float>(i);
+  return r;
+}();
 
 // An exponential approach to a target level.
 struct Glide {
@@ -127,7 +124,7 @@ struct Glide {
 struct Segment {
   float start;
   float slope;
-  float At(size_t j) const { return start + slope * Ramp()[j]; }
+  float At(size_t j) const { return start + slope * kRamp[j]; }
 };
 Segment Advance(Glide& glide, int64_t count) {
   const float start = glide.level;
