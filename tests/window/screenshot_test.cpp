@@ -165,5 +165,17 @@ TEST_F(DemoScreenshot, HalfTransparentImageBlendsHalfWay) {
   ExpectNear(img.At(r.Center() + engine::Vec2(r.Size().x * 0.3f, -r.Size().y * 0.3f)), expected, 3, "patch corner area");
 }
 
+TEST_F(DemoScreenshot, PicturesHaveTheirShapeNotTheirRectangle) {
+  Image img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  engine::Node* star = Find("Star");
+  const engine::ScreenRect r = star->GetComponent<engine::RectTransform>()->GetScreenRect();
+  const engine::RGBA fill = star->GetComponent<engine::Image>()->color;
+  const Pixel centre = img.At(r.Center());
+  const Pixel corner = img.At(r.min + r.Size() * 0.08f);
+  ExpectNear(centre, fill, 20, "inside the star (its bar is slightly see-through)");
+  EXPECT_GT(std::abs(corner.b - Channel(fill.b)), 80) << "the rectangle's corner is outside the star";
+}
+
 }  // namespace
 }  // namespace railslide::testing

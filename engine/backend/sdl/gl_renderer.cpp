@@ -27,7 +27,7 @@
 namespace engine::sdl {
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 
 GLuint Compile(GLenum type, const std::string& source, std::string& error) {
   const GLuint s = glCreateShader(type);
