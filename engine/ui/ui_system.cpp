@@ -106,7 +106,7 @@ void UiSystem::LayoutSubtree(Node& n) {
 
 namespace {
 
-void CollectNode(const Node& n, float alpha, std::vector<UiDrawItem>& out) {
+void CollectNode(const Node& n, float alpha, float canvasScale, std::vector<UiDrawItem>& out) {
   if (!n.ActiveInHierarchy()) return;
   if (const AlphaGroup* g = n.GetComponent<AlphaGroup>(); g && g->Enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
   if (alpha <= 0) return;
@@ -146,10 +146,11 @@ void CollectNode(const Node& n, float alpha, std::vector<UiDrawItem>& out) {
       item.color = Multiply(t->color, {1, 1, 1, 1}, alpha);
       item.text = t;
       item.pixelsPerUnit = glm::length(Vec2(m[1]));
+      item.canvasScale = canvasScale;
       if (item.color.a > 0) out.push_back(item);
     }
   }
-  for (size_t i = 0; i < n.ChildCount(); ++i) CollectNode(*n.Child(i), alpha, out);
+  for (size_t i = 0; i < n.ChildCount(); ++i) CollectNode(*n.Child(i), alpha, canvasScale, out);
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ void UiSystem::UpdateLayout(int screenWidth, int screenHeight) {
 }
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) const {
-  for (const Canvas* c : SortedCanvases()) CollectNode(c->node(), 1.0f, out);
+  for (const Canvas* c : SortedCanvases()) CollectNode(c->node(), 1.0f, c->node().LossyScale().y, out);
 }
 
 UiHit UiSystem::HitTest(Vec2 screenPoint) const {

@@ -30,7 +30,8 @@ struct UiDrawItem {
   std::string_view picture;      // Image: the picture name
   float roundness = 0;           // Image: "rounded" corner share
   const Text* text = nullptr;    // Text: the label (valid until the next frame step)
-  float pixelsPerUnit = 1;       // Text: font size in pixels = fontSize x this
+  float pixelsPerUnit = 1;       // Text: font size on screen in pixels = fontSize x this
+  float canvasScale = 1;         // Text: the canvas's pixels per unit, without node scales
 };
 
 // A press resolved to the element that takes it.

@@ -450,7 +450,9 @@ void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, c
 
 TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int wrapWidth) {
   const Text& t = *item.text;
-  const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * item.pixelsPerUnit)));
+  // Rasterised at the canvas's scale: a label popping in or punched by a scale tween is drawn
+  // scaled instead of rasterised again every frame.
+  const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * item.canvasScale)));
   TextTexture& tex = texts[&t];
   const bool same = tex.owner.Get() == &t && tex.text == t.text && tex.pixelSize == px && tex.bold == t.bold &&
                     tex.wrapWidth == wrapWidth && tex.alignment == t.alignment;
@@ -502,15 +504,17 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
     if (w < 0.5f || h < 0.5f) continue;
     UiVertex quad[4];
     if (item.kind == UiDrawItem::Kind::Text) {
-      const float unitsToRaster = item.text->wrap ? w : 0;
-      TextTexture* tex = TextureFor(item, static_cast<int>(unitsToRaster));
+      const float nodeScale = item.canvasScale > 0 ? item.pixelsPerUnit / item.canvasScale : 1.0f;
+      const float wrapWidth = item.text->wrap && nodeScale > 0 ? w / nodeScale : 0;
+      TextTexture* tex = TextureFor(item, static_cast<int>(wrapWidth));
       if (!tex || tex->width == 0) continue;
       // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
-      const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+      const float tw = static_cast<float>(tex->width) * nodeScale, th = static_cast<float>(tex->height) * nodeScale;
       const int a = static_cast<int>(item.text->alignment);
       const float fx = static_cast<float>(a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right
       const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // 1 upper, 0.5 middle, 0 lower
       const Vec2 ux = ax / w, uy = ay / h;
+      // Whole-pixel offsets keep glyphs crisp at full size.
       const Vec2 origin = c0 + ux * std::round((w - tw) * fx) + uy * std::round((h - th) * fy);
       quad[0] = {origin, {0, 1}};
       quad[1] = {origin + ux * tw, {1, 1}};
