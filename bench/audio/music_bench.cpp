@@ -1,7 +1,10 @@
 // What the music costs at start-up: time to synthesise each track and all of them, and their memory.
-#include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "audio/music_synth.h"
 

@@ -1,6 +1,9 @@
 // The track notation: degrees to pitches, holds and rests, chord patterns and held pads.
 #include "audio/composer.h"
 
+#include <ostream>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace railslide {

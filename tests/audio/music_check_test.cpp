@@ -1,6 +1,11 @@
 // Level music must name a track the game has; the error says which level, which name, and what exists.
 #include "audio/music_check.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "audio/music_library.h"

@@ -1,11 +1,14 @@
 // The shipped tracks, judged by their numbers: length, level, balance, the loop seam, difference.
 #include "audio/music_synth.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "audio/music_library.h"
 
@@ -112,17 +115,17 @@ TEST_F(MusicTracks, LoopSeamIsAnOrdinaryStep) {
 }
 
 TEST_F(MusicTracks, TracksDifferFromEachOther) {
-  // Correlation over the first twenty seconds of the mixes: unrelated music is near zero.
+  // Correlation over the first twenty seconds of the left channels: unrelated music is near zero,
+  // a track reused under another name is one.
   const size_t frames = 20 * 44100;
+  std::vector<std::vector<double>> left;
+  for (const engine::ClipPtr& clip : clips) left.push_back(Channel(*clip, 0));
   for (size_t a = 0; a < clips.size(); ++a) {
     for (size_t b = a + 1; b < clips.size(); ++b) {
-      const std::vector<double> x = Channel(*clips[a], 0);
-      const std::vector<double> y = Channel(*clips[b], 0);
       double xy = 0;
-      for (size_t i = 0; i < frames; ++i) xy += x[i] * y[i];
-      const double correlation = xy / frames / (Rms(x, 0, frames) * Rms(y, 0, frames));
+      for (size_t i = 0; i < frames; ++i) xy += left[a][i] * left[b][i];
+      const double correlation = xy / frames / (Rms(left[a], 0, frames) * Rms(left[b], 0, frames));
       EXPECT_LT(std::abs(correlation), 0.2) << clips[a]->name << " and " << clips[b]->name;
-      EXPECT_NE(clips[a]->samples.size(), 0u);
     }
   }
 }

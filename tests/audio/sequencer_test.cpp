@@ -1,10 +1,11 @@
 // The renderer's loop: notes wrap round the end, swing moves off-beats, levels stay below full scale.
 #include "audio/sequencer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace railslide {
 namespace {
