@@ -56,6 +56,7 @@ struct SdlPlatform::Impl {
   int drawableW = 0, drawableH = 0;
   bool focused = true, minimized = false, paused = false;
   bool quit = false;
+  int exitCode = 0;
   bool fullscreen = false;
   int swapInterval = -2;
   int64_t framesDone = 0;
@@ -314,6 +315,7 @@ bool SdlPlatform::Frame(double dt) {
     if (!WritePng(m.options.screenshot, m.drawableW, m.drawableH, rgb, error)) {
       std::fprintf(stderr, "railslide: %s\n", error.c_str());
       m.quit = true;
+      m.exitCode = 1;
       return false;
     }
   }
@@ -354,7 +356,11 @@ int SdlPlatform::Run() {
       if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
     }
   }
-  return m.quit && m.options.frames > 0 && m.framesDone < m.options.frames && !m.options.screenshot.empty() ? 1 : 0;
+  if (m.quit && !m.options.screenshot.empty() && m.framesDone < m.options.frames) {
+    std::fprintf(stderr, "railslide: closed before the screenshot frame; %s not written\n", m.options.screenshot.c_str());
+    return 1;
+  }
+  return m.exitCode;
 }
 
 }  // namespace engine::sdl
