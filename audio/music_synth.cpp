@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "audio/composer.h"
@@ -166,7 +167,13 @@ std::vector<engine::ClipPtr> SynthesiseMusicTracks() {
     for (size_t i = next++; i < names.size(); i = next++) clips[i] = SynthesiseMusicTrack(names[i]);
   };
   std::vector<std::thread> workers;
-  for (size_t w = 1; w < std::min(cores, names.size()); ++w) workers.emplace_back(work);
+  for (size_t w = 1; w < std::min(cores, names.size()); ++w) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the calling thread renders the rest
+    }
+  }
   work();
   for (std::thread& worker : workers) worker.join();
   return clips;
