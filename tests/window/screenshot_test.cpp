@@ -165,6 +165,29 @@ TEST_F(DemoScreenshot, HalfTransparentImageBlendsHalfWay) {
   ExpectNear(img.At(r.Center() + engine::Vec2(r.Size().x * 0.3f, -r.Size().y * 0.3f)), expected, 3, "patch corner area");
 }
 
+TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
+  // One shader source serves both context kinds; only the version line differs.
+  Image es(shot_->File("demo.png"));
+  ASSERT_TRUE(es.Loaded());
+  setenv("RAILSLIDE_GL", "gl", 1);
+  const Outcome o = RunProgram({"--demo", "--screenshot", shot_->File("gl.png"), "--frames", std::to_string(kFrames), "--dt",
+                                "0.0333", "--size", "540x960", "--data-dir", shot_->Path()});
+  unsetenv("RAILSLIDE_GL");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.err.find("Core Profile"), std::string::npos) << o.err;
+  Image gl(shot_->File("gl.png"));
+  ASSERT_TRUE(gl.Loaded());
+  long diff = 0;
+  for (int y = 0; y < kHeight; y += 3) {
+    for (int x = 0; x < kWidth; x += 3) {
+      const Pixel a = es.At({static_cast<float>(x), static_cast<float>(y)});
+      const Pixel b = gl.At({static_cast<float>(x), static_cast<float>(y)});
+      diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  }
+  EXPECT_LT(static_cast<double>(diff) / ((kWidth / 3) * (kHeight / 3) * 3), 1.0) << "mean difference per channel";
+}
+
 TEST_F(DemoScreenshot, PicturesHaveTheirShapeNotTheirRectangle) {
   Image img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());

@@ -54,14 +54,14 @@ float Shadow(vec3 n) {
   // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
   float ndl = max(dot(n, -uLightDir), 0.0);
   float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      vec2 o = vec2(float(x), float(y)) * uShadowTexel * 1.5;
-      sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
-    }
-  }
-  return sum / 9.0;
+  // Four bilinear comparisons (the sampler filters each over 2 x 2 texels): a soft edge about
+  // three texels wide for a quarter of the lookups of a 3 x 3 kernel.
+  vec2 o = vec2(uShadowTexel);
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias)) +
+              texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias)) +
+              texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
+  return sum * 0.25;
 }
 
 void main() {
@@ -73,7 +73,8 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
-  float sh = mix(1.0, Shadow(n), uShadowStrength);
+  // A face turned away from the sun is in its own shade: no lookups needed.
+  float sh = mix(1.0, ndl > 0.0 ? Shadow(n) : 0.0, uShadowStrength);
   float lit = ndl * sh;
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   // Shadowed surfaces lose some fill light too, which is what makes contact shadows read.
