@@ -1,0 +1,98 @@
+// SDL events into the engine's input state: y flipped, high-DPI scaled, touches counted once.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/backend/sdl/sdl_input.h"
+
+namespace engine::sdl {
+namespace {
+
+SDL_Event Button(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  e.button.button = button;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y, SDL_FingerID id) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  e.tfinger.fingerId = id;
+  return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = code;
+  e.key.repeat = repeat;
+  return e;
+}
+
+TEST(SdlInput, MouseYGrowsUpwardsInDrawablePixels) {
+  struct Case {
+    const char* name;
+    int drawableW, drawableH;
+    Vec2 expected;
+  };
+  const Case cases[] = {{"same size", 540, 960, {100, 760}}, {"high-DPI, twice the pixels", 1080, 1920, {200, 1520}}};
+  for (const Case& c : cases) {
+    SdlInput input;
+    input.SetSizes(540, 960, c.drawableW, c.drawableH);
+    InputState state;
+    state.BeginFrame();
+    EXPECT_TRUE(input.Feed(Button(SDL_MOUSEBUTTONDOWN, 100, 200), state));
+    EXPECT_TRUE(state.MouseButtonDown()) << c.name;
+    EXPECT_EQ(state.MousePosition(), c.expected) << c.name;
+  }
+}
+
+TEST(SdlInput, TouchesAreReportedOnceAndOtherButtonsIgnored) {
+  SdlInput input;
+  input.SetSizes(540, 960, 540, 960);
+  InputState state;
+  state.BeginFrame();
+  // SDL sends a finger and a mouse event made up from it; only the finger counts.
+  EXPECT_TRUE(input.Feed(Finger(SDL_FINGERDOWN, 0.25f, 0.75f, 3), state));
+  EXPECT_FALSE(input.Feed(Button(SDL_MOUSEBUTTONDOWN, 135, 720, SDL_TOUCH_MOUSEID), state));
+  EXPECT_FALSE(input.Feed(Button(SDL_MOUSEBUTTONDOWN, 135, 720, 0, SDL_BUTTON_RIGHT), state));
+  EXPECT_FALSE(state.MouseButtonDown());
+  ASSERT_EQ(state.TouchCount(), 1);
+  EXPECT_EQ(state.GetTouch(0).fingerId, 3);
+  EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(state.GetTouch(0).position, Vec2(135, 240));
+  state.BeginFrame();
+  input.Feed(Finger(SDL_FINGERUP, 0.5f, 0.5f, 3), state);
+  EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(state.GetTouch(0).position, Vec2(270, 480));
+}
+
+TEST(SdlInput, KeysMapAndRepeatsAreOnePress) {
+  const std::pair<SDL_Keycode, Key> keys[] = {{SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
+                                              {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
+                                              {SDLK_SPACE, Key::Space},   {SDLK_RETURN, Key::Enter},
+                                              {SDLK_KP_ENTER, Key::Enter}, {SDLK_ESCAPE, Key::Escape},
+                                              {SDLK_F11, Key::F11},       {SDLK_BACKSPACE, Key::Backspace}};
+  SdlInput input;
+  for (const auto& [code, key] : keys) {
+    InputState state;
+    state.BeginFrame();
+    input.Feed(KeyEvent(SDL_KEYDOWN, code), state);
+    EXPECT_TRUE(state.KeyPressed(key)) << SDL_GetKeyName(code);
+    state.BeginFrame();
+    input.Feed(KeyEvent(SDL_KEYDOWN, code, 1), state);
+    EXPECT_FALSE(state.KeyPressed(key)) << "a repeat is not a new press";
+    EXPECT_TRUE(state.KeyHeld(key));
+  }
+  InputState state;
+  EXPECT_FALSE(input.Feed(KeyEvent(SDL_KEYDOWN, SDLK_q), state));
+}
+
+}  // namespace
+}  // namespace engine::sdl
