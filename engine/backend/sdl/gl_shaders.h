@@ -81,8 +81,8 @@ void main() {
   vec3 light = ambient * mix(1.0, sh, 0.5) + uLightColor * lit;
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(v - uLightDir);
-  float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * lit;
-  fragColor = vec4(albedo.rgb * light + vec3(spec) + uEmission.rgb, albedo.a);
+  float highlight = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * lit;
+  fragColor = vec4(albedo.rgb * light + vec3(highlight) + uEmission.rgb, albedo.a);
 }
 )";
 
