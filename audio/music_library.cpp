@@ -13,6 +13,10 @@ std::map<std::string, engine::ClipPtr>& Tracks() {
 
 void MusicLibrary::Add(const std::string& name, engine::ClipPtr clip) { Tracks()[name] = std::move(clip); }
 
+void MusicLibrary::Declare(const std::string& name) { Tracks().try_emplace(name, nullptr); }
+
+bool MusicLibrary::Has(const std::string& name) { return Tracks().count(name) != 0; }
+
 engine::ClipPtr MusicLibrary::Find(const std::string& name) {
   auto it = Tracks().find(name);
   return it == Tracks().end() ? nullptr : it->second;

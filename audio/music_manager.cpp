@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "audio/music_library.h"
+#include "audio/music_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
@@ -52,6 +54,29 @@ void MusicManager::BlendToMusic(engine::ClipPtr newClip, bool forceBlend) {
   incoming->SetClip(newClip);
   incoming->Play();
   musicTransition = StartRoutine(MusicTransition(20));
+}
+
+void MusicManager::BlendToTrack(const std::string& name, bool forceBlend) {
+  waitingTrack_ = name;
+  waitingForce_ = forceBlend;
+  TryWaitingTrack();
+}
+
+void MusicManager::TryWaitingTrack() {
+  if (waitingTrack_.empty()) return;
+  engine::ClipPtr clip = MusicLibrary::Find(waitingTrack_);
+  if (!clip) {
+    // Unknown names never arrive; only a track being made is worth waiting for.
+    if (!MusicLibrary::Has(waitingTrack_)) waitingTrack_.clear();
+    return;
+  }
+  waitingTrack_.clear();
+  BlendToMusic(std::move(clip), waitingForce_);
+}
+
+void MusicManager::OnUpdate() {
+  CollectSynthesisedMusic();
+  TryWaitingTrack();
 }
 
 engine::Routine MusicManager::MusicTransition(int transitionDuration) {

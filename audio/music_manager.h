@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
@@ -19,14 +20,22 @@ class MusicManager : public engine::Component {
 
   void Initialize();
   void BlendToMusic(engine::ClipPtr newClip, bool forceBlend);
+  // Blends to a track of the music library by name. A track still being synthesised is blended
+  // to as soon as it arrives; a later request replaces a waiting one.
+  void BlendToTrack(const std::string& name, bool forceBlend);
   void OnVolumeChanged(float newVolume);
   engine::Routine MusicTransition(int transitionDuration);
 
   void OnCreate() override;
   void OnStart() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:
+  void TryWaitingTrack();
+
+  std::string waitingTrack_;
+  bool waitingForce_ = false;
   static inline engine::Handle<MusicManager> instance_;
 };
 

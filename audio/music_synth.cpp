@@ -133,11 +133,12 @@ constexpr TrackEntry kTracks[] = {
 }  // namespace
 
 const std::vector<std::string>& MusicTrackNames() {
-  static const std::vector<std::string> names = [] {
+  // Never destroyed: synthesis threads may still read it while the program exits.
+  static const std::vector<std::string>& names = *new std::vector<std::string>([] {
     std::vector<std::string> list;
     for (const TrackEntry& track : kTracks) list.emplace_back(track.name);
     return list;
-  }();
+  }());
   return names;
 }
 
@@ -181,11 +182,11 @@ std::vector<engine::ClipPtr> SynthesiseMusicTracks() {
 
 void RegisterMusicTracks() {
   bool missing = false;
-  for (const std::string& name : MusicTrackNames()) missing = missing || !MusicLibrary::Has(name);
+  for (const std::string& name : MusicTrackNames()) missing = missing || !MusicLibrary::Find(name);
   if (!missing) return;
   const std::vector<engine::ClipPtr> clips = SynthesiseMusicTracks();
   for (size_t i = 0; i < clips.size(); ++i) {
-    if (!MusicLibrary::Has(MusicTrackNames()[i])) MusicLibrary::Add(MusicTrackNames()[i], clips[i]);
+    if (!MusicLibrary::Find(MusicTrackNames()[i])) MusicLibrary::Add(MusicTrackNames()[i], clips[i]);
   }
 }
 

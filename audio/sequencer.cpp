@@ -45,19 +45,23 @@ Wavetable MakeTable(std::initializer_list<double> harmonics) {
 }
 
 const Wavetable& Sine() {
-  static const Wavetable table = MakeTable({1.0});
+  // Never destroyed: synthesis threads may still read it while the program exits.
+  static const Wavetable& table = *new Wavetable(MakeTable({1.0}));
   return table;
 }
 const Wavetable& Warm() {
-  static const Wavetable table = MakeTable({1.0, 0.35, 0.18, 0.09, 0.05, 0.025});
+  // Never destroyed: synthesis threads may still read it while the program exits.
+  static const Wavetable& table = *new Wavetable(MakeTable({1.0, 0.35, 0.18, 0.09, 0.05, 0.025}));
   return table;
 }
 const Wavetable& Drawbars() {
-  static const Wavetable table = MakeTable({1.0, 0.7, 0.45, 0.35, 0.0, 0.2, 0.0, 0.12});
+  // Never destroyed: synthesis threads may still read it while the program exits.
+  static const Wavetable& table = *new Wavetable(MakeTable({1.0, 0.7, 0.45, 0.35, 0.0, 0.2, 0.0, 0.12}));
   return table;
 }
 const Wavetable& BassWave() {
-  static const Wavetable table = MakeTable({1.0, 0.55, 0.33, 0.2, 0.12, 0.07});
+  // Never destroyed: synthesis threads may still read it while the program exits.
+  static const Wavetable& table = *new Wavetable(MakeTable({1.0, 0.55, 0.33, 0.2, 0.12, 0.07}));
   return table;
 }
 

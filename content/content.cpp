@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "audio/music_check.h"
-#include "audio/music_synth.h"
+#include "audio/music_loader.h"
 #include "board/level_file.h"
 #include "content/sounds.h"
 
@@ -31,7 +31,7 @@ ContentResult LoadGameContent() {
   const std::string levelsPath = ContentFolder() + "/levels/levels.json";
   LevelsFileResult levels = LoadLevelsFile(levelsPath);
   if (!levels.database) return {false, levels.error};
-  RegisterMusicTracks();
+  StartMusicSynthesis();
   if (std::optional<std::string> error = CheckLevelMusic(*levels.database, levelsPath)) return {false, *error};
   Database() = std::move(*levels.database);
   Database().Init();

@@ -329,7 +329,7 @@ void BuildMenuScene(engine::Scene& scene) {
   auto* menu = menuNode->AddComponent<GameMenu>();
   menu->saveScript = saver;
   menu->levelData = record;
-  menu->menuMusic = MusicLibrary::Find("menu");
+  menu->menuMusic = "menu";
   menuNode->AddComponent<MenuLabelsAtStart>()->menu = menu;
 
   Node* camera = scene.CreateNode("MenuCamera");

@@ -1,7 +1,6 @@
 // Level start, advance, restart and skip.
 #include "flow/game_controller.h"
 
-#include "audio/music_library.h"
 #include "audio/music_manager.h"
 #include "board/level.h"
 #include "board/level_controller.h"
@@ -65,7 +64,7 @@ void GameController::BlendToLevelMusic() {
   LevelController* board = LevelController::Instance();
   MusicManager* music = MusicManager::Instance();
   if (!board || !board->currentLevel || !music) return;
-  music->BlendToMusic(MusicLibrary::Find(board->currentLevel->levelMusic), false);
+  music->BlendToTrack(board->currentLevel->levelMusic, false);
 }
 
 int32_t GameController::GetCurrentLevelNumber() const {

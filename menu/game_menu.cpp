@@ -46,7 +46,7 @@ void GameMenu::OnStart() {
   // A preference from a build with more vehicles, or edited by hand, must not index past the row.
   if (!IsShown(selectedTrain)) selectedTrain = 0;
   MoveCameraToSelectedTrain(selectedTrain);
-  if (MusicManager* music = MusicManager::Instance()) music->BlendToMusic(menuMusic, false);
+  if (MusicManager* music = MusicManager::Instance()) music->BlendToTrack(menuMusic, false);
   if (KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance()) {
     ads->rewardedAdWatched.Add(this, &GameMenu::RewardedAdCompleted);
   }

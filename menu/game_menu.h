@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -42,7 +43,7 @@ class GameMenu : public engine::Component {
   engine::Text* selectButtonText = nullptr;
   engine::Text* moneyAmountText = nullptr;
   SaveScript* saveScript = nullptr;
-  engine::ClipPtr menuMusic;
+  std::string menuMusic;  // the menu's track, by its name in the music library
   LevelData* levelData = nullptr;
   int32_t selectedTrain = 0;  // the vehicle the shop shows
 

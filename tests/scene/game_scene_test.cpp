@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "audio/music_library.h"
+#include "audio/music_loader.h"
+#include "audio/music_manager.h"
 #include "board/level_controller.h"
 #include "tests/support/game_fixture.h"
 #include "board/route_search.h"
@@ -148,6 +151,20 @@ TEST_F(GameSceneTest, RunningOutOfMovesFailsWithOneGrantOfFiveMore) {
   ASSERT_FALSE(counter.showUI);
   EXPECT_EQ(counter.resultText->text, "Too many moves, try again");
   EXPECT_FALSE(counter.moreMovesButton->node().ActiveSelf());
+}
+
+TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
+  Start();
+  run.Steps(2);
+  FinishMusicSynthesis();  // start-up does not wait for the tracks; the frame loop picks them up
+  run.Step();
+  MusicManager* music = MusicManager::Instance();
+  ASSERT_NE(music, nullptr);
+  const engine::ClipPtr track = MusicLibrary::Find(Board().currentLevel->levelMusic);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(music->currentClip, track);
+  EXPECT_EQ(music->aud[0]->Clip(), track);
+  EXPECT_TRUE(music->aud[0]->IsPlaying());
 }
 
 TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {

@@ -1,0 +1,15 @@
+// Synthesising the game's tracks off the frame loop: start-up never waits for the music.
+#pragma once
+
+namespace railslide {
+
+// Declares every track name in the music library at once (so level files can be checked) and
+// starts worker threads that synthesise the tracks, the menu's first. Calling it again does
+// nothing.
+void StartMusicSynthesis();
+// Frame loop only: moves the tracks finished so far into the music library.
+void CollectSynthesisedMusic();
+// Waits for every track and collects them (tools, benchmarks and tests that need them all).
+void FinishMusicSynthesis();
+
+}  // namespace railslide
