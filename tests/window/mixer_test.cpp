@@ -3,9 +3,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <set>
+#include <vector>
 
+#include "audio/music_manager.h"
 #include "engine/audio/audio.h"
+#include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/sdl_mixer_output.h"
 #include "engine/core/engine.h"
 
@@ -41,6 +45,34 @@ class MixerTest : public ::testing::Test {
   engine::sdl::SdlMixerOutput mixer;
   engine::ClipPtr tone;
 };
+
+TEST_F(MixerTest, MusicCrossFadeReachesTheChannelVolumes) {
+  railslide::MusicManager* music = engine.ActiveScene().CreateNode("Music")->AddComponent<railslide::MusicManager>();
+  engine::HeadlessRunner run(engine, 0.1);
+  run.Step();
+  auto other = std::make_shared<engine::AudioClip>(*tone);
+  music->BlendToMusic(tone, false);
+  const uint32_t incoming = music->aud[0]->VoiceId();
+  const uint32_t outgoing = music->aud[1]->VoiceId();
+  std::vector<int> rising;
+  for (int i = 0; i < 21; ++i) {
+    rising.push_back(Fed(incoming).volume);
+    run.Step();
+  }
+  EXPECT_EQ(rising.front(), 0);
+  EXPECT_EQ(rising[10], 64);  // half way: 0.5 of 128
+  EXPECT_EQ(rising.back(), 128);
+  EXPECT_TRUE(std::is_sorted(rising.begin(), rising.end()));
+  EXPECT_TRUE(Fed(incoming).playing);
+  // The next track fades in on the other channel while this one fades out and stops.
+  music->BlendToMusic(other, false);
+  run.Steps(10);
+  EXPECT_EQ(Fed(outgoing).volume, 64);
+  EXPECT_EQ(Fed(incoming).volume, 64);
+  run.Steps(11);
+  EXPECT_EQ(Fed(outgoing).volume, 128);
+  EXPECT_FALSE(Fed(incoming).playing);
+}
 
 TEST_F(MixerTest, PlayPauseResumeStopAndReleaseReachTheChannel) {
   engine::AudioSystem& audio = engine.Audio();

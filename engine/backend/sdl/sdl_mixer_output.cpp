@@ -139,6 +139,7 @@ SdlMixerOutput::ChannelReport SdlMixerOutput::Report(uint32_t voiceId) const {
   r.channel = it->second.channel;
   r.playing = Mix_Playing(r.channel) != 0;
   r.paused = Mix_Paused(r.channel) != 0;
+  r.volume = Mix_Volume(r.channel, -1);
   return r;
 }
 

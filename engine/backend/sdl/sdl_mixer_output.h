@@ -34,6 +34,7 @@ class SdlMixerOutput final : public Mixer {
     int channel = -1;
     bool playing = false;
     bool paused = false;
+    int volume = 0;  // the channel's SDL_mixer volume, 0 to MIX_MAX_VOLUME (128)
   };
   ChannelReport Report(uint32_t voiceId) const;
 
