@@ -98,11 +98,12 @@ class WindowInput : public ::testing::Test {
 };
 
 TEST_F(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
-  // From (100, 200) to (300, 500) in window pixels (y down), each step in a frame of its own.
-  std::string drag = "mousemove --window " + window + " 100 200 sleep 0.3 mousedown 1 sleep 0.15";
+  // From (100, 200) to (300, 500) in window pixels (y down), each step in a frame of its own. The
+  // pauses are long so that a machine busy with other tests still runs a frame between steps.
+  std::string drag = "mousemove --window " + window + " 100 200 sleep 0.5 mousedown 1 sleep 0.4";
   for (int i = 1; i <= 4; ++i) {
     drag += " mousemove --window " + window + " " + std::to_string(100 + 50 * i) + " " + std::to_string(200 + 75 * i) +
-            " sleep 0.15";
+            " sleep 0.4";
   }
   Xdotool(drag + " mouseup 1");
   const std::vector<Event> events = Only(WaitFor("up"), {"down", "held", "up"});
