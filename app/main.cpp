@@ -101,7 +101,7 @@ std::optional<std::string> Validate(Options& o) {
 
 bool StartScenes(engine::Engine& engine, const Options& o) {
   if (!o.adAppKey.empty()) engine::AdSettings::SetAppKey(o.adAppKey);
-  const railslide::SceneSetup setup = railslide::RegisterScenes(engine, o.demo);
+  const railslide::SceneSetup setup = railslide::RegisterScenes(engine, o.demo, !o.headless);
   if (!setup.ok) {
     std::fprintf(stderr, "railslide: %s\n", setup.error.c_str());
     return false;

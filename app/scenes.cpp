@@ -11,11 +11,11 @@
 
 namespace railslide {
 
-SceneSetup RegisterScenes(engine::Engine& engine, bool demo) {
+SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
   SceneSetup setup;
 #if RAILSLIDE_HAS_GAME_SCENES
   if (!demo) {
-    const ContentResult content = LoadGameContent();
+    const ContentResult content = LoadGameContent({.synthesiseMusic = sound});
     if (!content.ok) {
       setup.error = "cannot load the game's content: " + content.error;
       return setup;
@@ -27,6 +27,7 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo) {
   }
 #else
   (void)demo;
+  (void)sound;
 #endif
   RegisterDemoScene(engine);
   setup.firstScene = kDemoSceneName;

@@ -18,7 +18,8 @@ struct SceneSetup {
 // Registers the scenes with the engine. When the game's content library is part of the build
 // (app/CMakeLists.txt links railslide_content when that target exists) these are the game's
 // scenes, after its content has loaded; otherwise, or with `demo`, the renderer demonstration.
-SceneSetup RegisterScenes(engine::Engine& engine, bool demo);
+// `sound` false (headless runs) skips synthesising the music nobody would hear.
+SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound = true);
 // The game scene's name, for starting straight at a level.
 std::string GameSceneName();
 // Adds the autoplayer, which stays across scene loads.

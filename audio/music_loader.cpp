@@ -25,13 +25,17 @@ class Synthesis {
     }
   }
 
+  static void Declare() {
+    for (const std::string& name : MusicTrackNames()) {
+      if (!MusicLibrary::Has(name)) MusicLibrary::Declare(name);
+    }
+  }
+
   void Start() {
     if (started_) return;
     started_ = true;
+    Declare();
     const std::vector<std::string>& names = MusicTrackNames();
-    for (const std::string& name : names) {
-      if (!MusicLibrary::Has(name)) MusicLibrary::Declare(name);
-    }
     remaining_ = names.size();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t count = std::min<size_t>(names.size(), cores);
@@ -93,6 +97,7 @@ Synthesis& TheSynthesis() {
 }  // namespace
 
 void StartMusicSynthesis() { TheSynthesis().Start(); }
+void DeclareMusicTracks() { Synthesis::Declare(); }
 void CollectSynthesisedMusic() { TheSynthesis().Collect(); }
 void FinishMusicSynthesis() { TheSynthesis().Finish(); }
 

@@ -7,6 +7,8 @@ namespace railslide {
 // starts worker threads that synthesise the tracks, the menu's first. Calling it again does
 // nothing.
 void StartMusicSynthesis();
+// Declares the track names only: runs without sound (headless, most tests) skip the synthesis.
+void DeclareMusicTracks();
 // Frame loop only: moves the tracks finished so far into the music library.
 void CollectSynthesisedMusic();
 // Waits for every track and collects them (tools, benchmarks and tests that need them all).

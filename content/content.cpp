@@ -27,11 +27,15 @@ std::string ContentFolder() {
 
 LevelsDatabase& GameLevels() { return Database(); }
 
-ContentResult LoadGameContent() {
+ContentResult LoadGameContent(ContentOptions options) {
   const std::string levelsPath = ContentFolder() + "/levels/levels.json";
   LevelsFileResult levels = LoadLevelsFile(levelsPath);
   if (!levels.database) return {false, levels.error};
-  StartMusicSynthesis();
+  if (options.synthesiseMusic) {
+    StartMusicSynthesis();
+  } else {
+    DeclareMusicTracks();
+  }
   if (std::optional<std::string> error = CheckLevelMusic(*levels.database, levelsPath)) return {false, *error};
   Database() = std::move(*levels.database);
   Database().Init();

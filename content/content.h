@@ -16,8 +16,14 @@ struct ContentResult {
   std::string error;
 };
 
-// Reads the level file, synthesises the sounds and music. Call once before the first scene.
-ContentResult LoadGameContent();
+struct ContentOptions {
+  // Off for runs that make no sound (headless, most tests): the tracks are known by name only.
+  bool synthesiseMusic = true;
+};
+
+// Reads the level file, synthesises the sounds and starts the music's synthesis. Call once
+// before the first scene.
+ContentResult LoadGameContent(ContentOptions options = {});
 // The level database every scene's progress record refers to.
 LevelsDatabase& GameLevels();
 

@@ -42,7 +42,7 @@ struct Game {
     engine::Preferences::Reload();
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     engine::Random::Seed(3);
-    if (!LoadGameContent().ok) std::abort();
+    if (!LoadGameContent({.synthesiseMusic = false}).ok) std::abort();
     engine.Input().SetScreenSize(540, 960);
     RegisterGameScenes(engine);
   }

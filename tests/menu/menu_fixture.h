@@ -38,7 +38,7 @@ class MenuFixture : public ::testing::Test {
     engine::Settings::ResetDefaults();
     engine::Random::Seed(7);
     engine::LocalAdService::Get().Reset();
-    const ContentResult content = LoadGameContent();
+    const ContentResult content = LoadGameContent({.synthesiseMusic = false});
     ASSERT_TRUE(content.ok) << content.error;
     engine.Input().SetScreenSize(540, 960);
     RegisterGameScenes(engine);

@@ -32,7 +32,8 @@ class GameFixture : public ::testing::Test {
     engine::Preferences::Reload();
     engine::Settings::ResetDefaults();
     engine::Random::Seed(seed_);
-    const ContentResult content = LoadGameContent();
+    // The music is synthesised only by the tests that listen for it.
+    const ContentResult content = LoadGameContent({.synthesiseMusic = false});
     ASSERT_TRUE(content.ok) << content.error;
     engine.Input().SetScreenSize(540, 960);
     RegisterGameScenes(engine);
