@@ -37,8 +37,10 @@ class Synthesis {
     Declare();
     const std::vector<std::string>& names = MusicTrackNames();
     remaining_ = names.size();
+    // Two workers: every track is ready within a second or so, and only two render buffers (about
+    // 17 MB each) are alive at once.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::min<size_t>(names.size(), cores);
+    const size_t count = std::min<size_t>({names.size(), cores, 2});
     for (size_t i = 0; i < count; ++i) {
       try {
         workers_.emplace_back([this] { Work(); });
