@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "flow/game_controller.h"
 #include "menu/train_manager.h"
+#include "presentation/board_bed.h"
 #include "presentation/camera_controller.h"
 #include "presentation/colors_controller.h"
 #include "progress/level_data.h"
@@ -77,6 +78,9 @@ void BuildGameScene(engine::Scene& scene) {
   Node* meadow = Ground(scene, "Meadow", grass);
   meadow->SetLocalScale({80, 1, 80});
   meadow->SetPosition({2, -1.0f, 6});  // top face below the slots' floors
+
+  static const engine::MaterialPtr soil = engine::MakeMaterial("board-bed", pal::kSoil);
+  Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
 
   Node* progress = scene.CreateNode("Progress");
   auto* record = progress->AddComponent<LevelData>();
