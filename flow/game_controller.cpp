@@ -10,26 +10,13 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/settings_panel.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
 
 namespace railslide {
-namespace {
-
-LevelData* Record() {
-  LevelController* board = LevelController::Instance();
-  if (!board || !board->saveScript) return nullptr;
-  return board->saveScript->levelData.Get();
-}
-
-LevelsDatabase* Database() {
-  LevelData* record = Record();
-  return record ? record->LevelsDatabaseRef : nullptr;
-}
-
-}  // namespace
 
 void GameController::OnCreate() {
   if (instance_) {
@@ -55,7 +42,7 @@ engine::Routine GameController::StartRoutineBody() {
     // Only 0 and 1 are ever written; anything else is damage, and an empty board helps nobody.
     StartGame();
   }
-  if (UIController* ui = UIController::Instance(); ui && ui->feedbackPopUp) ui->feedbackPopUp->SetActive(false);
+  if (UIController* ui = UIController::Instance()) SetActive(ui->feedbackPopUp, false);
   co_await engine::NextFrame();
   BlendToLevelMusic();
 }
@@ -70,7 +57,7 @@ void GameController::BlendToLevelMusic() {
 int32_t GameController::GetCurrentLevelNumber() const {
   const int32_t stored = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
   if (stored < 0) return 0;
-  const LevelsDatabase* db = Database();
+  const LevelsDatabase* db = SceneLevels();
   const int32_t count = db ? db->LevelsCount() : 0;
   // A stored value past the end (the developer buttons can store the level count) plays the
   // last level and says so, instead of showing a level number that does not exist.
@@ -79,8 +66,8 @@ int32_t GameController::GetCurrentLevelNumber() const {
 
 void GameController::StartGame() {
   LevelController* board = LevelController::Instance();
-  LevelData* record = Record();
-  LevelsDatabase* db = Database();
+  LevelData* record = SceneRecord();
+  LevelsDatabase* db = SceneLevels();
   if (!board || !record || !db || db->LevelsCount() == 0) return;
   const int32_t index = GetCurrentLevelNumber();
   // Progress is written under selectedLevel: keep it on the level actually played, or a level
@@ -101,8 +88,8 @@ void GameController::StartGame() {
 
 void GameController::LoadCurrentGame() {
   LevelController* board = LevelController::Instance();
-  LevelData* record = Record();
-  LevelsDatabase* db = Database();
+  LevelData* record = SceneRecord();
+  LevelsDatabase* db = SceneLevels();
   if (!board || !record || !db || db->LevelsCount() == 0) return;
   Level& level = db->GetLevel(record->selectedLevel);
   board->Load(&level);
@@ -114,8 +101,8 @@ void GameController::LoadCurrentGame() {
 
 void GameController::IncreaseCurrentLevel() {
   LevelController* board = LevelController::Instance();
-  LevelData* record = Record();
-  LevelsDatabase* db = Database();
+  LevelData* record = SceneRecord();
+  LevelsDatabase* db = SceneLevels();
   if (board && board->movesCounter) board->movesCounter->showUI = false;
   if (!record || !db) return;
   if (record->selectedLevel + 1 < db->LevelsCount()) {
@@ -142,7 +129,7 @@ void GameController::ReloadLevel() {
     board->movesCounter->movesCount = 0;
     board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
   }
-  if (LevelData* record = Record()) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
+  if (LevelData* record = SceneRecord()) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
   StartGame();
 }
 

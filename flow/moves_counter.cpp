@@ -13,6 +13,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/game_controller.h"
+#include "flow/scene_progress.h"
 #include "flow/stars_ui.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
@@ -20,20 +21,6 @@
 
 namespace railslide {
 namespace {
-
-void SetActive(engine::Node* n, bool active) {
-  if (n) n->SetActive(active);
-}
-
-SaveScript* Saver() {
-  LevelController* board = LevelController::Instance();
-  return board ? board->saveScript : nullptr;
-}
-
-LevelData* Record() {
-  SaveScript* s = Saver();
-  return s ? s->levelData.Get() : nullptr;
-}
 
 Level* CurrentLevel() {
   LevelController* board = LevelController::Instance();
@@ -81,14 +68,14 @@ void MovesCounter::LevelFailed() {
     level->levelOpen = 1;
     level->totalStars = 0;
   }
-  if (LevelData* record = Record()) {
+  if (LevelData* record = SceneRecord()) {
     record->SetLevelOpen(record->selectedLevel, 1);
     record->SetStars(record->selectedLevel, 0);
   }
   // The state is the same on every frame of the failure; writing it once is enough.
   if (!failedSaved_) {
     failedSaved_ = true;
-    if (SaveScript* s = Saver()) s->SaveData();
+    if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
   if (extraMovesUsesLeft < 1) {
     if (resultText) resultText->text = "Too many moves, try again";
@@ -114,7 +101,7 @@ void MovesCounter::CountStarsResult() {
   const int32_t allowance = level ? level->maxMoves : 0;
   total = allowance != 0 ? movesCount / static_cast<float>(allowance) : 0;
   stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
-  LevelData* record = Record();
+  LevelData* record = SceneRecord();
   earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
   if (record) record->money = record->money + earnedStars;
 }
@@ -125,11 +112,11 @@ void MovesCounter::LevelCompleted() {
     level->levelOpen = 1;
     level->totalStars = stars;
   }
-  if (LevelData* record = Record()) {
+  if (LevelData* record = SceneRecord()) {
     record->SetLevelOpen(record->selectedLevel, 1);
     record->SetStars(record->selectedLevel, stars);
   }
-  if (SaveScript* s = Saver()) s->SaveData();
+  if (SaveScript* s = SceneSaveScript()) s->SaveData();
   if (LevelController* board = LevelController::Instance()) board->LevelComplete();
   if (resultText) resultText->text = "Level Completed!";
   SetActive(win1, false);
@@ -143,7 +130,7 @@ void MovesCounter::ShowWindow() {
 
 void MovesCounter::ShowStarsUI() {
   if (starsPanel) starsPanel->SetStarsUI(stars, true);
-  LevelData* record = Record();
+  LevelData* record = SceneRecord();
   if (UIController* ui = UIController::Instance(); ui && record) ui->UpdateMoneyAmountText(record->money, true, earnedStars);
 }
 

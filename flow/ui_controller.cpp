@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
 #include "flow/game_controller.h"
+#include "flow/scene_progress.h"
 #include "flow/tap_to_play_button.h"
 #include "menu/currency_particles_controller.h"
 #include "progress/level_data.h"
@@ -20,19 +21,9 @@
 namespace railslide {
 namespace {
 
-void SetActive(engine::Node* n, bool active) {
-  if (n) n->SetActive(active);
-}
-
-SaveScript* Saver() {
-  LevelController* board = LevelController::Instance();
-  return board ? board->saveScript : nullptr;
-}
-
 int32_t LevelsCount() {
-  SaveScript* s = Saver();
-  LevelData* record = s ? s->levelData.Get() : nullptr;
-  return record && record->LevelsDatabaseRef ? record->LevelsDatabaseRef->LevelsCount() : 0;
+  const LevelsDatabase* levels = SceneLevels();
+  return levels ? levels->LevelsCount() : 0;
 }
 
 }  // namespace
@@ -96,8 +87,7 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   SetActive(gamePanel, false);
   co_await engine::WaitSeconds(1.0);
   if (levelCompleteText) {
-    SaveScript* s = Saver();
-    LevelData* record = s ? s->levelData.Get() : nullptr;
+    LevelData* record = SceneRecord();
     levelCompleteText->text = "LEVEL " + std::to_string((record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompletePanel) {
@@ -123,7 +113,7 @@ void UIController::ReloadButton() {
 }
 
 void UIController::MainMenu() {
-  if (SaveScript* s = Saver()) s->SaveData();
+  if (SaveScript* s = SceneSaveScript()) s->SaveData();
   engine::SoundPlayer::StopAll();
   engine::SoundPlayer::ReleaseClips();
   engine::Engine::Current().LoadScene(0);

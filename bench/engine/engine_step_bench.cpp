@@ -2,26 +2,13 @@
 // time per frame and heap allocations per frame (global operator new is counted).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/engine.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/collider.h"
 #include "engine/framework/tween.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/allocation_counter.h"
 
 namespace {
 
@@ -68,13 +55,13 @@ void BM_EngineStep(benchmark::State& state) {
   Engine engine;
   BuildWorld(engine, static_cast<int>(state.range(0)));
   for (int i = 0; i < 60; ++i) engine.Step(1.0 / 30.0);  // reach steady state
-  const long long before = allocations.load();
+  const long long before = bench::allocations.load();
   long long frames = 0;
   for (auto _ : state) {
     engine.Step(1.0 / 30.0);
     ++frames;
   }
-  const long long allocated = allocations.load() - before;
+  const long long allocated = bench::allocations.load() - before;
   state.counters["allocs/frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
   state.counters["components"] = static_cast<double>(engine.ComponentCount());
   state.counters["routines"] = static_cast<double>(engine.Routines().RunningCount());

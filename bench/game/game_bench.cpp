@@ -2,10 +2,8 @@
 // is played and while it closes, and the time of building the largest board.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "board/level_controller.h"
 #include "board/solver.h"
@@ -18,17 +16,7 @@
 #include "engine/framework/settings.h"
 #include "flow/moves_counter.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/allocation_counter.h"
 
 namespace {
 
@@ -78,13 +66,13 @@ int32_t LargestLevel() {
 void BM_PlayFrame(benchmark::State& state) {
   Game g;
   g.Start(LargestLevel());
-  const long long before = allocations.load();
+  const long long before = bench::allocations.load();
   long long frames = 0;
   for (auto _ : state) {
     g.run.Step();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
@@ -107,11 +95,11 @@ void BM_LevelCompleteFrames(benchmark::State& state) {
     }
     state.ResumeTiming();
     while (g.Board().currentLevel == level && frames < 1'000'000) {
-      const long long a = allocations.load();
+      const long long a = bench::allocations.load();
       g.run.Step();
       if (g.Board().currentLevel == level) {
-        allocated += allocations.load() - a;
-        framesWithAllocs += allocations.load() != a ? 1 : 0;
+        allocated += bench::allocations.load() - a;
+        framesWithAllocs += bench::allocations.load() != a ? 1 : 0;
       }
       ++frames;
     }
