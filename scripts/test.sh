@@ -18,6 +18,6 @@ fi
 if [ -f fuzz/CMakeLists.txt ]; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
-  ctest --test-dir build/fuzz -L fuzz --output-on-failure
+  ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs"
 fi
 echo "test: all passed"
