@@ -31,7 +31,7 @@ LevelsDatabase& GameLevels();
 void BuildMenuScene(engine::Scene& scene);
 // Scene 1, "Main": the game scene.
 void BuildGameScene(engine::Scene& scene);
-// Registers the game's scenes; the menu scene (index 0) joins when it exists.
+// Registers the game's scenes: the menu (index 0, "Menu") and the game scene (index 1, "Main").
 void RegisterGameScenes(engine::Engine& engine);
 // The scene a normal start opens.
 const char* FirstSceneName();

@@ -40,6 +40,7 @@ void Animator::AddState(std::string_view trigger, std::shared_ptr<const Animatio
 }
 
 void Animator::SetTrigger(int32_t id) {
+  if (history_.size() == kHistoryLength) history_.erase(history_.begin());
   history_.push_back(id);
   for (const State& s : states_) {
     if (s.trigger != id) continue;

@@ -75,7 +75,9 @@ class Animator final : public Component {
   bool IsPlaying() const { return current_ != nullptr; }
   // The trigger of the clip playing now, or of the last one that played; 0 before any.
   int32_t LastTrigger() const { return lastTrigger_; }
-  // Every trigger fired, in order (tests read this to see what a component asked for).
+  // The most recent triggers fired, oldest first (tests read this to see what a component asked
+  // for). Bounded, so a long session does not grow it.
+  static constexpr size_t kHistoryLength = 32;
   const std::vector<int32_t>& TriggerHistory() const { return history_; }
 
   void OnEnable() override;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -28,7 +31,7 @@ class Counter : public Component {
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / "railslide-framework-test";
+    dir = std::filesystem::temp_directory_path() / ("railslide-framework-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     DataFolder::SetOverride(dir.string());
     Preferences::Reload();

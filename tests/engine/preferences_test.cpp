@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 
 #include "engine/core/data_folder.h"
@@ -16,7 +18,8 @@ class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("railslide-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("railslide-prefs-" + std::to_string(::getpid()) + "-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     DataFolder::SetOverride(dir.string());
     Preferences::Reload();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("railslide-menu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("railslide-menu-" + std::to_string(::getpid()) + "-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
     engine::Preferences::Reload();
@@ -63,8 +66,8 @@ class MenuFixture : public ::testing::Test {
 
   std::string SavePath() const { return (dir / "gameData.sv").string(); }
   // Progress as a returning player's save file holds it; arrays cover two pages of ten.
-  static Save Progress(int32_t money, std::vector<int32_t> trains, int32_t train, std::vector<int32_t> open,
-                       std::vector<int32_t> stars = {}) {
+  static Save Progress(int32_t money, std::vector<int32_t> trains, int32_t train,
+                       std::vector<int32_t> open, std::vector<int32_t> stars = {}) {
     Save s;
     s.sMoney = money;
     s.sTrains = MakeIntArray(std::move(trains));

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "audio/music_manager.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -24,7 +27,7 @@ engine::ClipPtr Track(const char* name) {
 class MusicManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / "railslide-music-test";
+    dir = std::filesystem::temp_directory_path() / ("railslide-music-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
     engine::Preferences::Reload();

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -72,7 +75,8 @@ class BoardPiecesTest : public ::testing::Test {
  protected:
   BoardPiecesTest() {
     // Settings (vibration, volume) read the preference store: keep it out of the user's folder.
-    dataDir = std::filesystem::temp_directory_path() / "railslide-presentation-test";
+    dataDir = std::filesystem::temp_directory_path() /
+              ("railslide-presentation-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     engine::DataFolder::SetOverride(dataDir.string());
     engine::Preferences::Reload();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <string>
 
 #include "content/content.h"
@@ -25,7 +27,8 @@ class GameFixture : public ::testing::Test {
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("railslide-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
+          ("railslide-" + std::to_string(::getpid()) + "-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
