@@ -82,9 +82,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
-  Panel(overlay, "Shade", kBottom, {0, 135}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 175}, {440, 60});
-  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 147},
+  Panel(overlay, "Shade", kBottom, {0, 105}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
+  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 145}, {440, 60});
+  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 117},
         {440, 30});
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
