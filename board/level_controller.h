@@ -36,7 +36,7 @@ class LevelController : public engine::Component {
   SaveScript* saveScript = nullptr;
 
   // --- runtime ---
-  const Level* currentLevel = nullptr;
+  Level* currentLevel = nullptr;  // the level record; the moves counter writes its mirrors
   std::vector<std::vector<CellBehaviour*>> playgroud;  // playgroud[x][y]
   std::vector<engine::WorldPoint> playerMovePath;
   std::vector<engine::WorldPoint> playerStartPath;
@@ -51,7 +51,7 @@ class LevelController : public engine::Component {
   static inline engine::Event<> OnFinalAnimation;
   static inline engine::Event<> OnDisableEnvironment;
 
-  void Load(const Level* levelToLoad);
+  void Load(Level* levelToLoad);
   bool HasMines() const { return hasMines; }
   void SetHasMines(bool value) { hasMines = value; }
   int32_t GoldBarsAmount() const { return goldBarsAmount; }

@@ -24,7 +24,7 @@ namespace {
 
 Level* CurrentLevel() {
   LevelController* board = LevelController::Instance();
-  return board ? const_cast<Level*>(board->currentLevel) : nullptr;
+  return board ? board->currentLevel : nullptr;
 }
 
 }  // namespace

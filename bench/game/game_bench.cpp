@@ -113,7 +113,7 @@ BENCHMARK(BM_LevelCompleteFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_LoadLargestBoard(benchmark::State& state) {
   Game g;
   g.Start(LargestLevel());
-  const Level* level = g.Board().currentLevel;
+  Level* level = g.Board().currentLevel;
   for (auto _ : state) g.Board().Load(level);
   state.counters["slots"] = level->size.x * level->size.y;
 }

@@ -66,7 +66,7 @@ CellBehaviour* LevelController::TileAt(GridPos p) const {
 
 // ------------------------------------------------------------------ loading
 
-void LevelController::Load(const Level* levelToLoad) {
+void LevelController::Load(Level* levelToLoad) {
   goldBarsAmount = 0;
   goldBarsPicked = 0;
   minesPassed = false;
