@@ -87,7 +87,7 @@ struct RewardCase {
 
 TEST_F(AdsTest, TheWrapperRaisesItsEventOncePerReportedReward) {
   for (const RewardCase c : {RewardCase{true, 1, 1}, RewardCase{true, 2, 2}, RewardCase{false, 1, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.rewardedAds << " " << c.rewardsPerShow);
+    SCOPED_TRACE(::testing::Message() << c.rewardedAds << " " << c.rewardsPerShow);
     engine::LocalAdScript script;
     script.readyAtOnce = script.rewardAtOnce = true;
     script.rewardsPerShow = c.rewardsPerShow;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "tests/support/game_fixture.h"
 #include "engine/ads/ad_service.h"
 #include "engine/ads/local_ad_service.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -29,31 +30,16 @@
 
 namespace railslide {
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public testing::GameFixture {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("railslide-menu-" + std::to_string(::getpid()) + "-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
-    engine::Random::Seed(7);
     engine::LocalAdService::Get().Reset();
-    const ContentResult content = LoadGameContent({.synthesiseMusic = false});
-    ASSERT_TRUE(content.ok) << content.error;
-    engine.Input().SetScreenSize(540, 960);
-    RegisterGameScenes(engine);
+    GameFixture::SetUp();
   }
   void TearDown() override {
-    engine.Shutdown();
+    GameFixture::TearDown();
     engine::LocalAdService::Get().Reset();
     engine::AdSettings::Reset();
-    engine::SoundPlayer::Reset();
-    engine::DataFolder::Reset();
-    engine::Preferences::Reload();
-    std::filesystem::remove_all(dir);
   }
 
   // A new installation for the next case of a table: no scene, no save, no preferences.
@@ -116,9 +102,6 @@ class MenuFixture : public ::testing::Test {
     return run.RunUntil([&] { return engine.ActiveScene().Name() == name; }, frames);
   }
 
-  std::filesystem::path dir;
-  engine::Engine engine;
-  engine::HeadlessRunner run{engine, 1.0 / 30.0};
 };
 
 }  // namespace railslide

@@ -50,7 +50,7 @@ TEST_F(MenuSceneTest, BuyingTheNextVehicleNeedsThreeTimesItsPrice) {
   const std::vector<PurchaseCase> cases = {
       {9, "Get that bike for:", true}, {8, "Not enough stars!", false}, {9, "Get that bike for:", true, {1}}};
   for (const PurchaseCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.money << " stars, " << c.trains.size() << " vehicles saved");
+    SCOPED_TRACE(::testing::Message() << c.money << " stars, " << c.trains.size() << " vehicles saved");
     WriteSave(Progress(c.money, c.trains, 0, {1}));
     StartMenu();
     EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), std::to_string(c.money));
