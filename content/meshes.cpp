@@ -45,7 +45,9 @@ void Straight(MeshBuilder& b, float degrees) {
 
 MeshPtr GroundFace() {
   MeshBuilder b("ground-face");
-  b.SetColor({1, 1, 1, 1}).Box({0, -0.11f, 0}, {0.93f, 0.22f, 0.93f});
+  // A stepped top edge catches the light, so the tiles read as blocks from above.
+  b.SetColor({1, 1, 1, 1}).Box({0, -0.13f, 0}, {0.93f, 0.18f, 0.93f});
+  b.SetColor({1, 1, 1, 1}).Box({0, -0.02f, 0}, {0.87f, 0.04f, 0.87f});
   return b.Build();
 }
 
