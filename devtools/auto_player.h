@@ -29,7 +29,6 @@ class AutoPlayer : public engine::Component {
 
  private:
   const Level* level_ = nullptr;
-  uint64_t loads_ = 0;
   std::deque<engine::GridPos> moves_;
   bool reported_ = false;
   int32_t wait_ = 0;

@@ -14,6 +14,7 @@ using engine::RGBA;
 namespace {
 
 RGBA Lerp(const RGBA& from, const RGBA& to, float c) {
+  if (c >= 1) return to;  // the end colours exactly, not a rounding step away
   return {from.r + (to.r - from.r) * c, from.g + (to.g - from.g) * c, from.b + (to.b - from.b) * c,
           from.a + (to.a - from.a) * c};
 }
@@ -55,20 +56,21 @@ void ColorsController::HideAnimation(float time) {
   if (controller && controller->IsActiveAndEnabled()) controller->StartRoutine(controller->HideAnimationCoroutine(time));
 }
 
+void ColorsController::ShowFade(bool appearing, float c, float invisibleAlpha) {
+  SetColor(pathCellMaterial, appearing ? Lerp(groundColor, pathColor, c) : Lerp(pathColor, groundColor, c));
+  SetColor(staticCellMaterial, appearing ? Lerp(groundColor, staticColor, c) : Lerp(staticColor, groundColor, c));
+  SetColor(invisibleCellMaterial, WithAlpha(groundColor, invisibleAlpha));
+}
+
 engine::Routine ColorsController::AppearingAnimationCoroutine(float time, std::function<void()> onComplete) {
   float timer = 0;
   while (timer <= time) {
     const float t = Fraction(timer, time);
-    const float c = std::clamp(t, 0.0f, 1.0f);
-    SetColor(pathCellMaterial, Lerp(groundColor, pathColor, c));
-    SetColor(staticCellMaterial, Lerp(groundColor, staticColor, c));
-    SetColor(invisibleCellMaterial, WithAlpha(groundColor, 1 - t));
+    ShowFade(true, std::clamp(t, 0.0f, 1.0f), 1 - t);
     timer += engine::Time::deltaTime();
     co_await engine::NextFrame();
   }
-  SetColor(pathCellMaterial, pathColor);
-  SetColor(staticCellMaterial, staticColor);
-  SetColor(invisibleCellMaterial, WithAlpha(groundColor, 0));
+  ShowFade(true, 1, 0);
   if (onComplete) onComplete();
 }
 
@@ -76,16 +78,11 @@ engine::Routine ColorsController::HideAnimationCoroutine(float time) {
   float timer = 0;
   while (timer <= time) {
     const float t = Fraction(timer, time);
-    const float c = std::clamp(t, 0.0f, 1.0f);
-    SetColor(pathCellMaterial, Lerp(pathColor, groundColor, c));
-    SetColor(staticCellMaterial, Lerp(staticColor, groundColor, c));
-    SetColor(invisibleCellMaterial, WithAlpha(groundColor, t));
+    ShowFade(false, std::clamp(t, 0.0f, 1.0f), t);
     timer += engine::Time::deltaTime();
     co_await engine::NextFrame();
   }
-  SetColor(pathCellMaterial, groundColor);
-  SetColor(staticCellMaterial, groundColor);
-  SetColor(invisibleCellMaterial, WithAlpha(groundColor, 1));
+  ShowFade(false, 1, 1);
 }
 
 }  // namespace railslide

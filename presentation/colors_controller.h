@@ -40,6 +40,9 @@ class ColorsController : public engine::Component {
  private:
   engine::Routine AppearingAnimationCoroutine(float time, std::function<void()> onComplete);
   engine::Routine HideAnimationCoroutine(float time);
+  // One step of either fade: `c` is how far the faces have gone from the fade's start colours
+  // towards its end colours (0 to 1), `invisibleAlpha` the empty slot's face alpha.
+  void ShowFade(bool appearing, float c, float invisibleAlpha);
 };
 
 }  // namespace railslide

@@ -53,11 +53,7 @@ SoundHandle SoundPlayer::Play(const ClipPtr& clip, float volume, float pitch) {
   if (!a || !clip) return {};
   // Finished one-shots give their voices back before a new cue takes one.
   auto& cues = Cues();
-  std::erase_if(cues, [a](uint32_t id) {
-    const Voice* v = a->Get(id);
-    if (v && !v->playing) a->ReleaseVoice(id);
-    return !v || !v->playing;
-  });
+  ReleaseClips();
   const uint32_t id = a->CreateVoice();
   Voice* v = a->Get(id);
   v->clip = clip;

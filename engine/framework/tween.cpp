@@ -51,7 +51,6 @@ size_t TweenSystem::ActiveCount() const {
 }
 
 void TweenSystem::Advance() {
-  advancing_ = true;
   const Ticks dt = Time::deltaTicks();
   // Indexing: a completion may add tweens (they get this frame too, as if created just before).
   for (size_t i = 0; i < records_.size(); ++i) {
@@ -85,7 +84,6 @@ void TweenSystem::Advance() {
     }
   }
   std::erase_if(records_, [](const Record& r) { return r.done; });
-  advancing_ = false;
 }
 
 void TweenSystem::Clear() { records_.clear(); }

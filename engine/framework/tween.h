@@ -50,7 +50,6 @@ class TweenSystem {
 
   std::vector<Record> records_;
   uint32_t nextId_ = 1;
-  bool advancing_ = false;
 };
 
 // Facade in the framework's own words.
