@@ -48,10 +48,13 @@ class Synthesis {
         break;  // no more threads: the ones started (or the fallback below) do the rest
       }
     }
-    if (workers_.empty()) Work();
+    // No threads to be had (a browser): the frame loop renders a track per frame instead.
+    inFrames_ = workers_.empty();
   }
 
   void Collect() {
+    // After the first frame, so that it shows before any music is ready.
+    if (inFrames_ && collects_++ > 0) WorkOne();
     std::vector<std::pair<std::string, engine::ClipPtr>> ready;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -64,6 +67,7 @@ class Synthesis {
 
   void Finish() {
     if (!started_) Start();
+    if (inFrames_) Work();
     {
       std::unique_lock<std::mutex> lock(mutex_);
       finished_.wait(lock, [this] { return remaining_ == 0; });
@@ -73,16 +77,25 @@ class Synthesis {
 
  private:
   void Work() {
-    const std::vector<std::string>& names = MusicTrackNames();
-    for (size_t i = next_++; i < names.size(); i = next_++) {
-      engine::ClipPtr clip = SynthesiseMusicTrack(names[i]);
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_.emplace_back(names[i], std::move(clip));
-      if (--remaining_ == 0) finished_.notify_all();
+    while (WorkOne()) {
     }
   }
 
+  // Renders the next track not yet taken; false when none is left.
+  bool WorkOne() {
+    const std::vector<std::string>& names = MusicTrackNames();
+    const size_t i = next_++;
+    if (i >= names.size()) return false;
+    engine::ClipPtr clip = SynthesiseMusicTrack(names[i]);
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.emplace_back(names[i], std::move(clip));
+    if (--remaining_ == 0) finished_.notify_all();
+    return true;
+  }
+
   bool started_ = false;
+  bool inFrames_ = false;
+  size_t collects_ = 0;
   std::atomic<size_t> next_{0};
   std::mutex mutex_;
   std::condition_variable finished_;

@@ -27,4 +27,6 @@ function(railslide_test)
   gtest_discover_tests(${T_NAME} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 30)
 endfunction()
 
-find_package(GTest REQUIRED)
+if(NOT EMSCRIPTEN)
+  find_package(GTest REQUIRED)
+endif()

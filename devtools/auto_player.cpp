@@ -1,6 +1,7 @@
 // The autoplayer presses arrow keys from the solver's answer; the board handles them as swipes.
 #include "devtools/auto_player.h"
 
+#include "board/level.h"
 #include "board/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
@@ -8,6 +9,7 @@
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
@@ -38,8 +40,14 @@ void AutoPlayer::OnUpdate() {
     reported_ = true;
     ++finished_;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
-    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", (record ? record->selectedLevel : 0) + 1,
+    const int number = (record ? record->selectedLevel : 0) + 1;
+    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
+    // A browser has no exit code to wait for: this line says the run is over.
+    if (const LevelsDatabase* levels = SceneLevels(); levels && number == levels->LevelsCount() && !lastReported_) {
+      lastReported_ = true;
+      std::fprintf(out, "autoplay: played the last level (%d)\n", number);
+    }
     std::fflush(out);
     return;
   }

@@ -11,7 +11,7 @@
 
 namespace railslide {
 
-class Level;
+struct Level;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -33,6 +33,7 @@ class AutoPlayer : public engine::Component {
   bool reported_ = false;
   int32_t wait_ = 0;
   int32_t finished_ = 0;
+  bool lastReported_ = false;
 };
 
 }  // namespace railslide

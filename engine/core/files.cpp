@@ -33,6 +33,8 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::
 
 namespace {
 
+void (*writtenHook)(const std::string&) = nullptr;
+
 FileResult Fail(const std::string& what, const std::string& path) {
   return {false, what + " " + path + ": " + std::strerror(errno)};
 }
@@ -76,6 +78,7 @@ FileResult WriteAll(const std::string& path, const uint8_t* data, size_t size) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (writtenHook) writtenHook(path);
   return {true, {}};
 }
 
@@ -97,6 +100,8 @@ FileResult KeepAside(const std::string& path, const std::string& suffix) {
   if (!bytes) return {false, error};
   return WriteFileAtomic(target, *bytes);
 }
+
+void SetFileWrittenHook(void (*hook)(const std::string& path)) { writtenHook = hook; }
 
 bool EnsureFolder(const std::string& path) {
   std::error_code ec;

@@ -27,6 +27,10 @@ FileResult WriteFileAtomic(const std::string& path, const std::string& text);
 // failed to load for recovery by hand before it is replaced.
 FileResult KeepAside(const std::string& path, const std::string& suffix);
 
+// Called with the path of every file replaced above, once it is in place: the browser build
+// copies the data folder to lasting storage from here. Null for none.
+void SetFileWrittenHook(void (*hook)(const std::string& path));
+
 // Creates the folder and its parents; true when it exists afterwards.
 bool EnsureFolder(const std::string& path);
 

@@ -35,6 +35,8 @@ class SdlPlatform {
   // False with a one-line reason when there is no display or no usable GL.
   bool Open(const SdlOptions& options, std::string& error);
   // Runs frames until the window closes or the frame count is reached; returns the exit code.
+  // In the browser it hands the loop to the page and returns at once: the platform and the
+  // engine must then outlive main.
   int Run();
   // One frame: events, Engine::Step(dt), audio, draw, present. False once quit was requested.
   bool Frame(double dt);
