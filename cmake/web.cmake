@@ -76,8 +76,12 @@ function(railslide_web_program target)
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/levels.json)
   # The page and the offline pieces sit beside the program.
+  set(page_files)
   foreach(file index.html railslide_page.js manifest.webmanifest service_worker.js icon.svg)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/${file} ${out}/${file})
+    add_custom_command(OUTPUT ${out}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${out}/${file}
+      DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+    list(APPEND page_files ${out}/${file})
   endforeach()
+  add_custom_target(${target}_page ALL DEPENDS ${page_files})
 endfunction()

@@ -2,7 +2,7 @@
 // IndexedDB, touch hygiene and offline start-up. Runs before railslide.js.
 'use strict';
 
-// ?level=N, ?seed=N, ?dev and ?autoplay mean what the command line's options mean. A bad value
+// ?level=N, ?seed=N, ?dt=S, ?dev and ?autoplay mean what the command line's options mean. A bad value
 // is reported and ignored, so a mistyped link still opens the game.
 function railslideArguments(search) {
   const args = [];
@@ -15,11 +15,15 @@ function railslideArguments(search) {
     } else if (key === 'seed') {
       if (/^[0-9]{1,20}$/.test(value) && BigInt(value) <= 18446744073709551615n) args.push('--seed', value);
       else problems.push(`?seed must be a whole number from 0 to 18446744073709551615 (got "${value}"); ignored`);
+    } else if (key === 'dt') {
+      // Fixed seconds per frame, as --dt: a fast machine then plays faster than real time (tests).
+      if (/^(0|[1-9][0-9]*)?(\.[0-9]+)?$/.test(value) && Number(value) > 0 && Number(value) <= 1) args.push('--dt', value);
+      else problems.push(`?dt must be a number of seconds, more than 0 and at most 1 (got "${value}"); ignored`);
     } else if (key === 'dev' || key === 'autoplay') {
       if (value === '' || value === '1' || value === 'true') args.push('--' + key);
       else problems.push(`?${key} takes no value (got "${value}"); ignored`);
     } else {
-      problems.push(`unknown option ?${key}; ignored (known: level, seed, dev, autoplay)`);
+      problems.push(`unknown option ?${key}; ignored (known: level, seed, dt, dev, autoplay)`);
     }
   }
   return {args, problems};
@@ -30,7 +34,6 @@ if (typeof window !== 'undefined') {
   const fill = document.getElementById('fill');
   const loading = document.getElementById('loading');
   const canvas = document.getElementById('canvas');
-  const started = performance.now();
   const {args, problems} = railslideArguments(location.search);
   for (const p of problems) console.error('railslide: ' + p);
 
@@ -51,12 +54,13 @@ if (typeof window !== 'undefined') {
   // IDBFS applies a copy in a single transaction, so a closed tab leaves the last whole copy.
   let syncing = false, again = false;
   const syncData = () => {
+    Module.railslideSyncing = true;
     if (syncing) { again = true; return; }
     syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.error('railslide: saving to browser storage failed: ' + err);
-      if (again) { again = false; syncData(); }
+      if (again) { again = false; syncData(); } else Module.railslideSyncing = false;
     });
   };
 
@@ -66,7 +70,8 @@ if (typeof window !== 'undefined') {
     railslideSyncData: syncData,
     print(text) {
       if (text === 'first-frame') {
-        Module.firstFrameMs = performance.now() - started;
+        // performance.now() counts from the navigation.
+        Module.firstFrameMs = performance.now();
         loading.style.display = 'none';
         return;
       }

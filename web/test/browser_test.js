@@ -1,0 +1,298 @@
+// Plays the browser build in headless Chromium the way a phone meets it: the menu draws, a touch
+// swipe moves a tile, autoplay finishes levels 1 to 3, and a second visit finds the save.
+//   node browser_test.js --dir build/web --serve web/serve.py [--shots DIR] [--bench]
+'use strict';
+
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const dir = option('--dir');
+const serveScript = option('--serve');
+const shots = option('--shots');
+const bench = args.includes('--bench');
+const chromium = process.env.RAILSLIDE_CHROMIUM || '/usr/bin/chromium';
+const width = 540, height = 960;
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// Screenshots are PNG; the probes need their pixels (8-bit RGB or RGBA, no interlace).
+function decodePng(buffer) {
+  let pos = 8, w = 0, h = 0, channels = 0;
+  const idat = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      w = data.readUInt32BE(0);
+      h = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) fail('screenshot PNG is not 8-bit non-interlaced');
+      channels = {2: 3, 6: 4}[data[9]] || fail('screenshot PNG colour type ' + data[9]);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = w * channels;
+  const out = Buffer.alloc(w * h * 3);
+  let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
+  for (let y = 0; y < h; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (src[i] + p) & 0xff;
+    }
+    for (let x = 0; x < w; x++) line.copy(out, (y * w + x) * 3, x * channels, x * channels + 3);
+    [prev, line] = [line, prev];
+  }
+  return {width: w, height: h, at: (x, y) => [...out.subarray((y * w + x) * 3, (y * w + x) * 3 + 3)]};
+}
+
+// Colour classes the probes look for, loose enough for SwiftShader's and a GPU's shading.
+const looks = {
+  orange: ([r, g, b]) => r > 200 && g > 120 && g < 200 && b < 90,
+  green: ([r, g, b]) => g > 100 && g > r + 30 && g > b + 30,
+  dirt: ([r, g, b]) => r > 70 && r < 170 && g > 50 && g < 120 && b < 90 && r > b + 20,
+  cream: ([r, g, b]) => r > 200 && g > 190 && b > 150,
+  white: ([r, g, b]) => r > 225 && g > 225 && b > 225,
+};
+
+// Share of the pixels of a box (fractions of the page) that look like `kind`.
+function share(image, fx0, fy0, fx1, fy1, kind) {
+  let hits = 0, all = 0;
+  for (let y = Math.round(fy0 * image.height); y < Math.round(fy1 * image.height); y++) {
+    for (let x = Math.round(fx0 * image.width); x < Math.round(fx1 * image.width); x++, all++) {
+      if (looks[kind](image.at(x, y))) hits++;
+    }
+  }
+  return hits / all;
+}
+
+function probe(image, name, box, kind, least) {
+  const got = share(image, ...box, kind);
+  if (got < least) fail(`${name}: ${(got * 100).toFixed(0)}% of the box ${JSON.stringify(box)} is ${kind}, expected at least ${least * 100}%`);
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [serveScript, '--port', '0', '--dir', dir, '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+    server.stdout.on('data', (chunk) => {
+      const m = /127\.0\.0\.1:(\d+)/.exec(String(chunk));
+      if (m) resolve({server, base: `http://127.0.0.1:${m[1]}/`});
+    });
+    server.on('exit', (code) => reject(new Error('the web server stopped with code ' + code)));
+  });
+}
+
+async function launch(profile, extra = []) {
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // Headless Chromium paces SwiftShader frames far below the display rate unless told not to.
+      '--disable-gpu-vsync', '--disable-frame-rate-limit', ...extra],
+  });
+}
+
+// A phone-shaped page that collects the game's console lines.
+async function open(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
+  return {page, lines};
+}
+
+const frames = (page, n) => page.evaluate((count) => new Promise((done) => {
+  const step = () => (--count <= 0 ? done() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
+
+async function shot(page, name) {
+  const png = Buffer.from(await page.screenshot({type: 'png'}));
+  if (shots) fs.writeFileSync(path.join(shots, `i17-${name}.png`), png);
+  return decodePng(png);
+}
+
+function checkLog(lines, what) {
+  const bad = lines.filter((l) => /^\[error\]|pageerror|Aborted|exception/i.test(l));
+  if (bad.length) fail(`${what}: errors on the console:\n  ${bad.join('\n  ')}`);
+}
+
+async function waitForLine(page, lines, pattern, timeout, what) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const hit = lines.find((l) => pattern.test(l));
+    if (hit) return hit;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  fail(`${what}: no console line like ${pattern} within ${timeout / 1000} s; got:\n  ${lines.join('\n  ')}`);
+}
+
+// A finger's swipe: down, a few frames of movement, up.
+async function swipe(page, from, to, steps = 6) {
+  await page.touchscreen.touchStart(from[0], from[1]);
+  await frames(page, 1);
+  for (let i = 1; i <= steps; i++) {
+    await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);
+    await frames(page, 1);
+  }
+  await page.touchscreen.touchEnd();
+}
+
+async function tap(page, x, y) {
+  await page.touchscreen.touchStart(x, y);
+  await frames(page, 2);
+  await page.touchscreen.touchEnd();
+}
+
+async function menuAndSwipe(browser, base) {
+  const {page, lines} = await open(browser, base + '?seed=5');
+  await frames(page, 10);
+  const menu = await shot(page, 'menu');
+  probe(menu, 'menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+  probe(menu, 'menu title', [0.1, 0.16, 0.9, 0.25], 'white', 0.2);
+  probe(menu, 'menu grass', [0.0, 0.93, 0.15, 1.0], 'green', 0.9);
+
+  // PLAY opens level 1, where the middle tile sits left of the empty slot.
+  await tap(page, 0.5 * width, 0.66 * height);
+  await frames(page, 60);
+  await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
+  await frames(page, 30);
+  const level = await shot(page, 'level');
+  const slot = [0.64, 0.58, 0.74, 0.64], middle = [0.44, 0.58, 0.54, 0.64];
+  probe(level, 'level 1 empty slot', slot, 'dirt', 0.8);
+  probe(level, 'level 1 middle tile', middle, 'cream', 0.8);
+  await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height]);
+  await shot(page, 'mid-slide');
+  await frames(page, 60);
+  const after = await shot(page, 'after-swipe');
+  probe(after, 'slot after the swipe', slot, 'cream', 0.8);
+  probe(after, 'where the tile was', middle, 'dirt', 0.8);
+  checkLog(lines, 'menu and swipe');
+  await page.close();
+}
+
+const levelLine = /^level (\d+): moves (\d+), stars (\d+), money (\d+)$/;
+
+// Plays `count` levels from wherever the save stands; returns the per-level lines.
+async function autoplay(browser, base, count, what) {
+  // Game time runs at 1/30 s a frame: faster than the clock, so the test stays short.
+  const {page, lines} = await open(browser, base + '?autoplay&seed=5&dt=0.0333');
+  const seen = [];
+  const first = Number(levelLine.exec(await waitForLine(page, lines, levelLine, 120000, what))[1]);
+  for (let n = first; n < first + count; n++) {
+    const line = await waitForLine(page, lines, new RegExp(`^level ${n}: `), 120000, what);
+    const m = levelLine.exec(line) || fail(`${what}: malformed line "${line}"`);
+    // The shipped move limits make the solver's answer worth three stars, 1 coin a star.
+    if (m[3] !== '3' || Number(m[4]) !== 3 * n) fail(`${what}: level ${n} gave "${line}", expected 3 stars and money ${3 * n}`);
+    if (n === 1) {
+      await new Promise((r) => setTimeout(r, 700));  // the result window slides in
+      await shot(page, 'result');
+    }
+    seen.push(line);
+  }
+  // The save is written when a level ends; let it reach browser storage before leaving.
+  await page.waitForFunction(() => !Module.railslideSyncing, {timeout: 10000});
+  checkLog(lines, what);
+  await page.close();
+  return {seen, lines};
+}
+
+async function benchmark(base) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
+  const browser = await launch(profile);
+  try {
+    const first = [];
+    for (let i = 0; i < 5; i++) {
+      const {page} = await open(browser, base + '?seed=5');
+      first.push(await page.evaluate(() => Module.firstFrameMs));
+      await page.close();
+    }
+    first.sort((a, b) => a - b);
+    console.log(`bench: first frame after navigation: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
+    const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
+    let largest = 0;
+    const cells = (l) => l.grid.length * l.grid[0].length;
+    levels.forEach((l, i) => { if (cells(l) > cells(levels[largest])) largest = i; });
+    for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
+      const {page} = await open(browser, base + query);
+      await new Promise((r) => setTimeout(r, 2000));
+      const fps = await page.evaluate(() => new Promise((done) => {
+        const start = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
+        setTimeout(() => done((Browser.mainLoop.currentFrameNumber - start) / ((performance.now() - t0) / 1000)), 5000);
+      }));
+      console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps.toFixed(0)} frames per second`);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+async function main() {
+  if (!dir || !serveScript) fail('usage: node browser_test.js --dir BUILD_WEB --serve SERVE_PY [--shots DIR] [--bench]');
+  if (shots) fs.mkdirSync(shots, {recursive: true});
+  const {server, base} = await startServer();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
+  try {
+    if (bench) return await benchmark(base);
+    let browser = await launch(profile);
+    await menuAndSwipe(browser, base);
+    console.log('browser: menu drew, a touch swipe moved a tile');
+    await browser.close();
+
+    // Autoplay on a fresh profile, then a second visit in a new browser on the same profile.
+    fs.rmSync(profile, {recursive: true, force: true});
+    browser = await launch(profile);
+    const first = await autoplay(browser, base, 3, 'first visit');
+    await browser.close();
+    if (!/^level 1: /.test(first.seen[0])) fail('first visit: a fresh profile started at ' + first.seen[0]);
+    console.log('browser: autoplay finished levels 1 to 3');
+
+    // The save holds level 3's stars, and level 4 once the game has moved on; either way the
+    // money carries on from there (a lost save would start again at level 1 with 3).
+    browser = await launch(profile);
+    const second = await autoplay(browser, base, 1, 'second visit');
+    await browser.close();
+    const [, level] = levelLine.exec(second.seen[0]);
+    if (second.lines.includes('[info] No existing save.') || Number(level) < 3) {
+      fail('second visit: the save was not found (' + second.seen[0] + ')');
+    }
+    console.log('browser: the second visit went on from the save (' + second.seen[0] + ')');
+  } finally {
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().then(() => console.log('browser: all passed'), (e) => {
+  console.error('browser test failed: ' + e.message);
+  process.exit(1);
+});
