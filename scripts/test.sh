@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit, scene, window (under Xvfb) and a short fuzz run.
+# Sets up, builds and runs every test: unit, scene, window (under Xvfb), a short fuzz run, and the
+# browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,4 +21,8 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs"
 fi
+# The browser build (its libraries come from the per-user cache once built) played in headless
+# Chromium.
+scripts/web.sh
+scripts/web.sh test
 echo "test: all passed"

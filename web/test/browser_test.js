@@ -21,6 +21,8 @@ const shots = option('--shots');
 const bench = args.includes('--bench');
 const chromium = process.env.RAILSLIDE_CHROMIUM || '/usr/bin/chromium';
 const width = 540, height = 960;
+const began = Date.now();
+const say = (text) => console.log(`browser: ${text} (${((Date.now() - began) / 1000).toFixed(0)} s)`);
 
 function fail(message) {
   throw new Error(message);
@@ -128,13 +130,28 @@ async function open(browser, url) {
   return {page, lines};
 }
 
+// Waits until the game has drawn `n` more frames.
 const frames = (page, n) => page.evaluate((count) => new Promise((done) => {
-  const step = () => (--count <= 0 ? done() : requestAnimationFrame(step));
-  requestAnimationFrame(step);
+  const target = Browser.mainLoop.currentFrameNumber + count;
+  const check = () => (Browser.mainLoop.currentFrameNumber >= target ? done() : setTimeout(check, 2));
+  check();
 }), n);
 
+// The page's own copy of the game's canvas, taken right after the game drew a frame
+// (the compositor's screenshots starve behind an unpaced game loop).
 async function shot(page, name) {
-  const png = Buffer.from(await page.screenshot({type: 'png'}));
+  const url = await page.evaluate(() => new Promise((done) => {
+    Module.postMainLoop = () => {
+      Module.postMainLoop = null;
+      const canvas = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      copy.getContext('2d').drawImage(canvas, 0, 0);
+      done(copy.toDataURL('image/png'));
+    };
+  }));
+  const png = Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
   if (shots) fs.writeFileSync(path.join(shots, `i17-${name}.png`), png);
   return decodePng(png);
 }
@@ -155,12 +172,13 @@ async function waitForLine(page, lines, pattern, timeout, what) {
 }
 
 // A finger's swipe: down, a few frames of movement, up.
-async function swipe(page, from, to, steps = 6) {
+async function swipe(page, from, to, steps = 6, during = async () => {}) {
   await page.touchscreen.touchStart(from[0], from[1]);
   await frames(page, 1);
   for (let i = 1; i <= steps; i++) {
     await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);
     await frames(page, 1);
+    if (i === steps - 2) await during();
   }
   await page.touchscreen.touchEnd();
 }
@@ -188,8 +206,7 @@ async function menuAndSwipe(browser, base) {
   const slot = [0.64, 0.58, 0.74, 0.64], middle = [0.44, 0.58, 0.54, 0.64];
   probe(level, 'level 1 empty slot', slot, 'dirt', 0.8);
   probe(level, 'level 1 middle tile', middle, 'cream', 0.8);
-  await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height]);
-  await shot(page, 'mid-slide');
+  await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height], 6, () => shot(page, 'mid-slide'));
   await frames(page, 60);
   const after = await shot(page, 'after-swipe');
   probe(after, 'slot after the swipe', slot, 'cream', 0.8);
@@ -212,7 +229,7 @@ async function autoplay(browser, base, count, what) {
     // The shipped move limits make the solver's answer worth three stars, 1 coin a star.
     if (m[3] !== '3' || Number(m[4]) !== 3 * n) fail(`${what}: level ${n} gave "${line}", expected 3 stars and money ${3 * n}`);
     if (n === 1) {
-      await new Promise((r) => setTimeout(r, 700));  // the result window slides in
+      await frames(page, 150);  // the result window slides in after the ride
       await shot(page, 'result');
     }
     seen.push(line);
@@ -252,7 +269,7 @@ async function benchmark(base) {
     }
   } finally {
     await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
   }
 }
 
@@ -260,21 +277,21 @@ async function main() {
   if (!dir || !serveScript) fail('usage: node browser_test.js --dir BUILD_WEB --serve SERVE_PY [--shots DIR] [--bench]');
   if (shots) fs.mkdirSync(shots, {recursive: true});
   const {server, base} = await startServer();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
+  const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
+  const profile = path.join(profiles, 'visits');
   try {
     if (bench) return await benchmark(base);
-    let browser = await launch(profile);
+    let browser = await launch(path.join(profiles, 'swipe'));
     await menuAndSwipe(browser, base);
-    console.log('browser: menu drew, a touch swipe moved a tile');
+    say('menu drew, a touch swipe moved a tile');
     await browser.close();
 
     // Autoplay on a fresh profile, then a second visit in a new browser on the same profile.
-    fs.rmSync(profile, {recursive: true, force: true});
     browser = await launch(profile);
     const first = await autoplay(browser, base, 3, 'first visit');
     await browser.close();
     if (!/^level 1: /.test(first.seen[0])) fail('first visit: a fresh profile started at ' + first.seen[0]);
-    console.log('browser: autoplay finished levels 1 to 3');
+    say('autoplay finished levels 1 to 3');
 
     // The save holds level 3's stars, and level 4 once the game has moved on; either way the
     // money carries on from there (a lost save would start again at level 1 with 3).
@@ -285,10 +302,10 @@ async function main() {
     if (second.lines.includes('[info] No existing save.') || Number(level) < 3) {
       fail('second visit: the save was not found (' + second.seen[0] + ')');
     }
-    console.log('browser: the second visit went on from the save (' + second.seen[0] + ')');
+    say('the second visit went on from the save: ' + second.seen[0]);
   } finally {
     server.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(profiles, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
   }
 }
 
