@@ -241,35 +241,37 @@ async function autoplay(browser, base, count, what) {
   return {seen, lines};
 }
 
+// Each measurement in a browser of its own on a fresh profile: a first visit, nothing cached.
 async function benchmark(base) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
-  const browser = await launch(profile);
-  try {
-    const first = [];
-    for (let i = 0; i < 5; i++) {
-      const {page} = await open(browser, base + '?seed=5');
-      first.push(await page.evaluate(() => Module.firstFrameMs));
-      await page.close();
-    }
-    first.sort((a, b) => a - b);
-    console.log(`bench: first frame after navigation: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
-    const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
-    let largest = 0;
-    const cells = (l) => l.grid.length * l.grid[0].length;
-    levels.forEach((l, i) => { if (cells(l) > cells(levels[largest])) largest = i; });
-    for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
+  const fresh = async (query, measure) => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
+    const browser = await launch(profile);
+    try {
       const {page} = await open(browser, base + query);
-      await new Promise((r) => setTimeout(r, 2000));
-      const fps = await page.evaluate(() => new Promise((done) => {
-        const start = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
-        setTimeout(() => done((Browser.mainLoop.currentFrameNumber - start) / ((performance.now() - t0) / 1000)), 5000);
-      }));
-      console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps.toFixed(0)} frames per second`);
-      await page.close();
+      return await measure(page);
+    } finally {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
     }
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+  };
+  const first = [];
+  for (let i = 0; i < 5; i++) first.push(await fresh('?seed=5', (page) => page.evaluate(() => Module.firstFrameMs)));
+  first.sort((a, b) => a - b);
+  console.log(`bench: first frame after navigation: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
+  const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
+  const cells = (l) => l.grid.length * l.grid[0].length;
+  let largest = 0;
+  levels.forEach((l, i) => { if (cells(l) > cells(levels[largest])) largest = i; });
+  for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
+    const fps = await fresh(query, async (page) => {
+      await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
+      const count = () => page.evaluate(() => [Browser.mainLoop.currentFrameNumber, performance.now()]);
+      const [f0, t0] = await count();
+      await new Promise((r) => setTimeout(r, 5000));
+      const [f1, t1] = await count();
+      return (f1 - f0) / ((t1 - t0) / 1000);
+    });
+    console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps.toFixed(0)} frames per second`);
   }
 }
 
