@@ -57,12 +57,15 @@ int UsageError(const std::string& message) {
 }
 
 // Option text goes into one-line messages; keep it short.
-std::string Shown(const std::string& text) { return text.size() > 40 ? text.substr(0, 40) + "..." : text; }
+std::string Shown(const std::string& text) {
+  return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
 
 // Digits only, in range: CLI11 would take "9223372036854775808" and run for ever.
 bool WholeNumber(const std::string& text, int64_t& out) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && text[0] != '+' && text[0] != '-';
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && text[0] != '+' &&
+         text[0] != '-';
 }
 
 // Checks what CLI11 cannot: the shape of --size, ranges, and option combinations.
@@ -88,7 +91,8 @@ std::optional<std::string> Validate(Options& o) {
   if (!o.framesText.empty()) {
     int64_t v = 0;
     if (!WholeNumber(o.framesText, v) || v < 1)
-      return "--frames must be a whole number from 1 to 9223372036854775807 (got \"" + Shown(o.framesText) + "\")";
+      return "--frames must be a whole number from 1 to 9223372036854775807 (got \"" +
+             Shown(o.framesText) + "\")";
     o.frames = v;
   }
   if (!o.dtText.empty()) {
@@ -97,7 +101,8 @@ std::optional<std::string> Validate(Options& o) {
     errno = 0;
     const double v = std::strtod(text, &end);
     if (end == text || *end != '\0' || errno == ERANGE || !(v > 0 && v <= 1))
-      return "--dt must be a number of seconds, more than 0 and at most 1 (got " + Shown(o.dtText) + ")";
+      return "--dt must be a number of seconds, more than 0 and at most 1 (got " + Shown(o.dtText) +
+             ")";
     o.dt = v;
   }
   if (o.headless && !o.frames) return "--headless needs --frames N: without a window nothing else ends the run";
@@ -107,7 +112,8 @@ std::optional<std::string> Validate(Options& o) {
       return "--level must be a level number, 1 or more (got " + Shown(o.levelText) + ")";
     o.level = static_cast<int>(v);
   }
-  if (o.dataDirGiven && o.dataDir.empty()) return "--data-dir must name a folder (got an empty name)";
+  if (o.dataDirGiven && o.dataDir.empty())
+    return "--data-dir must name a folder (got an empty name)";
   if (!o.screenshot.empty()) {
     if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
     const std::filesystem::path p(o.screenshot);
@@ -141,7 +147,8 @@ int StartScenes(engine::Engine& engine, const Options& o) {
     return 1;
   }
   if (o.level && !o.demo && setup.levelsCount > 0 && *o.level > setup.levelsCount) {
-    std::fprintf(stderr, "railslide: --level must be from 1 to %d (got %d) (see --help)\n", setup.levelsCount, *o.level);
+    std::fprintf(stderr, "railslide: --level must be from 1 to %d (got %d) (see --help)\n",
+                 setup.levelsCount, *o.level);
     return kUsageError;
   }
   std::string first = setup.firstScene;

@@ -294,7 +294,8 @@ std::optional<std::string> CheckContentRules(const Level& level) {
 std::optional<json> ParseJsonText(std::string_view text, std::string_view source,
                                   std::string* error) {
   engine::JsonText<json> parsed = engine::ParseJsonStrict<json>(text);
-  if (!parsed.value && error) *error = std::string(source) + ": not valid JSON: " + OneLine(parsed.error);
+  if (!parsed.value && error)
+    *error = std::string(source) + ": not valid JSON: " + OneLine(parsed.error);
   return std::move(parsed.value);
 }
 

@@ -34,7 +34,7 @@ SaveNoticeBanner* AddSaveNoticeBanner(engine::Node* canvas) {
   shade->roundness = 0.25f;
   shade->color = {0.55f, 0.12f, 0.10f, 0.92f};
   shade->raycastTarget = false;  // taps go through to the buttons below
-  banner->text = Label(strip, "NoticeText", "", 20, palette::kText, kCenter, {0, 0}, {480, 60});
+  banner->text = Label(strip, "NoticeText", "", 19, palette::kText, kCenter, {0, 0}, {480, 60});
   banner->text->wrap = true;
   banner->text->raycastTarget = false;
   banner->strip = strip;

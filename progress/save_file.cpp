@@ -29,7 +29,8 @@ engine::FileResult WriteSaveFile(const std::string& path, const Save& save) {
   const std::vector<uint8_t> bytes = EncodeSave(save);
   // The reader would refuse it; better to keep the file that is there.
   if (bytes.size() > kMaxSaveFileBytes)
-    return {false, path + ": the save would be " + std::to_string(bytes.size()) + " bytes, more than 1 MiB"};
+    return {false, path + ": the save would be " + std::to_string(bytes.size()) +
+                       " bytes, more than 1 MiB"};
   return engine::WriteFileAtomic(path, bytes);
 }
 

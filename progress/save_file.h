@@ -13,7 +13,8 @@ namespace railslide {
 // Appended to the data folder as it is, so the folder must come without a trailing slash.
 inline constexpr const char* kSaveFileName = "/gameData.sv";
 
-// Far past any real save (a few hundred bytes); a larger file is refused, not rewritten at each save.
+// Far past any real save (a few hundred bytes); a larger file is refused, not rewritten at each
+// save.
 inline constexpr uint64_t kMaxSaveFileBytes = 1 << 20;
 
 struct SaveFileResult {

@@ -30,6 +30,8 @@ std::optional<std::string> SaveNotices::Take() {
   return text;
 }
 
-void SaveNotices::Reset() { Notices() = {}; }
+void SaveNotices::Reset() {
+  Notices() = {};
+}
 
 }  // namespace railslide

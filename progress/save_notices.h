@@ -6,10 +6,12 @@
 
 namespace railslide {
 
-inline constexpr const char* kSaveFailedNotice = "Progress could not be saved. Trying again at the next save.";
-inline constexpr const char* kSecondCopyNotice = "The game is already open elsewhere. Progress here is not saved.";
+inline constexpr const char* kSaveFailedNotice = "Saving failed. Trying again at the next save.";
+inline constexpr const char* kSecondCopyNotice =
+    "The game is open elsewhere: this window does not save.";
 // Followed by the file the progress now goes to.
-inline constexpr const char* kRecoveredNoticeStart = "Your save could not be read or copied. Progress now goes to ";
+inline constexpr const char* kRecoveredNoticeStart =
+    "Save can't be read or copied: progress now goes to ";
 
 class SaveNotices {
  public:

@@ -33,11 +33,14 @@ LevelData* Ready(const SaveScript& script, const char* operation) {
 
 // A file can share one array between members; the record must not, or stars written for a level
 // would land in the unlock marks or the vehicles.
-IntArray Copy(const IntArray& array) { return array ? MakeIntArray(*array) : nullptr; }
+IntArray Copy(const IntArray& array) {
+  return array ? MakeIntArray(*array) : nullptr;
+}
 
 // Brings every entry outside [low, high] to the nearer end, or to `outside` when given; returns
 // how many were changed.
-int Clamp(const IntArray& array, int32_t low, int32_t high, std::optional<int32_t> outside = std::nullopt) {
+int Clamp(const IntArray& array, int32_t low, int32_t high,
+          std::optional<int32_t> outside = std::nullopt) {
   int changed = 0;
   if (!array) return 0;
   for (int32_t& v : *array) {
@@ -60,8 +63,8 @@ void Apply(const Save& save, LevelData& data) {
   // Only 1 ever meant open: any other mark stays locked.
   const int marks = Clamp(data.levelOpen, 0, 1, 0);
   if (stars || marks)
-    engine::Log::Warning("Save file: brought " + std::to_string(stars) + " stars (0 to 3) and " + std::to_string(marks) +
-                         " unlock marks (0 or 1) into range");
+    engine::Log::Warning("Save file: brought " + std::to_string(stars) + " stars (0 to 3) and " +
+                         std::to_string(marks) + " unlock marks (0 or 1) into range");
 }
 
 // The started components, for the save when the window closes.
@@ -74,7 +77,8 @@ std::vector<SaveScript*>& LiveScripts() {
 
 std::string RecoveredSavePath(const std::string& savePath) {
   const auto slash = savePath.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : savePath.substr(0, slash)) + kRecoveredSaveFileName;
+  return (slash == std::string::npos ? std::string(".") : savePath.substr(0, slash)) +
+         kRecoveredSaveFileName;
 }
 
 void SaveScript::OnStart() {
@@ -83,7 +87,9 @@ void SaveScript::OnStart() {
   LoadData();
 }
 
-void SaveScript::OnDestroy() { std::erase(LiveScripts(), this); }
+void SaveScript::OnDestroy() {
+  std::erase(LiveScripts(), this);
+}
 
 void SaveScript::SaveAllLive() {
   for (SaveScript* script : LiveScripts()) script->SaveData();
@@ -114,6 +120,8 @@ void SaveScript::SaveData() {
 void SaveScript::LoadData() {
   LevelData* data = Ready(*this, "LoadData");
   if (!data) return;
+  // Every load asks the save file itself first: it may be readable again.
+  if (!unreadablePath_.empty()) savePath = unreadablePath_;
   SaveFileResult read = ReadSaveFile(savePath);
   switch (read.status) {
     case SaveFileResult::Status::Missing:
@@ -123,18 +131,22 @@ void SaveScript::LoadData() {
     case SaveFileResult::Status::Unreadable: {
       const std::string recovered = RecoveredSavePath(savePath);
       if (savePath == recovered) {
-        engine::Log::Error("Cannot read the save file: " + read.error + "; progress left as it was");
+        engine::Log::Error("Cannot read the save file: " + read.error +
+                           "; progress left as it was");
         return;
       }
       // The next save would replace the only copy of the player's progress; keep it first.
-      const engine::KeptCopy kept = engine::KeepNumberedCopy(savePath, kCorruptSaveSuffix, kMaxCorruptCopies);
+      const engine::KeptCopy kept =
+          engine::KeepNumberedCopy(savePath, kCorruptSaveSuffix, kMaxCorruptCopies);
       if (kept.ok) {
-        engine::Log::Error("Cannot read the save file: " + read.error + "; progress left as it was; the file is kept as " +
-                           kept.path);
+        engine::Log::Error("Cannot read the save file: " + read.error +
+                           "; progress left as it was; the file is kept as " + kept.path);
       } else {
         // Without a copy the file is never replaced: this run's progress goes beside it.
-        engine::Log::Error("Cannot read the save file: " + read.error + "; could not keep a copy: " + kept.error +
-                           "; progress now goes to " + recovered);
+        engine::Log::Error("Cannot read the save file: " + read.error +
+                           "; could not keep a copy: " + kept.error + "; progress now goes to " +
+                           recovered);
+        unreadablePath_ = savePath;
         savePath = recovered;
         SaveNotices::Post(kRecoveredNoticeStart + recovered.substr(recovered.rfind('/') + 1));
       }

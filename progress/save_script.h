@@ -45,6 +45,9 @@ class SaveScript : public engine::Component {
   void OnStart() override;
   void OnDestroy() override;
   int ExecutionOrder() const override { return kSaveScriptExecutionOrder; }
+
+ private:
+  std::string unreadablePath_;  // the save file savePath was moved away from, if any
 };
 
 }  // namespace railslide

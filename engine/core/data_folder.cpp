@@ -65,8 +65,12 @@ bool DataFolder::Lock(const std::string& folder, std::string* error) {
   return fd != kTaken;
 }
 
-bool DataFolder::WritesAllowed() { return WritesOn(); }
-void DataFolder::SetWritesAllowed(bool allowed) { WritesOn() = allowed; }
+bool DataFolder::WritesAllowed() {
+  return WritesOn();
+}
+void DataFolder::SetWritesAllowed(bool allowed) {
+  WritesOn() = allowed;
+}
 
 std::string DataFolder::Path() {
   std::string path;

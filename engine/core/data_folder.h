@@ -27,7 +27,6 @@ class DataFolder {
   // False once a run has given up writing the folder; nothing that writes there may then write.
   static bool WritesAllowed();
   static void SetWritesAllowed(bool allowed);
-
 };
 
 }  // namespace engine

@@ -28,7 +28,9 @@ PathKind KindOf(const std::string& path) {
   return PathKind::Other;
 }
 
-bool FileExists(const std::string& path) { return KindOf(path) == PathKind::File; }
+bool FileExists(const std::string& path) {
+  return KindOf(path) == PathKind::File;
+}
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error,
                                                   uint64_t maxBytes) {

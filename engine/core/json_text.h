@@ -41,13 +41,16 @@ JsonText<Json> ParseJsonStrict(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxJsonDepth) {
-        result.error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(i);
+        result.error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+                       std::to_string(i);
         return result;
       }
     } else if (c == ']' || c == '}') {
@@ -56,13 +59,15 @@ JsonText<Json> ParseJsonStrict(std::string_view text) {
   }
   std::vector<std::set<std::string>> openObjects;
   std::string lastKey;
-  const typename Json::parser_callback_t watch = [&](int, typename Json::parse_event_t event, Json& parsed) {
+  const typename Json::parser_callback_t watch = [&](int, typename Json::parse_event_t event,
+                                                     Json& parsed) {
     using Event = typename Json::parse_event_t;
     if (event == Event::object_start) openObjects.emplace_back();
     if (event == Event::object_end && !openObjects.empty()) openObjects.pop_back();
     if (event == Event::key) {
       lastKey = parsed.template get<std::string>();
-      if (!openObjects.empty() && !openObjects.back().insert(lastKey).second && result.duplicateKey.empty())
+      if (!openObjects.empty() && !openObjects.back().insert(lastKey).second &&
+          result.duplicateKey.empty())
         result.duplicateKey = lastKey;
     }
     return true;
@@ -77,7 +82,8 @@ JsonText<Json> ParseJsonStrict(std::string_view text) {
   } catch (const typename Json::exception& e) {
     std::string what = e.what();
     // Drop nlohmann's "[json.exception.parse_error.101] " tag; the position and cause stay.
-    if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+    if (const auto close = what.find("] ");
+        what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
       what = what.substr(close + 2);
     result.error = JsonShown(what, 160);
     if (!lastKey.empty() && what.find("number overflow") != std::string::npos)

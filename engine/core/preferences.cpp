@@ -87,12 +87,29 @@ PreferencesText ParsePreferences(std::string_view text) {
   return result;
 }
 
+std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entries) {
+  std::string text;
+  char buf[64];
+  for (const auto& [key, value] : entries) {
+    if (const int* i = std::get_if<int>(&value)) {
+      text += "int " + key + " " + std::to_string(*i) + "\n";
+    } else {
+      // Nine digits bring every float back exactly.
+      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(std::get<float>(value)));
+      text += "float " + key + " " + buf + "\n";
+    }
+  }
+  return text;
+}
+
 std::map<std::string, Preferences::Value>& Preferences::Entries() {
   static std::map<std::string, Value> entries;
   return entries;
 }
 
-std::string Preferences::FilePath() { return DataFolder::Path() + "/" + kFileName; }
+std::string Preferences::FilePath() {
+  return DataFolder::Path() + "/" + kFileName;
+}
 
 void Preferences::Reload() {
   Entries().clear();
@@ -111,11 +128,14 @@ void Preferences::EnsureLoaded() {
     Log::Error("Preferences: " + error + "; starting from defaults");
     return;
   }
-  PreferencesText parsed = ParsePreferences(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  PreferencesText parsed = ParsePreferences(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!parsed.problems.empty()) {
     std::string problems;
-    for (size_t i = 0; i < parsed.problems.size() && i < 3; ++i) problems += (i ? "; " : "") + parsed.problems[i];
-    if (parsed.problems.size() > 3) problems += "; and " + std::to_string(parsed.problems.size() - 3) + " more";
+    for (size_t i = 0; i < parsed.problems.size() && i < 3; ++i)
+      problems += (i ? "; " : "") + parsed.problems[i];
+    if (parsed.problems.size() > 3)
+      problems += "; and " + std::to_string(parsed.problems.size() - 3) + " more";
     const KeptCopy kept = KeepNumberedCopy(path, ".corrupt", kMaxCorruptCopies);
     Log::Error("Preferences file " + path + " is damaged (" + problems + "); " +
                (kept.ok ? "kept as " + kept.path : "could not keep a copy: " + kept.error) +
@@ -127,17 +147,7 @@ void Preferences::EnsureLoaded() {
 void Preferences::Persist() {
   // Another running copy owns the folder.
   if (!DataFolder::WritesAllowed()) return;
-  std::string text;
-  char buf[64];
-  for (const auto& [key, value] : Entries()) {
-    if (const int* i = std::get_if<int>(&value)) {
-      text += "int " + key + " " + std::to_string(*i) + "\n";
-    } else {
-      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(std::get<float>(value)));
-      text += "float " + key + " " + buf + "\n";
-    }
-  }
-  const FileResult r = WriteFileAtomic(FilePath(), text);
+  const FileResult r = WriteFileAtomic(FilePath(), FormatPreferences(Entries()));
   if (!r.ok) Log::Error("Preferences: " + r.error);
 }
 

@@ -18,6 +18,8 @@ struct PreferencesText {
 
 // Reads the file's text line by line; a damaged line is dropped alone.
 PreferencesText ParsePreferences(std::string_view text);
+// The file's text for `entries`, one line each, in key order.
+std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entries);
 
 // File format, one entry per line: "int <key> <value>" or "float <key> <value>".
 // Keys are printable ASCII without spaces. Every write replaces the file atomically.

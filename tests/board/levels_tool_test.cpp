@@ -76,7 +76,8 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"bad-json", R"({"levels": [)" + std::string(kGood) + ",", "not valid JSON: parse error at line"},
+      {"bad-json", R"({"levels": [)" + std::string(kGood) + ",",
+       "not valid JSON: parse error at line"},
       {"unknown-char", FileWithSecondLevel(Level(R"(["#=#", "ox=", "#=#"])")),
        "level 2: \"grid\" row 2, column 2: unknown slot character 'x'"},
       {"ragged", FileWithSecondLevel(Level(R"(["#=#", "o_", "#=#"])")),
@@ -93,7 +94,8 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
        "level 2: finish (1, 2) is '_', not a rail slot"},
       {"finish-not-top", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[2, 1]")),
        "level 2: finish (2, 1) is not in the top row (y = 2)"},
-      {"finish-off-board", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 3]")),
+      {"finish-off-board",
+       FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 3]")),
        "level 2: finish (1, 3) is off the 3 x 3 board"},
       {"one-mine", FileWithSecondLevel(Level(R"(["#=#", "o_M", "#=#"])")),
        "level 2: 1 mine 'M' at (2, 1); a level has no mines or exactly two"},

@@ -65,7 +65,8 @@ TEST_F(PreferencesTest, DamagedLinesAreDroppedAloneAndEachDamagedFileIsKept) {
     ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_NE(log.Entries()[0].text.find("line 2"), std::string::npos) << log.Entries()[0].text;
     EXPECT_NE(log.Entries()[0].text.find("line 4"), std::string::npos) << log.Entries()[0].text;
-    EXPECT_NE(log.Entries()[0].text.find("kept as " + Preferences::FilePath() + ".corrupt"), std::string::npos);
+    EXPECT_NE(log.Entries()[0].text.find("kept as " + Preferences::FilePath() + ".corrupt"),
+              std::string::npos);
   }
   EXPECT_EQ(kept(".corrupt"), first);
   // The next write keeps the good entries and replaces the damaged file.
@@ -77,7 +78,8 @@ TEST_F(PreferencesTest, DamagedLinesAreDroppedAloneAndEachDamagedFileIsKept) {
   LogCapture log;
   EXPECT_EQ(Preferences::GetInt("sl", 0), 1);
   ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
-  EXPECT_NE(log.Entries()[0].text.find("kept as " + Preferences::FilePath() + ".corrupt.1"), std::string::npos)
+  EXPECT_NE(log.Entries()[0].text.find("kept as " + Preferences::FilePath() + ".corrupt.1"),
+            std::string::npos)
       << log.Entries()[0].text;
   EXPECT_EQ(kept(".corrupt"), first);
   EXPECT_EQ(kept(".corrupt.1"), second);

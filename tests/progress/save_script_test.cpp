@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -265,7 +265,8 @@ TEST_F(SaveScriptTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverReplaced) {
   const std::vector<uint8_t> damaged = {0, 1, 2, 3};
   WriteBytes(SavePath(), damaged);
   for (int n = 0; n < 10; ++n)
-    WriteBytes(SavePath() + ".corrupt" + (n ? "." + std::to_string(n) : ""), {9, static_cast<uint8_t>(n)});
+    WriteBytes(SavePath() + ".corrupt" + (n ? "." + std::to_string(n) : ""),
+               {9, static_cast<uint8_t>(n)});
   const std::string recovered = dir_ + "/gameData-recovered.sv";
   {
     engine::Engine engine;
@@ -294,8 +295,10 @@ TEST_F(SaveScriptTest, WhatIsNotASaveFileIsNamedAndLeftAlone) {
     const char* message;
   };
   const Case cases[] = {
-      {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); }, "is a folder"},
-      {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+      {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); },
+       "is a folder"},
+      {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "not a regular file"},
       {"oversized",
        [](const std::string& p) {
          Save big;
@@ -314,7 +317,8 @@ TEST_F(SaveScriptTest, WhatIsNotASaveFileIsNamedAndLeftAlone) {
     engine::LogCapture log;
     Scene s = Start(engine);
     EXPECT_FALSE(log.Contains(LogLevel::Info, "No existing save."));
-    EXPECT_TRUE(Mentions(log, LogLevel::Error, c.message)) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+    EXPECT_TRUE(Mentions(log, LogLevel::Error, c.message))
+        << (log.Entries().empty() ? "" : log.Entries()[0].text);
     ExpectAuthored(*s.data);
     s.script->SaveData();
     EXPECT_EQ(fs::status(SavePath()).type(), before);

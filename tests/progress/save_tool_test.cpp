@@ -1,6 +1,6 @@
 // railslide-save as a program: the JSON it prints, the files it writes, the input it refuses.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,7 +112,8 @@ TEST_F(SaveToolTest, BadInputGivesAMessageAndExitCodeOneAndLeavesTheFile) {
       {R"({"sMoney":7,"sTrains":"1,0","sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null})",
        "member \"sTrains\" must be an array"},
   };
-  const std::string members = R"("sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null})";
+  const std::string members =
+      R"("sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null})";
   const std::string deep(70000, '[');
   const std::string longLine = R"({"sMoney":")" + std::string(1 << 19, 'x') + "\"," + members;
   const std::vector<std::pair<std::string, std::string>> hostile = {
@@ -175,7 +176,8 @@ TEST_F(SaveToolTest, SavesOverOneMebibyteAreRefused) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("more than 1 MiB"), std::string::npos) << r.err;
 
-  std::string json = R"({"sMoney":0,"sTrains":null,"sTrain":0,"levelIndex":0,"levelOpen":null,"totalStars":[0)";
+  std::string json =
+      R"({"sMoney":0,"sTrains":null,"sTrain":0,"levelIndex":0,"levelOpen":null,"totalStars":[0)";
   for (int i = 0; i < 300000; ++i) json += ",3";
   json += "]}";
   fs::remove(file);

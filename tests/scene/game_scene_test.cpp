@@ -8,10 +8,10 @@
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
 #include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
+#include "content/save_notice_banner.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -28,11 +28,11 @@
 #include "flow/ui_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
-#include "content/save_notice_banner.h"
 #include "progress/save_file.h"
 #include "progress/save_notices.h"
 #include "progress/save_script.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -209,7 +209,13 @@ TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
   Start();
   engine::Node* strip = engine.ActiveScene().Find("Canvas/SaveNotice/Strip");
   ASSERT_NE(strip, nullptr);
-  const auto shown = [&] { return strip->ActiveInHierarchy() ? engine.ActiveScene().Find("Canvas/SaveNotice/Strip/NoticeText")->GetComponent<engine::Text>()->text : std::string(); };
+  const auto shown = [&] {
+    return strip->ActiveInHierarchy() ? engine.ActiveScene()
+                                            .Find("Canvas/SaveNotice/Strip/NoticeText")
+                                            ->GetComponent<engine::Text>()
+                                            ->text
+                                      : std::string();
+  };
   EXPECT_EQ(shown(), std::string(kRecoveredNoticeStart) + "gameData-recovered.sv");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "gameData.sv"));
   EXPECT_TRUE(std::filesystem::exists(dir / "gameData-recovered.sv"));

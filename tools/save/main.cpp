@@ -41,7 +41,8 @@ int Write(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   std::string busy;
   if (!engine::DataFolder::Lock(folder.empty() ? "." : folder, &busy))
-    return Fail("the game is running on this folder (" + busy + "); close it first, the file is left as it was");
+    return Fail("the game is running on this folder (" + busy +
+                "); close it first, the file is left as it was");
   const engine::FileResult written = railslide::WriteSaveFile(path, *parsed.save);
   if (!written.ok) return Fail(written.error);
   return 0;

@@ -57,8 +57,9 @@ SaveJsonResult SaveFromJson(const std::string& text) {
   }
   engine::JsonText<Json> parsed = engine::ParseJsonStrict<Json>(text);
   if (!parsed.value) {
-    result.error = parsed.duplicateKey.empty() ? parsed.error
-                                               : "member \"" + engine::JsonShown(parsed.duplicateKey) + "\" appears twice";
+    result.error = parsed.duplicateKey.empty()
+                       ? parsed.error
+                       : "member \"" + engine::JsonShown(parsed.duplicateKey) + "\" appears twice";
     return result;
   }
   const Json& j = *parsed.value;
@@ -86,7 +87,9 @@ SaveJsonResult SaveFromJson(const std::string& text) {
     if (!isArray) {
       int32_t value = 0;
       if (!ReadInt(*it, value)) {
-        result.error = "member \"" + member + "\" must be an integer in the 32-bit signed range, not " + engine::JsonShown(it->dump());
+        result.error = "member \"" + member +
+                       "\" must be an integer in the 32-bit signed range, not " +
+                       engine::JsonShown(it->dump());
         return result;
       }
       if (member == "sMoney") save.sMoney = value;
@@ -105,7 +108,8 @@ SaveJsonResult SaveFromJson(const std::string& text) {
         int32_t value = 0;
         if (!ReadInt((*it)[i], value)) {
           result.error = "member \"" + member + "\"[" + std::to_string(i) +
-                         "] must be an integer in the 32-bit signed range, not " + engine::JsonShown((*it)[i].dump());
+                         "] must be an integer in the 32-bit signed range, not " +
+                         engine::JsonShown((*it)[i].dump());
           return result;
         }
         values.push_back(value);
