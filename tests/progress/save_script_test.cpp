@@ -286,6 +286,41 @@ TEST_F(SaveScriptTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverReplaced) {
   EXPECT_EQ(ReadBytes(SavePath()), damaged);
 }
 
+// A save the player's account may not read: the same, through the file's permissions. Root reads
+// everything, so as root the game runs in a child that has become "nobody".
+TEST_F(SaveScriptTest, ASaveThePlayerMayNotReadIsNeverReplaced) {
+  Save stored;
+  stored.sMoney = 500;
+  stored.totalStars = MakeIntArray({3, 3, 3});
+  ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
+  const std::vector<uint8_t> before = ReadBytes(SavePath());
+  ASSERT_EQ(::chmod(SavePath().c_str(), 0), 0);
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    {
+      engine::Engine engine;
+      Scene s = Start(engine);
+      s.data->money = 7;
+      s.script->SaveData();
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(::chmod(SavePath().c_str(), 0644), 0);
+  EXPECT_EQ(ReadBytes(SavePath()), before);
+  const SaveFileResult recovered = ReadSaveFile(dir_ + "/gameData-recovered.sv");
+  ASSERT_EQ(recovered.status, SaveFileResult::Status::Loaded) << recovered.error;
+  EXPECT_EQ(recovered.save->sMoney, 7);
+}
+
 // Neither a folder, a pipe nor an oversized file where the save belongs is read as "no save", and
 // none of them is replaced.
 TEST_F(SaveScriptTest, WhatIsNotASaveFileIsNamedAndLeftAlone) {
