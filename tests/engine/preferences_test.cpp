@@ -43,7 +43,8 @@ TEST_F(PreferencesTest, RoundTripAcrossReloadsWithDefaults) {
   EXPECT_EQ(Preferences::GetInt("selectedTrain", 0), -3);
   EXPECT_EQ(Preferences::GetFloat("savedVolume", 1.0f), 0.1f);  // exact: written with 9 digits
   EXPECT_EQ(Preferences::GetInt("savedVolume", 7), 7);          // wrong kind reads the default
-  EXPECT_FALSE(std::filesystem::exists(Preferences::FilePath() + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename(), Preferences::kFileName) << "a temporary file is left behind";
 }
 
 // A damaged line costs only that entry; each different damaged file gets its own copy.
