@@ -17,6 +17,7 @@
 #include "menu/currency_particles_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
+#include "engine/i18n/translation.h"
 
 namespace railslide {
 namespace {
@@ -41,7 +42,7 @@ void UIController::OnDestroy() {
 }
 
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
-  if (levelText) levelText->text = "LEVEL " + std::to_string(newLevelIndex + 1);
+  if (levelText) levelText->text = engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -88,7 +89,7 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   co_await engine::WaitSeconds(1.0);
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
-    levelCompleteText->text = "LEVEL " + std::to_string((record ? record->selectedLevel : 0) + 1);
+    levelCompleteText->text = engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);

@@ -20,6 +20,7 @@
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
+#include "engine/i18n/translation.h"
 
 namespace railslide {
 namespace {
@@ -125,7 +126,7 @@ void GameMenu::UpdateButtonData() {
   if (selectButtonText) selectButtonText->node().SetActive(owned);
   if (buyButtonText) buyButtonText->node().SetActive(!owned);
   if (owned) {
-    if (selectButtonText) selectButtonText->text = selectedTrain == record->selectedTrain ? "selected" : "select";
+    if (selectButtonText) selectButtonText->text = selectedTrain == record->selectedTrain ? engine::Tr("selected") : engine::Tr("select");
   } else if (buyButtonText) {
     buyButtonText->text = std::to_string(PriceOf(selectedTrain));
   }

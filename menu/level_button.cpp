@@ -12,6 +12,7 @@
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
+#include "engine/i18n/translation.h"
 
 namespace railslide {
 
@@ -20,7 +21,7 @@ void LevelButton::SetLevelButtonData(int32_t inLevel, LevelData* inLevelData, Sa
   saveScript = inSaveScript;
   level = inLevel;
   levelData = inLevelData;
-  if (levelText) levelText->text = "level " + std::to_string(inLevel + 1);
+  if (levelText) levelText->text = engine::Format(engine::Tr("level %d"), inLevel + 1);
   if (starsUI) {
     if (inIsUnlocked) starsUI->SetStarsUI(inStars, false);
     starsUI->node().SetActive(inIsUnlocked);

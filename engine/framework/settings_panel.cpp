@@ -1,7 +1,9 @@
 // Settings panel switches.
 #include "engine/framework/settings_panel.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/framework/language_choice.h"
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
@@ -48,6 +50,13 @@ bool SettingsPanel::VibrationOn() const { return Settings::VibrationOn(); }
 void SettingsPanel::SetVibration(bool on) {
   Settings::SetInt(SettingKey::Vibration, on ? 1 : 0);
   if (onChanged) onChanged();
+}
+
+void SettingsPanel::NextLanguage() {
+  LanguageChoice::Next();
+  if (onChanged) onChanged();
+  Engine& engine = Engine::Current();
+  engine.LoadScene(engine.ActiveScene().Name());
 }
 
 }  // namespace engine
