@@ -9,6 +9,27 @@
 #include "engine/framework/sound_player.h"
 
 namespace engine {
+namespace {
+
+// Opens the panel of the scene built after a language change, so the player sees the switch in
+// the new language and can step on to the next.
+class ReopenSettingsAfterLoad final : public Component {
+ public:
+  Handle<SettingsPanel> previous;
+  int framesLeft = 10;
+
+  void OnUpdate() override {
+    SettingsPanel* panel = SettingsPanel::Instance();
+    if (panel && panel != previous.Get()) {
+      panel->Open();
+      node().Destroy();
+    } else if (--framesLeft <= 0) {
+      node().Destroy();
+    }
+  }
+};
+
+}  // namespace
 
 void SettingsPanel::OnCreate() { instance_ = this; }
 
@@ -56,6 +77,7 @@ void SettingsPanel::NextLanguage() {
   LanguageChoice::Next();
   if (onChanged) onChanged();
   Engine& engine = Engine::Current();
+  engine.PersistentScene().CreateNode("ReopenSettings")->AddComponent<ReopenSettingsAfterLoad>()->previous = this;
   engine.LoadScene(engine.ActiveScene().Name());
 }
 

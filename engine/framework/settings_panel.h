@@ -11,7 +11,8 @@ namespace engine {
 // The panel's node is the visible panel; opening and closing switch it. The sound switch writes
 // the settings entry `Volume` (1 or 0) and raises the sound player's volume-change notification
 // with 1.0 or 0.0; the vibration switch writes `Vibration`; the language switch steps the
-// language choice and builds the active scene again, so every label is shown in the new one.
+// language choice and builds the active scene again, so every label is shown in the new one, and
+// opens that scene's panel.
 class SettingsPanel final : public Component {
  public:
   static SettingsPanel* Instance() { return instance_.Get(); }
