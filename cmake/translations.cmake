@@ -4,7 +4,6 @@
 find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
 find_program(XGETTEXT_EXECUTABLE xgettext)
 find_program(MSGMERGE_EXECUTABLE msgmerge)
-find_program(MSGCMP_EXECUTABLE msgcmp)
 
 set(RAILSLIDE_PO_DIR ${PROJECT_SOURCE_DIR}/po)
 
@@ -34,7 +33,6 @@ function(railslide_embed_catalogues target)
     COMMENT "Building the catalogues into the program"
     VERBATIM)
   target_sources(${target} PRIVATE ${generated})
-  set(RAILSLIDE_LOCALE_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/locale CACHE INTERNAL "Compiled catalogues")
 endfunction()
 
 # `cmake --build --preset ci --target update-po` refreshes po/railslide.pot from the sources

@@ -48,7 +48,8 @@ engine::Button* TextButton(Node* parent, const std::string& name, const std::str
   image->color = color;
   auto* button = n->AddComponent<engine::Button>();
   // Clear of the rounded ends, so a long caption shrinks before it touches them.
-  Label(n, "Caption", caption, fontSize, palette::kText, kCenter, {0, 0}, {size.x - size.y * 0.5f, size.y});
+  Label(n, "Caption", caption, fontSize, palette::kText, kCenter, {0, 0},
+        {size.x - size.y * 0.5f, size.y});
   return button;
 }
 

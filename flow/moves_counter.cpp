@@ -9,6 +9,7 @@
 #include "board/rating.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -18,7 +19,6 @@
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
-#include "engine/i18n/translation.h"
 
 namespace railslide {
 namespace {
@@ -82,8 +82,9 @@ void MovesCounter::LevelFailed() {
     if (resultText) resultText->text = engine::Tr("Too many moves, try again");
     if (moreMovesButton) SetActive(&moreMovesButton->node(), false);
   } else {
-    if (resultText) resultText->text = engine::TrN("Too many moves, try again or get %d more move!",
-                                                     "Too many moves, try again or get %d more moves!", 5);
+    if (resultText)
+      resultText->text = engine::TrN("Too many moves, try again or get %d more move!",
+                                     "Too many moves, try again or get %d more moves!", 5);
     if (moreMovesButton) SetActive(&moreMovesButton->node(), true);
   }
 }

@@ -8,6 +8,7 @@
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
@@ -17,7 +18,6 @@
 #include "menu/currency_particles_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
-#include "engine/i18n/translation.h"
 
 namespace railslide {
 namespace {
@@ -89,7 +89,8 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   co_await engine::WaitSeconds(1.0);
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
-    levelCompleteText->text = engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
+    levelCompleteText->text =
+        engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);

@@ -5,6 +5,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/stars_ui.h"
@@ -12,7 +13,6 @@
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
-#include "engine/i18n/translation.h"
 
 namespace railslide {
 

@@ -5,11 +5,11 @@
 
 #include "board/level.h"
 #include "engine/core/node.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/text.h"
 #include "menu/level_button.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
-#include "engine/i18n/translation.h"
 
 namespace railslide {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/node.h"
-#include "engine/ui/text.h"
 #include "engine/i18n/translation.h"
+#include "engine/ui/text.h"
 
 namespace railslide {
 
@@ -15,9 +15,13 @@ void ShopPopUp::Fill(const char* message, int32_t amount, bool offerAccept) {
   if (acceptButton) acceptButton->SetActive(offerAccept);
 }
 
-void ShopPopUp::SetShopPopUpBuy(int32_t price) { Fill(engine::TrNoop("Get that bike for:"), price, true); }
+void ShopPopUp::SetShopPopUpBuy(int32_t price) {
+  Fill(engine::TrNoop("Get that bike for:"), price, true);
+}
 
-void ShopPopUp::SetShopPopUpNotEnoughMoney(int32_t price) { Fill(engine::TrNoop("Not enough stars!"), price, false); }
+void ShopPopUp::SetShopPopUpNotEnoughMoney(int32_t price) {
+  Fill(engine::TrNoop("Not enough stars!"), price, false);
+}
 
 void ShopPopUp::SetShopPopUpRecieved(int32_t recievedStarsAmount) {
   Fill(engine::TrNoop("You have recieved:"), recievedStarsAmount, false);

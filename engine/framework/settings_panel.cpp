@@ -77,7 +77,10 @@ void SettingsPanel::NextLanguage() {
   LanguageChoice::Next();
   if (onChanged) onChanged();
   Engine& engine = Engine::Current();
-  engine.PersistentScene().CreateNode("ReopenSettings")->AddComponent<ReopenSettingsAfterLoad>()->previous = this;
+  engine.PersistentScene()
+      .CreateNode("ReopenSettings")
+      ->AddComponent<ReopenSettingsAfterLoad>()
+      ->previous = this;
   engine.LoadScene(engine.ActiveScene().Name());
 }
 

@@ -44,7 +44,8 @@ std::string_view HeaderField(std::string_view header, std::string_view name) {
   while (at < header.size()) {
     const size_t end = std::min(header.find('\n', at), header.size());
     std::string_view line = header.substr(at, end - at);
-    if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == ':') {
+    if (line.size() > name.size() && line.substr(0, name.size()) == name &&
+        line[name.size()] == ':') {
       return line.substr(name.size() + 1);
     }
     at = end + 1;
@@ -76,7 +77,8 @@ std::optional<MoCatalog> MoCatalog::Parse(std::string_view bytes, std::string& e
     }
   }
   uint32_t revision = 0, count = 0, originals = 0, translations = 0;
-  if (!r.Word(4, revision) || !r.Word(8, count) || !r.Word(12, originals) || !r.Word(16, translations)) {
+  if (!r.Word(4, revision) || !r.Word(8, count) || !r.Word(12, originals) ||
+      !r.Word(16, translations)) {
     error = "header cut short";
     return std::nullopt;
   }
@@ -93,7 +95,8 @@ std::optional<MoCatalog> MoCatalog::Parse(std::string_view bytes, std::string& e
   MoCatalog catalog;
   for (uint32_t i = 0; i < count; ++i) {
     std::string_view id, text;
-    if (!r.String(originals, i, id, error) || !r.String(translations, i, text, error)) return std::nullopt;
+    if (!r.String(originals, i, id, error) || !r.String(translations, i, text, error))
+      return std::nullopt;
     if (id.empty()) {
       const std::string type = Lower(HeaderField(text, "Content-Type"));
       if (!type.empty() && type.find("charset=utf-8") == std::string::npos) {

@@ -26,7 +26,6 @@ class MoCatalog {
   const std::string* FindPlural(std::string_view msgid, uint64_t n) const;
 
   const PluralForms& Plural() const { return plural_; }
-  size_t Size() const { return entries_.size(); }
   // Every translated text (each plural form), for checks such as font coverage.
   std::vector<std::string_view> Translations() const;
 

@@ -8,7 +8,22 @@ namespace engine {
 
 struct PluralForms::Node {
   enum class Op : uint8_t {
-    Number, N, Not, Mul, Div, Mod, Add, Sub, Less, LessEq, Greater, GreaterEq, Eq, NotEq, And, Or,
+    Number,
+    N,
+    Not,
+    Mul,
+    Div,
+    Mod,
+    Add,
+    Sub,
+    Less,
+    LessEq,
+    Greater,
+    GreaterEq,
+    Eq,
+    NotEq,
+    And,
+    Or,
     Choose
   };
   Op op = Op::Number;
@@ -17,28 +32,47 @@ struct PluralForms::Node {
 
   uint64_t Evaluate(uint64_t n) const {
     switch (op) {
-      case Op::Number: return value;
-      case Op::N: return n;
-      case Op::Not: return a->Evaluate(n) == 0;
-      case Op::And: return a->Evaluate(n) && b->Evaluate(n);
-      case Op::Or: return a->Evaluate(n) || b->Evaluate(n);
-      case Op::Choose: return a->Evaluate(n) ? b->Evaluate(n) : c->Evaluate(n);
-      default: break;
+      case Op::Number:
+        return value;
+      case Op::N:
+        return n;
+      case Op::Not:
+        return a->Evaluate(n) == 0;
+      case Op::And:
+        return a->Evaluate(n) && b->Evaluate(n);
+      case Op::Or:
+        return a->Evaluate(n) || b->Evaluate(n);
+      case Op::Choose:
+        return a->Evaluate(n) ? b->Evaluate(n) : c->Evaluate(n);
+      default:
+        break;
     }
     const uint64_t x = a->Evaluate(n), y = b->Evaluate(n);
     switch (op) {
-      case Op::Mul: return x * y;
-      case Op::Div: return y ? x / y : 0;
-      case Op::Mod: return y ? x % y : 0;
-      case Op::Add: return x + y;
-      case Op::Sub: return x - y;
-      case Op::Less: return x < y;
-      case Op::LessEq: return x <= y;
-      case Op::Greater: return x > y;
-      case Op::GreaterEq: return x >= y;
-      case Op::Eq: return x == y;
-      case Op::NotEq: return x != y;
-      default: return 0;
+      case Op::Mul:
+        return x * y;
+      case Op::Div:
+        return y ? x / y : 0;
+      case Op::Mod:
+        return y ? x % y : 0;
+      case Op::Add:
+        return x + y;
+      case Op::Sub:
+        return x - y;
+      case Op::Less:
+        return x < y;
+      case Op::LessEq:
+        return x <= y;
+      case Op::Greater:
+        return x > y;
+      case Op::GreaterEq:
+        return x >= y;
+      case Op::Eq:
+        return x == y;
+      case Op::NotEq:
+        return x != y;
+      default:
+        return 0;
     }
   }
 };
@@ -153,7 +187,8 @@ class Parser {
       node->value = v;
       return node;
     }
-    return Fail(pos_ < s_.size() ? "unexpected '" + std::string(1, s_[pos_]) + "'" : "unexpected end");
+    return Fail(pos_ < s_.size() ? "unexpected '" + std::string(1, s_[pos_]) + "'"
+                                 : "unexpected end");
   }
 
   bool Accept(std::string_view token) {
@@ -229,7 +264,8 @@ std::optional<PluralForms> PluralForms::Parse(std::string_view header, std::stri
   }
   Parser parser(*plural);
   NodePtr root = parser.Expression();
-  if (root && !parser.AtEnd()) parser.error = "unexpected text at column " + std::to_string(parser.Position() + 1);
+  if (root && !parser.AtEnd())
+    parser.error = "unexpected text at column " + std::to_string(parser.Position() + 1);
   if (!root || !parser.error.empty()) {
     error = "plural expression: " + parser.error;
     return std::nullopt;

@@ -1,4 +1,5 @@
-// The plural rule of a catalogue: its `Plural-Forms` expression, parsed once and evaluated per count.
+// The plural rule of a catalogue: its `Plural-Forms` expression, parsed once and evaluated per
+// count.
 #pragma once
 
 #include <cstdint>

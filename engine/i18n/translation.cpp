@@ -14,9 +14,9 @@ namespace {
 
 // Ids are what the preference store keeps: append new languages, never renumber.
 constexpr Language kKnown[] = {
-    {"en", "ENGLISH", 1},  {"de", "DEUTSCH", 2},  {"fr", "FRANÇAIS", 3},
-    {"es", "ESPAÑOL", 4},  {"it", "ITALIANO", 5}, {"pt_BR", "PORTUGUÊS (BR)", 6},
-    {"pl", "POLSKI", 7},   {"ru", "РУССКИЙ", 8},  {"uk", "УКРАЇНСЬКА", 9},
+    {"en", "ENGLISH", 1}, {"de", "DEUTSCH", 2},  {"fr", "FRANÇAIS", 3},
+    {"es", "ESPAÑOL", 4}, {"it", "ITALIANO", 5}, {"pt_BR", "PORTUGUÊS (BR)", 6},
+    {"pl", "POLSKI", 7},  {"ru", "РУССКИЙ", 8},  {"uk", "УКРАЇНСЬКА", 9},
 };
 
 struct State {
@@ -90,7 +90,9 @@ std::string Format(std::string_view pattern, int64_t value) {
   return Replace(pattern, 'd', std::to_string(value));
 }
 
-std::string Format(std::string_view pattern, std::string_view text) { return Replace(pattern, 's', text); }
+std::string Format(std::string_view pattern, std::string_view text) {
+  return Replace(pattern, 's', text);
+}
 
 std::vector<Language> Translation::Shipped() {
   std::vector<Language> out;
@@ -184,6 +186,8 @@ bool Translation::Use(const std::string& code) {
   return false;
 }
 
-const std::string& Translation::Current() { return Current_().code; }
+const std::string& Translation::Current() {
+  return Current_().code;
+}
 
 }  // namespace engine

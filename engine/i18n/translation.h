@@ -15,7 +15,9 @@ std::string Tr(std::string_view msgid);
 // The current language's form for `n` of a text with a number in it, with `n` put for "%d".
 std::string TrN(std::string_view singular, std::string_view plural, int64_t n);
 // Marks a text for the catalogues where it is kept in a table and translated later.
-constexpr const char* TrNoop(const char* msgid) { return msgid; }
+constexpr const char* TrNoop(const char* msgid) {
+  return msgid;
+}
 
 // Puts `value` for each "%d", or `text` for each "%s", in a (translated) pattern; "%%" is a
 // percent sign, and any other directive stays as written, so a damaged catalogue cannot make it

@@ -20,8 +20,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 }
 
 // A word wider than the box stays whole on its own line: the size search then shrinks it.
-std::vector<std::string> Lines(TextMeasurer& m, const std::string& text, int px, bool bold, bool wrap,
-                               int boxWidth) {
+std::vector<std::string> Lines(TextMeasurer& m, const std::string& text, int px, bool bold,
+                               bool wrap, int boxWidth) {
   std::vector<std::string> out;
   for (const std::string& paragraph : Split(text, '\n')) {
     if (!wrap) {
@@ -44,8 +44,8 @@ std::vector<std::string> Lines(TextMeasurer& m, const std::string& text, int px,
   return out;
 }
 
-TextLayout Measure(TextMeasurer& m, const std::string& text, int px, bool bold, bool wrap, int boxWidth,
-                   int boxHeight) {
+TextLayout Measure(TextMeasurer& m, const std::string& text, int px, bool bold, bool wrap,
+                   int boxWidth, int boxHeight) {
   TextLayout layout;
   layout.pixelSize = px;
   const std::vector<std::string> lines = Lines(m, text, px, bold, wrap, boxWidth);
@@ -54,15 +54,16 @@ TextLayout Measure(TextMeasurer& m, const std::string& text, int px, bool bold, 
     layout.lines += lines[i];
     layout.width = std::max(layout.width, lines[i].empty() ? 0 : m.LineWidth(lines[i], px, bold));
   }
-  layout.height = m.LineSkip(px, bold) * static_cast<int>(lines.size() - 1) + m.LineHeight(px, bold);
+  layout.height =
+      m.LineSkip(px, bold) * static_cast<int>(lines.size() - 1) + m.LineHeight(px, bold);
   layout.fits = layout.width <= boxWidth && layout.height <= boxHeight;
   return layout;
 }
 
 }  // namespace
 
-TextLayout LayOutText(TextMeasurer& measurer, const std::string& text, int pixelSize, bool bold, bool wrap,
-                      int boxWidth, int boxHeight) {
+TextLayout LayOutText(TextMeasurer& measurer, const std::string& text, int pixelSize, bool bold,
+                      bool wrap, int boxWidth, int boxHeight) {
   pixelSize = std::max(1, pixelSize);
   const int smallest = std::max(1, pixelSize / 3);
   TextLayout layout = Measure(measurer, text, pixelSize, bold, wrap, boxWidth, boxHeight);
@@ -79,7 +80,8 @@ TextLayout LayOutText(TextMeasurer& measurer, const std::string& text, int pixel
   }
   // A jump may land below the largest size that fits.
   while (layout.fits && layout.pixelSize + 1 < failed) {
-    TextLayout larger = Measure(measurer, text, layout.pixelSize + 1, bold, wrap, boxWidth, boxHeight);
+    TextLayout larger =
+        Measure(measurer, text, layout.pixelSize + 1, bold, wrap, boxWidth, boxHeight);
     if (!larger.fits) break;
     layout = std::move(larger);
   }

@@ -28,7 +28,7 @@ struct TextLayout {
 // else at the largest smaller size that does (down to a third of it). With `wrap`, lines are
 // broken at spaces to the box's width first; without, only at the text's own '\n', so a button
 // caption stays on one line and shrinks instead.
-TextLayout LayOutText(TextMeasurer& measurer, const std::string& text, int pixelSize, bool bold, bool wrap,
-                      int boxWidth, int boxHeight);
+TextLayout LayOutText(TextMeasurer& measurer, const std::string& text, int pixelSize, bool bold,
+                      bool wrap, int boxWidth, int boxHeight);
 
 }  // namespace engine

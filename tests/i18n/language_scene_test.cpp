@@ -48,10 +48,10 @@ TEST_F(LanguageSceneTest, EachLanguagesTextsReachTheScreen) {
     const char* shop;
     const char* level;
   } cases[] = {
-      {"en", "PLAY", "SHOP", "LEVEL 1"},         {"de", "SPIELEN", "SHOP", "LEVEL 1"},
-      {"fr", "JOUER", "BOUTIQUE", "NIVEAU 1"},   {"es", "JUGAR", "TIENDA", "NIVEL 1"},
-      {"it", "GIOCA", "NEGOZIO", "LIVELLO 1"},   {"pt_BR", "JOGAR", "LOJA", "FASE 1"},
-      {"pl", "GRAJ", "SKLEP", "POZIOM 1"},       {"ru", "ИГРАТЬ", "МАГАЗИН", "УРОВЕНЬ 1"},
+      {"en", "PLAY", "SHOP", "LEVEL 1"},       {"de", "SPIELEN", "SHOP", "LEVEL 1"},
+      {"fr", "JOUER", "BOUTIQUE", "NIVEAU 1"}, {"es", "JUGAR", "TIENDA", "NIVEL 1"},
+      {"it", "GIOCA", "NEGOZIO", "LIVELLO 1"}, {"pt_BR", "JOGAR", "LOJA", "FASE 1"},
+      {"pl", "GRAJ", "SKLEP", "POZIOM 1"},     {"ru", "ИГРАТЬ", "МАГАЗИН", "УРОВЕНЬ 1"},
       {"uk", "ГРАТИ", "КРАМНИЦЯ", "РІВЕНЬ 1"},
   };
   for (const auto& c : cases) {
@@ -63,7 +63,8 @@ TEST_F(LanguageSceneTest, EachLanguagesTextsReachTheScreen) {
     // The game scene's level label is written by the flow once the level starts.
     StartGame(0);
     const std::vector<std::string> hud = OnScreen();
-    EXPECT_NE(std::find(hud.begin(), hud.end(), c.level), hud.end()) << c.code << ": " << ::testing::PrintToString(hud);
+    EXPECT_NE(std::find(hud.begin(), hud.end(), c.level), hud.end())
+        << c.code << ": " << ::testing::PrintToString(hud);
     Restart();
   }
 }

@@ -26,12 +26,17 @@ TEST_P(MoCatalogByteOrder, ReadsWhatMsgfmtWrote) {
   ASSERT_NE(catalog->Find("PLAY"), nullptr);
   EXPECT_EQ(*catalog->Find("PLAY"), "ИГРАТЬ");
   ASSERT_NE(catalog->Find("Route the rails through\nevery gold bar!"), nullptr);
-  EXPECT_EQ(*catalog->Find("Route the rails through\nevery gold bar!"), "Проведи рельсы через\nкаждый слиток золота!");
+  EXPECT_EQ(*catalog->Find("Route the rails through\nevery gold bar!"),
+            "Проведи рельсы через\nкаждый слиток золота!");
   // msgfmt leaves untranslated entries out; a context keeps its entry apart from the bare id.
   EXPECT_EQ(catalog->Find("untranslated"), nullptr);
   EXPECT_EQ(catalog->Find("BACK"), nullptr);
-  ASSERT_NE(catalog->Find("shop\x04" "BACK"), nullptr);
-  EXPECT_EQ(*catalog->Find("shop\x04" "BACK"), "ВЕРНУТЬСЯ");
+  ASSERT_NE(catalog->Find("shop\x04"
+                          "BACK"),
+            nullptr);
+  EXPECT_EQ(*catalog->Find("shop\x04"
+                           "BACK"),
+            "ВЕРНУТЬСЯ");
   EXPECT_EQ(catalog->Find("absent"), nullptr);
 
   // The header's rule picks among the three stored forms.
@@ -39,8 +44,9 @@ TEST_P(MoCatalogByteOrder, ReadsWhatMsgfmtWrote) {
   const struct {
     uint64_t n;
     const char* form;
-  } cases[] = {{1, "%d ход"},  {2, "%d хода"},   {4, "%d хода"},   {5, "%d ходов"},  {11, "%d ходов"},
-               {12, "%d ходов"}, {21, "%d ход"}, {22, "%d хода"}, {111, "%d ходов"}, {0, "%d ходов"}};
+  } cases[] = {{1, "%d ход"},     {2, "%d хода"},   {4, "%d хода"}, {5, "%d ходов"},
+               {11, "%d ходов"},  {12, "%d ходов"}, {21, "%d ход"}, {22, "%d хода"},
+               {111, "%d ходов"}, {0, "%d ходов"}};
   for (const auto& c : cases) {
     const std::string* form = catalog->FindPlural("%d move", c.n);
     ASSERT_NE(form, nullptr) << c.n;
@@ -48,7 +54,8 @@ TEST_P(MoCatalogByteOrder, ReadsWhatMsgfmtWrote) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothByteOrders, MoCatalogByteOrder, ::testing::Values("little.mo", "big.mo"));
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, MoCatalogByteOrder,
+                         ::testing::Values("little.mo", "big.mo"));
 
 // Writes a 32-bit word in the fixture's (little-endian) order.
 void Put(std::string& bytes, size_t at, uint32_t v) {
@@ -74,11 +81,14 @@ TEST(MoCatalog, DamagedCataloguesAreRefusedWithAReason) {
       {"header cut", [](std::string& b) { b.resize(12); }, "header"},
       {"future revision", [](std::string& b) { Put(b, 4, 2u << 16); }, "revision"},
       {"huge count", [](std::string& b) { Put(b, 8, 0x10000000); }, "past the end"},
-      {"table past the end", [](std::string& b) { Put(b, 12, static_cast<uint32_t>(b.size()) - 4); }, "past the end"},
+      {"table past the end",
+       [](std::string& b) { Put(b, 12, static_cast<uint32_t>(b.size()) - 4); }, "past the end"},
       // The second original string's offset, far beyond the file.
       {"string past the end", [](std::string& b) { Put(b, 28 + 12, 0x7fffffff); }, "past the end"},
-      {"other charset", [](std::string& b) { ReplaceText(b, "charset=UTF-8", "charset=ASCII"); }, "UTF-8"},
-      {"bad plural rule", [](std::string& b) { ReplaceText(b, "n%100!=11", "n%100!)11"); }, "plural"},
+      {"other charset", [](std::string& b) { ReplaceText(b, "charset=UTF-8", "charset=ASCII"); },
+       "UTF-8"},
+      {"bad plural rule", [](std::string& b) { ReplaceText(b, "n%100!=11", "n%100!)11"); },
+       "plural"},
   };
   for (const auto& c : cases) {
     std::string bytes = good;

@@ -18,7 +18,8 @@ PluralForms Parsed(const std::string& header) {
 
 TEST(PluralForms, ShippedLanguagesRules) {
   const std::string slavic =
-      "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
+      "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
+      "n%100>=20) ? 1 : 2);";
   const struct {
     const char* language;
     std::string header;
@@ -47,17 +48,17 @@ TEST(PluralForms, PrecedenceAndArithmetic) {
     uint64_t n;
     int form;
   } cases[] = {
-      {"n == 1 ? 0 : n == 2 ? 1 : 2", 2, 1},   // ?: groups to the right
+      {"n == 1 ? 0 : n == 2 ? 1 : 2", 2, 1},  // ?: groups to the right
       {"n == 1 ? 0 : n == 2 ? 1 : 2", 7, 2},
-      {"1 + 2 * 3 == 7", 0, 1},                // * before +, + before ==
+      {"1 + 2 * 3 == 7", 0, 1},  // * before +, + before ==
       {"(1 + 2) * 3 == 9", 0, 1},
-      {"n % 3 + 1 < 2 || 0", 3, 1},            // || last
+      {"n % 3 + 1 < 2 || 0", 3, 1},  // || last
       {"!n", 0, 1},
       {"!n", 4, 0},
       {"n != 1 && n != 2", 2, 0},
       {"10 - n >= 8", 2, 1},
-      {"n / 0 + n % 0", 9, 0},                 // outside data: division by zero is 0, not a trap
-      {"n", 7, 2},                             // an index past the forms falls back to the last
+      {"n / 0 + n % 0", 9, 0},  // outside data: division by zero is 0, not a trap
+      {"n", 7, 2},              // an index past the forms falls back to the last
   };
   for (const auto& c : cases) {
     const PluralForms rule = Parsed(std::string("nplurals=3; plural=") + c.plural + ";");
@@ -69,8 +70,8 @@ TEST(PluralForms, PrecedenceAndArithmetic) {
 
 TEST(PluralForms, BadHeadersAreRefused) {
   const char* headers[] = {
-      "plural=(n != 1);",                  // no nplurals
-      "nplurals=2;",                       // no plural
+      "plural=(n != 1);",  // no nplurals
+      "nplurals=2;",       // no plural
       "nplurals=0; plural=0;",
       "nplurals=x; plural=0;",
       "nplurals=2; plural=(n != 1;",

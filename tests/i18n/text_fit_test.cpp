@@ -36,7 +36,8 @@ std::vector<uint32_t> CodePoints(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     const int extra = c < 0x80 ? 0 : c < 0xe0 ? 1 : c < 0xf0 ? 2 : 3;
     uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    for (int k = 1; k <= extra && i + k < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
     out.push_back(cp);
     i += 1 + extra;
   }
@@ -71,7 +72,8 @@ class TextFitTest : public MenuFixture {
   void CheckTree(engine::Node& n, const std::string& when) {
     const auto* text = n.GetComponent<engine::Text>();
     const auto* rect = n.GetComponent<engine::RectTransform>();
-    if (text && rect && !text->text.empty()) CheckLabel(*text, rect->Size(), PathOf(n) + " (" + when + ")");
+    if (text && rect && !text->text.empty())
+      CheckLabel(*text, rect->Size(), PathOf(n) + " (" + when + ")");
     for (size_t i = 0; i < n.ChildCount(); ++i) CheckTree(*n.Child(i), when);
   }
   void CheckLabel(const engine::Text& label, engine::Vec2 size, const std::string& where) {
@@ -79,16 +81,20 @@ class TextFitTest : public MenuFixture {
     for (float scale : kScales) {
       // As the renderer does: the size and the box in the raster's pixels.
       const int px = static_cast<int>(std::lround(label.fontSize * scale));
-      const int w = static_cast<int>(std::lround(size.x * scale)), h = static_cast<int>(std::lround(size.y * scale));
+      const int w = static_cast<int>(std::lround(size.x * scale)),
+                h = static_cast<int>(std::lround(size.y * scale));
       const engine::TextLayout layout = fonts->Layout(label.text, px, label.bold, label.wrap, w, h);
-      EXPECT_TRUE(layout.fits && static_cast<float>(layout.pixelSize) >= kLegible * static_cast<float>(px))
-          << engine::Translation::Current() << " " << where << ": \"" << label.text << "\" at scale " << scale
-          << " needs size " << layout.pixelSize << " of " << px << " (" << layout.width << "x" << layout.height
-          << " in " << w << "x" << h << ")";
+      EXPECT_TRUE(layout.fits &&
+                  static_cast<float>(layout.pixelSize) >= kLegible * static_cast<float>(px))
+          << engine::Translation::Current() << " " << where << ": \"" << label.text
+          << "\" at scale " << scale << " needs size " << layout.pixelSize << " of " << px << " ("
+          << layout.width << "x" << layout.height << " in " << w << "x" << h << ")";
       if (scale != 1.0f) continue;
       // What is drawn matches what was measured.
       engine::sdl::RasterText raster;
-      ASSERT_TRUE(fonts->Rasterize(label.text, px, label.bold, label.wrap, w, h, label.alignment, raster)) << where;
+      ASSERT_TRUE(
+          fonts->Rasterize(label.text, px, label.bold, label.wrap, w, h, label.alignment, raster))
+          << where;
       EXPECT_LE(raster.width, w) << where;
       EXPECT_LE(raster.height, h) << where;
     }
@@ -110,8 +116,9 @@ TEST_F(TextFitTest, TheFontsHaveEveryLetterOfEveryCatalogue) {
         if (cp != '\n' && !fonts->Covers(cp)) missing.insert(cp);
       }
     }
-    EXPECT_TRUE(missing.empty()) << c.code << " has " << missing.size() << " letters without a glyph, first U+"
-                                 << std::hex << (missing.empty() ? 0 : *missing.begin());
+    EXPECT_TRUE(missing.empty()) << c.code << " has " << missing.size()
+                                 << " letters without a glyph, first U+" << std::hex
+                                 << (missing.empty() ? 0 : *missing.begin());
   }
   for (const engine::Language& l : engine::Translation::Shipped()) {
     for (uint32_t cp : CodePoints(l.name)) EXPECT_TRUE(fonts->Covers(cp)) << l.name;
@@ -170,7 +177,8 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     // The last level, for the widest level number.
     StartGame(GameLevels().LevelsCount() - 1);
     CheckAllLabels("game");
-    auto* moves = engine.ActiveScene().Find("Canvas/GamePanel/MovesCounter")->GetComponent<MovesCounter>();
+    auto* moves =
+        engine.ActiveScene().Find("Canvas/GamePanel/MovesCounter")->GetComponent<MovesCounter>();
     ASSERT_NE(moves, nullptr);
     for (int uses : {1, 0}) {
       moves->extraMovesUsesLeft = uses;

@@ -40,7 +40,8 @@ TEST(Translation, MatchesLocalesAsDesktopsAndBrowsersWriteThem) {
   for (const auto& c : cases) {
     EXPECT_EQ(Translation::Match(c.requested), c.expected) << ::testing::PrintToString(c.requested);
   }
-  EXPECT_EQ(Translation::FromList(" de-DE, de ,,en"), (std::vector<std::string>{"de-DE", "de", "en"}));
+  EXPECT_EQ(Translation::FromList(" de-DE, de ,,en"),
+            (std::vector<std::string>{"de-DE", "de", "en"}));
 }
 
 // Sets the four locale variables for one case and restores them after.
@@ -50,15 +51,19 @@ class Environment {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
       if (const char* v = std::getenv(name)) saved_[name] = v;
       auto it = values.find(name);
-      if (it != values.end()) setenv(name, it->second, 1);
-      else unsetenv(name);
+      if (it != values.end())
+        setenv(name, it->second, 1);
+      else
+        unsetenv(name);
     }
   }
   ~Environment() {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
       auto it = saved_.find(name);
-      if (it != saved_.end()) setenv(name, it->second.c_str(), 1);
-      else unsetenv(name);
+      if (it != saved_.end())
+        setenv(name, it->second.c_str(), 1);
+      else
+        unsetenv(name);
     }
   }
 
@@ -112,7 +117,8 @@ TEST_F(TranslationTest, EveryShippedLanguageTranslatesAndCountsItsOwnWay) {
     EXPECT_EQ(Translation::Current(), c.code);
     EXPECT_EQ(Tr("PLAY"), c.play) << c.code;
     const int64_t counts[] = {1, 2, 5, 21};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(TrN("+%d MOVE", "+%d MOVES", counts[i]), c.moves[i]) << c.code;
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(TrN("+%d MOVE", "+%d MOVES", counts[i]), c.moves[i]) << c.code;
     // A text no catalogue knows shows as written.
     EXPECT_EQ(Tr("no such text"), "no such text");
   }
@@ -169,7 +175,8 @@ TEST_F(LanguageChoiceTest, StepsThroughEveryLanguageAndBackToTheSystemsAndPersis
     Preferences::Reload();
     EXPECT_EQ(Translation::ById(LanguageChoice::Chosen())->code, Translation::Current());
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"en", "de", "fr", "es", "it", "pt_BR", "pl", "ru", "uk"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"en", "de", "fr", "es", "it", "pt_BR", "pl", "ru", "uk"}));
   EXPECT_EQ(LanguageChoice::Caption(), "МОВА: УКРАЇНСЬКА");
   LanguageChoice::Next();
   EXPECT_EQ(LanguageChoice::Chosen(), 0);
@@ -191,8 +198,9 @@ TEST_F(LanguageChoiceTest, AnUnknownStoredLanguageFollowsTheSystemAndStaysInTheF
   LogCapture log;
   LanguageChoice::Apply();
   EXPECT_EQ(Translation::Current(), "ru");
-  EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                           "Preferences: language 42 is not one this build ships; following the system's language"));
+  EXPECT_TRUE(log.Contains(
+      LogLevel::Warning,
+      "Preferences: language 42 is not one this build ships; following the system's language"));
   Preferences::Reload();
   EXPECT_EQ(Preferences::GetInt(LanguageChoice::kPreferenceKey), 42);
 }

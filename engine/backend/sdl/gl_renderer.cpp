@@ -455,9 +455,9 @@ TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int boxWidth, 
   // scaled instead of rasterised again every frame.
   const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * item.canvasScale)));
   TextTexture& tex = texts[&t];
-  const bool same = tex.owner.Get() == &t && tex.text == t.text && tex.pixelSize == px && tex.bold == t.bold &&
-                    tex.wrap == t.wrap && tex.boxWidth == boxWidth && tex.boxHeight == boxHeight &&
-                    tex.alignment == t.alignment;
+  const bool same = tex.owner.Get() == &t && tex.text == t.text && tex.pixelSize == px &&
+                    tex.bold == t.bold && tex.wrap == t.wrap && tex.boxWidth == boxWidth &&
+                    tex.boxHeight == boxHeight && tex.alignment == t.alignment;
   tex.lastUsed = frame;
   if (same) return tex.texture ? &tex : nullptr;
   tex.owner = Handle<Text>(const_cast<Text*>(&t));
@@ -510,8 +510,10 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
     if (item.kind == UiDrawItem::Kind::Text) {
       const float nodeScale = item.canvasScale > 0 ? item.pixelsPerUnit / item.canvasScale : 1.0f;
       // The rectangle in the raster's pixels: the text is laid out (wrapped, shrunk) to fit it.
-      const float boxWidth = nodeScale > 0 ? w / nodeScale : w, boxHeight = nodeScale > 0 ? h / nodeScale : h;
-      TextTexture* tex = TextureFor(item, static_cast<int>(std::lround(boxWidth)), static_cast<int>(std::lround(boxHeight)));
+      const float boxWidth = nodeScale > 0 ? w / nodeScale : w,
+                  boxHeight = nodeScale > 0 ? h / nodeScale : h;
+      TextTexture* tex = TextureFor(item, static_cast<int>(std::lround(boxWidth)),
+                                    static_cast<int>(std::lround(boxHeight)));
       if (!tex || tex->width == 0) continue;
       // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
       const float tw = static_cast<float>(tex->width) * nodeScale, th = static_cast<float>(tex->height) * nodeScale;

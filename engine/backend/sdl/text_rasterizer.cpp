@@ -77,16 +77,18 @@ int TextRasterizer::LineHeight(int pixelSize, bool bold) {
 bool TextRasterizer::Covers(uint32_t codePoint) {
   TTF_Font* regular = Font(16, false);
   TTF_Font* heavy = Font(16, true);
-  return regular && heavy && TTF_GlyphIsProvided32(regular, codePoint) && TTF_GlyphIsProvided32(heavy, codePoint);
+  return regular && heavy && TTF_GlyphIsProvided32(regular, codePoint) &&
+         TTF_GlyphIsProvided32(heavy, codePoint);
 }
 
-TextLayout TextRasterizer::Layout(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
-                                  int boxHeight) {
+TextLayout TextRasterizer::Layout(const std::string& text, int pixelSize, bool bold, bool wrap,
+                                  int boxWidth, int boxHeight) {
   return LayOutText(*this, text, pixelSize, bold, wrap, boxWidth, boxHeight);
 }
 
-bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
-                               int boxHeight, TextAlignment alignment, RasterText& out) {
+bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap,
+                               int boxWidth, int boxHeight, TextAlignment alignment,
+                               RasterText& out) {
   if (text.empty() || !Font(pixelSize < 1 ? 1 : pixelSize, bold)) return false;
   const TextLayout layout = Layout(text, pixelSize, bold, wrap, boxWidth, boxHeight);
   TTF_Font* font = Font(layout.pixelSize, bold);

@@ -30,10 +30,11 @@ class TextRasterizer final : public TextMeasurer {
 
   // Lays the text out in a box of `boxWidth` x `boxHeight` pixels (see LayOutText) and draws it.
   // False (and a log warning once) when no font could be opened.
-  bool Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight,
-                 TextAlignment alignment, RasterText& out);
+  bool Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
+                 int boxHeight, TextAlignment alignment, RasterText& out);
   // The layout Rasterize would draw.
-  TextLayout Layout(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight);
+  TextLayout Layout(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
+                    int boxHeight);
   // Whether both weights have a glyph for the code point.
   bool Covers(uint32_t codePoint);
 
