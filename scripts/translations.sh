@@ -7,10 +7,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-# Every folder the player's texts come from; tests, tools and benchmarks speak English only.
+# Every source the player's texts may come from; tests, tools, benchmarks and fuzz targets speak
+# English only.
 sources() {
-  find app ads audio board content devtools engine flow menu presentation progress rider \
-    \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' 2>/dev/null | LC_ALL=C sort
+  find . \( -path './build*' -o -path ./.git -o -path ./tests -o -path ./tools -o -path ./bench -o -path ./fuzz \) -prune \
+    -o \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' -print | sed 's|^\./||' | LC_ALL=C sort
 }
 
 extract() {
