@@ -4,6 +4,7 @@
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/core/time.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/image.h"
 #include "progress/save_notices.h"
 
@@ -18,7 +19,8 @@ void SaveNoticeBanner::OnUpdate() {
     strip->SetActive(false);
   }
   if (auto next = SaveNotices::Take()) {
-    text->text = *next;
+    text->text = next->argument.empty() ? engine::Tr(next->msgid)
+                                        : engine::Format(engine::Tr(next->msgid), next->argument);
     shownFor_ = 0;
     strip->SetActive(true);
   }

@@ -3,13 +3,14 @@
 
 #include <deque>
 #include <set>
+#include <utility>
 
 namespace railslide {
 namespace {
 
 struct Queue {
-  std::set<std::string> posted;
-  std::deque<std::string> waiting;
+  std::set<std::pair<std::string, std::string>> posted;
+  std::deque<SaveNotice> waiting;
 };
 
 Queue& Notices() {
@@ -19,15 +20,16 @@ Queue& Notices() {
 
 }  // namespace
 
-void SaveNotices::Post(const std::string& text) {
-  if (Notices().posted.insert(text).second) Notices().waiting.push_back(text);
+void SaveNotices::Post(const std::string& msgid, const std::string& argument) {
+  if (Notices().posted.emplace(msgid, argument).second)
+    Notices().waiting.push_back({msgid, argument});
 }
 
-std::optional<std::string> SaveNotices::Take() {
+std::optional<SaveNotice> SaveNotices::Take() {
   if (Notices().waiting.empty()) return std::nullopt;
-  std::string text = std::move(Notices().waiting.front());
+  SaveNotice next = std::move(Notices().waiting.front());
   Notices().waiting.pop_front();
-  return text;
+  return next;
 }
 
 void SaveNotices::Reset() {

@@ -148,7 +148,7 @@ void SaveScript::LoadData() {
                            recovered);
         unreadablePath_ = savePath;
         savePath = recovered;
-        SaveNotices::Post(kRecoveredNoticeStart + recovered.substr(recovered.rfind('/') + 1));
+        SaveNotices::Post(kRecoveredNotice, recovered.substr(recovered.rfind('/') + 1));
       }
       // An earlier run that could not keep the file left its progress there.
       const SaveFileResult earlier = ReadSaveFile(recovered);

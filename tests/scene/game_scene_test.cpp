@@ -216,7 +216,7 @@ TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
                                             ->text
                                       : std::string();
   };
-  EXPECT_EQ(shown(), std::string(kRecoveredNoticeStart) + "gameData-recovered.sv");
+  EXPECT_EQ(shown(), "Save can't be read or copied: progress now goes to gameData-recovered.sv");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "gameData.sv"));
   EXPECT_TRUE(std::filesystem::exists(dir / "gameData-recovered.sv"));
 
