@@ -58,12 +58,15 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Panel(game, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
   ui->levelText = Label(game, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
                         engine::TextAlignment::MiddleLeft);
-  Picture(game, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
-  ui->endCurrencyTransform = game->Find("MoneyIcon");
-  ui->currentMoneyText = Label(game, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
+  // The money counter and the moves counter's logic stay live while the closing hides the game
+  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
+  Node* money = Fill(canvasNode, "Money");
+  Picture(money, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
+  ui->endCurrencyTransform = money->Find("MoneyIcon");
+  ui->currentMoneyText = Label(money, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
                                engine::TextAlignment::MiddleLeft);
 
-  auto* moves = game->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
   moves->movesCounterText = Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
   Node* sliderNode = Rect(game, "MovesSlider", kTop, {0, -127}, {360, 16});
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();

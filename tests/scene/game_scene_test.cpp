@@ -21,6 +21,10 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "menu/currency_particles_controller.h"
+#include "progress/level_data.h"
+#include "flow/scene_progress.h"
 #include "engine/ui/text.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
@@ -68,6 +72,20 @@ class GameSceneTest : public testing::GameFixture {
     EXPECT_EQ(solved.status, SolveStatus::Solved) << solved.message;
     return solved.moves;
   }
+  void Tap(const char* path) {
+    engine::Node* n = engine.ActiveScene().Find(path);
+    ASSERT_NE(n, nullptr) << path;
+    ASSERT_TRUE(n->ActiveInHierarchy()) << path;
+    run.Tap(n->GetComponent<engine::RectTransform>()->GetScreenRect().Center());
+  }
+  // Uses up the allowance without solving, one tile shaken back and forth.
+  void Fail() {
+    const GridPos first = HarmlessMove();
+    const int32_t allowance = Board().currentLevel->maxMoves;
+    for (int32_t i = 0; i < allowance; ++i) Play(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
+    run.Steps(2);
+  }
+  LevelData& Record() { return *SceneRecord(); }
 
 };
 
@@ -180,6 +198,96 @@ TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {
   const float after = CameraController::heightToWidthRelation;
   EXPECT_LT(after, before);  // a wider screen spans more world at the same height
   EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * after, 1e-3f);
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+// A failure leaves the star record alone, so a replay is paid only for what it improves.
+TEST_F(GameSceneTest, AFailedAttemptKeepsTheRecordAndAReplayPaysOnlyAnImprovement) {
+  Start();
+  const std::vector<GridPos> moves = Solution();
+  for (const GridPos& m : moves) Play(m);
+  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
+  ASSERT_EQ(Record().money, 3);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    StartGame(0);
+    Fail();
+    ASSERT_TRUE(Board().movesCounter->win1->ActiveInHierarchy());
+    EXPECT_EQ(Record().GetStars(0), 3);
+    EXPECT_EQ(Board().currentLevel->totalStars, 3);
+    Board().movesCounter->RestartLevel();
+    run.Steps(2);
+    for (const GridPos& m : moves) Play(m);
+    ASSERT_TRUE(Board().movesCounter->showUI);
+    EXPECT_EQ(Board().movesCounter->earnedStars, 0);
+    EXPECT_EQ(Record().money, 3);
+  }
+  const SaveFileResult saved = ReadSaveFile((dir / "gameData.sv").string());
+  ASSERT_TRUE(saved.save) << saved.error;
+  EXPECT_EQ(saved.save->sMoney, 3);
+  EXPECT_EQ((*saved.save->totalStars)[0], 3);
+}
+
+// The slide that uses the last allowed move and solves the board is a solve from its first frame
+// to its last: the failure message never shows.
+TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
+  Level& level = GameLevels().GetLevel(0);
+  Start();
+  const std::vector<GridPos> moves = Solution();
+  level.maxMoves = static_cast<int32_t>(moves.size());
+  MovesCounter& counter = *Board().movesCounter;
+  for (size_t i = 0; i + 1 < moves.size(); ++i) Play(moves[i]);
+  const engine::Vec2 from{270, 480};
+  const GridPos d = moves.back();
+  run.MouseDrag(from, from + 90.0f * engine::Vec2(static_cast<float>(d.x), static_cast<float>(d.y)), 3);
+  for (int i = 0; i < 40; ++i) {
+    run.Step();
+    EXPECT_FALSE(counter.win1->ActiveSelf()) << "frame " << i;
+    EXPECT_NE(counter.resultText->text, "Too many moves, try again or get 5 more moves!") << "frame " << i;
+  }
+  ASSERT_TRUE(counter.showUI);
+  EXPECT_EQ(counter.stars, 1);
+  EXPECT_EQ(Record().GetStars(0), 1);
+  EXPECT_EQ(Record().money, 1);
+}
+
+// The result window's NEXT acts on the next frame even though the closing has hidden the game
+// panel, and the currency icons fly to a counter the player can see.
+TEST_F(GameSceneTest, TheResultWindowAnswersAtOnceAndTheMoneyCounterStaysInSight) {
+  Start();
+  for (const GridPos& m : Solution()) Play(m);
+  MovesCounter& counter = *Board().movesCounter;
+  ASSERT_TRUE(run.RunUntil([&] { return counter.window->ActiveSelf(); }, 30 * 30));
+  run.Step();
+  UIController& hud = *UIController::Instance();
+  std::vector<CurrencyParticleBehaviour*> icons;
+  engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(icons, true);
+  ASSERT_FALSE(icons.empty());
+  EXPECT_TRUE(hud.currentMoneyText->node().ActiveInHierarchy());
+  EXPECT_TRUE(hud.endCurrencyTransform->ActiveInHierarchy());
+  EXPECT_EQ(hud.currentMoneyText->text, "3");
+  Tap("Canvas/ResultWindow/Completed/Next");
+  run.Steps(2);
+  EXPECT_FALSE(counter.window->ActiveSelf());
+}
+
+// A level that is dealt solved, reached by the automatic advance, is rated on its own moves (none).
+TEST_F(GameSceneTest, ALevelDealtSolvedAfterAnAdvanceIsRatedOnItsOwnMoves) {
+  Start();
+  const std::vector<GridPos> moves = Solution();
+  Level& next = GameLevels().GetLevel(1);
+  next.itemsShuffled = next.items;
+  next.maxMoves = static_cast<int32_t>(moves.size());  // the old count would rate one star
+  for (const GridPos& m : moves) Play(m);
+  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &next; }, 30 * 30));
+  EXPECT_TRUE(Board().movesCounter->showUI);
+  EXPECT_EQ(Board().movesCounter->stars, 3);
+  EXPECT_EQ(Record().GetStars(1), 3);
 }
 
 }  // namespace
