@@ -370,7 +370,7 @@ TEST_F(RewardedVideoTest, ClosingEarlyPaysNothingAndTwoRewardsPayTwice) {
   EXPECT_EQ(Record().money, 10);
 }
 
-TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopHidesTheButtonUntilOneIs) {
+TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopShowsTheButtonOnceOneIs) {
   StartMenu();  // the stand-in needs a couple of seconds after initialisation
   engine::LogCapture log;
   Tap(kAdButton);
@@ -378,10 +378,14 @@ TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopHidesTheButtonUntilOneI
   EXPECT_FALSE(Ads().IsShowing());
   OpenShop();
   EXPECT_FALSE(Shown(kAdButton));
-  Tap("MenuCanvas/ShopUI/BackButton");
   run.RunSeconds(Ads().Script().readySeconds + 0.1);
-  OpenShop();
-  EXPECT_TRUE(Shown(kAdButton));
+  EXPECT_TRUE(Shown(kAdButton));  // while the shop stays open
+  Tap(kAdButton);
+  ASSERT_TRUE(Ads().IsShowing());
+  TapClose();
+  EXPECT_FALSE(Shown(kAdButton));  // the next video is not ready yet
+  Tap("MenuCanvas/ShopUI/BackButton");
+  EXPECT_TRUE(Shown(kAdButton));  // the main screen keeps it, as on arrival
 }
 
 TEST_F(RewardedVideoTest, TheWrapperOfTheFirstVisitStaysInChargeAfterAGameAndBack) {
