@@ -1,6 +1,9 @@
 // Save and load of the progress record through the save file and the preference store.
 #include "progress/save_script.h"
 
+#include <string>
+
+#include "board/level.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -72,6 +75,22 @@ void SaveScript::SaveData() {
   if (!written.ok) engine::Log::Error("Cannot write the save file: " + written.error);
 }
 
+namespace {
+
+// Progress is written under the stored index: one past the last level would grow the arrays and
+// name a level that does not exist. Without a database there is nothing to hold it against.
+int32_t ClampedLevelIndex(int32_t stored, const LevelsDatabase* db) {
+  const int32_t count = db ? db->LevelsCount() : 0;
+  if (count <= 0 || (stored >= 0 && stored < count)) return stored;
+  const int32_t played = stored < 0 ? 0 : count - 1;
+  engine::Log::Warning("The save's level index " + std::to_string(stored) +
+                       (stored < 0 ? " is before the first level" : " is past the last level") + "; level " +
+                       std::to_string(played + 1) + " is played instead");
+  return played;
+}
+
+}  // namespace
+
 void SaveScript::LoadData() {
   LevelData* data = Ready(*this, "LoadData");
   if (!data) return;
@@ -94,7 +113,7 @@ void SaveScript::LoadData() {
   data->money = save.sMoney;
   data->trainsList = save.sTrains;
   data->selectedTrain = save.sTrain;
-  data->selectedLevel = save.levelIndex;
+  data->selectedLevel = ClampedLevelIndex(save.levelIndex, data->LevelsDatabaseRef);
   data->totalStars = save.totalStars;
   data->levelOpen = save.levelOpen;
 }

@@ -31,6 +31,7 @@
 #include "flow/ui_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
+#include "progress/preference_keys.h"
 #include "progress/save_file.h"
 #include "rider/player_controller.h"
 
@@ -288,6 +289,26 @@ TEST_F(GameSceneTest, ALevelDealtSolvedAfterAnAdvanceIsRatedOnItsOwnMoves) {
   EXPECT_TRUE(Board().movesCounter->showUI);
   EXPECT_EQ(Board().movesCounter->stars, 3);
   EXPECT_EQ(Record().GetStars(1), 3);
+}
+
+// A stored level index past the last level plays the last level and names it, and a win there
+// writes inside the arrays; the clamp is said in the log.
+TEST_F(GameSceneTest, AStoredLevelIndexPastTheEndPlaysTheLastLevel) {
+  Save stored;
+  stored.levelIndex = 1000;
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(WriteSaveFile((dir / "gameData.sv").string(), stored).ok);
+  engine::Preferences::SetInt(kPickedLevelKey, 1);
+  engine::LogCapture log;
+  Start();
+  const int32_t last = GameLevels().LevelsCount() - 1;
+  EXPECT_EQ(Record().selectedLevel, last);
+  EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(last));
+  EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL " + std::to_string(last + 1));
+  // Said at each load of the file (the save component's, then the vehicle spawner's).
+  EXPECT_GE(log.Count(engine::LogLevel::Warning, "The save's level index 1000 is past the last level; level " +
+                                                     std::to_string(last + 1) + " is played instead"),
+            1);
 }
 
 }  // namespace
