@@ -85,9 +85,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
-  Panel(overlay, "Shade", kBottom, {0, 105}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 145}, {440, 60});
-  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 117},
+  // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
+  Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
+  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 52}, {440, 60});
+  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 22},
         {440, 30});
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
@@ -170,11 +171,11 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->devPanel = dev;
 
   // --- settings: the gear opens a panel with the sound and vibration switches ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 330}, pal::kPanel);
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 360}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
   Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
-  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 25}, {320, 70}, 28);
-  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -60}, {320, 70}, 28);
+  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 45}, {320, 70}, 28);
+  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -40}, {320, 70}, 28);
   TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);

@@ -20,6 +20,8 @@
 #include "engine/framework/object_pool.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "menu/currency_particles_controller.h"
@@ -309,6 +311,77 @@ TEST_F(GameSceneTest, AStoredLevelIndexPastTheEndPlaysTheLastLevel) {
   EXPECT_GE(log.Count(engine::LogLevel::Warning, "The save's level index 1000 is past the last level; level " +
                                                      std::to_string(last + 1) + " is played instead"),
             1);
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+// The screen rectangle a node's meshes cover, as the game camera sees them.
+engine::ScreenRect ScreenBounds(engine::Node& n) {
+  std::vector<engine::MeshRenderer*> meshes;
+  n.GetComponentsInChildren(meshes, false);
+  const engine::Camera& camera = *CameraController::instance->cameraRef;
+  engine::ScreenRect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  for (engine::MeshRenderer* m : meshes) {
+    if (!m->mesh) continue;
+    engine::Vec3 lo, hi;
+    m->mesh->Bounds(lo, hi);
+    const engine::Mat4 world = m->node().LocalToWorld();
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+      const engine::Vec3 p = camera.WorldToScreenPoint(engine::Vec3(world * glm::vec4(local, 1)));
+      r.min = glm::min(r.min, engine::Vec2(p));
+      r.max = glm::max(r.max, engine::Vec2(p));
+    }
+  }
+  return r;
+}
+
+bool Overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// At the phone size the game is laid out for, the waiting rider is never under the tap-to-play
+// panel, and the settings panel's buttons sit apart inside it.
+TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
+  for (int32_t level = 0; level < GameLevels().LevelsCount(); ++level) {
+    SCOPED_TRACE(level);
+    StartGame(level);
+    run.RunSeconds(3);  // the camera glide and the lead-in are over
+    const engine::ScreenRect rider = ScreenBounds(PlayerController::instance->node());
+    ASSERT_LT(rider.min.x, rider.max.x);
+    engine::Node* overlay = engine.ActiveScene().Find("Canvas/TapToPlay");
+    ASSERT_TRUE(overlay->ActiveInHierarchy());
+    for (size_t i = 0; i < overlay->ChildCount(); ++i) {
+      engine::Node& part = *overlay->Child(i);
+      const engine::ScreenRect covered = part.GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_FALSE(Overlap(rider, covered)) << part.name << ": rider " << rider.min.x << "," << rider.min.y << " - "
+                                            << rider.max.x << "," << rider.max.y << "; panel " << covered.min.x
+                                            << "," << covered.min.y << " - " << covered.max.x << "," << covered.max.y;
+    }
+  }
+
+  run.Tap({270, 480});  // past the overlay
+  run.Steps(2);
+  Tap("Canvas/GamePanel/SettingsButton");
+  run.Steps(10);
+  engine::Node* settings = engine.ActiveScene().Find("Canvas/Settings");
+  ASSERT_TRUE(settings->ActiveInHierarchy());
+  const engine::ScreenRect panel = settings->GetComponent<engine::RectTransform>()->GetScreenRect();
+  std::vector<engine::Button*> buttons;
+  settings->GetComponentsInChildren(buttons, false);
+  ASSERT_EQ(buttons.size(), 3u);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const engine::ScreenRect a = buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+    EXPECT_TRUE(panel.Contains(a.min) && panel.Contains(a.max)) << buttons[i]->node().name;
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      const engine::ScreenRect b = buttons[j]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_FALSE(Overlap(a, b)) << buttons[i]->node().name << " and " << buttons[j]->node().name;
+    }
+  }
 }
 
 }  // namespace
