@@ -203,7 +203,7 @@ TEST_F(LevelSequenceTest, ARestartDuringTheClosingEndsTheOldBoardsSequence) {
       run.Steps(2);
     }
     run.Tap({270, 200});
-    run.RunSeconds(5);
+    run.RunSeconds(8);  // longer than a whole closing: drive and the two seconds after it
     const Level* first = &GameLevels().GetLevel(0);
     EXPECT_EQ(Board().currentLevel, first);
     EXPECT_TRUE(Board().isTouchActive);

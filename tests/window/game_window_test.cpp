@@ -249,7 +249,7 @@ TEST_F(GameWindow, RestartDuringTheClosingStaysOnTheLevel) {
   const std::optional<Save> saved = WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
   ASSERT_TRUE(saved && StarsOfLevelOne(*saved) > 0) << "the game never saved the solve";
   Xdotool("mousemove --window " + window + " " + At(restart) + " click 1");
-  std::this_thread::sleep_for(std::chrono::seconds(6));  // well past the closing's end
+  std::this_thread::sleep_for(std::chrono::seconds(10));  // well past the closing's end
   EXPECT_EQ(StoredLevel(), 0);
   EXPECT_EQ(kill(pid, 0), 0) << "the game is still running";
 }
