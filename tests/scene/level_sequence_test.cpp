@@ -219,5 +219,19 @@ TEST_F(LevelSequenceTest, ARestartDuringTheClosingEndsTheOldBoardsSequence) {
   }
 }
 
+// MENU during the closing leaves the game for good: nothing of it advances the stored level.
+TEST_F(LevelSequenceTest, MenuDuringTheClosingLeavesTheLevelWhereItWas) {
+  Start(0);
+  run.Tap({270, 200});
+  run.Steps(2);
+  for (GridPos m : Solution()) Play(m);
+  ASSERT_TRUE(Board().movesCounter->showUI);
+  run.Steps(6);
+  Tap(engine.ActiveScene().Find("Canvas/GamePanel/MainMenuButton"));
+  run.RunSeconds(8);
+  EXPECT_EQ(engine.ActiveScene().Name(), "Menu");
+  EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 0);
+}
+
 }  // namespace
 }  // namespace railslide

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -148,7 +149,13 @@ class GameWindow : public GameTwin {
     const Outcome found = RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
     window = found.out.substr(0, found.out.find('\n'));
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the first board is built
+    // The window opens before the content has loaded; the first save is written as the game
+    // scene starts, and a moment later the lead-in is over.
+    for (int i = 0; i < 600 && !std::filesystem::exists(play.File("gameData.sv")); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(std::filesystem::exists(play.File("gameData.sv"))) << "the game scene never started";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
   }
   void TearDown() override {
     if (pid > 0) {
@@ -174,9 +181,9 @@ class GameWindow : public GameTwin {
       const Vec2 to = from + 30.0f * static_cast<float>(i) * Vec2(static_cast<float>(d.x), static_cast<float>(d.y));
       drag += " mousemove --window " + window + " " + At(to) + " sleep 0.15";
     }
-    Xdotool(drag + " mouseup 1 sleep 0.8");
+    Xdotool(drag + " mouseup 1 sleep 1.2");  // the slide is over, even on a busy machine
   }
-  void Key(const char* name) { Xdotool("key --window " + window + " " + std::string(name) + " sleep 0.8"); }
+  void Key(const char* name) { Xdotool("key --window " + window + " " + std::string(name) + " sleep 1.2"); }
   static const char* Arrow(GridPos d) {
     return d == GridPos::Right() ? "Right" : d == GridPos::Left() ? "Left" : d == GridPos::Up() ? "Up" : "Down";
   }
