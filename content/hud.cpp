@@ -63,8 +63,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* money = Fill(canvasNode, "Money");
   Picture(money, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
   ui->endCurrencyTransform = money->Find("MoneyIcon");
-  ui->currentMoneyText = Label(money, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
-                               engine::TextAlignment::MiddleLeft);
+  ui->currentMoneyText = Label(money, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17},
+                               {100, 56}, engine::TextAlignment::MiddleLeft);
 
   auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
   moves->movesCounterText = Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
@@ -88,8 +88,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
   Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
   Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 52}, {440, 60});
-  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 22},
-        {440, 30});
+  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom,
+        {0, 22}, {440, 30});
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
@@ -174,8 +174,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 360}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
   Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
-  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 45}, {320, 70}, 28);
-  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -40}, {320, 70}, 28);
+  engine::Button* sound =
+      TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 45}, {320, 70}, 28);
+  engine::Button* buzz =
+      TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -40}, {320, 70}, 28);
   TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);

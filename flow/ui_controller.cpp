@@ -81,7 +81,9 @@ void UIController::ShowMinesTutorialPanel() {
   SetActive(minesTutorialPanel, true);
 }
 
-void UIController::ShowLevelComplete() { levelComplete_ = StartRoutine(ShowLevelCompleteCoroutine()); }
+void UIController::ShowLevelComplete() {
+  levelComplete_ = StartRoutine(ShowLevelCompleteCoroutine());
+}
 
 engine::Routine UIController::ShowLevelCompleteCoroutine() {
   SetActive(gamePanel, false);

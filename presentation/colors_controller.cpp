@@ -53,7 +53,8 @@ void ColorsController::AppearingAnimation(float time, std::function<void()> onCo
 
 void ColorsController::HideAnimation(float time) {
   ColorsController* controller = instance.Get();
-  if (controller && controller->IsActiveAndEnabled()) controller->StartFade(controller->HideAnimationCoroutine(time));
+  if (controller && controller->IsActiveAndEnabled())
+    controller->StartFade(controller->HideAnimationCoroutine(time));
 }
 
 void ColorsController::StartFade(engine::Routine fade) {

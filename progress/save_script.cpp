@@ -84,8 +84,8 @@ int32_t ClampedLevelIndex(int32_t stored, const LevelsDatabase* db) {
   if (count <= 0 || (stored >= 0 && stored < count)) return stored;
   const int32_t played = stored < 0 ? 0 : count - 1;
   engine::Log::Warning("The save's level index " + std::to_string(stored) +
-                       (stored < 0 ? " is before the first level" : " is past the last level") + "; level " +
-                       std::to_string(played + 1) + " is played instead");
+                       (stored < 0 ? " is before the first level" : " is past the last level") +
+                       "; level " + std::to_string(played + 1) + " is played instead");
   return played;
 }
 

@@ -80,7 +80,8 @@ void PlayerController::EndDrive() {
   StopAllRoutines();
 }
 
-float PlayerController::StartSegment(DriveGuard& guard, const WorldPoint& from, const WorldPoint& to) {
+float PlayerController::StartSegment(DriveGuard& guard, const WorldPoint& from,
+                                     const WorldPoint& to) {
   const float d = glm::distance(from, to);
   if (d == 0) return -1;
   // A rider with no usable speed cannot take any time over a segment; it jumps instead.

@@ -55,7 +55,8 @@ class PlayerController : public engine::Component {
   struct DriveGuard;
   // Starts the tween of one segment; returns its duration, or a negative value when there is
   // nothing to wait for.
-  float StartSegment(DriveGuard& guard, const engine::WorldPoint& from, const engine::WorldPoint& to);
+  float StartSegment(DriveGuard& guard, const engine::WorldPoint& from,
+                     const engine::WorldPoint& to);
   // Ends the drive under way, if any, before another one starts.
   void EndDrive();
   // Turns the rider to look along the first turn-free stretch of `path`.

@@ -333,9 +333,11 @@ engine::Routine LevelController::LevelCompleteAnimation() {
   co_await engine::WaitSeconds(0.3);
   ColorsController::HideAnimation(0.3f);
   co_await engine::WaitSeconds(0.2);
-  if (UIController* ui = UIController::Instance(); ui && ui->IsActiveAndEnabled()) ui->ShowLevelComplete();
+  if (UIController* ui = UIController::Instance(); ui && ui->IsActiveAndEnabled())
+    ui->ShowLevelComplete();
   if (engine::Settings::VibrationOn()) {
-    closingBuzz_ = engine::Tweens::DelayedCall(0.3f, [] { engine::Vibration::VibrateLong(); }, this);
+    closingBuzz_ = engine::Tweens::DelayedCall(
+        0.3f, [] { engine::Vibration::VibrateLong(); }, this);
   }
 
   const WorldPoint finishPoint = engine::SlotToWorld(board_ ? board_->Finish() : GridPos{});

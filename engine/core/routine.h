@@ -35,7 +35,7 @@ class Routine {
 
     promise_type() = default;
     template <class Self, class... Args>
-      requires std::derived_from<std::remove_cvref_t<Self>, Component>
+    requires std::derived_from<std::remove_cvref_t<Self>, Component>
     explicit promise_type(Self& self, Args&...) noexcept : owner(&self) {}
 
     Routine get_return_object() {

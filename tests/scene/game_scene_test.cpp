@@ -7,7 +7,6 @@
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
 #include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
@@ -24,18 +23,19 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "menu/currency_particles_controller.h"
-#include "progress/level_data.h"
-#include "flow/scene_progress.h"
 #include "engine/ui/text.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
+#include "menu/currency_particles_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
+#include "progress/level_data.h"
 #include "progress/preference_keys.h"
 #include "progress/save_file.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -89,7 +89,6 @@ class GameSceneTest : public testing::GameFixture {
     run.Steps(2);
   }
   LevelData& Record() { return *SceneRecord(); }
-
 };
 
 TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
@@ -214,7 +213,8 @@ TEST_F(GameSceneTest, AFailedAttemptKeepsTheRecordAndAReplayPaysOnlyAnImprovemen
   Start();
   const std::vector<GridPos> moves = Solution();
   for (const GridPos& m : moves) Play(m);
-  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
   ASSERT_EQ(Record().money, 3);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -247,11 +247,13 @@ TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
   for (size_t i = 0; i + 1 < moves.size(); ++i) Play(moves[i]);
   const engine::Vec2 from{270, 480};
   const GridPos d = moves.back();
-  run.MouseDrag(from, from + 90.0f * engine::Vec2(static_cast<float>(d.x), static_cast<float>(d.y)), 3);
+  run.MouseDrag(from, from + 90.0f * engine::Vec2(static_cast<float>(d.x), static_cast<float>(d.y)),
+                3);
   for (int i = 0; i < 40; ++i) {
     run.Step();
     EXPECT_FALSE(counter.win1->ActiveSelf()) << "frame " << i;
-    EXPECT_NE(counter.resultText->text, "Too many moves, try again or get 5 more moves!") << "frame " << i;
+    EXPECT_NE(counter.resultText->text, "Too many moves, try again or get 5 more moves!")
+        << "frame " << i;
   }
   ASSERT_TRUE(counter.showUI);
   EXPECT_EQ(counter.stars, 1);
@@ -308,8 +310,9 @@ TEST_F(GameSceneTest, AStoredLevelIndexPastTheEndPlaysTheLastLevel) {
   EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(last));
   EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL " + std::to_string(last + 1));
   // Said at each load of the file (the save component's, then the vehicle spawner's).
-  EXPECT_GE(log.Count(engine::LogLevel::Warning, "The save's level index 1000 is past the last level; level " +
-                                                     std::to_string(last + 1) + " is played instead"),
+  EXPECT_GE(log.Count(engine::LogLevel::Warning,
+                      "The save's level index 1000 is past the last level; level " +
+                          std::to_string(last + 1) + " is played instead"),
             1);
 }
 
@@ -331,7 +334,8 @@ engine::ScreenRect ScreenBounds(engine::Node& n) {
     m->mesh->Bounds(lo, hi);
     const engine::Mat4 world = m->node().LocalToWorld();
     for (int corner = 0; corner < 8; ++corner) {
-      const engine::Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+      const engine::Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                               corner & 4 ? hi.z : lo.z};
       const engine::Vec3 p = camera.WorldToScreenPoint(engine::Vec3(world * glm::vec4(local, 1)));
       r.min = glm::min(r.min, engine::Vec2(p));
       r.max = glm::max(r.max, engine::Vec2(p));
@@ -357,10 +361,12 @@ TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
     ASSERT_TRUE(overlay->ActiveInHierarchy());
     for (size_t i = 0; i < overlay->ChildCount(); ++i) {
       engine::Node& part = *overlay->Child(i);
-      const engine::ScreenRect covered = part.GetComponent<engine::RectTransform>()->GetScreenRect();
-      EXPECT_FALSE(Overlap(rider, covered)) << part.name << ": rider " << rider.min.x << "," << rider.min.y << " - "
-                                            << rider.max.x << "," << rider.max.y << "; panel " << covered.min.x
-                                            << "," << covered.min.y << " - " << covered.max.x << "," << covered.max.y;
+      const engine::ScreenRect covered =
+          part.GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_FALSE(Overlap(rider, covered))
+          << part.name << ": rider " << rider.min.x << "," << rider.min.y << " - " << rider.max.x
+          << "," << rider.max.y << "; panel " << covered.min.x << "," << covered.min.y << " - "
+          << covered.max.x << "," << covered.max.y;
     }
   }
 
@@ -375,10 +381,12 @@ TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
   settings->GetComponentsInChildren(buttons, false);
   ASSERT_EQ(buttons.size(), 3u);
   for (size_t i = 0; i < buttons.size(); ++i) {
-    const engine::ScreenRect a = buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+    const engine::ScreenRect a =
+        buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
     EXPECT_TRUE(panel.Contains(a.min) && panel.Contains(a.max)) << buttons[i]->node().name;
     for (size_t j = i + 1; j < buttons.size(); ++j) {
-      const engine::ScreenRect b = buttons[j]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+      const engine::ScreenRect b =
+          buttons[j]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
       EXPECT_FALSE(Overlap(a, b)) << buttons[i]->node().name << " and " << buttons[j]->node().name;
     }
   }

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
@@ -22,12 +21,13 @@
 #include "engine/render/material.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/rect_transform.h"
-#include "flow/ui_controller.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/colors_controller.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -72,7 +72,6 @@ class LevelSequenceTest : public testing::GameFixture {
     run.Tap(n->GetComponent<engine::RectTransform>()->GetScreenRect().Center());
     run.Steps(2);
   }
-
 };
 
 TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {
@@ -210,7 +209,8 @@ TEST_F(LevelSequenceTest, ARestartDuringTheClosingEndsTheOldBoardsSequence) {
     EXPECT_FALSE(Board().movesCounter->showUI);
     EXPECT_FALSE(hud.levelCompletePanel->node().ActiveSelf());
     EXPECT_TRUE(hud.gamePanel->ActiveSelf());
-    EXPECT_EQ(ColorsController::instance->invisibleCellMaterial->color.a, 0.0f);  // the board is shown
+    EXPECT_EQ(ColorsController::instance->invisibleCellMaterial->color.a,
+              0.0f);  // the board is shown
     const engine::Vec3 rider = PlayerController::instance->node().Position();
     EXPECT_NEAR(glm::distance(rider, Board().playerStartPath.back()), 0.0f, 1e-3f);
     for (GridPos m : moves) Play(m);

@@ -27,8 +27,8 @@
 #include "engine/ui/text.h"
 #include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
-#include "progress/save_file.h"
 #include "program.h"
+#include "progress/save_file.h"
 #include "rider/player_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -60,7 +60,9 @@ class GameTwin : public testing::GameFixture {
     run.Steps(kFrames - 1);
   }
   LevelController& Board() { return *LevelController::Instance(); }
-  Vec2 OnScreen(engine::Vec3 world) { return Vec2(engine.Render().MainCamera()->WorldToScreenPoint(world)); }
+  Vec2 OnScreen(engine::Vec3 world) {
+    return Vec2(engine.Render().MainCamera()->WorldToScreenPoint(world));
+  }
   Vec2 Slot(GridPos p) { return OnScreen(engine::SlotToWorld(p)); }
   engine::ScreenRect RectOf(const char* path) {
     engine::Node* n = engine.ActiveScene().Find(path);
@@ -83,9 +85,12 @@ class GameTwin : public testing::GameFixture {
   }
 };
 
-engine::ScreenRect Around(Vec2 p, float half) { return {p - Vec2(half), p + Vec2(half)}; }
+engine::ScreenRect Around(Vec2 p, float half) {
+  return {p - Vec2(half), p + Vec2(half)};
+}
 
-int Count(const PngImage& img, const engine::ScreenRect& rect, const std::function<bool(testing::Pixel)>& is) {
+int Count(const PngImage& img, const engine::ScreenRect& rect,
+          const std::function<bool(testing::Pixel)>& is) {
   int n = 0;
   for (float y = rect.min.y; y < rect.max.y; y += 1) {
     for (float x = rect.min.x; x < rect.max.x; x += 1) n += is(img.At({x, y})) ? 1 : 0;
@@ -101,9 +106,9 @@ int LightPixels(const PngImage& img, const engine::ScreenRect& rect) {
 TEST_F(GameTwin, LevelOneShowsItsStartBelowItsFinishTheRiderAndTheHud) {
   TempFolder shot;
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const Outcome o = RunProgram({"--level", "1", "--seed", kSeed, "--screenshot", shot.File("level1.png"), "--frames",
-                                std::to_string(kFrames), "--dt", "0.0333", "--size", "540x960", "--data-dir",
-                                shot.Path()});
+  const Outcome o = RunProgram({"--level", "1", "--seed", kSeed, "--screenshot",
+                                shot.File("level1.png"), "--frames", std::to_string(kFrames),
+                                "--dt", "0.0333", "--size", "540x960", "--data-dir", shot.Path()});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const PngImage img(shot.File("level1.png"));
   ASSERT_TRUE(img.Loaded());
@@ -115,14 +120,18 @@ TEST_F(GameTwin, LevelOneShowsItsStartBelowItsFinishTheRiderAndTheHud) {
   const Vec2 finish = Slot(Board().Model()->Finish());
   ASSERT_LT(start.y + 100, finish.y);
   // The rider waits on the lead-in just below the start slot: its red body is there.
-  const Vec2 rider = OnScreen(PlayerController::instance->node().Position() + engine::Vec3(0, 0.3f, 0));
+  const Vec2 rider =
+      OnScreen(PlayerController::instance->node().Position() + engine::Vec3(0, 0.3f, 0));
   EXPECT_LT(rider.y, start.y);
   const auto red = [](testing::Pixel p) { return p.r > p.g + 60 && p.r > p.b + 60; };
   EXPECT_GT(Count(img, Around(rider, 25), red), 200) << "no rider at " << rider.x << "," << rider.y;
-  EXPECT_EQ(Count(img, Around({rider.x, static_cast<float>(kHeight) - rider.y}, 25), red), 0) << "a rider on top";
+  EXPECT_EQ(Count(img, Around({rider.x, static_cast<float>(kHeight) - rider.y}, 25), red), 0)
+      << "a rider on top";
   // The lead-out rails leave the finish towards the top: steel between the grass, where a
   // mirrored frame would show the board.
-  const auto steel = [](testing::Pixel p) { return p.b >= p.r && p.b - p.r < 50 && p.Luma() > 150; };
+  const auto steel = [](testing::Pixel p) {
+    return p.b >= p.r && p.b - p.r < 50 && p.Luma() > 150;
+  };
   const Vec2 above = Slot(Board().Model()->Finish() + GridPos{0, 1});
   EXPECT_GT(Count(img, Around(above, 30), steel), 20) << "no rail above the finish";
   // The HUD: its level name and moves read-out are drawn where the scene puts them.
@@ -136,17 +145,20 @@ TEST_F(GameTwin, LevelOneShowsItsStartBelowItsFinishTheRiderAndTheHud) {
 class GameWindow : public GameTwin {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
+    if (!std::getenv("DISPLAY"))
+      GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
     if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed";
     GameTwin::SetUp();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> args = {RAILSLIDE_BINARY, "--level",  "1",          "--seed", kSeed, "--size",
-                                     "540x960",        "--frames", "100000", "--data-dir", play.Path()};
+    std::vector<std::string> args = {
+        RAILSLIDE_BINARY, "--level",  "1",      "--seed",     kSeed,      "--size",
+        "540x960",        "--frames", "100000", "--data-dir", play.Path()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    const Outcome found = RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
+    const Outcome found =
+        RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
     window = found.out.substr(0, found.out.find('\n'));
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
     // The window opens before the content has loaded; the first save is written as the game
@@ -154,7 +166,8 @@ class GameWindow : public GameTwin {
     for (int i = 0; i < 600 && !std::filesystem::exists(play.File("gameData.sv")); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(std::filesystem::exists(play.File("gameData.sv"))) << "the game scene never started";
+    ASSERT_TRUE(std::filesystem::exists(play.File("gameData.sv")))
+        << "the game scene never started";
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
   void TearDown() override {
@@ -170,25 +183,38 @@ class GameWindow : public GameTwin {
   }
   // Window pixels are y down.
   std::string At(Vec2 screen) const {
-    return std::to_string(static_cast<int>(screen.x)) + " " + std::to_string(kHeight - static_cast<int>(screen.y));
+    return std::to_string(static_cast<int>(screen.x)) + " " +
+           std::to_string(kHeight - static_cast<int>(screen.y));
   }
-  void Click(Vec2 screen) { Xdotool("mousemove --window " + window + " " + At(screen) + " click 1 sleep 0.3"); }
+  void Click(Vec2 screen) {
+    Xdotool("mousemove --window " + window + " " + At(screen) + " click 1 sleep 0.3");
+  }
   // A drag of 120 pixels over four steps, each a frame or more apart, as a finger moves.
   void Drag(GridPos d) {
     const Vec2 from{270, 480};
-    std::string drag = "mousemove --window " + window + " " + At(from) + " sleep 0.2 mousedown 1 sleep 0.15";
+    std::string drag =
+        "mousemove --window " + window + " " + At(from) + " sleep 0.2 mousedown 1 sleep 0.15";
     for (int i = 1; i <= 4; ++i) {
-      const Vec2 to = from + 30.0f * static_cast<float>(i) * Vec2(static_cast<float>(d.x), static_cast<float>(d.y));
+      const Vec2 to = from + 30.0f * static_cast<float>(i) *
+                                 Vec2(static_cast<float>(d.x), static_cast<float>(d.y));
       drag += " mousemove --window " + window + " " + At(to) + " sleep 0.15";
     }
     Xdotool(drag + " mouseup 1 sleep 1.2");  // the slide is over, even on a busy machine
   }
-  void Key(const char* name) { Xdotool("key --window " + window + " " + std::string(name) + " sleep 1.2"); }
+  void Key(const char* name) {
+    Xdotool("key --window " + window + " " + std::string(name) + " sleep 1.2");
+  }
   static const char* Arrow(GridPos d) {
-    return d == GridPos::Right() ? "Right" : d == GridPos::Left() ? "Left" : d == GridPos::Up() ? "Up" : "Down";
+    return d == GridPos::Right()  ? "Right"
+           : d == GridPos::Left() ? "Left"
+           : d == GridPos::Up()   ? "Up"
+                                  : "Down";
   }
   static const char* Letter(GridPos d) {
-    return d == GridPos::Right() ? "d" : d == GridPos::Left() ? "a" : d == GridPos::Up() ? "w" : "s";
+    return d == GridPos::Right()  ? "d"
+           : d == GridPos::Left() ? "a"
+           : d == GridPos::Up()   ? "w"
+                                  : "s";
   }
   // The save file as the game last wrote it, waiting up to `seconds` for `ready` to hold.
   std::optional<Save> WaitForSave(const std::function<bool(const Save&)>& ready, double seconds) {
@@ -203,7 +229,9 @@ class GameWindow : public GameTwin {
     }
     return last;
   }
-  static int32_t StarsOfLevelOne(const Save& s) { return s.totalStars && !s.totalStars->empty() ? (*s.totalStars)[0] : 0; }
+  static int32_t StarsOfLevelOne(const Save& s) {
+    return s.totalStars && !s.totalStars->empty() ? (*s.totalStars)[0] : 0;
+  }
   int StoredLevel() {
     engine::DataFolder::SetOverride(play.Path());
     engine::Preferences::Reload();
@@ -228,7 +256,8 @@ TEST_F(GameWindow, RealDragsAreCountedAsMoves) {
   while (5 * (static_cast<int32_t>(moves.size()) + shakes) <= allowance) shakes += 2;
   for (int i = 0; i < shakes; ++i) Drag(i % 2 == 0 ? shake : GridPos{-shake.x, -shake.y});
   for (GridPos m : moves) Drag(m);
-  const std::optional<Save> saved = WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
+  const std::optional<Save> saved =
+      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
   ASSERT_TRUE(saved) << "the game never saved";
   EXPECT_EQ(StarsOfLevelOne(*saved), 2) << moves.size() << " moves and " << shakes << " shakes";
 }
@@ -238,7 +267,8 @@ TEST_F(GameWindow, ArrowsAndLettersSolveLevelOne) {
   const std::vector<GridPos> moves = Solution();
   ASSERT_GE(moves.size(), 2u);
   for (size_t i = 0; i < moves.size(); ++i) Key(i % 2 == 0 ? Letter(moves[i]) : Arrow(moves[i]));
-  const std::optional<Save> saved = WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
+  const std::optional<Save> saved =
+      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
   ASSERT_TRUE(saved) << "the game never saved";
   EXPECT_EQ(StarsOfLevelOne(*saved), 3);
   EXPECT_EQ(saved->sMoney, 3);
@@ -253,7 +283,8 @@ TEST_F(GameWindow, RestartDuringTheClosingStaysOnTheLevel) {
   for (size_t i = 0; i + 1 < moves.size(); ++i) Key(Arrow(moves[i]));
   // The last key without a pause: the save written at the solve is the cue to press RESTART.
   Xdotool("key --window " + window + " " + Arrow(moves.back()));
-  const std::optional<Save> saved = WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
+  const std::optional<Save> saved =
+      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
   ASSERT_TRUE(saved && StarsOfLevelOne(*saved) > 0) << "the game never saved the solve";
   Xdotool("mousemove --window " + window + " " + At(restart) + " click 1");
   std::this_thread::sleep_for(std::chrono::seconds(10));  // well past the closing's end

@@ -7,21 +7,49 @@ namespace {
 // By position, not by symbol: W A S D sit under the left hand whatever the layout prints on them.
 bool MapKey(SDL_Scancode code, Key& out) {
   switch (code) {
-    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-    case SDL_SCANCODE_UP: out = Key::Up; return true;
-    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-    case SDL_SCANCODE_W: out = Key::W; return true;
-    case SDL_SCANCODE_A: out = Key::A; return true;
-    case SDL_SCANCODE_S: out = Key::S; return true;
-    case SDL_SCANCODE_D: out = Key::D; return true;
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
+    case SDL_SCANCODE_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_SCANCODE_UP:
+      out = Key::Up;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_SCANCODE_W:
+      out = Key::W;
+      return true;
+    case SDL_SCANCODE_A:
+      out = Key::A;
+      return true;
+    case SDL_SCANCODE_S:
+      out = Key::S;
+      return true;
+    case SDL_SCANCODE_D:
+      out = Key::D;
+      return true;
+    case SDL_SCANCODE_SPACE:
+      out = Key::Space;
+      return true;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: out = Key::Enter; return true;
-    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-    case SDL_SCANCODE_F3: out = Key::F3; return true;
-    case SDL_SCANCODE_F11: out = Key::F11; return true;
-    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
+    case SDL_SCANCODE_KP_ENTER:
+      out = Key::Enter;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      out = Key::Escape;
+      return true;
+    case SDL_SCANCODE_F3:
+      out = Key::F3;
+      return true;
+    case SDL_SCANCODE_F11:
+      out = Key::F11;
+      return true;
+    case SDL_SCANCODE_BACKSPACE:
+      out = Key::Backspace;
+      return true;
     default: return false;
   }
 }

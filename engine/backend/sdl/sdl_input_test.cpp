@@ -39,13 +39,19 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode position, SDL_Keycode symbol, Uint8
 
 // The symbol a US layout gives the key at `position`.
 SDL_Keycode UsSymbol(SDL_Scancode position) {
-  if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z) return SDLK_a + (position - SDL_SCANCODE_A);
+  if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z)
+    return SDLK_a + (position - SDL_SCANCODE_A);
   switch (position) {
-    case SDL_SCANCODE_SPACE: return SDLK_SPACE;
-    case SDL_SCANCODE_RETURN: return SDLK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return SDLK_BACKSPACE;
-    default: return SDL_SCANCODE_TO_KEYCODE(position);
+    case SDL_SCANCODE_SPACE:
+      return SDLK_SPACE;
+    case SDL_SCANCODE_RETURN:
+      return SDLK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return SDLK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return SDLK_BACKSPACE;
+    default:
+      return SDL_SCANCODE_TO_KEYCODE(position);
   }
 }
 
@@ -106,7 +112,8 @@ TEST(SdlInput, EveryEngineKeyArrivesAndRepeatsAreOnePress) {
       EXPECT_TRUE(state.KeyHeld(static_cast<Key>(k)));
     }
   }
-  for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) EXPECT_TRUE(reached[k]) << "engine key " << k;
+  for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k)
+    EXPECT_TRUE(reached[k]) << "engine key " << k;
   InputState state;
   EXPECT_FALSE(input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q), state));
 }
@@ -130,7 +137,8 @@ TEST(SdlInput, LetterKeysGoByPositionOnAnyLayout) {
   }
   InputState state;
   state.BeginFrame();
-  EXPECT_FALSE(input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_w), state));  // W's symbol, Z's place
+  EXPECT_FALSE(
+      input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_w), state));  // W's symbol, Z's place
 }
 
 }  // namespace
