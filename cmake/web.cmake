@@ -54,6 +54,9 @@ function(railslide_web_program target)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
     list(APPEND text_files ${found})
   endforeach()
+  # The translations bring their own letters (Cyrillic, Polish, ...).
+  file(GLOB catalogues CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/*.po)
+  list(APPEND text_files ${catalogues})
   add_custom_command(OUTPUT ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts}
     COMMAND sh ${PROJECT_SOURCE_DIR}/web/subset_fonts.sh ${fonts} ${text_files}

@@ -8,6 +8,7 @@
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
@@ -41,7 +42,7 @@ void UIController::OnDestroy() {
 }
 
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
-  if (levelText) levelText->text = "LEVEL " + std::to_string(newLevelIndex + 1);
+  if (levelText) levelText->text = engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -81,14 +82,17 @@ void UIController::ShowMinesTutorialPanel() {
   SetActive(minesTutorialPanel, true);
 }
 
-void UIController::ShowLevelComplete() { StartRoutine(ShowLevelCompleteCoroutine()); }
+void UIController::ShowLevelComplete() {
+  levelComplete_ = StartRoutine(ShowLevelCompleteCoroutine());
+}
 
 engine::Routine UIController::ShowLevelCompleteCoroutine() {
   SetActive(gamePanel, false);
   co_await engine::WaitSeconds(1.0);
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
-    levelCompleteText->text = "LEVEL " + std::to_string((record ? record->selectedLevel : 0) + 1);
+    levelCompleteText->text =
+        engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);
@@ -105,6 +109,13 @@ void UIController::HideLevelComplete() {
   engine::Tween2::Fade(*levelCompletePanel, 0.0f, 1.0f).OnComplete([panel] {
     if (panel) panel->node().SetActive(false);
   });
+}
+
+void UIController::ClearLevelComplete() {
+  StopRoutine(levelComplete_);
+  if (levelCompletePanel) levelCompletePanel->node().SetActive(false);
+  SetActive(levelCompleteParticle, false);
+  SetActive(gamePanel, true);
 }
 
 void UIController::ReloadButton() {

@@ -15,7 +15,7 @@ usage() {
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 
-packages=(emscripten cmake ninja-build dpkg-dev fonts-dejavu-core python3-fonttools
+packages=(emscripten cmake ninja-build dpkg-dev fonts-dejavu-core python3-fonttools gettext
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsdl2-mixer-dev)
 

@@ -91,6 +91,9 @@ if (typeof window !== 'undefined') {
       const FS = Module.FS;
       Module.ENV.RAILSLIDE_CONTENT_DIR = '/content';
       Module.ENV.RAILSLIDE_FONT_DIR = '/fonts';
+      // The interface follows the browser's languages as it follows LANGUAGE on a desktop.
+      const languages = (navigator.languages || [navigator.language || '']).map((l) => l.replace('-', '_'));
+      if (languages.length && languages[0]) Module.ENV.LANGUAGE = languages.join(':');
       // SDL's data folder for the save file and preferences: /libsdl/railslide.
       FS.mkdir('/libsdl');
       FS.mount(Module.IDBFS, {}, '/libsdl');
