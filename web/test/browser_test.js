@@ -265,11 +265,16 @@ async function benchmark(base) {
   for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
     const fps = await fresh(query, async (page) => {
       await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
-      const count = () => page.evaluate(() => [Browser.mainLoop.currentFrameNumber, performance.now()]);
-      const [f0, t0] = await count();
-      await new Promise((r) => setTimeout(r, 5000));
-      const [f1, t1] = await count();
-      return (f1 - f0) / ((t1 - t0) / 1000);
+      // Counted inside the page: the game's frames over 5 s of the page's clock.
+      return page.evaluate(() => new Promise((done) => {
+        const f0 = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
+        const tick = () => {
+          const t = performance.now() - t0;
+          if (t < 5000) requestAnimationFrame(tick);
+          else done((Browser.mainLoop.currentFrameNumber - f0) / (t / 1000));
+        };
+        requestAnimationFrame(tick);
+      }));
     });
     console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps.toFixed(0)} frames per second`);
   }
