@@ -44,7 +44,8 @@ void AutoPlayer::OnUpdate() {
     std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
     // A browser has no exit code to wait for: this line says the run is over.
-    if (const LevelsDatabase* levels = SceneLevels(); levels && number == levels->LevelsCount() && !lastReported_) {
+    if (const LevelsDatabase* levels = SceneLevels();
+        levels && number == levels->LevelsCount() && !lastReported_) {
       lastReported_ = true;
       std::fprintf(out, "autoplay: played the last level (%d)\n", number);
     }

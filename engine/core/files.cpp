@@ -182,7 +182,9 @@ KeptCopy KeepNumberedCopy(const std::string& path, const std::string& suffix, in
   return result;
 }
 
-void SetFileWrittenHook(void (*hook)(const std::string& path)) { writtenHook = hook; }
+void SetFileWrittenHook(void (*hook)(const std::string& path)) {
+  writtenHook = hook;
+}
 
 bool EnsureFolder(const std::string& path) {
   std::error_code ec;

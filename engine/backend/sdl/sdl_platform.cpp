@@ -193,7 +193,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
 
 #ifdef __EMSCRIPTEN__
   // The page keeps the data folder in IndexedDB; each finished write is copied there.
-  SetFileWrittenHook([](const std::string&) { EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData();); });
+  SetFileWrittenHook([](const std::string&) {
+    EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData(););
+  });
 #endif
   if (char* pref = SDL_GetPrefPath("", "railslide")) {
     DataFolder::SetPlatformPath(TrimSlash(pref));
@@ -357,7 +359,8 @@ int SdlPlatform::Run() {
         const Uint64 start = SDL_GetPerformanceCounter();
         double dt = m.options.fixedDt;
         if (dt <= 0) {
-          dt = std::min(0.1, static_cast<double>(start - m.lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+          dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency()));
         }
         m.lastCounter = start;
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
