@@ -86,5 +86,8 @@ function(railslide_web_program target)
       DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
     list(APPEND page_files ${out}/${file})
   endforeach()
-  add_custom_target(${target}_page ALL DEPENDS ${page_files})
+  add_custom_command(OUTPUT ${out}/icon-192.png ${out}/icon-512.png
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_icons.py ${out}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/make_icons.py)
+  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/icon-192.png ${out}/icon-512.png)
 endfunction()

@@ -1,5 +1,6 @@
 // Plays the browser build in headless Chromium the way a phone meets it: the menu draws, a touch
-// swipe moves a tile, autoplay finishes levels 1 to 3, and a second visit finds the save.
+// swipe moves a tile, autoplay finishes levels 1 to 3, a second visit finds the save, and a reload
+// without a network still plays.
 //   node browser_test.js --dir build/web --serve web/serve.py [--shots DIR] [--bench]
 'use strict';
 
@@ -280,8 +281,31 @@ async function benchmark(base) {
   }
 }
 
+// The query string: good values become the command line's options, bad ones are named and dropped.
+function checkQueryOptions() {
+  const {railslideArguments} = require(path.join(__dirname, '..', 'railslide_page.js'));
+  const cases = [
+    ['?level=3&seed=42&dev&autoplay&dt=0.0333', ['--level', '3', '--seed', '42', '--dev', '--autoplay', '--dt', '0.0333'], []],
+    ['?seed=18446744073709551615', ['--seed', '18446744073709551615'], []],
+    ['?level=0', [], ['?level must be a whole number, 1 or more (got "0"); ignored']],
+    ['?level=2x&seed=1', ['--seed', '1'], ['?level must be a whole number, 1 or more (got "2x"); ignored']],
+    ['?seed=-1', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "-1"); ignored']],
+    ['?seed=18446744073709551616', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "18446744073709551616"); ignored']],
+    ['?dt=0', [], ['?dt must be a number of seconds, more than 0 and at most 1 (got "0"); ignored']],
+    ['?autoplay=no', [], ['?autoplay takes no value (got "no"); ignored']],
+    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay)']],
+  ];
+  for (const [query, args, problems] of cases) {
+    const got = railslideArguments(query);
+    if (JSON.stringify(got) !== JSON.stringify({args, problems})) {
+      fail(`query ${query}: got ${JSON.stringify(got)}, expected ${JSON.stringify({args, problems})}`);
+    }
+  }
+}
+
 async function main() {
   if (!dir || !serveScript) fail('usage: node browser_test.js --dir BUILD_WEB --serve SERVE_PY [--shots DIR] [--bench]');
+  checkQueryOptions();
   if (shots) fs.mkdirSync(shots, {recursive: true});
   const {server, base} = await startServer();
   const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
@@ -310,6 +334,18 @@ async function main() {
       fail('second visit: the save was not found (' + second.seen[0] + ')');
     }
     say('the second visit went on from the save: ' + second.seen[0]);
+
+    // Offline: once the service worker holds the files, a reload without a network still plays.
+    browser = await launch(profile);
+    const {page} = await open(browser, base);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
+    await frames(page, 5);
+    probe(await shot(page, 'offline'), 'offline menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+    await browser.close();
+    say('a reload without a network played');
   } finally {
     server.kill();
     fs.rmSync(profiles, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
