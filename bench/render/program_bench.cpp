@@ -1,9 +1,9 @@
 // The railslide program as a player runs it: CPU used while the menu and the largest level sit
 // idle, and peak resident memory 2 s after launch and after 30 s of autoplay. Each run starts the
 // program afresh; the three kinds of run take turns so a busy machine weighs on each alike.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +59,8 @@ struct Sample {
 // Runs the program with `extra` arguments; measures CPU from 2 s to 2 + `seconds` s.
 bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
   const char* binary = std::getenv("RAILSLIDE_BENCH_BINARY");
-  std::vector<std::string> args = {binary ? binary : RAILSLIDE_BINARY, "--data-dir", "/tmp/railslide-program-bench", "--seed", "7"};
+  std::vector<std::string> args = {binary ? binary : RAILSLIDE_BINARY, "--data-dir",
+                                   "/tmp/railslide-program-bench", "--seed", "7"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -103,19 +104,24 @@ int main(int argc, char** argv) {
   std::vector<double> menuCpu, boardCpu, peak2, peakPlay;
   for (int r = 0; r < runs; ++r) {
     Sample menu, board, play;
-    if (!Run({}, 10, menu) || !Run({"--level", level}, 10, board) || !Run({"--autoplay"}, 30, play)) {
+    if (!Run({}, 10, menu) || !Run({"--level", level}, 10, board) ||
+        !Run({"--autoplay"}, 30, play)) {
       std::fprintf(stderr, "program_bench: railslide did not run\n");
       return 1;
     }
-    std::printf("run %d: idle menu %5.1f %%  idle level %s %5.1f %%  peak RSS at 2 s %5.1f MiB  after 30 s of play %5.1f MiB\n",
-                r + 1, menu.idlePercent, level.c_str(), board.idlePercent, menu.peakAt2, play.peakAtEnd);
+    std::printf(
+        "run %d: idle menu %5.1f %%  idle level %s %5.1f %%  peak RSS at 2 s %5.1f MiB  after 30 s "
+        "of play %5.1f MiB\n",
+        r + 1, menu.idlePercent, level.c_str(), board.idlePercent, menu.peakAt2, play.peakAtEnd);
     std::fflush(stdout);
     menuCpu.push_back(menu.idlePercent);
     boardCpu.push_back(board.idlePercent);
     peak2.push_back(menu.peakAt2);
     peakPlay.push_back(play.peakAtEnd);
   }
-  std::printf("median of %d: idle menu %.1f %% of one core, idle level %s %.1f %%, peak RSS at 2 s %.1f MiB, after 30 s of play %.1f MiB\n",
-              runs, Median(menuCpu), level.c_str(), Median(boardCpu), Median(peak2), Median(peakPlay));
+  std::printf(
+      "median of %d: idle menu %.1f %% of one core, idle level %s %.1f %%, peak RSS at 2 s %.1f "
+      "MiB, after 30 s of play %.1f MiB\n",
+      runs, Median(menuCpu), level.c_str(), Median(boardCpu), Median(peak2), Median(peakPlay));
   return 0;
 }

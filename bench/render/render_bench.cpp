@@ -31,7 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // CPU time of every thread of this process (the software rasteriser's included), in ms.
 double CpuMs() {
@@ -77,10 +79,12 @@ bool FrameTimes(int width, int height, int level, int frames, const char* render
     cpu.push_back(CpuMs() - cpuStart);
   }
   const std::string what = level >= 0 ? "level " + std::to_string(level + 1) : std::string("menu");
-  std::printf("%-9s %4dx%-4d  wall median %6.2f ms  p95 %6.2f ms   cpu median %6.2f ms  p95 %6.2f ms  (%d frames; labels rasterised while timed: %llu)\n",
-              what.c_str(), width, height, Percentile(times, 0.5), Percentile(times, 0.95), Percentile(cpu, 0.5),
-              Percentile(cpu, 0.95), frames,
-              static_cast<unsigned long long>(platform.TextRasterizations() - rastersBefore));
+  std::printf(
+      "%-9s %4dx%-4d  wall median %6.2f ms  p95 %6.2f ms   cpu median %6.2f ms  p95 %6.2f ms  (%d "
+      "frames; labels rasterised while timed: %llu)\n",
+      what.c_str(), width, height, Percentile(times, 0.5), Percentile(times, 0.95),
+      Percentile(cpu, 0.5), Percentile(cpu, 0.95), frames,
+      static_cast<unsigned long long>(platform.TextRasterizations() - rastersBefore));
   return true;
 }
 
@@ -94,8 +98,9 @@ bool FirstFrame(const std::string& size, int runs) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-    std::vector<std::string> args = {RAILSLIDE_BINARY, "--report-first-frame", "--frames", "30",
-                                     "--size", size, "--data-dir", "/tmp/railslide-bench"};
+    std::vector<std::string> args = {
+        RAILSLIDE_BINARY, "--report-first-frame", "--frames", "30", "--size", size,
+        "--data-dir",     "/tmp/railslide-bench"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -120,8 +125,8 @@ bool FirstFrame(const std::string& size, int runs) {
     }
     firstFrame.push_back(at);
   }
-  std::printf("program %-9s  first frame: median %6.1f ms, best %6.1f ms (%d starts)\n", size.c_str(),
-              Percentile(firstFrame, 0.5), Percentile(firstFrame, 0.0), runs);
+  std::printf("program %-9s  first frame: median %6.1f ms, best %6.1f ms (%d starts)\n",
+              size.c_str(), Percentile(firstFrame, 0.5), Percentile(firstFrame, 0.0), runs);
   return true;
 }
 
@@ -131,15 +136,18 @@ bool FirstFrame(const std::string& size, int runs) {
 int main(int argc, char** argv) {
   // A window of 1080 x 1920 does not fit most virtual screens, so without a display (or with
   // RAILSLIDE_BENCH_OFFSCREEN=1) SDL's offscreen driver is used.
-  if (!std::getenv("DISPLAY") || std::getenv("RAILSLIDE_BENCH_OFFSCREEN")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!std::getenv("DISPLAY") || std::getenv("RAILSLIDE_BENCH_OFFSCREEN"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
   const char* renderScale = argc > 2 ? argv[2] : nullptr;
-  std::printf("video driver: %s\n", std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "x11");
+  std::printf("video driver: %s\n",
+              std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "x11");
   bool ok = FirstFrame("540x960", 5);
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "railslide-render-bench";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "railslide-render-bench";
   std::filesystem::remove_all(dir);
   engine::DataFolder::SetOverride(dir.string());
   engine::Preferences::Reload();
@@ -150,7 +158,8 @@ int main(int argc, char** argv) {
   const railslide::Level& l = railslide::GameLevels().GetLevel(largest);
   std::printf("largest level: %d (%d x %d)\n", largest + 1, l.size.x, l.size.y);
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
-    ok = ok && FrameTimes(w, h, -1, frames, renderScale) && FrameTimes(w, h, largest, frames, renderScale);
+    ok = ok && FrameTimes(w, h, -1, frames, renderScale) &&
+         FrameTimes(w, h, largest, frames, renderScale);
   }
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;

@@ -88,6 +88,24 @@ void SetColor(GLint loc, const RGBA& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); 
 void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 Rgb(const RGBA& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 
+// FNV-1a over the raw bytes of what a frame draws: cheap next to drawing, and a frame that
+// hashes the same as the last one drawn looks the same.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Add(const T& value) {
+    Bytes(&value, sizeof value);
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    Bytes(text.data(), text.size());
+  }
+};
+
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   uint32_t version = 0;
@@ -133,6 +151,9 @@ struct GlRenderer::Impl {
   std::vector<UiDrawItem> uiItems;
   uint64_t frame = 0;
   uint64_t rasterizations = 0;
+  bool uiCollected = false;  // uiItems already hold this frame's interface
+  uint64_t drawnSignature = 0, pendingSignature = 0;
+  bool drawnAny = false, hasPending = false;
   bool offscreen = false;
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
   int frameW = 0, frameH = 0;
@@ -153,6 +174,8 @@ struct GlRenderer::Impl {
   void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target);
   void DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& viewProj, bool transparent);
   void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
+  void CollectInterface(Engine& engine, int width, int height);
+  uint64_t Signature(Engine& engine, int width, int height);
   void DrawInterface(Engine& engine, int width, int height);
   TextTexture* TextureFor(const UiDrawItem& item, int wrapWidth);
 };
@@ -483,10 +506,87 @@ TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int wrapWidth)
   return &tex;
 }
 
-void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
+void GlRenderer::Impl::CollectInterface(Engine& engine, int width, int height) {
+  if (uiCollected) return;
   engine.Ui().UpdateLayout(width, height);
   uiItems.clear();
   engine.Ui().CollectDrawList(uiItems);
+  uiCollected = true;
+}
+
+uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
+  CollectInterface(engine, width, height);
+  Hasher h;
+  h.Add(width);
+  h.Add(height);
+  const RenderWorld& world = engine.Render();
+  if (const Camera* cam = world.MainCamera()) {
+    h.Add(cam->ViewMatrix());
+    h.Add(cam->fieldOfView);
+    h.Add(cam->nearClipPlane);
+    h.Add(cam->farClipPlane);
+    h.Add(cam->backgroundColor);
+  }
+  if (const Light* light = world.MainLight()) {
+    h.Add(light->Direction());
+    h.Add(light->color);
+    h.Add(light->intensity);
+    h.Add(light->ambientColor);
+    h.Add(light->groundAmbientColor);
+    h.Add(light->shadows);
+    h.Add(light->shadowStrength);
+  }
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    h.Add(r->mesh.get());
+    h.Add(r->mesh ? r->mesh->Version() : 0u);
+    h.Add(r->material.get());
+    if (r->material) {
+      h.Add(r->material->blend);
+      h.Add(r->material->unlit);
+    }
+    h.Add(r->castShadows);
+    h.Add(r->node().LocalToWorld());
+    h.Add(r->EffectiveColor());
+    h.Add(r->EffectiveEmission());
+  }
+  for (const TrailRenderer* t : world.Trails()) {
+    h.Add(t->HasHead());
+    h.Add(t->Head());
+    for (const TrailRenderer::Point& p : t->Points()) {
+      h.Add(p.position);
+      h.Add(t->AgeOf(p));
+    }
+  }
+  for (const UiDrawItem& item : uiItems) {
+    h.Add(item.kind);
+    h.Add(item.corners);
+    h.Add(item.color);
+    h.Add(item.picture);
+    h.Add(item.roundness);
+    h.Add(item.pixelsPerUnit);
+    h.Add(item.canvasScale);
+    if (item.text) {
+      h.Add(std::string_view(item.text->text));
+      h.Add(item.text->fontSize);
+      h.Add(item.text->bold);
+      h.Add(item.text->wrap);
+      h.Add(item.text->alignment);
+    }
+  }
+  return h.h;
+}
+
+bool GlRenderer::Changed(Engine& engine, int width, int height) {
+  Impl& m = *impl_;
+  m.uiCollected = false;
+  m.pendingSignature = m.Signature(engine, width, height);
+  m.hasPending = true;
+  return !m.drawnAny || m.pendingSignature != m.drawnSignature;
+}
+
+void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
+  CollectInterface(engine, width, height);
+  uiCollected = false;
   if (uiItems.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -542,6 +642,13 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
 
 void GlRenderer::Render(Engine& engine, int width, int height) {
   Impl& m = *impl_;
+  if (!m.hasPending) {
+    m.uiCollected = false;
+    m.pendingSignature = m.Signature(engine, width, height);
+  }
+  m.drawnSignature = m.pendingSignature;
+  m.hasPending = false;
+  m.drawnAny = true;
   ++m.frame;
   if (m.frame % 120 == 0) m.CollectGarbage();
   const RenderWorld& world = engine.Render();

@@ -28,6 +28,9 @@ class GlRenderer {
   bool Init(bool es, std::string& error);
   // width, height: drawable size in pixels.
   void Render(Engine& engine, int width, int height);
+  // After the frame's step, before Render: whether this frame would look any different from the
+  // last one drawn (scene, interface, camera, light, size). An unchanged frame need not be drawn.
+  bool Changed(Engine& engine, int width, int height);
   // Draws into an offscreen framebuffer first and copies it to the window. Screenshots then read
   // pixels the window system cannot have clipped (a window covered by another one).
   void SetOffscreen(bool offscreen);

@@ -28,7 +28,8 @@ namespace {
 
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
-constexpr int kDefaultFrameRate = 60;
+// Without a target set by the game, the menu runs at the same rate as the board.
+constexpr int kDefaultFrameRate = 30;
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -60,6 +61,8 @@ struct SdlPlatform::Impl {
   bool fullscreen = false;
   int swapInterval = -2;
   int64_t framesDone = 0;
+  int64_t framesDrawn = 0;
+  bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
   Uint64 lastCounter = 0;
   Vec2 lastLoggedMouse{-1, -1};
 
@@ -208,6 +211,8 @@ std::string SdlPlatform::GlDescription() const {
   return out + " (" + (renderer ? renderer : "?") + ")";
 }
 
+int64_t SdlPlatform::FramesDrawn() const { return impl_->framesDrawn; }
+
 uint64_t SdlPlatform::TextRasterizations() const { return impl_->renderer ? impl_->renderer->TextRasterizations() : 0; }
 
 void SdlPlatform::Impl::UpdateSizes() {
@@ -226,6 +231,7 @@ void SdlPlatform::Impl::SetPaused(bool p) {
   engine.SetApplicationPaused(p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
+  redraw = true;
 }
 
 void SdlPlatform::Impl::Handle(const SDL_Event& e) {
@@ -243,8 +249,12 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN: minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimized = false;
+          redraw = true;
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
+        case SDL_WINDOWEVENT_EXPOSED: redraw = true; break;
         default: break;
       }
       break;
@@ -253,6 +263,7 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateSizes();
+        redraw = true;
       }
       input.Feed(e, engine.Input());
       return;
@@ -305,10 +316,18 @@ bool SdlPlatform::Frame(double dt) {
   m.UpdateSwapInterval();
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
-  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
   ++m.framesDone;
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
-  if (last && !m.options.screenshot.empty()) {
+  const bool screenshot = last && !m.options.screenshot.empty();
+  // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
+  // only its logic. Batch runs (benchmarks, screenshots) draw every frame.
+  if (m.options.pace && !m.redraw && !screenshot && !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
+    return !last;
+  }
+  m.redraw = false;
+  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
+  ++m.framesDrawn;
+  if (screenshot) {
     std::vector<uint8_t> rgb;
     m.renderer->ReadPixels(m.drawableW, m.drawableH, rgb);
     std::string error;
@@ -320,7 +339,7 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   SDL_GL_SwapWindow(m.window);
-  if (m.framesDone == 1 && m.options.reportFirstFrame) {
+  if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
