@@ -1,4 +1,4 @@
-// Worker threads hand finished clips over through a locked list; only the frame loop touches the
+// A worker thread hands prepared clips over through a locked list; only the frame loop touches the
 // music library.
 #include "audio/music_loader.h"
 
@@ -35,20 +35,14 @@ class Synthesis {
     if (started_) return;
     started_ = true;
     Declare();
-    const std::vector<std::string>& names = MusicTrackNames();
-    remaining_ = names.size();
-    // Two workers: every track is ready within a second or so, and only two render buffers (about
-    // 17 MB each) are alive at once.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::min<size_t>({names.size(), cores, 2});
-    for (size_t i = 0; i < count; ++i) {
-      try {
-        workers_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // no more threads: the ones started (or the fallback below) do the rest
-      }
+    remaining_ = MusicTrackNames().size();
+    // One worker prepares the streams, the menu's first: each takes a silent pass over its loop
+    // (a tenth of a second or so) and keeps almost nothing.
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      Work();  // no thread to be had: prepare them here
     }
-    if (workers_.empty()) Work();
   }
 
   void Collect() {
@@ -75,7 +69,7 @@ class Synthesis {
   void Work() {
     const std::vector<std::string>& names = MusicTrackNames();
     for (size_t i = next_++; i < names.size(); i = next_++) {
-      engine::ClipPtr clip = SynthesiseMusicTrack(names[i]);
+      engine::ClipPtr clip = StreamMusicTrack(names[i]);
       std::lock_guard<std::mutex> lock(mutex_);
       done_.emplace_back(names[i], std::move(clip));
       if (--remaining_ == 0) finished_.notify_all();

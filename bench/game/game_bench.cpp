@@ -82,7 +82,8 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
   Game g;
   long long frames = 0, allocated = 0, framesWithAllocs = 0;
   double stepSeconds = 0;
-  const auto play = [&g, &stepSeconds](bool count, long long& framesOut, long long& allocatedOut, long long& withAllocsOut) {
+  const auto play = [&g, &stepSeconds](bool count, long long& framesOut, long long& allocatedOut,
+                                       long long& withAllocsOut) {
     g.Start(LargestLevel());
     const SolveResult solved = Solve(*g.Board().Model());
     const Level* level = g.Board().currentLevel;
@@ -90,7 +91,8 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
       const long long a = bench::allocations.load();
       const auto start = std::chrono::steady_clock::now();
       g.run.Step();
-      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double took =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (count && g.Board().currentLevel == level) {
         stepSeconds += took;
         allocatedOut += bench::allocations.load() - a;

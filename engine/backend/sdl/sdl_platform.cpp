@@ -211,7 +211,9 @@ std::string SdlPlatform::GlDescription() const {
   return out + " (" + (renderer ? renderer : "?") + ")";
 }
 
-int64_t SdlPlatform::FramesDrawn() const { return impl_->framesDrawn; }
+int64_t SdlPlatform::FramesDrawn() const {
+  return impl_->framesDrawn;
+}
 
 uint64_t SdlPlatform::TextRasterizations() const { return impl_->renderer ? impl_->renderer->TextRasterizations() : 0; }
 
@@ -254,7 +256,9 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
           redraw = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
-        case SDL_WINDOWEVENT_EXPOSED: redraw = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          redraw = true;
+          break;
         default: break;
       }
       break;
@@ -321,7 +325,8 @@ bool SdlPlatform::Frame(double dt) {
   const bool screenshot = last && !m.options.screenshot.empty();
   // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
   // only its logic. Batch runs (benchmarks, screenshots) draw every frame.
-  if (m.options.pace && !m.redraw && !screenshot && !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
+  if (m.options.pace && !m.redraw && !screenshot &&
+      !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
     return !last;
   }
   m.redraw = false;

@@ -21,7 +21,7 @@ struct SdlOptions {
   bool pace = true;         // wait for the target frame rate (batch runs switch it off)
   std::string inputLog;     // write the input the engine saw, and pauses, frame by frame (window tests)
   bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
-  double renderScale = 1;   // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
+  double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
 };
 
 // Owns every SDL and GL resource; the engine must outlive it. One per process.
