@@ -38,7 +38,6 @@ class IdleFrames : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(platform.Open(options, error)) << error;
     RegisterGameScenes(engine);
-    ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));
   }
   void TearDown() override { engine.Shutdown(); }
 
@@ -59,6 +58,7 @@ class IdleFrames : public ::testing::Test {
 };
 
 TEST_F(IdleFrames, MenuAtRestIsNotRedrawnUntilSomethingChanges) {
+  ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));
   ASSERT_TRUE(Settle(60)) << "the menu kept changing for 20 s with no input";
   engine::Node* title = engine.ActiveScene().Find("Title");
   ASSERT_NE(title, nullptr);
@@ -75,6 +75,12 @@ TEST_F(IdleFrames, MenuAtRestIsNotRedrawnUntilSomethingChanges) {
   camera->node().SetPosition(camera->node().Position() + engine::Vec3(0, 0.01f, 0));
   platform.Frame(1.0 / 30.0);
   EXPECT_EQ(platform.FramesDrawn(), before + 2) << "a moved camera must be drawn";
+}
+
+// The rider stops at the start with its trail's last point left behind, ageing but not drawn.
+TEST_F(IdleFrames, BoardWaitingForAMoveIsNotRedrawn) {
+  ASSERT_TRUE(engine.LoadSceneNow("Main"));
+  EXPECT_TRUE(Settle(60)) << "the board kept changing for 20 s with no input";
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ struct TrailVertex {
   RGBA color;
 };
 
+struct TrailPoint {
+  Vec3 pos;
+  float age;
+};
+
 struct UiVertex {
   Vec2 position;
   Vec2 uv;
@@ -148,6 +153,7 @@ struct GlRenderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Text*, TextTexture> texts;
   std::vector<TrailVertex> trailVertices;
+  std::vector<TrailPoint> trailPoints;
   std::vector<UiDrawItem> uiItems;
   uint64_t frame = 0;
   uint64_t rasterizations = 0;
@@ -174,6 +180,8 @@ struct GlRenderer::Impl {
   void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target);
   void DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& viewProj, bool transparent);
   void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
+  // The ribbon's points from tail to head into trailPoints; false when it has too few to draw.
+  bool CollectTrail(const TrailRenderer& t);
   void CollectInterface(Engine& engine, int width, int height);
   uint64_t Signature(Engine& engine, int width, int height);
   void DrawInterface(Engine& engine, int width, int height);
@@ -437,6 +445,16 @@ void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, c
   }
 }
 
+bool GlRenderer::Impl::CollectTrail(const TrailRenderer& t) {
+  trailPoints.clear();
+  for (const TrailRenderer::Point& p : t.Points()) trailPoints.push_back({p.position, t.AgeOf(p)});
+  if (t.HasHead() &&
+      (trailPoints.empty() || glm::distance(trailPoints.back().pos, t.Head()) > 1e-4f)) {
+    trailPoints.push_back({t.Head(), 0});
+  }
+  return trailPoints.size() >= 2;
+}
+
 // Ribbons face the camera: each point is widened across its direction of travel as seen from the eye.
 void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj) {
   const Vec3 eye = cam.node().Position();
@@ -446,14 +464,8 @@ void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, c
   glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
   for (const TrailRenderer* t : world.Trails()) {
     trailVertices.clear();
-    struct P {
-      Vec3 pos;
-      float age;
-    };
-    std::vector<P> pts;
-    for (const TrailRenderer::Point& p : t->Points()) pts.push_back({p.position, t->AgeOf(p)});
-    if (t->HasHead() && (pts.empty() || glm::distance(pts.back().pos, t->Head()) > 1e-4f)) pts.push_back({t->Head(), 0});
-    if (pts.size() < 2) continue;
+    if (!CollectTrail(*t)) continue;
+    const std::vector<TrailPoint>& pts = trailPoints;
     for (size_t i = 0; i < pts.size(); ++i) {
       const Vec3 prev = pts[i > 0 ? i - 1 : i].pos, next = pts[i + 1 < pts.size() ? i + 1 : i].pos;
       Vec3 dir = next - prev;
@@ -549,12 +561,14 @@ uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
     h.Add(r->EffectiveColor());
     h.Add(r->EffectiveEmission());
   }
+  // What a ribbon looks like, not how old its points are: a stopped rider's last point keeps
+  // ageing without changing a pixel.
   for (const TrailRenderer* t : world.Trails()) {
-    h.Add(t->HasHead());
-    h.Add(t->Head());
-    for (const TrailRenderer::Point& p : t->Points()) {
-      h.Add(p.position);
-      h.Add(t->AgeOf(p));
+    if (!CollectTrail(*t)) continue;
+    for (const TrailPoint& p : trailPoints) {
+      h.Add(p.pos);
+      h.Add(t->ColorAt(p.age));
+      h.Add(t->WidthAt(p.age));
     }
   }
   for (const UiDrawItem& item : uiItems) {
