@@ -43,6 +43,7 @@ struct Options {
   std::optional<int> level;
   bool autoplay = false;
   std::string adAppKey;
+  std::optional<double> renderScale;
   int width = 540, height = 960;
 };
 
@@ -74,6 +75,9 @@ std::optional<std::string> Validate(Options& o) {
   if (o.frames && *o.frames < 1) return "--frames must be at least 1 (got " + std::to_string(*o.frames) + ")";
   if (o.dt && !(*o.dt > 0 && *o.dt <= 1)) return "--dt must be more than 0 and at most 1 second (got " + std::to_string(*o.dt) + ")";
   if (o.headless && !o.frames) return "--headless needs --frames N: without a window nothing else ends the run";
+  if (o.renderScale && !(*o.renderScale >= 0.25 && *o.renderScale <= 1)) {
+    return "--render-scale must be from 0.25 to 1 (got " + std::to_string(*o.renderScale) + ")";
+  }
   if (o.level && *o.level < 1) return "--level must be 1 or more (got " + std::to_string(*o.level) + ")";
   if (!o.screenshot.empty()) {
     if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
@@ -144,6 +148,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   so.screenshot = o.screenshot;
   so.inputLog = o.inputLog;
   so.reportFirstFrame = o.reportFirstFrame;
+  so.renderScale = o.renderScale.value_or(0);
   if (!so.screenshot.empty()) {
     // A screenshot run is a batch job: as fast as it goes, at least one frame.
     so.pace = false;
@@ -176,6 +181,9 @@ int main(int argc, char** argv) {
   app.add_option("--dt", o.dt, "Fixed frame time in seconds, for reproducible runs");
   app.add_option("--level", o.level, "Open the game at level N (1 is the first)");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
+  app.add_option("--render-scale", o.renderScale,
+                 "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a sharp interface "
+                 "(default: the render_scale preference, else 1)");
   app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");

@@ -19,6 +19,7 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
@@ -30,10 +31,20 @@ namespace {
 constexpr Uint32 kIdleWaitMs = 250;
 // Without a target set by the game, the menu runs at the same rate as the board.
 constexpr int kDefaultFrameRate = 30;
+constexpr const char* kRenderScaleKey = "render_scale";
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// A preference file edited by hand may hold anything: out of range draws at full size, and says so.
+float PreferredRenderScale() {
+  const float scale = Preferences::GetFloat(kRenderScaleKey, 1.0f);
+  if (scale >= 0.25f && scale <= 1.0f) return scale;
+  Log::Warning(std::string("preferences: ") + kRenderScaleKey + " must be from 0.25 to 1 (got " + std::to_string(scale) +
+               "); drawing at full size");
+  return 1.0f;
 }
 
 }  // namespace
@@ -197,6 +208,8 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
       return false;
     }
   }
+  // After the data folder is known: the preference lives beside the save.
+  m.renderer->SetRenderScale(static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
