@@ -2,8 +2,8 @@
 // is played and while it closes, and the time of building the largest board.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "board/level_controller.h"
@@ -68,6 +68,13 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
+// The frame loop's own CPU time, which other work on a shared machine does not inflate.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 engine::Key KeyFor(engine::GridPos m) {
   return m == engine::GridPos::Right()  ? engine::Key::Right
          : m == engine::GridPos::Left() ? engine::Key::Left
@@ -89,10 +96,9 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
     const Level* level = g.Board().currentLevel;
     const auto step = [&] {
       const long long a = bench::allocations.load();
-      const auto start = std::chrono::steady_clock::now();
+      const double start = ThreadCpuSeconds();
       g.run.Step();
-      const double took =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double took = ThreadCpuSeconds() - start;
       if (count && g.Board().currentLevel == level) {
         stepSeconds += took;
         allocatedOut += bench::allocations.load() - a;
@@ -112,7 +118,7 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
   state.counters["frames with allocs"] = static_cast<double>(framesWithAllocs) / static_cast<double>(state.iterations());
-  state.counters["us/frame"] = stepSeconds * 1e6 / static_cast<double>(frames);
+  state.counters["cpu us/frame"] = stepSeconds * 1e6 / static_cast<double>(frames);
 }
 BENCHMARK(BM_SolvedLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
