@@ -1,6 +1,7 @@
 // The railslide program as a player runs it: CPU used while the menu and the largest level sit
-// idle, and peak resident memory 2 s after launch and after 30 s of autoplay. Each run starts the
-// program afresh; the three kinds of run take turns so a busy machine weighs on each alike.
+// idle (10 s, from 5 s after launch), and peak resident memory 2 s after launch and after 30 s of
+// autoplay. Each run starts the program afresh; the three kinds of run take turns so a busy
+// machine weighs on each alike.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -56,7 +57,7 @@ struct Sample {
   double peakAt2 = 0, peakAtEnd = 0, idlePercent = 0;
 };
 
-// Runs the program with `extra` arguments; measures CPU from 2 s to 2 + `seconds` s.
+// Runs the program with `extra` arguments; measures CPU from 5 s to 5 + `seconds` s.
 bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
   const char* binary = std::getenv("RAILSLIDE_BENCH_BINARY");
   std::vector<std::string> args = {binary ? binary : RAILSLIDE_BINARY, "--data-dir",
@@ -74,6 +75,8 @@ bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
   if (!spawned) return false;
   std::this_thread::sleep_for(std::chrono::seconds(2));
   out.peakAt2 = PeakMiB(pid);
+  // The scene's opening (fades, the board building, the rider's first run) is over by then.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   const double cpu0 = CpuSeconds(pid);
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -31,6 +31,9 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOption) {
       {{"--headless"}, "--frames"},
       {{"--headless", "--frames", "3", "--screenshot", tmp.File("s.png")}, "--headless"},
       {{"--data-dir", aFile}, "--data-dir"},
+      {{"--render-scale", "0.1"}, "--render-scale"},
+      {{"--render-scale", "1.5"}, "--render-scale"},
+      {{"--render-scale", "half"}, "--render-scale"},
       {{"--no-such-option"}, "--no-such-option"},
   };
   for (const Case& c : cases) {
