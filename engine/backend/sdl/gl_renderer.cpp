@@ -119,6 +119,14 @@ struct GpuMesh {
 enum class LitKind { Shadowed, Plain, Unlit };
 constexpr int kLitKinds = 3;
 
+// An offscreen framebuffer with colour and depth renderbuffers.
+struct ColorDepthTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+  bool Prepare(int width, int height);
+  void Release();
+};
+
 struct TrailVertex {
   Vec3 position;
   RGBA color;
@@ -167,8 +175,7 @@ struct GlRenderer::Impl {
   uint64_t drawnSignature = 0, pendingSignature = 0;
   bool drawnAny = false, hasPending = false;
   bool offscreen = false;
-  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-  int frameW = 0, frameH = 0;
+  ColorDepthTarget window;  // the frame drawn offscreen first (screenshots)
 
   void PrepareFrameBuffer(int width, int height);
 
@@ -191,8 +198,7 @@ struct GlRenderer::Impl {
   std::vector<DrawItem> drawItems;
   // The 3-D scene at a fraction of the window's pixels, scaled up under the interface.
   float renderScale = 1;
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  int sceneW = 0, sceneH = 0;
+  ColorDepthTarget scene;
   bool PrepareSceneBuffer(int width, int height);
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint trailViewProj = -1;
@@ -232,63 +238,52 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &m.trailVbo);
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
-  glDeleteFramebuffers(1, &m.frameFbo);
-  glDeleteRenderbuffers(1, &m.frameColor);
-  glDeleteRenderbuffers(1, &m.frameDepth);
-  glDeleteFramebuffers(1, &m.sceneFbo);
-  glDeleteRenderbuffers(1, &m.sceneColor);
-  glDeleteRenderbuffers(1, &m.sceneDepth);
+  m.window.Release();
+  m.scene.Release();
 }
 
 void GlRenderer::SetOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
 
-void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
-  if (frameFbo && frameW == width && frameH == height) return;
-  if (!frameFbo) {
-    glGenFramebuffers(1, &frameFbo);
-    glGenRenderbuffers(1, &frameColor);
-    glGenRenderbuffers(1, &frameDepth);
+// A colour and depth target of this size, made or resized; false when the driver refuses it.
+bool ColorDepthTarget::Prepare(int width, int height) {
+  if (fbo && w == width && h == height) return true;
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  w = complete ? width : 0;
+  h = complete ? height : 0;
+  return complete;
+}
+
+void ColorDepthTarget::Release() {
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
+}
+
+void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
+  if (!window.Prepare(width, height)) {
     Log::Warning("renderer: offscreen framebuffer incomplete; drawing to the window");
     offscreen = false;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  frameW = width;
-  frameH = height;
 }
 
 bool GlRenderer::Impl::PrepareSceneBuffer(int width, int height) {
-  if (sceneFbo && sceneW == width && sceneH == height) return true;
-  if (!sceneFbo) {
-    glGenFramebuffers(1, &sceneFbo);
-    glGenRenderbuffers(1, &sceneColor);
-    glGenRenderbuffers(1, &sceneDepth);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    Log::Warning("renderer: scaled scene framebuffer incomplete; drawing the scene at full size");
-    renderScale = 1;
-    return false;
-  }
-  sceneW = width;
-  sceneH = height;
-  return true;
+  if (scene.Prepare(width, height)) return true;
+  Log::Warning("renderer: scaled scene framebuffer incomplete; drawing the scene at full size");
+  renderScale = 1;
+  return false;
 }
 
 void GlRenderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, 0.25f, 1.0f); }
@@ -735,12 +730,12 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
   const Camera* cam = world.MainCamera();
 
   if (m.offscreen) m.PrepareFrameBuffer(width, height);
-  const GLuint target = m.offscreen ? m.frameFbo : 0;
+  const GLuint target = m.offscreen ? m.window.fbo : 0;
   // On slow software GL the 3-D scene may be drawn smaller and scaled up; the interface is not.
   const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.renderScale)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
   const bool scaled = cam && (sceneW < width || sceneH < height) && m.PrepareSceneBuffer(sceneW, sceneH);
-  const GLuint sceneTarget = scaled ? m.sceneFbo : target;
+  const GLuint sceneTarget = scaled ? m.scene.fbo : target;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
   glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
   const RGBA bg = cam ? cam->backgroundColor : RGBA{0, 0, 0, 1};
@@ -791,7 +786,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
   }
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -800,7 +795,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
   m.DrawInterface(engine, width, height);
   glBindVertexArray(0);
   if (m.offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.window.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -810,7 +805,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
 void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  if (impl_->offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frameFbo);
+  if (impl_->offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->window.fbo);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
