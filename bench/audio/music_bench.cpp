@@ -64,6 +64,19 @@ void BM_PrepareStream(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// Starting a streamed track (on the frame loop): the reader plays the end of the loop silently so
+// the notes and echoes that ring over the loop point are there at its first frame.
+void BM_OpenStream(benchmark::State& state) {
+  const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
+  const engine::ClipPtr clip = StreamMusicTrack(name);
+  for (auto _ : state) {
+    std::unique_ptr<engine::ClipReader> reader = clip->stream->Open();
+    benchmark::DoNotOptimize(reader.get());
+  }
+  state.SetLabel(name);
+}
+BENCHMARK(BM_OpenStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 // Playing: one audio callback's worth (1024 frames) from a streamed track, the audio thread's cost.
 void BM_StreamCallback(benchmark::State& state) {
   const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
