@@ -1,4 +1,4 @@
-// Wavetable and FM instruments, a circular mix buffer, an echo and a soft limiter.
+// Wavetable and FM instruments, a whole-loop mix or a streamed one, an echo and a soft limiter.
 #include "audio/sequencer.h"
 
 #include <algorithm>
@@ -844,7 +844,7 @@ engine::ClipPtr RenderScore(const Score& score) {
   // circularly, so the repeats of the last notes land at the start of the loop.
   const int64_t delay = EchoDelay(score);
   if (delay > 0) AddEcho(mix, send, delay, score.echoFeedback);
-  // Five tracks render side by side at start-up: hand the send back before the clip is allocated.
+  // Handed back before the clip is allocated, so a whole render peaks lower.
   send = {};
 
   // Every track comes out at about the same loudness, so a cross-fade neither jumps nor dips.
