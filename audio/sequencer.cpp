@@ -671,6 +671,23 @@ class LoopReader final : public engine::ClipReader {
  public:
   static constexpr int64_t kChunk = 256;
 
+  // A copy has the same room for sounding notes, so it never grows on the audio thread.
+  LoopReader(const LoopReader& other)
+      : plan_(other.plan_),
+        send_(other.send_),
+        left_(other.left_),
+        right_(other.right_),
+        t_(other.t_),
+        cycleStart_(other.cycleStart_),
+        cursor_(other.cursor_),
+        pos_(other.pos_),
+        have_(other.have_),
+        mostSounding_(other.mostSounding_) {
+    active_.reserve(plan_->mostActive + 1);
+    active_ = other.active_;
+  }
+  LoopReader& operator=(const LoopReader&) = delete;
+
   explicit LoopReader(std::shared_ptr<const StreamPlan> plan)
       : plan_(std::move(plan)), send_(static_cast<size_t>(plan_->sendFrames), 0.0f) {
     active_.reserve(plan_->mostActive + 1);
@@ -804,15 +821,17 @@ class LoopReader final : public engine::ClipReader {
   size_t mostSounding_ = 0;
 };
 
+// Keeps one reader warmed up at frame 0 and hands out copies: starting a track then costs a
+// copy of its echo history (a megabyte at most) instead of the warm-up on the frame loop.
 class ScoreStream final : public engine::ClipStream {
  public:
-  explicit ScoreStream(std::shared_ptr<const StreamPlan> plan) : plan_(std::move(plan)) {}
+  explicit ScoreStream(std::shared_ptr<const StreamPlan> plan) : warm_(std::move(plan)) {}
   std::unique_ptr<engine::ClipReader> Open() const override {
-    return std::make_unique<LoopReader>(plan_);
+    return std::make_unique<LoopReader>(warm_);
   }
 
  private:
-  std::shared_ptr<const StreamPlan> plan_;
+  LoopReader warm_;
 };
 
 }  // namespace
