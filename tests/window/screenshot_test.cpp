@@ -162,13 +162,13 @@ TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
 
 // Half the pixels for the 3-D scene: the same frame, a little softer, and not the same pixels.
 TEST_F(DemoScreenshot, RenderScaleDrawsTheSameFrameSofter) {
-  Image full(shot_->File("demo.png"));
+  PngImage full(shot_->File("demo.png"));
   ASSERT_TRUE(full.Loaded());
   const Outcome o = RunProgram({"--demo", "--screenshot", shot_->File("half.png"), "--frames",
                                 std::to_string(kFrames), "--dt", "0.0333", "--size", "540x960",
                                 "--render-scale", "0.5", "--data-dir", shot_->Path()});
   ASSERT_EQ(o.exitCode, 0) << o.err;
-  Image half(shot_->File("half.png"));
+  PngImage half(shot_->File("half.png"));
   ASSERT_TRUE(half.Loaded());
   ASSERT_EQ(half.Width(), kWidth);
   long diff = 0, differing = 0;
