@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
+#include "board/move_step.h"
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
 namespace railslide {
 
-class Level;
+struct Level;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -30,6 +32,8 @@ class AutoPlayer : public engine::Component {
  private:
   const Level* level_ = nullptr;
   std::deque<engine::GridPos> moves_;
+  // The board as the moves pressed so far should leave it.
+  std::optional<BoardState> expected_;
   bool reported_ = false;
   int32_t wait_ = 0;
   int32_t finished_ = 0;

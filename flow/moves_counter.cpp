@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/level.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/rating.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"

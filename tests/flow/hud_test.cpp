@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "tests/support/game_fixture.h"
 #include "content/content.h"
 #include "devtools/debug_canvas.h"

@@ -1,7 +1,7 @@
 // The whole loop: menu, shop, level selector, a solved level in the game scene, back, continue.
 #include <gtest/gtest.h>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"

@@ -6,7 +6,7 @@
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"

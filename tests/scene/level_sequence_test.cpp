@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
