@@ -40,7 +40,6 @@ void AutoPlayer::OnUpdate() {
 
   if (counter.showUI && !reported_) {
     reported_ = true;
-    ++finished_;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
     std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", (record ? record->selectedLevel : 0) + 1,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);

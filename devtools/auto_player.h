@@ -22,8 +22,6 @@ class AutoPlayer : public engine::Component {
   // Frames to wait between moves, so a watcher can follow.
   int32_t pause = 6;
 
-  int32_t LevelsFinished() const { return finished_; }
-
   void OnCreate() override;
   void OnUpdate() override;
   // Before the swipe detector, so a key it presses is read in the same frame.
@@ -36,7 +34,6 @@ class AutoPlayer : public engine::Component {
   std::optional<BoardState> expected_;
   bool reported_ = false;
   int32_t wait_ = 0;
-  int32_t finished_ = 0;
 };
 
 }  // namespace railslide

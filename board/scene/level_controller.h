@@ -58,7 +58,6 @@ class LevelController : public engine::Component {
   void SetGoldBarsAmount(int32_t value) { goldBarsAmount = value; }
   // Stops input and closes the solved board (called by the moves counter).
   void LevelComplete();
-  Swipe* SwipeControls() const { return swipeControls; }
   // The rules' view of the board, kept in step with the grid of tiles.
   const BoardModel* Model() const { return state_ ? &state_->board : nullptr; }
 

@@ -84,8 +84,6 @@ const Engine::SceneEntry* Engine::FindScene(const std::string& name) const {
   return nullptr;
 }
 
-bool Engine::HasScene(const std::string& sceneName) const { return FindScene(sceneName) != nullptr; }
-
 void Engine::LoadScene(int buildIndex) {
   pendingLoad_ = FindScene(buildIndex);
   if (!pendingLoad_) Log::Error("No scene registered at index " + std::to_string(buildIndex));

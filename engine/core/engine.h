@@ -54,13 +54,11 @@ class Engine {
   bool LoadSceneNow(const std::string& sceneName);
   Scene& ActiveScene() { return *active_; }
   Scene& PersistentScene() { return *persistent_; }
-  bool HasScene(const std::string& sceneName) const;
 
   // --- frame ---
   void Step(double dt);
   // Forwards pause and resume to every active component.
   void SetApplicationPaused(bool paused);
-  bool ApplicationPaused() const { return paused_; }
   // Destroys every scene and object, with their callbacks.
   void Shutdown();
 

@@ -29,7 +29,7 @@ TEST(MoveStep, RefusedMovesSayWhyAndChangeNothing) {
   };
   const Case cases[] = {
       {kLeft, true, MoveRefusal::CannotSlide},   // fixed ground beyond the empty slot
-      {kUp, true, MoveRefusal::CannotSlide},     // a rail tile, but it would leave the board
+      {GridPos{0, 0}, true, MoveRefusal::CannotSlide},
       {GridPos{2, 0}, true, MoveRefusal::CannotSlide},
       {kRight, false, MoveRefusal::NoMovesLeft},
   };

@@ -31,7 +31,6 @@ class TextRasterizer {
   bool Rasterize(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlignment alignment,
                  RasterText& out);
   // Where the fonts were found, for the log.
-  const std::string& FontDirectory() const { return dir_; }
 
  private:
   TTF_Font* Font(int pixelSize, bool bold);
