@@ -26,6 +26,9 @@ function(railslide_library name)
   add_library(${name} STATIC ${L_SOURCES})
   railslide_defaults(${name})
   target_link_libraries(${name} PUBLIC ${L_USES})
+  # The board controller, the pieces, the rider, the flow and the menu call each other; the linker
+  # needs the libraries of such a cycle repeated often enough to settle every reference.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   add_executable(${name}_links ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
   target_link_options(${name}_links PRIVATE
     -Wl,--whole-archive $<TARGET_FILE:${name}> -Wl,--no-whole-archive)

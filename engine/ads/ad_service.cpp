@@ -2,15 +2,20 @@
 #include "engine/ads/ad_service.h"
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "engine/ads/local_ad_service.h"
+#include "engine/core/services.h"
 
 namespace engine {
 namespace {
-std::string& KeyOverride() {
-  static std::string key;
-  return key;
-}
+struct AdServiceInUse {
+  std::unique_ptr<AdService> replacement;
+  std::string keyOverride;
+};
+AdServiceInUse& InUse() { return Services::Current().Get<AdServiceInUse>(); }
+std::string& KeyOverride() { return InUse().keyOverride; }
 }  // namespace
 
 const char* AdUnitId(AdUnit unit) {
@@ -22,7 +27,12 @@ const char* AdUnitId(AdUnit unit) {
   return "UNKNOWN";
 }
 
-AdService& AdService::Current() { return LocalAdService::Get(); }
+AdService& AdService::Current() {
+  AdServiceInUse& inUse = InUse();
+  return inUse.replacement ? *inUse.replacement : LocalAdService::Get();
+}
+
+void AdService::Replace(std::unique_ptr<AdService> service) { InUse().replacement = std::move(service); }
 
 std::string AdSettings::AppKey(const std::string& authoredKey) {
   if (!KeyOverride().empty()) return KeyOverride();

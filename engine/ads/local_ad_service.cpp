@@ -55,10 +55,7 @@ Text* Caption(Node* parent, const char* name, const std::string& text, float siz
 
 }  // namespace
 
-LocalAdService& LocalAdService::Get() {
-  static LocalAdService service;
-  return service;
-}
+LocalAdService& LocalAdService::Get() { return Services::Current().Get<LocalAdService>(); }
 
 bool LocalAdService::IsInitialized(AdUnit unit) const { return units_[Slot(unit)]; }
 

@@ -31,8 +31,6 @@ Engine::Engine()
       ui_(std::make_unique<UiSystem>()) {
   assert(current_ == nullptr && "one engine at a time");
   current_ = this;
-  Time::Reset();
-  SoundPlayer::ForgetCues();
 }
 
 Engine::~Engine() {

@@ -21,6 +21,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
@@ -107,6 +108,8 @@ class Engine {
 
   static inline Engine* current_ = nullptr;
 
+  // First, so every system below is made after the services it uses and gone before them.
+  Services services_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<SceneEntry> scenes_;

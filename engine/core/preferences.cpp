@@ -9,14 +9,21 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 
 namespace engine {
+
+// The cached entries of the current engine.
+struct PreferenceCache {
+  std::map<std::string, Preferences::Value> entries;
+  bool loaded = false;
+};
+
 namespace {
 
-bool& Loaded() {
-  static bool loaded = false;
-  return loaded;
-}
+PreferenceCache& Cache() { return Services::Current().Get<PreferenceCache>(); }
+
+bool& Loaded() { return Cache().loaded; }
 
 bool ValidKey(const std::string& key) {
   if (key.empty()) return false;
@@ -28,10 +35,7 @@ bool ValidKey(const std::string& key) {
 
 }  // namespace
 
-std::map<std::string, Preferences::Value>& Preferences::Entries() {
-  static std::map<std::string, Value> entries;
-  return entries;
-}
+std::map<std::string, Preferences::Value>& Preferences::Entries() { return Cache().entries; }
 
 std::string Preferences::FilePath() { return DataFolder::Path() + "/" + kFileName; }
 

@@ -26,6 +26,7 @@ class Preferences {
   static std::string FilePath();
 
  private:
+  friend struct PreferenceCache;
   using Value = std::variant<int, float>;
   static std::map<std::string, Value>& Entries();
   static void EnsureLoaded();

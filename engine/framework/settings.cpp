@@ -2,13 +2,17 @@
 #include "engine/framework/settings.h"
 
 #include "engine/core/preferences.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
-std::array<int, 3>& Settings::Defaults() {
-  static std::array<int, 3> d{1, 1, 0};
-  return d;
-}
+namespace {
+struct SettingDefaults {
+  std::array<int, 3> values{1, 1, 0};
+};
+}  // namespace
+
+std::array<int, 3>& Settings::Defaults() { return Services::Current().Get<SettingDefaults>().values; }
 
 const char* Settings::Name(SettingKey key) {
   switch (key) {

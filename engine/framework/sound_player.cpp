@@ -31,15 +31,17 @@ bool SoundHandle::IsPlaying() const {
   return v && v->playing && !v->paused;
 }
 
-std::map<std::string, ClipPtr>& SoundPlayer::Bank() {
-  static std::map<std::string, ClipPtr> bank;
-  return bank;
-}
+namespace {
+struct SoundBank {
+  std::map<std::string, ClipPtr> clips;
+  std::vector<uint32_t> cues;
+};
+SoundBank& CurrentBank() { return Services::Current().Get<SoundBank>(); }
+}  // namespace
 
-std::vector<uint32_t>& SoundPlayer::Cues() {
-  static std::vector<uint32_t> cues;
-  return cues;
-}
+std::map<std::string, ClipPtr>& SoundPlayer::Bank() { return CurrentBank().clips; }
+
+std::vector<uint32_t>& SoundPlayer::Cues() { return CurrentBank().cues; }
 
 void SoundPlayer::AddToBank(const std::string& name, ClipPtr clip) { Bank()[name] = std::move(clip); }
 
