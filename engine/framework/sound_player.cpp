@@ -35,6 +35,7 @@ namespace {
 struct SoundBank {
   std::map<std::string, ClipPtr> clips;
   std::vector<uint32_t> cues;
+  Event<float> volumeChanged;
 };
 SoundBank& CurrentBank() { return Services::Current().Get<SoundBank>(); }
 }  // namespace
@@ -92,10 +93,7 @@ void SoundPlayer::ReleaseClips() {
   });
 }
 
-Event<float>& SoundPlayer::VolumeChanged() {
-  static Event<float> ev;
-  return ev;
-}
+Event<float>& SoundPlayer::VolumeChanged() { return CurrentBank().volumeChanged; }
 
 void SoundPlayer::RaiseVolumeChanged(float volume) {
   if (AudioSystem* a = Audio()) {

@@ -38,8 +38,6 @@ class SoundPlayer {
   // Cues started and still tracked (tests).
   static size_t ActiveCueCount();
   static void Reset();
-  // Drops the cue list without touching voices (a new engine starts with none).
-  static void ForgetCues() { Cues().clear(); }
 
  private:
   static std::map<std::string, ClipPtr>& Bank();
