@@ -248,6 +248,10 @@ void LevelController::CheckTilesAgree() const {
       std::abort();
     }
   }
+  if (hasMines != board.HasMines() || goldBarsAmount != board.GoldBarsAmount()) {
+    engine::Log::Error("LevelController: the tiles' mines or gold bars disagree with the board");
+    std::abort();
+  }
   if (board.EmptyCellPosition() && CellBehaviour::EmptyCellPosition() != *board.EmptyCellPosition()) {
     engine::Log::Error("LevelController: the empty tile is not where the board has it");
     std::abort();
