@@ -41,10 +41,14 @@ MoveOutcome PlayMove(BoardState& state, engine::GridPos direction, bool movesLef
 
 const char* RefusalText(MoveRefusal refusal) {
   switch (refusal) {
-    case MoveRefusal::None: return "moved";
-    case MoveRefusal::CannotSlide: return "no tile can slide that way";
-    case MoveRefusal::NoMovesLeft: return "no moves left";
-    case MoveRefusal::Solved: return "the level is solved";
+    case MoveRefusal::None:
+      return "moved";
+    case MoveRefusal::CannotSlide:
+      return "no tile can slide that way";
+    case MoveRefusal::NoMovesLeft:
+      return "no moves left";
+    case MoveRefusal::Solved:
+      return "the level is solved";
   }
   return "unknown";
 }

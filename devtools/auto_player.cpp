@@ -60,8 +60,7 @@ void AutoPlayer::OnUpdate() {
   }
   const GridPos d = moves_.front();
   moves_.pop_front();
-  const MoveOutcome outcome =
-      PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
+  const MoveOutcome outcome = PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
   if (!outcome.Moved()) {
     engine::Log::Error(std::string("AutoPlayer: the solver's move ") + MoveLetter(d) +
                        " is refused: " + RefusalText(outcome.refusal));

@@ -187,7 +187,8 @@ void LevelController::Move(GridPos direction) {
   CheckTilesAgree();
 
   for (const SlotPiece& sp : outcome.redone) {
-    if (CellBehaviour* tile = TileAt(sp.slot)) tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
+    if (CellBehaviour* tile = TileAt(sp.slot))
+      tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
   landing_ = std::move(outcome);
   engine::Handle<LevelController> self(this);
@@ -252,7 +253,8 @@ void LevelController::CheckTilesAgree() const {
     engine::Log::Error("LevelController: the tiles' mines or gold bars disagree with the board");
     std::abort();
   }
-  if (board.EmptyCellPosition() && CellBehaviour::EmptyCellPosition() != *board.EmptyCellPosition()) {
+  if (board.EmptyCellPosition() &&
+      CellBehaviour::EmptyCellPosition() != *board.EmptyCellPosition()) {
     engine::Log::Error("LevelController: the empty tile is not where the board has it");
     std::abort();
   }
@@ -267,7 +269,8 @@ void LevelController::UpdatePathCellsGraphics() {
 
 void LevelController::UpdateMinesRotation(bool forFinalPath) {
   if (!state_) return;
-  const MineTurns turns = railslide::UpdateMinesRotation(state_->board, forFinalPath, playerMovePath);
+  const MineTurns turns =
+      railslide::UpdateMinesRotation(state_->board, forFinalPath, playerMovePath);
   if (turns.first && MineBehaviour::mineOneRef) MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
   if (turns.second && MineBehaviour::mineTwoRef) MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
 }

@@ -14,8 +14,12 @@ struct AdServiceInUse {
   std::unique_ptr<AdService> replacement;
   std::string keyOverride;
 };
-AdServiceInUse& InUse() { return Services::Current().Get<AdServiceInUse>(); }
-std::string& KeyOverride() { return InUse().keyOverride; }
+AdServiceInUse& InUse() {
+  return Services::Current().Get<AdServiceInUse>();
+}
+std::string& KeyOverride() {
+  return InUse().keyOverride;
+}
 }  // namespace
 
 const char* AdUnitId(AdUnit unit) {
@@ -32,7 +36,9 @@ AdService& AdService::Current() {
   return inUse.replacement ? *inUse.replacement : LocalAdService::Get();
 }
 
-void AdService::Replace(std::unique_ptr<AdService> service) { InUse().replacement = std::move(service); }
+void AdService::Replace(std::unique_ptr<AdService> service) {
+  InUse().replacement = std::move(service);
+}
 
 std::string AdSettings::AppKey(const std::string& authoredKey) {
   if (!KeyOverride().empty()) return KeyOverride();

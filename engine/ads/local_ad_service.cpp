@@ -55,7 +55,9 @@ Text* Caption(Node* parent, const char* name, const std::string& text, float siz
 
 }  // namespace
 
-LocalAdService& LocalAdService::Get() { return Services::Current().Get<LocalAdService>(); }
+LocalAdService& LocalAdService::Get() {
+  return Services::Current().Get<LocalAdService>();
+}
 
 bool LocalAdService::IsInitialized(AdUnit unit) const { return units_[Slot(unit)]; }
 

@@ -21,9 +21,13 @@ struct PreferenceCache {
 
 namespace {
 
-PreferenceCache& Cache() { return Services::Current().Get<PreferenceCache>(); }
+PreferenceCache& Cache() {
+  return Services::Current().Get<PreferenceCache>();
+}
 
-bool& Loaded() { return Cache().loaded; }
+bool& Loaded() {
+  return Cache().loaded;
+}
 
 bool ValidKey(const std::string& key) {
   if (key.empty()) return false;
@@ -35,7 +39,9 @@ bool ValidKey(const std::string& key) {
 
 }  // namespace
 
-std::map<std::string, Preferences::Value>& Preferences::Entries() { return Cache().entries; }
+std::map<std::string, Preferences::Value>& Preferences::Entries() {
+  return Cache().entries;
+}
 
 std::string Preferences::FilePath() { return DataFolder::Path() + "/" + kFileName; }
 

@@ -14,7 +14,9 @@ uint32_t Next(RandomState& g) {
   return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
-RandomState& Generator() { return Services::Current().random; }
+RandomState& Generator() {
+  return Services::Current().random;
+}
 
 }  // namespace
 
@@ -27,7 +29,9 @@ void Random::Seed(uint64_t seed) {
   Next(g);
 }
 
-uint32_t Random::NextU32() { return Next(Generator()); }
+uint32_t Random::NextU32() {
+  return Next(Generator());
+}
 
 float Random::Value() {
   // 24 bits fit a float exactly; dividing by 2^24 - 1 makes 1.0 reachable.

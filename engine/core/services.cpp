@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Services::Services() : previous_(current_) { current_ = this; }
+Services::Services() : previous_(current_) {
+  current_ = this;
+}
 
 Services::Services(Standby) : standby_(true) {}
 

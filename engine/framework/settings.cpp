@@ -12,7 +12,9 @@ struct SettingDefaults {
 };
 }  // namespace
 
-std::array<int, 3>& Settings::Defaults() { return Services::Current().Get<SettingDefaults>().values; }
+std::array<int, 3>& Settings::Defaults() {
+  return Services::Current().Get<SettingDefaults>().values;
+}
 
 const char* Settings::Name(SettingKey key) {
   switch (key) {

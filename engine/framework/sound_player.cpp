@@ -37,12 +37,18 @@ struct SoundBank {
   std::vector<uint32_t> cues;
   Event<float> volumeChanged;
 };
-SoundBank& CurrentBank() { return Services::Current().Get<SoundBank>(); }
+SoundBank& CurrentBank() {
+  return Services::Current().Get<SoundBank>();
+}
 }  // namespace
 
-std::map<std::string, ClipPtr>& SoundPlayer::Bank() { return CurrentBank().clips; }
+std::map<std::string, ClipPtr>& SoundPlayer::Bank() {
+  return CurrentBank().clips;
+}
 
-std::vector<uint32_t>& SoundPlayer::Cues() { return CurrentBank().cues; }
+std::vector<uint32_t>& SoundPlayer::Cues() {
+  return CurrentBank().cues;
+}
 
 void SoundPlayer::AddToBank(const std::string& name, ClipPtr clip) { Bank()[name] = std::move(clip); }
 
@@ -93,7 +99,9 @@ void SoundPlayer::ReleaseClips() {
   });
 }
 
-Event<float>& SoundPlayer::VolumeChanged() { return CurrentBank().volumeChanged; }
+Event<float>& SoundPlayer::VolumeChanged() {
+  return CurrentBank().volumeChanged;
+}
 
 void SoundPlayer::RaiseVolumeChanged(float volume) {
   if (AudioSystem* a = Audio()) {

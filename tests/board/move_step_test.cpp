@@ -13,13 +13,15 @@ namespace {
 
 using engine::GridPos;
 using testing::Board;
-using testing::Slots;
 using ::testing::ElementsAre;
+using testing::Slots;
 
 constexpr GridPos kRight{1, 0}, kLeft{-1, 0}, kUp{0, 1}, kDown{0, -1};
 
 // One slide right links the start (1, 0) to the finish (1, 2).
-BoardModel OneMoveFromSolved() { return Board({"#=#", "=_#", "#=#"}, {1, 0}, {1, 2}); }
+BoardModel OneMoveFromSolved() {
+  return Board({"#=#", "=_#", "#=#"}, {1, 0}, {1, 2});
+}
 
 TEST(MoveStep, RefusedMovesSayWhyAndChangeNothing) {
   struct Case {
@@ -28,7 +30,7 @@ TEST(MoveStep, RefusedMovesSayWhyAndChangeNothing) {
     MoveRefusal refusal;
   };
   const Case cases[] = {
-      {kLeft, true, MoveRefusal::CannotSlide},   // fixed ground beyond the empty slot
+      {kLeft, true, MoveRefusal::CannotSlide},  // fixed ground beyond the empty slot
       {GridPos{0, 0}, true, MoveRefusal::CannotSlide},
       {GridPos{2, 0}, true, MoveRefusal::CannotSlide},
       {kRight, false, MoveRefusal::NoMovesLeft},
@@ -97,7 +99,8 @@ TEST(MoveStep, RedonePiecesMatchAFullRebuild) {
     if (!move.Moved()) continue;
     std::swap(pieces[static_cast<size_t>(board.SlotIndex(move.emptyBefore))],
               pieces[static_cast<size_t>(board.SlotIndex(move.emptyAfter))]);
-    for (const SlotPiece& p : move.redone) pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
+    for (const SlotPiece& p : move.redone)
+      pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
     for (const SlotPiece& p : UpdatePathCellsGraphics(board)) {
       ASSERT_EQ(pieces[static_cast<size_t>(board.SlotIndex(p.slot))], p.piece) << "step " << step;
     }

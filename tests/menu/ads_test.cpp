@@ -111,7 +111,8 @@ class ScriptedAds final : public engine::AdService {
   std::vector<std::string> calls;
   bool available = false;
   void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) override {
-    for (AdUnit unit : adUnits) calls.push_back(std::string("init ") + appKey + " " + engine::AdUnitId(unit));
+    for (AdUnit unit : adUnits)
+      calls.push_back(std::string("init ") + appKey + " " + engine::AdUnitId(unit));
   }
   void ValidateIntegration() override { calls.push_back("validate"); }
   void OnApplicationPause(bool) override {}
@@ -136,7 +137,8 @@ TEST_F(AdsTest, ASwappedInServiceServesTheWrapperAndEndsWithItsEngine) {
   wrapper->ShowRewardedAd();
   EXPECT_EQ(ads.calls.back(), "show");
   EXPECT_EQ(ads.calls.front(), "init authored-key REWARDED_VIDEO");
-  ads.rewardedVideoRewarded.Raise({"DefaultRewardedVideo", "coins", 1}, {"REWARDED_VIDEO", "scripted"});
+  ads.rewardedVideoRewarded.Raise({"DefaultRewardedVideo", "coins", 1},
+                                  {"REWARDED_VIDEO", "scripted"});
   EXPECT_EQ(listener->watched, 1);
 
   // The swap belongs to this engine's services: a fresh set starts with the stand-in.

@@ -6,9 +6,8 @@
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
-#include "board/scene/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -29,6 +28,7 @@
 #include "presentation/cell_behaviour.h"
 #include "progress/save_file.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {

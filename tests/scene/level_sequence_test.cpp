@@ -5,9 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "board/scene/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -25,6 +24,7 @@
 #include "presentation/cell_behaviour.h"
 #include "presentation/colors_controller.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {

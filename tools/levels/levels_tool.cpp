@@ -231,7 +231,8 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
     // Pieces belong to tiles: the sliding tile takes its piece along.
     std::swap(pieces[static_cast<size_t>(board.SlotIndex(move.emptyBefore))],
               pieces[static_cast<size_t>(board.SlotIndex(move.emptyAfter))]);
-    for (const SlotPiece& p : move.redone) pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
+    for (const SlotPiece& p : move.redone)
+      pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
     if (move.mineTurns.first) mineTurns[0] = move.mineTurns.first;
     if (move.mineTurns.second) mineTurns[1] = move.mineTurns.second;
   }

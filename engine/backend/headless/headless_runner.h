@@ -45,7 +45,6 @@ class HeadlessRunner {
   void Tap(Vec2 position);
   void PressKey(Key key);
 
-
  private:
   enum class Kind : uint8_t { MouseDown, MouseMove, MouseUp, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp };
   struct Event {
