@@ -4,7 +4,10 @@
 #include "app/demo_scene.h"
 #include "content/content.h"
 #include "devtools/auto_player.h"
+#include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "progress/save_notices.h"
+#include "progress/save_script.h"
 
 namespace railslide {
 
@@ -23,6 +26,7 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
   }
   RegisterGameScenes(engine);
   setup.firstScene = FirstSceneName();
+  setup.levelsCount = GameLevels().LevelsCount();
   setup.ok = true;
   return setup;
 }
@@ -32,5 +36,15 @@ std::string GameSceneName() { return "Main"; }
 void StartAutoplay(engine::Engine& engine) {
   engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
 }
+
+std::string ClaimDataFolder() {
+  std::string error;
+  if (engine::DataFolder::Lock(engine::DataFolder::Path(), &error)) return {};
+  engine::DataFolder::SetWritesAllowed(false);
+  SaveNotices::Post(kSecondCopyNotice);
+  return error + "; this copy plays without saving";
+}
+
+void SaveOnExit() { SaveScript::SaveAllLive(); }
 
 }  // namespace railslide

@@ -2,6 +2,7 @@
 #include "content/hud.h"
 
 #include "content/palette.h"
+#include "content/save_notice_banner.h"
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
@@ -220,6 +221,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   currency->canvas = canvasNode;
   ui->currencyParticles = currency;
 
+  AddSaveNoticeBanner(canvasNode);
   return {ui, moves};
 }
 

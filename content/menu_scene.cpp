@@ -9,6 +9,7 @@
 #include "content/meshes.h"
 #include "content/palette.h"
 #include "content/progress_defaults.h"
+#include "content/save_notice_banner.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
@@ -366,6 +367,7 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildTopBar(canvas, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
+  AddSaveNoticeBanner(canvas);
   AddClickSounds(*canvas, canvas->AddComponent<ClickSound>());
 }
 

@@ -18,6 +18,7 @@
 #include "flow/stars_ui.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
+#include "progress/money.h"
 #include "progress/save_script.h"
 
 namespace railslide {
@@ -106,7 +107,7 @@ void MovesCounter::CountStarsResult() {
   stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
   LevelData* record = SceneRecord();
   earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
-  if (record) record->money = record->money + earnedStars;
+  if (record) record->money = AddMoney(record->money, earnedStars);
 }
 
 void MovesCounter::LevelCompleted() {

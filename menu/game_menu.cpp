@@ -19,6 +19,7 @@
 #include "menu/shop_pop_up.h"
 #include "menu/train_data.h"
 #include "progress/level_data.h"
+#include "progress/money.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
 
@@ -187,7 +188,7 @@ void GameMenu::WatchRewarededAd() {
 
 void GameMenu::RewardedAdCompleted() {
   if (LevelData* record = Record()) {
-    record->money = record->money + adsReward;
+    record->money = AddMoney(record->money, adsReward);
     if (saveScript) saveScript->SaveData();
   }
   UpdateMoneyLabel();
