@@ -360,7 +360,9 @@ void LevelController::EndLevelComplete() {
 }
 
 engine::Routine LevelController::LevelCompleteAnimation() {
-  if (CellBehaviour* empty = TileAt(CellBehaviour::EmptyCellPosition())) empty->EnableRenderer();
+  if (const auto slot = state_ ? state_->board.EmptyCellPosition() : std::nullopt) {
+    if (CellBehaviour* empty = TileAt(*slot)) empty->EnableRenderer();
+  }
   co_await engine::WaitSeconds(0.1);
   OnFinalAnimation.Raise();
   if (hasMines) UpdateMinesRotation(true);

@@ -35,6 +35,4 @@ void Settings::SetInt(SettingKey key, int value) { Preferences::SetInt(Preferenc
 
 void Settings::SetDefault(SettingKey key, int value) { Defaults()[static_cast<size_t>(key)] = value; }
 
-void Settings::ResetDefaults() { Defaults() = {1, 1, 0}; }
-
 }  // namespace engine

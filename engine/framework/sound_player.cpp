@@ -120,10 +120,4 @@ size_t SoundPlayer::ActiveCueCount() {
   }));
 }
 
-void SoundPlayer::Reset() {
-  Cues().clear();
-  Bank().clear();
-  VolumeChanged().Clear();
-}
-
 }  // namespace engine

@@ -37,7 +37,6 @@ class SoundPlayer {
   static void RaiseVolumeChanged(float volume);
   // Cues started and still tracked (tests).
   static size_t ActiveCueCount();
-  static void Reset();
 
  private:
   static std::map<std::string, ClipPtr>& Bank();
