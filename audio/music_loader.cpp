@@ -32,7 +32,14 @@ class Synthesis {
   }
 
   void Start() {
-    if (started_) return;
+    if (started_) {
+      // The library belongs to one engine; a later engine collects the finished tracks again.
+      Declare();
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_.insert(done_.end(), delivered_.begin(), delivered_.end());
+      delivered_.clear();
+      return;
+    }
     started_ = true;
     Declare();
     remaining_ = MusicTrackNames().size();
@@ -52,8 +59,10 @@ class Synthesis {
       ready.swap(done_);
     }
     for (auto& [name, clip] : ready) {
-      if (clip && !MusicLibrary::Find(name)) MusicLibrary::Add(name, std::move(clip));
+      if (clip && !MusicLibrary::Find(name)) MusicLibrary::Add(name, clip);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    delivered_.insert(delivered_.end(), ready.begin(), ready.end());
   }
 
   void Finish() {
@@ -82,6 +91,7 @@ class Synthesis {
   std::condition_variable finished_;
   size_t remaining_ = 0;
   std::vector<std::pair<std::string, engine::ClipPtr>> done_;
+  std::vector<std::pair<std::string, engine::ClipPtr>> delivered_;  // collected so far
   std::vector<std::thread> workers_;
 };
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/backend/headless/headless_runner.h"

@@ -2,12 +2,18 @@
 #include "engine/framework/settings.h"
 
 #include "engine/core/preferences.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
+namespace {
+struct SettingDefaults {
+  std::array<int, 3> values{1, 1, 0};
+};
+}  // namespace
+
 std::array<int, 3>& Settings::Defaults() {
-  static std::array<int, 3> d{1, 1, 0};
-  return d;
+  return Services::Current().Get<SettingDefaults>().values;
 }
 
 const char* Settings::Name(SettingKey key) {
@@ -40,7 +46,5 @@ void Settings::SetInt(SettingKey key, int value) {
 }
 
 void Settings::SetDefault(SettingKey key, int value) { Defaults()[static_cast<size_t>(key)] = value; }
-
-void Settings::ResetDefaults() { Defaults() = {1, 1, 0}; }
 
 }  // namespace engine
