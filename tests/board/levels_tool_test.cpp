@@ -124,14 +124,14 @@ TEST_F(LevelsTool, ValidateChecksMovesAgainstTheRating) {
   const ToolRun run = Tool({"validate", path});
   EXPECT_EQ(run.code, 1);
   EXPECT_THAT(run.err, HasSubstr("level 2: the optimum 1 earns only 2 stars under maxMoves 4"));
-  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1        20     0      0  ok\n"));
+  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1      3        20     0      0  ok\n"));
 }
 
 TEST_F(LevelsTool, SolvePrintsOptimumAndMoves) {
   const std::string path = Write("good.json", FileWithSecondLevel(kGood));
   const ToolRun run = Tool({"solve", path, "--level", "2", "--json"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out, "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"statesExplored\":3}\n");
+  EXPECT_EQ(run.out, "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"score\":3,\"statesExplored\":4}\n");
   const ToolRun absent = Tool({"solve", path, "--level", "3"});
   EXPECT_EQ(absent.code, 1);
   EXPECT_THAT(absent.err, HasSubstr("there is no level 3; levels run from 1 to 2"));

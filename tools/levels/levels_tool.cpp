@@ -1,6 +1,7 @@
 // The commands of railslide-levels.
 #include "tools/levels/levels_tool.h"
 
+#include <chrono>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
@@ -14,11 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board_model.h"
+#include "board/difficulty.h"
 #include "board/level_file.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
 #include "board/route_search.h"
 #include "board/solver.h"
+#include "tools/levels/generate_command.h"
 
 namespace railslide {
 
@@ -117,7 +120,8 @@ bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
 int Validate(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
-  out << "level  size  optimum  maxMoves  gold  mines  verdict\n";
+  const auto began = std::chrono::steady_clock::now();
+  out << "level  size  optimum  score  maxMoves  gold  mines  verdict\n";
   int failures = 0;
   for (size_t i = 0; i < source->levels.size(); ++i) {
     const Level& level = source->levels[i];
@@ -126,7 +130,8 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
     std::string verdict = "ok";
     if (solved.status != SolveStatus::Solved) {
       verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
-                                                          : "not checked: " + solved.message;
+                : solved.status == SolveStatus::Unknown    ? "optimum " + solved.message
+                                                           : "not checked: " + solved.message;
     } else if (solved.optimum > level.maxMoves) {
       verdict = "the optimum " + std::to_string(solved.optimum) + " is above maxMoves " +
                 std::to_string(level.maxMoves);
@@ -147,9 +152,11 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
       }
     }
     const std::string size = std::to_string(level.size.x) + "x" + std::to_string(level.size.y);
-    const std::string optimum = solved.status == SolveStatus::Solved ? std::to_string(solved.optimum) : "-";
+    const bool known = solved.status == SolveStatus::Solved;
+    const std::string optimum = known ? std::to_string(solved.optimum) : "-";
+    const std::string score = known ? std::to_string(DifficultyScore(board, solved)) : "-";
     out << std::setw(5) << i + 1 << "  " << std::left << std::setw(4) << size << std::right
-        << std::setw(9) << optimum << std::setw(10) << level.maxMoves << std::setw(6)
+        << std::setw(9) << optimum << std::setw(7) << score << std::setw(10) << level.maxMoves << std::setw(6)
         << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0) << "  " << verdict
         << "\n";
     if (verdict != "ok") {
@@ -157,7 +164,8 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
       err << source->name << ": level " << i + 1 << ": " << verdict << "\n";
     }
   }
-  out << source->levels.size() << " levels, " << failures << " failed\n";
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  out << source->levels.size() << " levels, " << failures << " failed, in " << ms << " ms\n";
   return failures == 0 ? 0 : 1;
 }
 
@@ -167,10 +175,13 @@ int SolveCommand(const std::string& path, int number, bool json, std::istream& i
   if (!source) return 1;
   const Level* level = PickLevel(*source, number, err);
   if (!level) return 1;
-  const SolveResult solved = Solve(BoardOf(*level));
+  const BoardModel board = BoardOf(*level);
+  const SolveResult solved = Solve(board);
   if (solved.status != SolveStatus::Solved) {
     err << source->name << ": level " << number << ": "
-        << (solved.status == SolveStatus::Unsolvable ? "unsolvable: " : "not solved: ")
+        << (solved.status == SolveStatus::Unsolvable ? "unsolvable: "
+            : solved.status == SolveStatus::Unknown  ? "optimum "
+                                                     : "not solved: ")
         << solved.message << "\n";
     return 1;
   }
@@ -179,10 +190,12 @@ int SolveCommand(const std::string& path, int number, bool json, std::istream& i
     result["level"] = number;
     result["optimum"] = solved.optimum;
     result["moves"] = Letters(solved.moves);
+    result["score"] = DifficultyScore(board, solved);
     result["statesExplored"] = solved.statesExplored;
     out << result.dump() << "\n";
   } else {
-    out << "level " << number << ": optimum " << solved.optimum << " moves: "
+    out << "level " << number << ": optimum " << solved.optimum << ", score "
+        << DifficultyScore(board, solved) << ", moves: "
         << (solved.moves.empty() ? "(solved as loaded)" : Letters(solved.moves)) << " ("
         << solved.statesExplored << " states explored)\n";
   }
@@ -305,6 +318,9 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   inspect->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
   inspect->add_flag("--json", json, "print JSON (the only output form)");
 
+  GenerateOptions generateOptions;
+  auto* generate = AddGenerateCommand(app, generateOptions);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -315,6 +331,7 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   }
   if (validate->parsed()) return Validate(path, in, out, err);
   if (solve->parsed()) return SolveCommand(path, level, json, in, out, err);
+  if (generate->parsed()) return RunGenerate(generateOptions, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
 
