@@ -26,7 +26,7 @@ struct GenerateRequest {
   int32_t trackOffset = 0;
   // Boards scrambled and solved before giving up; 0 takes 100 per level asked for.
   int64_t maxAttempts = 0;
-  SolveLimits limits{4'000'000};  // per board; a board past it is dropped, never guessed at
+  SolveLimits limits{1'000'000};  // per board; a board past it is dropped, never guessed at
 };
 
 struct GeneratedLevel {

@@ -87,6 +87,8 @@ CLI::App* AddGenerateCommand(CLI::App& app, GenerateOptions& o) {
   generate->add_option("--ground", o.request.ground, "fixed # slots besides those the route needs");
   generate->add_option("--count", o.request.count, "levels to make (default 1)");
   generate->add_option("--seed", o.request.seed, "seed of the random stream (default 1)");
+  generate->add_option("--budget", o.request.limits.maxStates,
+                       "arrangements the solver may store per board; boards past it are dropped");
   generate->add_option("--tracks", o.tracks, "music tracks to hand out in turn, comma separated");
   generate->add_option("--track-offset", o.request.trackOffset,
                        "which track the first level takes (from 0)");
