@@ -221,6 +221,15 @@ class Search {
   Search(const BoardModel& start, const Geometry& g) : start_(start), g_(g), bound_(g) {}
 
   SolveResult Run(SolveLimits limits) {
+    SolveResult result = Explore(limits);
+    size_t bytes = nodes_.capacity() * sizeof(Node) + table_.Bytes();
+    for (const auto& bucket : open_) bytes += bucket.capacity() * sizeof(uint32_t);
+    result.bytes = static_cast<int64_t>(bytes);
+    return result;
+  }
+
+ private:
+  SolveResult Explore(SolveLimits limits) {
     SolveResult result;
     const int32_t empty = g_.IndexOf(*start_.EmptyCellPosition());
     uint64_t rails = 0;
@@ -269,7 +278,6 @@ class Search {
     return result;
   }
 
- private:
   void Push(uint32_t index, int32_t f) {
     if (static_cast<size_t>(f) >= open_.size()) open_.resize(static_cast<size_t>(f) + 1);
     open_[static_cast<size_t>(f)].push_back(index);

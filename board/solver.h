@@ -25,6 +25,7 @@ struct SolveResult {
   int64_t statesExplored = 0;          // distinct arrangements stored; the budget counts these
   int64_t statesExpanded = 0;          // arrangements whose successors were generated
   int32_t railSlides = 0;              // moves of the sequence that slide a rail tile
+  int64_t bytes = 0;                   // memory the search held at its end
   std::string message;                 // why, when not solved
 };
 
@@ -34,7 +35,7 @@ struct SolveLimits {
 
   // For hints from a board a player has reached: under 64 MB, and under 100 ms on the machine
   // the benchmark measures.
-  static SolveLimits Hint() { return SolveLimits{400'000}; }
+  static SolveLimits Hint() { return SolveLimits{80'000}; }
 };
 
 // Identical tiles are merged: a state is which sliding slots hold rails and where the empty slot
