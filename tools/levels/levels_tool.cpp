@@ -117,7 +117,8 @@ bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
   return search.IsLevelComplete(board) && search.minesPassed;
 }
 
-int Validate(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
+int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
+             std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
   const auto began = std::chrono::steady_clock::now();
@@ -126,7 +127,7 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
   for (size_t i = 0; i < source->levels.size(); ++i) {
     const Level& level = source->levels[i];
     const BoardModel board = BoardOf(level);
-    const SolveResult solved = Solve(board);
+    const SolveResult solved = Solve(board, limits);
     std::string verdict = "ok";
     if (solved.status != SolveStatus::Solved) {
       verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
@@ -169,14 +170,14 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
   return failures == 0 ? 0 : 1;
 }
 
-int SolveCommand(const std::string& path, int number, bool json, std::istream& in,
-                 std::ostream& out, std::ostream& err) {
+int SolveCommand(const std::string& path, int number, bool json, SolveLimits limits,
+                 std::istream& in, std::ostream& out, std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
   const Level* level = PickLevel(*source, number, err);
   if (!level) return 1;
   const BoardModel board = BoardOf(*level);
-  const SolveResult solved = Solve(board);
+  const SolveResult solved = Solve(board, limits);
   if (solved.status != SolveStatus::Solved) {
     err << source->name << ": level " << number << ": "
         << (solved.status == SolveStatus::Unsolvable ? "unsolvable: "
@@ -305,11 +306,15 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   auto* validate = app.add_subcommand("validate", "check every level: content rules, solvable, "
                                                   "optimum within maxMoves and worth three stars");
   validate->add_option("FILE", path, "level file")->required();
+  SolveLimits limits;
+  const char* budgetHelp = "arrangements the solver may store per level; past it the optimum is unknown";
+  validate->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
 
   auto* solve = app.add_subcommand("solve", "print the fewest moves and one sequence (R L U D)");
   solve->add_option("FILE", path, "level file")->required();
   solve->add_option("--level", level, "level number, from 1")->required();
   solve->add_flag("--json", json, "print JSON");
+  solve->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
 
   auto* inspect = app.add_subcommand("inspect", "play moves as swipes and print the board as JSON");
   inspect->add_option("FILE", path, "level file, or - for a level or level file on standard input")
@@ -329,8 +334,8 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
     err << "railslide-levels: " << e.what() << " (see --help)\n";
     return 2;
   }
-  if (validate->parsed()) return Validate(path, in, out, err);
-  if (solve->parsed()) return SolveCommand(path, level, json, in, out, err);
+  if (validate->parsed()) return Validate(path, limits, in, out, err);
+  if (solve->parsed()) return SolveCommand(path, level, json, limits, in, out, err);
   if (generate->parsed()) return RunGenerate(generateOptions, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
