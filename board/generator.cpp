@@ -296,7 +296,10 @@ GenerateResult Generate(const GenerateRequest& request) {
     const auto board = Scramble(layout->solved, steps, random);
     if (!board) continue;
     const SolveResult solved = Solve(*board, request.limits);
-    if (solved.status != SolveStatus::Solved) continue;
+    if (solved.status != SolveStatus::Solved) {
+      if (solved.status == SolveStatus::Unknown) ++result.unknown;
+      continue;
+    }
     // Walk longer when the boards come out too easy, shorter when too hard.
     if (solved.optimum < request.minOptimum) steps = std::min(steps + steps / 4 + 2, 4000);
     if (solved.optimum > request.maxOptimum) steps = std::max(steps - steps / 5 - 1, 2);

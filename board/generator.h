@@ -40,6 +40,7 @@ struct GenerateResult {
   std::vector<GeneratedLevel> levels;  // all of count, in rising score; empty on failure
   std::string error;                   // why the request could not be met
   int64_t attempts = 0;
+  int64_t unknown = 0;  // boards dropped because the solver's budget ran out
 };
 
 // What is wrong with a request, before any work is done.

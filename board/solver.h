@@ -30,8 +30,9 @@ struct SolveResult {
 };
 
 struct SolveLimits {
-  // Each state costs about 32 bytes at most, so the default stays under 1 GB of memory.
-  int64_t maxStates = 16'000'000;
+  // Each state costs about 32 bytes at most, so the default stays under 1 GB of memory, and the
+  // search reaches it in under 10 s on the machine the benchmark measures.
+  int64_t maxStates = 10'000'000;
 
   // For hints from a board a player has reached: under 64 MB, and under 100 ms on the machine
   // the benchmark measures.

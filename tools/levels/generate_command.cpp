@@ -133,8 +133,8 @@ int RunGenerate(GenerateOptions& o, std::ostream& out, std::ostream& err) {
         << (std::to_string(r.size.x) + "x" + std::to_string(r.size.y)) << std::right << std::setw(9)
         << g.optimum << std::setw(7) << g.score << std::setw(9) << g.states << "\n";
   }
-  err << result.levels.size() << " levels from " << result.attempts << " boards in " << ms
-      << " ms\n";
+  err << result.levels.size() << " levels from " << result.attempts << " boards (" << result.unknown
+      << " past the solver's budget) in " << ms << " ms\n";
   out << LevelsFileText(levels);
   return 0;
 }
