@@ -32,7 +32,7 @@ struct SolveResult {
 struct SolveLimits {
   // Each state costs about 32 bytes at most, so the default stays under 1 GB of memory, and the
   // search reaches it in under 10 s on the machine the benchmark measures.
-  int64_t maxStates = 10'000'000;
+  int64_t maxStates = 8'000'000;
 
   // For hints from a board a player has reached: under 64 MB, and under 100 ms on the machine
   // the benchmark measures.

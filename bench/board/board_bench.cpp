@@ -1,4 +1,5 @@
-// Route search on a 7 x 7 board; the solver on the hardest shipped levels and for a hint; the generator.
+// The route search on 7 x 7 boards, the solver on the hardest shipped levels and for a hint,
+// and the generator.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -91,7 +92,8 @@ int HardestWhere(Pick pick) {
   int hardest = -1;
   for (size_t i = 0; i < s.boards.size(); ++i) {
     if (!pick(s.boards[i], s.solved[i])) continue;
-    if (hardest < 0 || s.solved[i].statesExplored > s.solved[static_cast<size_t>(hardest)].statesExplored) {
+    if (hardest < 0 ||
+        s.solved[i].statesExplored > s.solved[static_cast<size_t>(hardest)].statesExplored) {
       hardest = static_cast<int>(i);
     }
   }
@@ -100,7 +102,8 @@ int HardestWhere(Pick pick) {
 
 void SolveLevel(benchmark::State& state, int index, SolveLimits limits = {}) {
   if (index < 0) {
-    state.SkipWithError(ShippedLevels().error.empty() ? "no such shipped level" : ShippedLevels().error.c_str());
+    state.SkipWithError(ShippedLevels().error.empty() ? "no such shipped level"
+                                                      : ShippedLevels().error.c_str());
     return;
   }
   const BoardModel& board = ShippedLevels().boards[static_cast<size_t>(index)];
@@ -114,7 +117,8 @@ void SolveLevel(benchmark::State& state, int index, SolveLimits limits = {}) {
   state.counters["level"] = index + 1;
   state.counters["optimum"] = result.optimum;
   state.counters["states"] = static_cast<double>(result.statesExplored);
-  state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["states/s"] =
+      benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
   state.counters["MB"] = static_cast<double>(result.bytes) / (1024.0 * 1024.0);
   if (result.status != SolveStatus::Solved) state.SkipWithError(result.message.c_str());
 }
@@ -126,9 +130,10 @@ void BM_SolveHardestShippedLevel(benchmark::State& state) {
 }
 
 void BM_Solve7x7AboveThirtyMoves(benchmark::State& state) {
-  SolveLevel(state, HardestWhere([](const BoardModel& b, const SolveResult& r) {
-               return b.Size() == GridPos{7, 7} && r.status == SolveStatus::Solved && r.optimum > 30;
-             }));
+  SolveLevel(
+      state, HardestWhere([](const BoardModel& b, const SolveResult& r) {
+        return b.Size() == GridPos{7, 7} && r.status == SolveStatus::Solved && r.optimum > 30;
+      }));
 }
 
 // A hint from a board a player has reached: the hardest 7 x 7 level after a few moves off the
@@ -143,7 +148,8 @@ void BM_HintOnAPlayedBoard(benchmark::State& state) {
   }
   BoardModel board = ShippedLevels().boards[static_cast<size_t>(index)];
   int played = 0;
-  for (const GridPos d : {GridPos{1, 0}, GridPos{0, 1}, GridPos{-1, 0}, GridPos{0, -1}, GridPos{0, 1}}) {
+  for (const GridPos d :
+       {GridPos{1, 0}, GridPos{0, 1}, GridPos{-1, 0}, GridPos{0, -1}, GridPos{0, 1}}) {
     if (Move(board, d)) ++played;
   }
   SolveResult result;
@@ -177,7 +183,8 @@ void BM_GenerateLevel7x7(benchmark::State& state) {
     boards += result.attempts;
     if (!result.error.empty()) state.SkipWithError(result.error.c_str());
   }
-  state.counters["boards/level"] = static_cast<double>(boards) / static_cast<double>(state.iterations());
+  state.counters["boards/level"] =
+      static_cast<double>(boards) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_RouteSearch7x7Snake);

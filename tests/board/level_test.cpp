@@ -168,7 +168,8 @@ TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
   EXPECT_EQ(levels.back().size, (GridPos{7, 7}));
   for (size_t chapter = 1; chapter < 6; ++chapter) {
     const size_t first = chapter * 20;
-    EXPECT_LT(scores[first], scores[first - 1]) << "chapter " << chapter + 1 << " opens with a breather";
+    EXPECT_LT(scores[first], scores[first - 1])
+        << "chapter " << chapter + 1 << " opens with a breather";
     for (size_t i = first + 1; i < first + 20; ++i) {
       EXPECT_GE(scores[i], scores[i - 1]) << "level " << i + 1;
     }

@@ -165,7 +165,10 @@ struct ContinueCase {
 TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
   const int32_t last = GameLevels().LevelsCount() - 1;
   const std::vector<ContinueCase> cases = {
-      {{1, 1, 0, 0}, 1}, {{1, 0, 0}, 0}, {{0, 0}, 0}, {std::vector<int32_t>(20, 1), 19},
+      {{1, 1, 0, 0}, 1},
+      {{1, 0, 0}, 0},
+      {{0, 0}, 0},
+      {std::vector<int32_t>(20, 1), 19},
       {std::vector<int32_t>(static_cast<size_t>(last) + 1, 1), -1}};
   for (const ContinueCase& c : cases) {
     const int32_t expected = c.level < 0 ? last : c.level;
@@ -314,7 +317,8 @@ TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
     Tap(&ButtonFor("level 15")->node());  // picking a level saves the record
     const Save saved = ReadSave();
     EXPECT_EQ(saved.levelIndex, 14);
-    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
+    for (size_t i = 0; i < 16; ++i)
+      EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
     EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(14));

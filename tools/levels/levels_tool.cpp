@@ -131,8 +131,8 @@ int Validate(const std::string& path, SolveLimits limits, std::istream& in, std:
     std::string verdict = "ok";
     if (solved.status != SolveStatus::Solved) {
       verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
-                : solved.status == SolveStatus::Unknown    ? "optimum " + solved.message
-                                                           : "not checked: " + solved.message;
+                : solved.status == SolveStatus::Unknown  ? "optimum " + solved.message
+                                                         : "not checked: " + solved.message;
     } else if (solved.optimum > level.maxMoves) {
       verdict = "the optimum " + std::to_string(solved.optimum) + " is above maxMoves " +
                 std::to_string(level.maxMoves);
@@ -157,15 +157,17 @@ int Validate(const std::string& path, SolveLimits limits, std::istream& in, std:
     const std::string optimum = known ? std::to_string(solved.optimum) : "-";
     const std::string score = known ? std::to_string(DifficultyScore(board, solved)) : "-";
     out << std::setw(5) << i + 1 << "  " << std::left << std::setw(4) << size << std::right
-        << std::setw(9) << optimum << std::setw(7) << score << std::setw(10) << level.maxMoves << std::setw(6)
-        << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0) << "  " << verdict
-        << "\n";
+        << std::setw(9) << optimum << std::setw(7) << score << std::setw(10) << level.maxMoves
+        << std::setw(6) << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0)
+        << "  " << verdict << "\n";
     if (verdict != "ok") {
       ++failures;
       err << source->name << ": level " << i + 1 << ": " << verdict << "\n";
     }
   }
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - began)
+                      .count();
   out << source->levels.size() << " levels, " << failures << " failed, in " << ms << " ms\n";
   return failures == 0 ? 0 : 1;
 }
@@ -196,9 +198,9 @@ int SolveCommand(const std::string& path, int number, bool json, SolveLimits lim
     out << result.dump() << "\n";
   } else {
     out << "level " << number << ": optimum " << solved.optimum << ", score "
-        << DifficultyScore(board, solved) << ", moves: "
-        << (solved.moves.empty() ? "(solved as loaded)" : Letters(solved.moves)) << " ("
-        << solved.statesExplored << " states explored)\n";
+        << DifficultyScore(board, solved)
+        << ", moves: " << (solved.moves.empty() ? "(solved as loaded)" : Letters(solved.moves))
+        << " (" << solved.statesExplored << " states explored)\n";
   }
   return 0;
 }
@@ -307,7 +309,8 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
                                                   "optimum within maxMoves and worth three stars");
   validate->add_option("FILE", path, "level file")->required();
   SolveLimits limits;
-  const char* budgetHelp = "arrangements the solver may store per level; past it the optimum is unknown";
+  const char* budgetHelp =
+      "arrangements the solver may store per level; past it the optimum is unknown";
   validate->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
 
   auto* solve = app.add_subcommand("solve", "print the fewest moves and one sequence (R L U D)");
