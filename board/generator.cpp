@@ -243,6 +243,14 @@ std::vector<Level::IntArray> Table(const BoardModel& board, bool extras) {
   return table;
 }
 
+// Whether the level can be won around its tunnel in no more than the optimum. Unproven counts
+// as yes.
+bool BypassAsCheap(const BoardModel& board, int32_t optimum, SolveLimits limits) {
+  limits.maxMoves = optimum;
+  limits.aroundTunnel = true;
+  return Solve(board, limits).status != SolveStatus::Unsolvable;
+}
+
 bool TakesTunnel(BoardModel board, const std::vector<GridPos>& moves) {
   for (const GridPos d : moves) Move(board, d);
   RouteSearch search;
@@ -304,7 +312,10 @@ GenerateResult Generate(const GenerateRequest& request) {
     if (solved.optimum < request.minOptimum) steps = std::min(steps + steps / 4 + 2, 4000);
     if (solved.optimum > request.maxOptimum) steps = std::max(steps - steps / 5 - 1, 2);
     if (solved.optimum < request.minOptimum || solved.optimum > request.maxOptimum) continue;
-    if (request.tunnel && !TakesTunnel(*board, solved.moves)) continue;
+    if (request.tunnel && (!TakesTunnel(*board, solved.moves) ||
+                           BypassAsCheap(*board, solved.optimum, request.limits))) {
+      continue;
+    }
     Level level;
     level.size = request.size;
     level.itemsShuffled = Table(*board, false);

@@ -221,6 +221,7 @@ class Search {
   Search(const BoardModel& start, const Geometry& g) : start_(start), g_(g), bound_(g) {}
 
   SolveResult Run(SolveLimits limits) {
+    limits_ = limits;
     SolveResult result = Explore(limits);
     size_t bytes = nodes_.capacity() * sizeof(Node) + table_.Bytes();
     for (const auto& bucket : open_) bytes += bucket.capacity() * sizeof(uint32_t);
@@ -251,13 +252,25 @@ class Search {
 
     RouteSearch search;
     BoardModel scratch = start_;
-    for (size_t f = 0; f < open_.size(); ++f) {
-      while (!open_[f].empty()) {
+    for (cursor_ = 0; cursor_ < open_.size();) {
+      const size_t f = cursor_;
+      if (open_[f].empty()) {
+        ++cursor_;
+        continue;
+      }
+      if (limits.maxMoves >= 0 && static_cast<int32_t>(f) > limits.maxMoves) {
+        result.status = SolveStatus::Unsolvable;
+        result.statesExplored = static_cast<int64_t>(nodes_.size());
+        result.message = "no arrangement within " + std::to_string(limits.maxMoves) +
+                         " moves completes the route";
+        return result;
+      }
+      {
         const uint32_t index = open_[f].back();
         open_[f].pop_back();
         const Node node = nodes_[index];
         if (node.g + node.h != static_cast<int32_t>(f)) continue;  // reached more cheaply since
-        if (node.h == 0 && search.IsLevelComplete(Decode(node, scratch))) {
+        if (node.h == 0 && Solved(search, Decode(node, scratch), limits)) {
           return Finish(index, result);
         }
         ++result.statesExpanded;
@@ -278,9 +291,15 @@ class Search {
     return result;
   }
 
+  static bool Solved(RouteSearch& search, const BoardModel& board, SolveLimits limits) {
+    return search.IsLevelComplete(board) && !(limits.aroundTunnel && search.minesPassed);
+  }
+
   void Push(uint32_t index, int32_t f) {
     if (static_cast<size_t>(f) >= open_.size()) open_.resize(static_cast<size_t>(f) + 1);
     open_[static_cast<size_t>(f)].push_back(index);
+    // The bound is not consistent, so a cheaper way may land below the bucket being worked on.
+    cursor_ = std::min(cursor_, static_cast<size_t>(f));
   }
 
   // Walks the empty slot over plain tiles, nearest first, and slides every rail tile it meets.
@@ -299,18 +318,22 @@ class Search {
           const auto empty = static_cast<uint8_t>(std::countr_zero(n));
           const int32_t g = node.g + walk + 1;
           if (g >= kMaxCost) continue;
+          // What the parent still needed, less this step, still holds for the child.
+          const int32_t inherited = node.h - (walk + 1);
           const int64_t found = table_.Find(rails, empty);
           if (found >= 0) {
             Node& old = nodes_[static_cast<size_t>(found)];
             if (g < old.g) {
               old.g = static_cast<uint16_t>(g);
+              old.h = static_cast<uint8_t>(std::max<int32_t>(old.h, inherited));
               old.parent = index;
               Push(static_cast<uint32_t>(found), g + old.h);
             }
             continue;
           }
-          const int32_t h = bound_(rails);
-          if (h >= kInfinite) continue;
+          const int32_t bound = bound_(rails);
+          if (bound >= kInfinite) continue;
+          const int32_t h = std::max(bound, inherited);
           if (static_cast<int64_t>(nodes_.size()) >= limits.maxStates) return false;
           const auto at = static_cast<uint32_t>(nodes_.size());
           nodes_.push_back(
@@ -389,9 +412,9 @@ class Search {
         result.moves.clear();
         return result;
       }
-      if (i + 1 < result.moves.size() && search.IsLevelComplete(board)) early = true;
+      if (i + 1 < result.moves.size() && Solved(search, board, limits_)) early = true;
     }
-    if (early || !search.IsLevelComplete(board) || result.moves.size() != nodes_[goal].g) {
+    if (early || !Solved(search, board, limits_) || result.moves.size() != nodes_[goal].g) {
       result.status = SolveStatus::Unknown;
       result.message = "internal error: the solution does not replay as found";
       result.moves.clear();
@@ -408,6 +431,8 @@ class Search {
   std::vector<Node> nodes_;
   StateTable table_{nodes_};
   std::vector<std::vector<uint32_t>> open_;
+  size_t cursor_ = 0;  // the lowest bucket that may hold a state
+  SolveLimits limits_;
 };
 
 }  // namespace
@@ -452,7 +477,7 @@ const char* SolveStatusName(SolveStatus status) {
 SolveResult Solve(const BoardModel& start, SolveLimits limits) {
   SolveResult result;
   RouteSearch search;
-  if (search.IsLevelComplete(start)) {
+  if (search.IsLevelComplete(start) && !(limits.aroundTunnel && search.minesPassed)) {
     result.status = SolveStatus::Solved;
     result.optimum = 0;
     result.statesExplored = 1;

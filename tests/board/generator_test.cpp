@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
+#include <string>
+#include <unordered_map>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,17 +30,26 @@ BoardModel BoardOf(const Level& level, bool solved) {
 // Breadth first over whole boards with nothing but Move and the route search: no merged tiles,
 // no bound, no walks. -1 when no arrangement completes the route.
 int32_t ExhaustiveOptimum(const BoardModel& start) {
-  std::map<std::vector<std::string>, int32_t> seen{{GridRows(start), 0}};
+  // One character of tile type a slot; the extra properties never move off their slots.
+  const auto Key = [](const BoardModel& b) {
+    std::string key(static_cast<size_t>(b.SlotCount()), '0');
+    for (int32_t i = 0; i < b.SlotCount(); ++i) {
+      key[static_cast<size_t>(i)] =
+          static_cast<char>('0' + static_cast<int>(b.At(b.SlotAt(i)).type));
+    }
+    return key;
+  };
+  std::unordered_map<std::string, int32_t> seen{{Key(start), 0}};
   std::deque<BoardModel> queue{start};
   while (!queue.empty()) {
     const BoardModel board = queue.front();
     queue.pop_front();
-    const int32_t depth = seen[GridRows(board)];
+    const int32_t depth = seen[Key(board)];
     RouteSearch search;
     if (search.IsLevelComplete(board)) return depth;
     for (const GridPos d : {GridPos::Right(), GridPos::Left(), GridPos::Up(), GridPos::Down()}) {
       BoardModel next = board;
-      if (Move(next, d) && seen.emplace(GridRows(next), depth + 1).second) queue.push_back(next);
+      if (Move(next, d) && seen.emplace(Key(next), depth + 1).second) queue.push_back(next);
     }
   }
   return -1;
@@ -101,9 +111,11 @@ TEST(Generator, SolverAgreesWithExhaustiveSearchOnRandomBoards) {
   engine::Pcg32 random(11);
   const char kinds[] = {'o', 'o', '=', '=', '#', 'G'};
   int32_t unsolvable = 0;
-  for (int trial = 0; trial < 60; ++trial) {
+  for (int trial = 0; trial < 90; ++trial) {
+    // 4 x 4 boards with few rails have long optima and many plain tiles to walk over, where a
+    // search that takes its states out of order goes wrong.
     const int32_t width = 3 + trial % 2;
-    const int32_t height = 3;
+    const int32_t height = 3 + (trial % 3 == 2 ? 1 : 0);
     std::vector<std::string> rows(static_cast<size_t>(height),
                                   std::string(static_cast<size_t>(width), 'o'));
     for (auto& row : rows) {
@@ -114,16 +126,35 @@ TEST(Generator, SolverAgreesWithExhaustiveSearchOnRandomBoards) {
     rows[static_cast<size_t>(height - 1)][static_cast<size_t>(start.x)] = '=';
     rows[0][static_cast<size_t>(finish.x)] = '=';
     rows[1][static_cast<size_t>(random.Range(0, width))] = '_';
+    if (height == 4) {
+      // Mostly plain tiles and a rail-free middle: long walks for the empty slot.
+      for (size_t r = 1; r + 1 < rows.size(); ++r) {
+        for (char& c : rows[r]) c = c == '_' ? '_' : (random.Range(0, 4) == 0 ? '=' : 'o');
+      }
+    }
     const BoardModel board = testing::Board(rows, start, finish);
     const SolveResult fast = Solve(board);
     const int32_t exhaustive = ExhaustiveOptimum(board);
-    EXPECT_EQ(fast.optimum, exhaustive) << rows[0] << "/" << rows[1] << "/" << rows[2];
+    std::string drawn;
+    for (const auto& row : rows) drawn += row + "/";
+    EXPECT_EQ(fast.optimum, exhaustive) << drawn;
     EXPECT_EQ(fast.status, exhaustive < 0 ? SolveStatus::Unsolvable : SolveStatus::Solved);
     if (exhaustive < 0) ++unsolvable;
   }
   // Both outcomes must have been put to the test.
   EXPECT_GT(unsolvable, 0);
-  EXPECT_LT(unsolvable, 60);
+  EXPECT_LT(unsolvable, 90);
+}
+
+// A 6 x 6 board where a cheaper way to a state turns up only after costlier ones were taken
+// out: a search that never goes back to a lower bucket answers 22 here instead of 20.
+TEST(Generator, SolverKeepsTheOptimumWhenTheBoundMisleads) {
+  const BoardModel board =
+      testing::Board({"=_=#oo", "ooo=oo", "Go=ooo", "o#oo=o", "oo=ooo", "o#==#o"}, {3, 0}, {0, 5});
+  const SolveResult fast = Solve(board);
+  ASSERT_EQ(fast.status, SolveStatus::Solved) << fast.message;
+  EXPECT_EQ(fast.optimum, ExhaustiveOptimum(board));
+  EXPECT_EQ(fast.optimum, 20);
 }
 
 TEST(Generator, SameSeedSameBytesAndAnotherSeedOtherLevels) {

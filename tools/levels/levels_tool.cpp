@@ -117,6 +117,20 @@ bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
   return search.IsLevelComplete(board) && search.minesPassed;
 }
 
+// Another optimal play may go around the tunnel even when the one found does not; none may.
+std::string AroundTunnel(const BoardModel& board, int32_t optimum, SolveLimits limits) {
+  if (!board.HasMines()) return "";
+  limits.maxMoves = optimum;
+  limits.aroundTunnel = true;
+  const SolveResult around = Solve(board, limits);
+  if (around.status == SolveStatus::Unsolvable) return "";
+  if (around.status == SolveStatus::Solved) {
+    return "the optimal route does not run through the tunnel: " + std::to_string(around.optimum) +
+           " moves win around it";
+  }
+  return "whether the tunnel can be bypassed is " + around.message;
+}
+
 int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
              std::ostream& err) {
   const auto source = ReadSource(path, in, err);
@@ -144,6 +158,8 @@ int Validate(const std::string& path, SolveLimits limits, std::istream& in, std:
     } else if (board.HasMines() && !TunnelTaken(board, solved.moves)) {
       // The rider's drive splits the route at the tunnel; a route around it has no split.
       verdict = "the optimal route does not run through the tunnel";
+    } else if (const std::string around = AroundTunnel(board, solved.optimum, limits); !around.empty()) {
+      verdict = around;
     } else if (!level.items.empty()) {
       Level authored = level;
       authored.itemsShuffled = level.items;
