@@ -2,10 +2,13 @@
 #include "content/hud.h"
 
 #include "content/palette.h"
+#include "content/save_notice_banner.h"
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
+#include "engine/framework/language_choice.h"
 #include "engine/framework/settings_panel.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
@@ -56,8 +59,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* game = Fill(canvasNode, "GamePanel");
   ui->gamePanel = game;
   Panel(game, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(game, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
-                        engine::TextAlignment::MiddleLeft);
+  ui->levelText =
+      Label(game, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText, kTopLeft,
+            {35, -17}, {260, 56}, engine::TextAlignment::MiddleLeft);
   Picture(game, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
   ui->endCurrencyTransform = game->Find("MoneyIcon");
   ui->currentMoneyText = Label(game, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
@@ -69,13 +73,13 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
   moves->movesSlider->fillColor = pal::kButtonGreen;
 
-  engine::Button* reload = TextButton(game, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {20, 25},
-                                      {170, 70}, 26);
+  engine::Button* reload = TextButton(game, "ReloadButton", engine::Tr("RESTART"), pal::kButtonBlue,
+                                      kBottomLeft, {20, 25}, {170, 70}, 26);
   reload->onClick.Add(ui, &UIController::ReloadButton);
   ui->reloadButton = &reload->node();
   ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(game, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-20, 25},
-                                    {170, 70}, 26);
+  engine::Button* menu = TextButton(game, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
+                                    kBottomRight, {-20, 25}, {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
   // --- tap-to-play overlay and tutorials ---
@@ -83,27 +87,32 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
   Panel(overlay, "Shade", kBottom, {0, 105}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 145}, {440, 60});
-  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 117},
-        {440, 30});
+  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 145},
+        {440, 60});
+  Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
+        {0.85f, 0.9f, 1, 1}, kBottom, {0, 117}, {440, 30});
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
-  Label(gold, "GoldText", "Route the rails through\nevery gold bar!", 24, pal::kText, kCenter, {30, 0}, {360, 80});
+  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
+        kCenter, {30, 0}, {360, 80});
   gold->SetActive(false);
   ui->goldTutorialPanel = gold;
   Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
-  Label(mines, "MinesText", "Dive into one tunnel,\ncome up at the other!", 24, pal::kText, kCenter, {30, 0},
-        {360, 80});
+  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
+        pal::kText, kCenter, {30, 0}, {360, 80});
   mines->SetActive(false);
   ui->minesTutorialPanel = mines;
 
   // --- level-complete banner ---
   Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150}, {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
-  ui->levelCompleteText = Label(banner, "LevelCompleteText", "LEVEL 1", 40, pal::kText, kCenter, {0, 28}, {380, 56});
-  Label(banner, "CompleteText", "COMPLETE!", 44, pal::kText, kCenter, {0, -30}, {380, 60});
+  ui->levelCompleteText =
+      Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
+            kCenter, {0, 28}, {380, 56});
+  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
+        {380, 60});
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter, {-190.0f + 126.0f * static_cast<float>(i), 90},
@@ -120,10 +129,11 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
-  moves->moreMovesButton = TextButton(win1, "MoreMoves", "+5 MOVES", pal::kButtonGreen, kCenter, {0, -10},
-                                      {300, 80}, 32);
+  moves->moreMovesButton = TextButton(win1, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
+                                      pal::kButtonGreen, kCenter, {0, -10}, {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
-  TextButton(win1, "Restart", "RESTART", pal::kButtonBlue, kBottom, {0, 30}, {300, 80}, 32)
+  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 30}, {300, 80},
+             32)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
@@ -138,7 +148,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
   moves->starsPanel->star_3 = moves->star3 = starNodes[2];
-  TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 30}, {300, 80}, 32)
+  TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32)
       ->onClick.Add(moves, &MovesCounter::NextLevel);
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
@@ -166,21 +176,29 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   dev->SetActive(engine::Time::isDevelopmentBuild());
   ui->devPanel = dev;
 
-  // --- settings: the gear opens a panel with the sound and vibration switches ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 330}, pal::kPanel);
+  // --- settings: the gear opens a panel with the sound, vibration and language switches ---
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 420}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
-  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 25}, {320, 70}, 28);
-  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -60}, {320, 70}, 28);
-  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
+  Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -20}, {380, 50});
+  engine::Button* sound =
+      TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 80}, {360, 70}, 28);
+  engine::Button* buzz =
+      TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, 0}, {360, 70}, 28);
+  engine::Button* language =
+      TextButton(settings, "Language", "", pal::kButtonBlue, kCenter, {0, -80}, {360, 70}, 28);
+  TextButton(settings, "Close", engine::Tr("CLOSE"), pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
   buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
+  language->onClick.Add(panel, &engine::SettingsPanel::NextLanguage);
   auto* soundText = sound->node().Find("Caption")->GetComponent<engine::Text>();
   auto* buzzText = buzz->node().Find("Caption")->GetComponent<engine::Text>();
-  panel->onChanged = [panel, soundText, buzzText] {
-    soundText->text = panel->SoundOn() ? "SOUND: ON" : "SOUND: OFF";
-    buzzText->text = panel->VibrationOn() ? "VIBRATION: ON" : "VIBRATION: OFF";
+  auto* languageText = language->node().Find("Caption")->GetComponent<engine::Text>();
+  panel->onChanged = [panel, soundText, buzzText, languageText] {
+    soundText->text = panel->SoundOn() ? engine::Tr("SOUND: ON") : engine::Tr("SOUND: OFF");
+    buzzText->text =
+        panel->VibrationOn() ? engine::Tr("VIBRATION: ON") : engine::Tr("VIBRATION: OFF");
+    languageText->text = engine::LanguageChoice::Caption();
   };
   panel->onChanged();
   settings->SetActive(false);
@@ -203,6 +221,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   currency->canvas = canvasNode;
   ui->currencyParticles = currency;
 
+  AddSaveNoticeBanner(canvasNode);
   return {ui, moves};
 }
 

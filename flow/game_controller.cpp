@@ -83,6 +83,9 @@ void GameController::StartGame() {
   if (board->movesCounter) board->movesCounter->movesCount = 0;
   level.totalStars = record->GetStars(record->selectedLevel);
   record->SetLevelOpen(record->selectedLevel, level.levelOpen);
+  // The unlock and the level in play go to disk now: a player who quits right after the
+  // automatic advance must find this level open and CONTINUE leading to it.
+  if (SaveScript* s = SceneSaveScript()) s->SaveData();
   BlendToLevelMusic();
 }
 

@@ -9,6 +9,7 @@
 #include "board/rating.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -17,6 +18,7 @@
 #include "flow/stars_ui.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
+#include "progress/money.h"
 #include "progress/save_script.h"
 
 namespace railslide {
@@ -78,10 +80,12 @@ void MovesCounter::LevelFailed() {
     if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
   if (extraMovesUsesLeft < 1) {
-    if (resultText) resultText->text = "Too many moves, try again";
+    if (resultText) resultText->text = engine::Tr("Too many moves, try again");
     if (moreMovesButton) SetActive(&moreMovesButton->node(), false);
   } else {
-    if (resultText) resultText->text = "Too many moves, try again or get 5 more moves!";
+    if (resultText)
+      resultText->text = engine::TrN("Too many moves, try again or get %d more move!",
+                                     "Too many moves, try again or get %d more moves!", 5);
     if (moreMovesButton) SetActive(&moreMovesButton->node(), true);
   }
 }
@@ -103,7 +107,7 @@ void MovesCounter::CountStarsResult() {
   stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
   LevelData* record = SceneRecord();
   earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
-  if (record) record->money = record->money + earnedStars;
+  if (record) record->money = AddMoney(record->money, earnedStars);
 }
 
 void MovesCounter::LevelCompleted() {
@@ -118,7 +122,7 @@ void MovesCounter::LevelCompleted() {
   }
   if (SaveScript* s = SceneSaveScript()) s->SaveData();
   if (LevelController* board = LevelController::Instance()) board->LevelComplete();
-  if (resultText) resultText->text = "Level Completed!";
+  if (resultText) resultText->text = engine::Tr("Level Completed!");
   SetActive(win1, false);
   SetActive(win2, true);
 }

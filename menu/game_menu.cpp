@@ -12,12 +12,14 @@
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/framework/ease.h"
+#include "engine/i18n/translation.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "menu/shop_pop_up.h"
 #include "menu/train_data.h"
 #include "progress/level_data.h"
+#include "progress/money.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
 
@@ -125,7 +127,9 @@ void GameMenu::UpdateButtonData() {
   if (selectButtonText) selectButtonText->node().SetActive(owned);
   if (buyButtonText) buyButtonText->node().SetActive(!owned);
   if (owned) {
-    if (selectButtonText) selectButtonText->text = selectedTrain == record->selectedTrain ? "selected" : "select";
+    if (selectButtonText)
+      selectButtonText->text =
+          selectedTrain == record->selectedTrain ? engine::Tr("selected") : engine::Tr("select");
   } else if (buyButtonText) {
     buyButtonText->text = std::to_string(PriceOf(selectedTrain));
   }
@@ -184,7 +188,7 @@ void GameMenu::WatchRewarededAd() {
 
 void GameMenu::RewardedAdCompleted() {
   if (LevelData* record = Record()) {
-    record->money = record->money + adsReward;
+    record->money = AddMoney(record->money, adsReward);
     if (saveScript) saveScript->SaveData();
   }
   UpdateMoneyLabel();

@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
 #include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
+#include "content/save_notice_banner.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -28,7 +29,10 @@
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "progress/save_file.h"
+#include "progress/save_notices.h"
+#include "progress/save_script.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -111,6 +115,22 @@ TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   EXPECT_EQ(saved.save->sMoney, 3);
   ASSERT_TRUE(saved.save->totalStars);
   EXPECT_EQ((*saved.save->totalStars)[0], 3);
+  // The level now played is unlocked on disk already: quitting here loses nothing.
+  EXPECT_EQ(ReadAt(saved.save->levelOpen, 1), 1);
+  EXPECT_EQ(saved.save->levelIndex, 1);
+}
+
+// Money stops at the 32-bit limits, whatever a stored record or a star result adds or takes.
+TEST_F(GameSceneTest, AWinNeverWrapsMoneyRound) {
+  Save stored;
+  stored.sMoney = std::numeric_limits<int32_t>::max() - 1;
+  stored.levelOpen = MakeIntArray({1});
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(WriteSaveFile((dir / "gameData.sv").string(), stored).ok);
+  Start();
+  for (const GridPos& m : Solution()) Play(m);
+  EXPECT_EQ(Board().movesCounter->earnedStars, 3);
+  EXPECT_EQ(Board().saveScript->levelData->money, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(GameSceneTest, ADragOfMoreThanFiftyPixelsMovesATileAndCountsIt) {
@@ -180,6 +200,33 @@ TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {
   const float after = CameraController::heightToWidthRelation;
   EXPECT_LT(after, before);  // a wider screen spans more world at the same height
   EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * after, 1e-3f);
+}
+
+// A save the game cannot keep and a save that fails both reach the player, each once, on the HUD.
+TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
+  SaveNotices::Reset();
+  std::filesystem::create_directories(dir / "gameData.sv");  // a folder where the save belongs
+  Start();
+  engine::Node* strip = engine.ActiveScene().Find("Canvas/SaveNotice/Strip");
+  ASSERT_NE(strip, nullptr);
+  const auto shown = [&] {
+    return strip->ActiveInHierarchy() ? engine.ActiveScene()
+                                            .Find("Canvas/SaveNotice/Strip/NoticeText")
+                                            ->GetComponent<engine::Text>()
+                                            ->text
+                                      : std::string();
+  };
+  EXPECT_EQ(shown(), "Save can't be read or copied: progress now goes to gameData-recovered.sv");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "gameData.sv"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "gameData-recovered.sv"));
+
+  Board().saveScript->savePath = (dir / "missing" / "gameData.sv").string();
+  Board().saveScript->SaveData();
+  run.RunSeconds(SaveNoticeBanner::kSecondsShown + 0.5);
+  EXPECT_EQ(shown(), kSaveFailedNotice);
+  Board().saveScript->SaveData();  // fails again: no second notice
+  run.RunSeconds(SaveNoticeBanner::kSecondsShown + 0.5);
+  EXPECT_EQ(shown(), "");
 }
 
 }  // namespace
