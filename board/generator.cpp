@@ -277,6 +277,9 @@ std::optional<std::string> CheckRequest(const GenerateRequest& r) {
   }
   if (r.count < 1 || r.count > 500) return "--count " + std::to_string(r.count) + ": from 1 to 500";
   if (r.tracks.empty()) return std::string("no music tracks to hand out");
+  if (r.limits.maxStates < 1) {
+    return "--budget " + std::to_string(r.limits.maxStates) + ": the solver needs at least 1 state";
+  }
   return std::nullopt;
 }
 

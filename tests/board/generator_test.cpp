@@ -188,6 +188,8 @@ TEST(Generator, RequestsItCannotMeetEndWithAReason) {
   noTracks.tracks.clear();
   GenerateRequest tooMuchGround = Request({4, 4}, 0, false, 2, 5, 1, 1);
   tooMuchGround.ground = 13;
+  GenerateRequest noBudget = Request({4, 4}, 0, false, 2, 5, 1, 1);
+  noBudget.limits.maxStates = 0;
   GenerateRequest tight = Request({3, 3}, 0, false, 40, 45, 1, 1);
   tight.maxAttempts = 30;
   const Case cases[] = {
@@ -197,6 +199,7 @@ TEST(Generator, RequestsItCannotMeetEndWithAReason) {
       {Request({4, 4}, 0, false, 2, 5, 0, 1), "--count 0: from 1 to 500"},
       {tooMuchGround, "--ground 13: too many for a 4 x 4 board"},
       {noTracks, "no music tracks"},
+      {noBudget, "--budget 0: the solver needs at least 1 state"},
       {tight, "found 0 of 1 levels on a 3 x 3 board with optimum 40-45 after 30 boards"},
   };
   for (const Case& c : cases) {
