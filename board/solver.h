@@ -42,7 +42,7 @@ struct SolveLimits {
 
   // For hints from a board a player has reached: under 64 MB, and under 100 ms on the machine
   // the benchmark measures.
-  static SolveLimits Hint() { return SolveLimits{80'000}; }
+  static SolveLimits Hint() { return SolveLimits{60'000}; }
 };
 
 // Identical tiles are merged: a state is which sliding slots hold rails and where the empty slot
