@@ -82,7 +82,9 @@ void UIController::ShowMinesTutorialPanel() {
   SetActive(minesTutorialPanel, true);
 }
 
-void UIController::ShowLevelComplete() { StartRoutine(ShowLevelCompleteCoroutine()); }
+void UIController::ShowLevelComplete() {
+  levelComplete_ = StartRoutine(ShowLevelCompleteCoroutine());
+}
 
 engine::Routine UIController::ShowLevelCompleteCoroutine() {
   SetActive(gamePanel, false);
@@ -107,6 +109,13 @@ void UIController::HideLevelComplete() {
   engine::Tween2::Fade(*levelCompletePanel, 0.0f, 1.0f).OnComplete([panel] {
     if (panel) panel->node().SetActive(false);
   });
+}
+
+void UIController::ClearLevelComplete() {
+  StopRoutine(levelComplete_);
+  if (levelCompletePanel) levelCompletePanel->node().SetActive(false);
+  SetActive(levelCompleteParticle, false);
+  SetActive(gamePanel, true);
 }
 
 void UIController::ReloadButton() {

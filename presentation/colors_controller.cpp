@@ -44,7 +44,7 @@ void ColorsController::OnCreate() {
 void ColorsController::AppearingAnimation(float time, std::function<void()> onComplete) {
   ColorsController* controller = instance.Get();
   if (controller && controller->IsActiveAndEnabled()) {
-    controller->StartRoutine(controller->AppearingAnimationCoroutine(time, std::move(onComplete)));
+    controller->StartFade(controller->AppearingAnimationCoroutine(time, std::move(onComplete)));
   } else if (onComplete) {
     // Nothing to fade; the caller still gets its board finished.
     onComplete();
@@ -53,7 +53,13 @@ void ColorsController::AppearingAnimation(float time, std::function<void()> onCo
 
 void ColorsController::HideAnimation(float time) {
   ColorsController* controller = instance.Get();
-  if (controller && controller->IsActiveAndEnabled()) controller->StartRoutine(controller->HideAnimationCoroutine(time));
+  if (controller && controller->IsActiveAndEnabled())
+    controller->StartFade(controller->HideAnimationCoroutine(time));
+}
+
+void ColorsController::StartFade(engine::Routine fade) {
+  StopRoutine(fade_);
+  fade_ = StartRoutine(std::move(fade));
 }
 
 void ColorsController::ShowFade(bool appearing, float c, float invisibleAlpha) {

@@ -2,8 +2,10 @@
 #include "progress/save_script.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "board/level.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -52,11 +54,23 @@ int Clamp(const IntArray& array, int32_t low, int32_t high,
   return changed;
 }
 
+// Progress is written under the stored index: one past the last level would grow the arrays and
+// name a level that does not exist. Without a database there is nothing to hold it against.
+int32_t ClampedLevelIndex(int32_t stored, const LevelsDatabase* db) {
+  const int32_t count = db ? db->LevelsCount() : 0;
+  if (count <= 0 || (stored >= 0 && stored < count)) return stored;
+  const int32_t played = stored < 0 ? 0 : count - 1;
+  engine::Log::Warning("The save's level index " + std::to_string(stored) +
+                       (stored < 0 ? " is before the first level" : " is past the last level") +
+                       "; level " + std::to_string(played + 1) + " is played instead");
+  return played;
+}
+
 void Apply(const Save& save, LevelData& data) {
   data.money = save.sMoney;
   data.trainsList = Copy(save.sTrains);
   data.selectedTrain = save.sTrain;
-  data.selectedLevel = save.levelIndex;
+  data.selectedLevel = ClampedLevelIndex(save.levelIndex, data.LevelsDatabaseRef);
   data.totalStars = Copy(save.totalStars);
   data.levelOpen = Copy(save.levelOpen);
   const int stars = Clamp(data.totalStars, 0, 3);

@@ -4,18 +4,52 @@
 namespace engine::sdl {
 namespace {
 
-bool MapKey(SDL_Keycode code, Key& out) {
+// By position, not by symbol: W A S D sit under the left hand whatever the layout prints on them.
+bool MapKey(SDL_Scancode code, Key& out) {
   switch (code) {
-    case SDLK_LEFT: out = Key::Left; return true;
-    case SDLK_RIGHT: out = Key::Right; return true;
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Key::Enter; return true;
-    case SDLK_ESCAPE: out = Key::Escape; return true;
-    case SDLK_F11: out = Key::F11; return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDL_SCANCODE_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_SCANCODE_UP:
+      out = Key::Up;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_SCANCODE_W:
+      out = Key::W;
+      return true;
+    case SDL_SCANCODE_A:
+      out = Key::A;
+      return true;
+    case SDL_SCANCODE_S:
+      out = Key::S;
+      return true;
+    case SDL_SCANCODE_D:
+      out = Key::D;
+      return true;
+    case SDL_SCANCODE_SPACE:
+      out = Key::Space;
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      out = Key::Enter;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      out = Key::Escape;
+      return true;
+    case SDL_SCANCODE_F3:
+      out = Key::F3;
+      return true;
+    case SDL_SCANCODE_F11:
+      out = Key::F11;
+      return true;
+    case SDL_SCANCODE_BACKSPACE:
+      out = Key::Backspace;
+      return true;
     default: return false;
   }
 }
@@ -63,7 +97,7 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       Key k;
-      if (!MapKey(e.key.keysym.sym, k)) return false;
+      if (!MapKey(e.key.keysym.scancode, k)) return false;
       if (e.type == SDL_KEYDOWN) {
         if (e.key.repeat) return true;
         in.KeyDown(k);
