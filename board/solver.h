@@ -53,8 +53,6 @@ struct SolveLimits {
 // found is replayed through both before it is reported.
 SolveResult Solve(const BoardModel& board, SolveLimits limits = {});
 
-const char* SolveStatusName(SolveStatus status);
-
 // R L U D for right, left, up, down.
 char MoveLetter(engine::GridPos direction);
 std::optional<engine::GridPos> DirectionFromLetter(char letter);
