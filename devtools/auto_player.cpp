@@ -1,10 +1,13 @@
 // The autoplayer presses arrow keys from the solver's answer; the board handles them as swipes.
 #include "devtools/auto_player.h"
 
+#include <string>
+
 #include "board/level.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
@@ -32,13 +35,13 @@ void AutoPlayer::OnUpdate() {
     moves_.clear();
     const SolveResult solved = Solve(*board->Model());
     if (solved.status == SolveStatus::Solved) moves_.assign(solved.moves.begin(), solved.moves.end());
+    expected_.emplace(*board->Model());
     reported_ = false;
     wait_ = pause;
   }
 
   if (counter.showUI && !reported_) {
     reported_ = true;
-    ++finished_;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
     const int number = (record ? record->selectedLevel : 0) + 1;
     std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
@@ -59,8 +62,20 @@ void AutoPlayer::OnUpdate() {
   }
   if (moves_.empty() || !board->isTouchActive || counter.showUI) return;
   if (wait_-- > 0) return;
+  if (!(board->Model()->Cells() == expected_->board.Cells())) {
+    engine::Log::Error("AutoPlayer: the board did not take the last move as the rules play it");
+    moves_.clear();
+    return;
+  }
   const GridPos d = moves_.front();
   moves_.pop_front();
+  const MoveOutcome outcome = PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
+  if (!outcome.Moved()) {
+    engine::Log::Error(std::string("AutoPlayer: the solver's move ") + MoveLetter(d) +
+                       " is refused: " + RefusalText(outcome.refusal));
+    moves_.clear();
+    return;
+  }
   const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
+#include "board/move_step.h"
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
@@ -20,8 +22,6 @@ class AutoPlayer : public engine::Component {
   // Frames to wait between moves, so a watcher can follow.
   int32_t pause = 6;
 
-  int32_t LevelsFinished() const { return finished_; }
-
   void OnCreate() override;
   void OnUpdate() override;
   // Before the swipe detector, so a key it presses is read in the same frame.
@@ -30,9 +30,10 @@ class AutoPlayer : public engine::Component {
  private:
   const Level* level_ = nullptr;
   std::deque<engine::GridPos> moves_;
+  // The board as the moves pressed so far should leave it.
+  std::optional<BoardState> expected_;
   bool reported_ = false;
   int32_t wait_ = 0;
-  int32_t finished_ = 0;
   bool lastReported_ = false;
 };
 
