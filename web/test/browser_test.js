@@ -122,6 +122,28 @@ async function launch(profile, extra = []) {
 // A phone-shaped page that collects the game's console lines.
 async function open(browser, url) {
   const page = await browser.newPage();
+  // The game draws only frames that differ from the last one, so the test keeps the drawing
+  // buffer for its copies of the canvas; and it counts the frames that were drawn.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+      if (type === 'webgl2') attributes = {...attributes, preserveDrawingBuffer: true};
+      return getContext.call(this, type, attributes);
+    };
+    window.railslideDrawn = 0;
+    let drewThisFrame = false;
+    const clear = WebGL2RenderingContext.prototype.clear;
+    WebGL2RenderingContext.prototype.clear = function (mask) {
+      drewThisFrame = true;
+      return clear.call(this, mask);
+    };
+    window.addEventListener('DOMContentLoaded', () => {
+      window.Module.postMainLoop = () => {
+        if (drewThisFrame) window.railslideDrawn++;
+        drewThisFrame = false;
+      };
+    });
+  });
   await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
@@ -138,12 +160,14 @@ const frames = (page, n) => page.evaluate((count) => new Promise((done) => {
   check();
 }), n);
 
-// The page's own copy of the game's canvas, taken right after the game drew a frame
+// The page's own copy of the game's canvas, taken right after a frame of the game
 // (the compositor's screenshots starve behind an unpaced game loop).
 async function shot(page, name) {
   const url = await page.evaluate(() => new Promise((done) => {
+    const counting = Module.postMainLoop;
     Module.postMainLoop = () => {
-      Module.postMainLoop = null;
+      counting();
+      Module.postMainLoop = counting;
       const canvas = document.getElementById('canvas');
       const copy = document.createElement('canvas');
       copy.width = canvas.width;
@@ -266,13 +290,13 @@ async function benchmark(base) {
   for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
     const fps = await fresh(query, async (page) => {
       await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
-      // Counted inside the page: the game's frames over 5 s of the page's clock.
+      // Counted inside the page: the frames the game drew over 5 s of the page's clock.
       return page.evaluate(() => new Promise((done) => {
-        const f0 = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
+        const f0 = window.railslideDrawn, t0 = performance.now();
         const tick = () => {
           const t = performance.now() - t0;
           if (t < 5000) requestAnimationFrame(tick);
-          else done((Browser.mainLoop.currentFrameNumber - f0) / (t / 1000));
+          else done((window.railslideDrawn - f0) / (t / 1000));
         };
         requestAnimationFrame(tick);
       }));
