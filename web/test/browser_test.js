@@ -291,17 +291,18 @@ async function benchmark(base) {
     const fps = await fresh(query, async (page) => {
       await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
       // Counted inside the page: the frames the game drew over 5 s of the page's clock.
+      // A frame that would look like the last one is not drawn, so both counts are shown.
       return page.evaluate(() => new Promise((done) => {
-        const f0 = window.railslideDrawn, t0 = performance.now();
+        const d0 = window.railslideDrawn, f0 = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
         const tick = () => {
           const t = performance.now() - t0;
           if (t < 5000) requestAnimationFrame(tick);
-          else done((window.railslideDrawn - f0) / (t / 1000));
+          else done([(window.railslideDrawn - d0) / (t / 1000), (Browser.mainLoop.currentFrameNumber - f0) / (t / 1000)]);
         };
         requestAnimationFrame(tick);
       }));
     });
-    console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps.toFixed(0)} frames per second`);
+    console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps[1].toFixed(0)} frames per second, ${fps[0].toFixed(0)} of them drawn`);
   }
 }
 
