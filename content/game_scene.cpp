@@ -5,6 +5,7 @@
 #include "board/level_controller.h"
 #include "content/content.h"
 #include "content/hud.h"
+#include "content/hud_layout.h"
 #include "content/meshes.h"
 #include "content/palette.h"
 #include "content/progress_defaults.h"
@@ -57,7 +58,8 @@ void BuildGameScene(engine::Scene& scene) {
   auto* cam = camera->AddComponent<engine::Camera>();
   cam->fieldOfView = 50;
   cam->backgroundColor = pal::kSky;
-  camera->AddComponent<CameraController>()->oneUnitMoveTime = 0.06f;
+  auto* framing = camera->AddComponent<CameraController>();
+  framing->oneUnitMoveTime = 0.06f;
 
   Node* sun = scene.CreateNode("Sun");
   sun->SetEulerAngles({55, 35, 0});
@@ -91,6 +93,11 @@ void BuildGameScene(engine::Scene& scene) {
   Node* flowNode = scene.CreateNode("GameFlow");
   auto* flow = flowNode->AddComponent<GameController>();
   const GameHud hud = BuildGameHud(scene, flow);
+  // The board keeps clear of the display's bars, whichever shape the window has.
+  framing->boardArea = [layout = engine::Handle<HudLayout>(hud.layout)] {
+    const HudLayout* l = layout.Get();
+    return l ? l->BoardArea() : engine::ScreenRect{};
+  };
 
   Node* boardNode = scene.CreateNode("Board");
   auto* board = boardNode->AddComponent<LevelController>();

@@ -1,6 +1,7 @@
 // Layout on the 540 x 960 reference screen; anchors keep it in place on other sizes.
 #include "content/hud.h"
 
+#include "content/hud_layout.h"
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
@@ -55,26 +56,29 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
   ui->gamePanel = game;
-  Panel(game, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(game, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
+  // The bar and the buttons each form a group that the layout places for the window's shape.
+  Node* top = Rect(game, "TopGroup", kTop, {0, 0}, {540, 150});
+  Node* topBar = Panel(top, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
+  ui->levelText = Label(top, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
                         engine::TextAlignment::MiddleLeft);
-  Picture(game, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
-  ui->endCurrencyTransform = game->Find("MoneyIcon");
-  ui->currentMoneyText = Label(game, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
+  Picture(top, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
+  ui->endCurrencyTransform = top->Find("MoneyIcon");
+  ui->currentMoneyText = Label(top, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
                                engine::TextAlignment::MiddleLeft);
 
   auto* moves = game->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
-  moves->movesCounterText = Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
-  Node* sliderNode = Rect(game, "MovesSlider", kTop, {0, -127}, {360, 16});
+  moves->movesCounterText = Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
+  Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
   moves->movesSlider->fillColor = pal::kButtonGreen;
 
-  engine::Button* reload = TextButton(game, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {20, 25},
+  Node* bottom = Rect(game, "BottomGroup", kBottom, {0, 0}, {540, 100});
+  engine::Button* reload = TextButton(bottom, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {20, 25},
                                       {170, 70}, 26);
   reload->onClick.Add(ui, &UIController::ReloadButton);
   ui->reloadButton = &reload->node();
   ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(game, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-20, 25},
+  engine::Button* menu = TextButton(bottom, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-20, 25},
                                     {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
@@ -184,8 +188,26 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   };
   panel->onChanged();
   settings->SetActive(false);
-  IconButton(game, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72)
-      ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+  engine::Button* gear = IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72);
+  gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+
+  auto* layout = canvasNode->AddComponent<HudLayout>();
+  layout->canvas = canvasNode->GetComponent<engine::Canvas>();
+  layout->topGroup = top;
+  layout->bottomGroup = bottom;
+  layout->topBar = topBar;
+  layout->levelText = &ui->levelText->node();
+  layout->moneyIcon = ui->endCurrencyTransform;
+  layout->moneyText = &ui->currentMoneyText->node();
+  layout->movesText = &moves->movesCounterText->node();
+  layout->movesSlider = sliderNode;
+  layout->reloadButton = ui->reloadButton;
+  layout->menuButton = &menu->node();
+  layout->settingsButton = &gear->node();
+  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}};
+  layout->topNotes = {banner, gold, mines};
+  layout->overlay = overlay;
+  layout->Apply();
 
   // --- the frame-rate overlay (development builds only; it removes itself otherwise) ---
   Node* debugNode = scene.CreateNode("DebugCanvas");
@@ -203,7 +225,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   currency->canvas = canvasNode;
   ui->currencyParticles = currency;
 
-  return {ui, moves};
+  return {ui, moves, layout};
 }
 
 }  // namespace railslide

@@ -54,6 +54,11 @@ class UiSystem {
   void CollectDrawList(std::vector<UiDrawItem>& out) const;
   UiHit HitTest(Vec2 screenPoint) const;
 
+  // The player's interface scale (1 = as authored): every canvas multiplies its pixels per unit
+  // by it, so the interface grows while the canvas, in units, shrinks.
+  float InterfaceScale() const { return interfaceScale_; }
+  void SetInterfaceScale(float scale) { interfaceScale_ = scale > 0 ? scale : 1.0f; }
+
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
@@ -72,6 +77,7 @@ class UiSystem {
   std::vector<Canvas*> canvases_;
   std::vector<Press> presses_;
   std::vector<int64_t> touchesSeen_;
+  float interfaceScale_ = 1.0f;
 };
 
 }  // namespace engine

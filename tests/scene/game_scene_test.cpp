@@ -167,20 +167,5 @@ TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
   EXPECT_TRUE(music->aud[0]->IsPlaying());
 }
 
-TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {
-  Start();
-  run.Steps(90);  // the glide to the first board is over
-  const float before = CameraController::heightToWidthRelation;
-  engine::Node& camera = CameraController::instance->node();
-  const GridPos size = Board().Model()->Size();
-  const float longer = static_cast<float>(std::max(size.x, size.y));
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * before, 1e-3f);
-  engine.Input().SetScreenSize(960, 540);  // turned to landscape
-  run.Step();
-  const float after = CameraController::heightToWidthRelation;
-  EXPECT_LT(after, before);  // a wider screen spans more world at the same height
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * after, 1e-3f);
-}
-
 }  // namespace
 }  // namespace railslide

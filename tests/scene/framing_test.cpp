@@ -1,0 +1,123 @@
+// Every level framed on every window shape: the board stays on screen and clear of the display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/level.h"
+#include "board/level_controller.h"
+#include "content/content.h"
+#include "content/hud_layout.h"
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "flow/ui_controller.h"
+#include "presentation/camera_controller.h"
+#include "tests/support/game_fixture.h"
+
+namespace railslide {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+class FramingTest : public testing::GameFixture {
+ protected:
+  // Every visible rectangle of the in-play display.
+  std::vector<engine::ScreenRect> HudRects() {
+    std::vector<engine::ScreenRect> out;
+    std::vector<engine::RectTransform*> rects;
+    UIController::Instance()->gamePanel->GetComponentsInChildren(rects, false);
+    for (engine::RectTransform* r : rects) {
+      const engine::Node& n = r->node();
+      if (!n.ActiveInHierarchy()) continue;
+      if (!n.GetComponent<engine::Image>() && !n.GetComponent<engine::Text>() &&
+          !n.GetComponent<engine::Slider>()) {
+        continue;
+      }
+      out.push_back(r->GetScreenRect());
+    }
+    return out;
+  }
+
+  // The outer corners of the board's four corner slots, on screen.
+  std::vector<Vec2> CornerPoints() {
+    const engine::GridPos size = LevelController::Instance()->Model()->Size();
+    const auto* camera = CameraController::instance->cameraRef;
+    std::vector<Vec2> out;
+    for (float x : {-0.5f, static_cast<float>(size.x) - 0.5f}) {
+      for (float z : {-0.5f, static_cast<float>(size.y) - 0.5f}) {
+        out.push_back(Vec2(camera->WorldToScreenPoint({x, 0, z})));
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(FramingTest, EveryLevelShowsWholeAndClearOfTheDisplayOnEveryShape) {
+  const struct { int w, h; } sizes[] = {{960, 540}, {1920, 1080}, {540, 960}, {400, 1000}};
+  const int levels = static_cast<int>(GameLevels().LevelsCount());
+  ASSERT_GE(levels, 16);
+  for (int level = 0; level < levels; ++level) {
+    StartGame(level);
+    run.Steps(2);
+    // Resizing the running game re-lays the display and reframes the board within a frame.
+    for (float scale : {1.0f, 1.5f}) {
+      for (const auto& s : sizes) {
+        engine.Ui().SetInterfaceScale(scale);
+        engine.Input().SetScreenSize(s.w, s.h);
+        run.Steps(2);
+        const std::string where = "level " + std::to_string(level + 1) + " at " +
+                                  std::to_string(s.w) + "x" + std::to_string(s.h) + " scale " +
+                                  std::to_string(scale);
+        const std::vector<engine::ScreenRect> hud = HudRects();
+        ASSERT_FALSE(hud.empty());
+        for (const Vec2 p : CornerPoints()) {
+          EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(s.w) &&
+                      p.y <= static_cast<float>(s.h))
+              << where << ": corner at " << p.x << "," << p.y << " is off screen";
+          for (const engine::ScreenRect& r : hud) {
+            EXPECT_FALSE(r.Contains(p))
+                << where << ": corner at " << p.x << "," << p.y << " under the display (" << r.min.x
+                << "," << r.min.y << " - " << r.max.x << "," << r.max.y << ")";
+          }
+        }
+      }
+    }
+    engine.Ui().SetInterfaceScale(1.0f);
+    engine.Input().SetScreenSize(540, 960);
+  }
+}
+
+TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn) {
+  StartGame(0);
+  run.Steps(90);  // the glide to the first board is over
+  engine::Node& camera = CameraController::instance->node();
+  const engine::GridPos size = LevelController::Instance()->Model()->Size();
+  const float longer = static_cast<float>(std::max(size.x, size.y));
+  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * CameraController::heightToWidthRelation,
+              1e-3f);
+  auto* layout = engine.ActiveScene().Find("Canvas")->GetComponent<HudLayout>();
+  EXPECT_FALSE(layout->Landscape());
+
+  engine.Input().SetScreenSize(960, 540);
+  run.Step();
+  EXPECT_TRUE(layout->Landscape());
+  // The bar stands on the left, and the board's area starts right of it.
+  const engine::ScreenRect bar =
+      layout->topBar->GetComponent<engine::RectTransform>()->GetScreenRect();
+  EXPECT_LT(bar.max.x, 300);
+  EXPECT_GT(bar.Size().y, bar.Size().x * 0.6f);
+  EXPECT_GE(layout->BoardArea().min.x, bar.max.x);
+  // "LEVEL" sits inside its bar.
+  const engine::ScreenRect label =
+      layout->levelText->GetComponent<engine::RectTransform>()->GetScreenRect();
+  EXPECT_GE(label.min.x, bar.min.x);
+  EXPECT_LE(label.max.x, bar.max.x);
+}
+
+}  // namespace
+}  // namespace railslide
