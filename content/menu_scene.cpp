@@ -7,6 +7,7 @@
 #include "audio/music_manager.h"
 #include "content/content.h"
 #include "content/meshes.h"
+#include "content/menu_layout.h"
 #include "content/palette.h"
 #include "content/progress_defaults.h"
 #include "content/templates.h"
@@ -348,10 +349,16 @@ void BuildMenuScene(engine::Scene& scene) {
 
   Node* canvas = scene.CreateNode("MenuCanvas");
   canvas->AddComponent<engine::Canvas>();
-  BuildMainScreen(canvas, menu);
-  BuildShop(canvas, menu);
-  BuildLevelSelector(canvas, menuNode, menu, saver);
-  BuildTopBar(canvas, menu);
+  // The screens stand in a frame that keeps them whole on a wide window; the pop-up and the
+  // loading overlay cover the whole canvas.
+  Node* frame = Fill(canvas, "Frame");
+  auto* layout = frame->AddComponent<MenuLayout>();
+  layout->canvas = canvas->GetComponent<engine::Canvas>();
+  layout->Apply();
+  BuildMainScreen(frame, menu);
+  BuildShop(frame, menu);
+  BuildLevelSelector(frame, menuNode, menu, saver);
+  BuildTopBar(frame, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
   AddClickSounds(*canvas, canvas->AddComponent<ClickSound>());

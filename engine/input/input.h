@@ -17,7 +17,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : uint8_t { Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, F11, Backspace, Count };
+enum class Key : uint8_t { Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, F11, Backspace, Tab, Count };
 
 // Filled by a backend (or a test script) before each Engine::Step; read by components through
 // the Input facade. Edges (down, up, began, ended) last exactly one frame.
@@ -35,6 +35,9 @@ class InputState {
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // The interface took this frame's press of the key (it moved the focus or pressed a button
+  // with it), so the game does not act on it too.
+  void ConsumeKey(Key key) { keyDown_[Index(key)] = false; }
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;

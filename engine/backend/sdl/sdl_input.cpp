@@ -16,6 +16,7 @@ bool MapKey(SDL_Keycode code, Key& out) {
     case SDLK_ESCAPE: out = Key::Escape; return true;
     case SDLK_F11: out = Key::F11; return true;
     case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDLK_TAB: out = Key::Tab; return true;
     default: return false;
   }
 }
