@@ -12,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/pause_menu.h"
 #include "flow/stars_ui.h"
 #include "flow/tap_to_play_button.h"
 #include "flow/ui_controller.h"
@@ -142,8 +143,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
   moves->starsPanel->star_3 = moves->star3 = starNodes[2];
-  TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 30}, {300, 80}, 32)
-      ->onClick.Add(moves, &MovesCounter::NextLevel);
+  engine::Button* next = TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
+  next->defaultFocus = true;
+  next->onClick.Add(moves, &MovesCounter::NextLevel);
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
   win2->SetActive(false);
@@ -170,9 +172,38 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   dev->SetActive(engine::Time::isDevelopmentBuild());
   ui->devPanel = dev;
 
+  // --- pause menu (Esc in play), with the key help ---
+  Node* pause = Fill(canvasNode, "Pause");
+  pause->AddComponent<engine::Image>()->color = {0.02f, 0.04f, 0.1f, 0.45f};
+  // On the canvas, not the hidden pop-up, so that it hears Esc in play.
+  auto* pauseMenu = canvasNode->AddComponent<PauseMenu>();
+  pauseMenu->panel = pause;
+  pauseMenu->movesCounter = moves;
+  Node* pauseWindow = Panel(pause, "PauseWindow", kCenter, {0, 0}, {420, 560}, pal::kPanel);
+  Label(pauseWindow, "Title", "PAUSED", 36, pal::kText, kTop, {0, -18}, {380, 50});
+  engine::Button* resume = TextButton(pauseWindow, "Resume", "RESUME", pal::kButton, kTop, {0, -80}, {300, 62}, 28);
+  resume->defaultFocus = true;
+  resume->onClick.Add(pauseMenu, &PauseMenu::ResumeButton);
+  TextButton(pauseWindow, "Restart", "RESTART", pal::kButtonBlue, kTop, {0, -152}, {300, 62}, 28)
+      ->onClick.Add(pauseMenu, &PauseMenu::RestartButton);
+  TextButton(pauseWindow, "Settings", "SETTINGS", pal::kButtonBlue, kTop, {0, -224}, {300, 62}, 28)
+      ->onClick.Add(pauseMenu, &PauseMenu::SettingsButton);
+  TextButton(pauseWindow, "Menu", "MENU", pal::kButtonBlue, kTop, {0, -296}, {300, 62}, 28)
+      ->onClick.Add(pauseMenu, &PauseMenu::MenuButton);
+  const engine::RGBA helpInk{0.85f, 0.9f, 1, 1};
+  Label(pauseWindow, "HelpSlide", "Arrows or W A S D: slide a tile", 20, helpInk, kTop, {0, -380}, {400, 28});
+  Label(pauseWindow, "HelpFocus", "Tab or arrows: choose a button", 20, helpInk, kTop, {0, -410}, {400, 28});
+  Label(pauseWindow, "HelpPress", "Enter or Space: press it", 20, helpInk, kTop, {0, -440}, {400, 28});
+  Label(pauseWindow, "HelpBack", "Esc: back, pause", 20, helpInk, kTop, {0, -470}, {400, 28});
+  Label(pauseWindow, "HelpScreen", "F11: full screen", 20, helpInk, kTop, {0, -500}, {400, 28});
+  pause->SetActive(false);
+
   // --- settings: the gear opens a panel with the sound and vibration switches ---
   Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 330}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
+  // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
+  Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
   Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
   engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 25}, {320, 70}, 28);
   engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -60}, {320, 70}, 28);
@@ -204,7 +235,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   layout->reloadButton = ui->reloadButton;
   layout->menuButton = &menu->node();
   layout->settingsButton = &gear->node();
-  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}};
+  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}, {pauseWindow, 0}};
   layout->topNotes = {banner, gold, mines};
   layout->overlay = overlay;
   layout->Apply();

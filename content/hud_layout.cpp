@@ -47,7 +47,16 @@ void HudLayout::OnCreate() {
 void HudLayout::OnUpdate() {
   // Resizes, fullscreen and a new interface scale all show up as a new canvas size.
   const Frame f = Measure();
-  if (f.canvas != laidOutFor_ || f.scale != laidOutScale_) Apply();
+  if (f.canvas != laidOutFor_ || f.scale != laidOutScale_) {
+    Apply();
+    return;
+  }
+  // A pop-up that opens at its full size (the settings panel does) gets its fitted size back.
+  for (const PopUp& p : popUps) {
+    if (p.node && p.node->ActiveSelf() && p.node->LocalScale().x == 1.0f && p.fitted != 1.0f) {
+      Scale(p.node, p.fitted);
+    }
+  }
 }
 
 HudLayout::Frame HudLayout::Measure() const {
@@ -125,12 +134,13 @@ void HudLayout::Apply() {
   if (auto* r = RectOf(overlay)) {
     r->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {centreX, 0}, {-left, 0});
   }
-  for (const PopUp& p : popUps) {
+  for (PopUp& p : popUps) {
     auto* r = RectOf(p.node);
     if (!r) continue;
     const Vec2 size = r->Size();
     const float s = std::min({1.0f, (areaSize.x - 20) / size.x, (f.canvas.y - 20) / size.y});
     Scale(p.node, s);
+    p.fitted = s;
     r->SetAnchoredPosition({centreX, f.landscape ? 0.0f : p.portraitY});
   }
   for (engine::Node* n : topNotes) {

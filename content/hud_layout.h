@@ -36,6 +36,7 @@ class HudLayout : public engine::Component {
   struct PopUp {
     engine::Node* node;
     float portraitY;
+    float fitted = 1;
   };
   std::vector<PopUp> popUps;
   // Shown above the board: the banner and the tutorials.

@@ -8,8 +8,21 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "menu/game_menu.h"
+#include "menu/shop_pop_up.h"
 
 namespace railslide {
+
+void MenuBackKey::OnUpdate() {
+  if (!menu || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
+  if (ShopPopUp* popUp = menu->shopPopUp; popUp && popUp->node().ActiveSelf()) {
+    popUp->ClosePopUp();
+  } else if (menu->shopUI && menu->shopUI->ActiveSelf()) {
+    menu->CloseShop();
+  } else if (menu->levelSelectorUI && menu->levelSelectorUI->ActiveSelf()) {
+    menu->CloseLevelSelector();
+  }
+}
 
 void MenuLayout::OnCreate() {
   Apply();

@@ -11,6 +11,15 @@ class Canvas;
 
 namespace railslide {
 
+class GameMenu;
+
+// Esc goes back: it closes the pop-up, then the shop or the level selector.
+class MenuBackKey : public engine::Component {
+ public:
+  GameMenu* menu = nullptr;
+  void OnUpdate() override;
+};
+
 class MenuLayout : public engine::Component {
  public:
   engine::Canvas* canvas = nullptr;

@@ -361,6 +361,11 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildTopBar(frame, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
+  // Keys: each screen's main button takes the focus first, and Esc goes back.
+  for (const char* main : {"PlayButton", "SelectButton", "AcceptButton"}) {
+    if (Node* n = canvas->Find(main)) n->GetComponent<engine::Button>()->defaultFocus = true;
+  }
+  canvas->AddComponent<MenuBackKey>()->menu = menu;
   AddClickSounds(*canvas, canvas->AddComponent<ClickSound>());
 }
 

@@ -20,7 +20,8 @@ Vec2 CentreOf(const Button& b) {
 
 void CollectButtons(Node& n, std::vector<Button*>& out) {
   if (!n.ActiveInHierarchy()) return;
-  if (Button* b = n.GetComponent<Button>(); b && b->IsActiveAndEnabled() && b->IsInteractable()) out.push_back(b);
+  if (Button* b = n.GetComponent<Button>(); b && b->IsActiveAndEnabled() && b->IsInteractable())
+    out.push_back(b);
   for (size_t i = 0; i < n.ChildCount(); ++i) CollectButtons(*n.Child(i), out);
 }
 
@@ -65,7 +66,9 @@ std::vector<Button*> UiSystem::FocusCandidates() const {
   return all;
 }
 
-void UiSystem::SetFocus(Button* button) { focused_ = button; }
+void UiSystem::SetFocus(Button* button) {
+  focused_ = button;
+}
 
 void UiSystem::ProcessKeys(InputState& input) {
   // A pointer player sees no focus.
@@ -88,29 +91,38 @@ void UiSystem::ProcessKeys(InputState& input) {
     }
   }
   const bool tab = input.KeyPressed(Key::Tab);
-  const Key pressKey = input.KeyPressed(Key::Enter) ? Key::Enter : input.KeyPressed(Key::Space) ? Key::Space : Key::Count;
-  if (moveKey == Key::Count && !tab && pressKey == Key::Count) return;
+  const Key pressKey = input.KeyPressed(Key::Enter)   ? Key::Enter
+                       : input.KeyPressed(Key::Space) ? Key::Space
+                                                      : Key::Count;
+  const bool anyKey = moveKey != Key::Count || tab || pressKey != Key::Count;
+  // While the focus shows, a new screen moves it to its main button at once.
+  if (!anyKey && !focusVisible_) return;
 
   const std::vector<Button*> candidates = FocusCandidates();
   if (candidates.empty()) return;  // nothing to focus: the keys are the game's
   Button* current = focused_.Get();
+  bool moved = false;
   if (std::find(candidates.begin(), candidates.end(), current) == candidates.end()) {
-    // A new screen: start on its main button.
-    const auto main = std::find_if(candidates.begin(), candidates.end(), [](const Button* b) { return b->defaultFocus; });
-    current = main != candidates.end() ? *main : candidates.front();
-    focused_ = current;
-    if (!focusVisible_ && pressKey == Key::Count) {
-      focusVisible_ = true;
-      if (moveKey != Key::Count) input.ConsumeKey(moveKey);
-      if (tab) input.ConsumeKey(Key::Tab);
-      return;
+    const auto main = std::find_if(candidates.begin(), candidates.end(),
+                                   [](const Button* b) { return b->defaultFocus; });
+    Button* back = previous_.Get();
+    if (std::find(candidates.begin(), candidates.end(), back) != candidates.end()) {
+      current = back;
+    } else {
+      current = main != candidates.end() ? *main : candidates.front();
     }
+    previous_ = focused_;
+    focused_ = current;
+    moved = true;
   }
-  const bool wasVisible = focusVisible_;
+  if (!anyKey) return;
+  // The first key, or the first on a new screen, only shows where the focus is: nothing is
+  // pressed by a player who cannot see what has the focus.
+  const bool wasVisible = focusVisible_ && !moved;
   focusVisible_ = true;
   if (pressKey != Key::Count) {
     input.ConsumeKey(pressKey);
-    current->onClick.Raise();
+    if (wasVisible) current->onClick.Raise();
     return;
   }
   if (tab) {
@@ -122,7 +134,7 @@ void UiSystem::ProcessKeys(InputState& input) {
     return;
   }
   input.ConsumeKey(moveKey);
-  if (!wasVisible) return;  // the first key only shows where the focus is
+  if (!wasVisible) return;
   if (Button* next = Towards(candidates, current, dir)) focused_ = next;
 }
 

@@ -94,6 +94,8 @@ class UiSystem {
   std::vector<int64_t> touchesSeen_;
   float interfaceScale_ = 1.0f;
   Handle<Button> focused_;
+  // Where the focus was before the last screen change: closing a pop-up returns there.
+  Handle<Button> previous_;
   bool focusVisible_ = false;
 };
 
