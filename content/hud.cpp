@@ -6,6 +6,7 @@
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/settings_panel.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
@@ -199,24 +200,29 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   pause->SetActive(false);
 
   // --- settings: the gear opens a panel with the sound and vibration switches ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 330}, pal::kPanel);
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 440}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
   // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
   shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
   Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
-  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 25}, {320, 70}, 28);
-  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, -60}, {320, 70}, 28);
+  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 90}, {320, 70}, 28);
+  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, 5}, {320, 70}, 28);
+  engine::Button* scale = TextButton(settings, "Scale", "", pal::kButtonBlue, kCenter, {0, -80}, {320, 70}, 28);
   TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
   buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
   auto* soundText = sound->node().Find("Caption")->GetComponent<engine::Text>();
   auto* buzzText = buzz->node().Find("Caption")->GetComponent<engine::Text>();
-  panel->onChanged = [panel, soundText, buzzText] {
+  auto* scaleText = scale->node().Find("Caption")->GetComponent<engine::Text>();
+  panel->onChanged = [panel, soundText, buzzText, scaleText] {
     soundText->text = panel->SoundOn() ? "SOUND: ON" : "SOUND: OFF";
     buzzText->text = panel->VibrationOn() ? "VIBRATION: ON" : "VIBRATION: OFF";
+    const int percent = engine::PlayerOptions::InterfaceScalePercent();
+    scaleText->text = percent == 150 ? "SIZE: 150 %" : percent == 125 ? "SIZE: 125 %" : "SIZE: 100 %";
   };
+  scale->onClick.Add(panel, &engine::SettingsPanel::CycleInterfaceScale);
   panel->onChanged();
   settings->SetActive(false);
   engine::Button* gear = IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72);

@@ -6,6 +6,7 @@
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/framework/player_options.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 
@@ -41,6 +42,7 @@ void Scale(engine::Node* n, float s) {
 }  // namespace
 
 void HudLayout::OnCreate() {
+  engine::PlayerOptions::Apply();
   Apply();
 }
 

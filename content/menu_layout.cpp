@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/framework/player_options.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -25,6 +26,7 @@ void MenuBackKey::OnUpdate() {
 }
 
 void MenuLayout::OnCreate() {
+  engine::PlayerOptions::Apply();
   Apply();
 }
 

@@ -2,6 +2,7 @@
 #include "engine/framework/settings_panel.h"
 
 #include "engine/core/node.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
@@ -31,6 +32,11 @@ void SettingsPanel::Hide(bool immediately) {
       h->SetLocalScale({1, 1, 1});
     }
   });
+}
+
+void SettingsPanel::CycleInterfaceScale() {
+  PlayerOptions::SetInterfaceScalePercent(PlayerOptions::NextInterfaceScale(PlayerOptions::InterfaceScalePercent()));
+  if (onChanged) onChanged();
 }
 
 bool SettingsPanel::IsOpen() const { return node().ActiveSelf(); }

@@ -27,6 +27,8 @@ class SettingsPanel final : public Component {
   bool VibrationOn() const;
   void SetVibration(bool on);
   void ToggleVibration() { SetVibration(!VibrationOn()); }
+  // 100 %, 125 %, 150 % of the interface's size, kept across runs.
+  void CycleInterfaceScale();
 
   // Called after every switch change so the content can refresh the switch pictures.
   std::function<void()> onChanged;

@@ -9,6 +9,9 @@
 #include "content/content.h"
 #include "content/hud_layout.h"
 #include "engine/core/node.h"
+#include "engine/core/preferences.h"
+#include "engine/framework/player_options.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -117,6 +120,44 @@ TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn
       layout->levelText->GetComponent<engine::RectTransform>()->GetScreenRect();
   EXPECT_GE(label.min.x, bar.min.x);
   EXPECT_LE(label.max.x, bar.max.x);
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+TEST_F(FramingTest, TheInterfaceSizePersistsAcrossARestartAndABadStoredValueIsKept) {
+  StartGame(0);
+  auto* panel = engine::SettingsPanel::Instance();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.0f);  // as authored by default
+  panel->CycleInterfaceScale();
+  panel->CycleInterfaceScale();
+  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.5f);
+  EXPECT_EQ(engine.ActiveScene()
+                .Find("Canvas/Settings/Scale/Caption")
+                ->GetComponent<engine::Text>()
+                ->text,
+            "SIZE: 150 %");
+
+  // A restart reads the preference file afresh.
+  engine.Shutdown();
+  engine::Preferences::Reload();
+  engine.Ui().SetInterfaceScale(1.0f);
+  StartGame(0);
+  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.5f);
+
+  // A value out of range is reported, the interface keeps its authored size, the file keeps the
+  // value.
+  engine::Preferences::SetInt(engine::PlayerOptions::kInterfaceScaleKey, 170);
+  engine.Shutdown();
+  engine::Preferences::Reload();
+  StartGame(0);
+  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.0f);
+  engine::Preferences::Reload();
+  EXPECT_EQ(engine::Preferences::GetInt(engine::PlayerOptions::kInterfaceScaleKey), 170);
 }
 
 }  // namespace
