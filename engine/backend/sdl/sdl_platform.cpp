@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -51,6 +52,7 @@ struct SdlPlatform::Impl {
   std::unique_ptr<GlRenderer> renderer;
   SdlMixerOutput mixer;
   SdlVibration vibration;
+  std::vector<SDL_GameController*> controllers;
   SdlInput input;
   std::ofstream inputLog;
   int drawableW = 0, drawableH = 0;
@@ -74,6 +76,7 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::Impl::~Impl() {
   Vibration::SetDevice(nullptr);
+  for (SDL_GameController* pad : controllers) SDL_GameControllerClose(pad);
   renderer.reset();
   text.reset();
   if (context) SDL_GL_DeleteContext(context);
@@ -234,7 +237,20 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: minimized = true; break;
     case SDL_APP_DIDENTERFOREGROUND: minimized = false; break;
     case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED: vibration.Rescan(); return;
+      // Plugged in while the game runs, or present at start: its events arrive once it is open.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) controllers.push_back(pad);
+      vibration.Rescan();
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        std::erase(controllers, pad);
+        SDL_GameControllerClose(pad);
+      }
+      vibration.Rescan();
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: input.Feed(e, engine.Input()); return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
