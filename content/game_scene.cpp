@@ -8,9 +8,11 @@
 #include "content/hud_layout.h"
 #include "content/meshes.h"
 #include "content/palette.h"
+#include "content/player_palette.h"
 #include "content/progress_defaults.h"
 #include "content/templates.h"
 #include "engine/framework/object_pool.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -74,6 +76,9 @@ void BuildGameScene(engine::Scene& scene) {
   fade->pathCellMaterial = materials.pathCell;
   fade->staticCellMaterial = materials.staticCell;
   fade->invisibleCellMaterial = materials.invisibleCell;
+  // The player's palette, now and whenever the setting changes.
+  ApplyPlayerPalette(fade);
+  engine::SettingsPanel::onPaletteChanged = [] { ApplyPlayerPalette(ColorsController::instance.Get()); };
 
   // The land around the board: the four pieces follow each board, the meadow stays put.
   static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);

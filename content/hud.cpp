@@ -199,30 +199,59 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Label(pauseWindow, "HelpScreen", "F11: full screen", 20, helpInk, kTop, {0, -500}, {400, 28});
   pause->SetActive(false);
 
-  // --- settings: the gear opens a panel with the sound and vibration switches ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 440}, pal::kPanel);
+  // --- settings: the gear opens a panel with the sound and vibration switches and the player's options ---
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 690}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
   // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
   shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
-  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -20}, {380, 50});
-  engine::Button* sound = TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 90}, {320, 70}, 28);
-  engine::Button* buzz = TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, 5}, {320, 70}, 28);
-  engine::Button* scale = TextButton(settings, "Scale", "", pal::kButtonBlue, kCenter, {0, -80}, {320, 70}, 28);
-  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
+  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -14}, {380, 50});
+  const auto row = [&](const char* name, float y) {
+    return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);
+  };
+  const auto volume = [&](const char* name, float y, void (engine::SettingsPanel::*down)(),
+                          void (engine::SettingsPanel::*up)()) {
+    Node* line = Rect(settings, name, kTop, {0, y}, {400, 52});
+    TextButton(line, "Down", "-", pal::kButtonBlue, kCenter, {-40, 0}, {48, 48}, 30)->onClick.Add(panel, down);
+    TextButton(line, "Up", "+", pal::kButtonBlue, kCenter, {170, 0}, {48, 48}, 30)->onClick.Add(panel, up);
+    auto* bar = Rect(line, "Level", kCenter, {65, 0}, {150, 16})->AddComponent<engine::Slider>();
+    bar->fillColor = pal::kButtonGreen;
+    return std::pair{line, bar};
+  };
+  engine::Button* sound = row("Sound", -76);
+  auto [musicLine, musicBar] = volume("Music", -138, &engine::SettingsPanel::MusicDown, &engine::SettingsPanel::MusicUp);
+  Label(musicLine, "Name", "MUSIC", 22, pal::kText, kCenter, {-140, 0}, {120, 40});
+  auto [effectsLine, effectsBar] =
+      volume("Effects", -196, &engine::SettingsPanel::EffectsDown, &engine::SettingsPanel::EffectsUp);
+  Label(effectsLine, "Name", "EFFECTS", 22, pal::kText, kCenter, {-140, 0}, {120, 40});
+  engine::Button* buzz = row("Vibration", -256);
+  engine::Button* scale = row("Scale", -320);
+  engine::Button* motion = row("Motion", -384);
+  engine::Button* colours = row("Colours", -448);
+  engine::Button* screen = row("FullScreen", -512);
+  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 22}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
   buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
-  auto* soundText = sound->node().Find("Caption")->GetComponent<engine::Text>();
-  auto* buzzText = buzz->node().Find("Caption")->GetComponent<engine::Text>();
-  auto* scaleText = scale->node().Find("Caption")->GetComponent<engine::Text>();
-  panel->onChanged = [panel, soundText, buzzText, scaleText] {
+  scale->onClick.Add(panel, &engine::SettingsPanel::CycleInterfaceScale);
+  motion->onClick.Add(panel, &engine::SettingsPanel::ToggleReducedMotion);
+  colours->onClick.Add(panel, &engine::SettingsPanel::ToggleColourBlindPalette);
+  screen->onClick.Add(panel, &engine::SettingsPanel::ToggleFullscreen);
+  const auto caption = [](engine::Button* b) { return b->node().Find("Caption")->GetComponent<engine::Text>(); };
+  panel->onChanged = [panel, soundText = caption(sound), buzzText = caption(buzz), scaleText = caption(scale),
+                      motionText = caption(motion), coloursText = caption(colours), screenText = caption(screen),
+                      musicBar, effectsBar] {
+    using Options = engine::PlayerOptions;
     soundText->text = panel->SoundOn() ? "SOUND: ON" : "SOUND: OFF";
     buzzText->text = panel->VibrationOn() ? "VIBRATION: ON" : "VIBRATION: OFF";
-    const int percent = engine::PlayerOptions::InterfaceScalePercent();
+    const int percent = Options::InterfaceScalePercent();
     scaleText->text = percent == 150 ? "SIZE: 150 %" : percent == 125 ? "SIZE: 125 %" : "SIZE: 100 %";
+    motionText->text = Options::ReducedMotion() ? "MOTION: REDUCED" : "MOTION: FULL";
+    coloursText->text = Options::ColourBlindPalette() ? "COLOUR-BLIND: ON" : "COLOUR-BLIND: OFF";
+    screenText->text = Options::Fullscreen() ? "FULL SCREEN: ON" : "FULL SCREEN: OFF";
+    musicBar->SetValue(Options::MusicVolume());
+    effectsBar->SetValue(Options::EffectsVolume());
   };
-  scale->onClick.Add(panel, &engine::SettingsPanel::CycleInterfaceScale);
   panel->onChanged();
   settings->SetActive(false);
   engine::Button* gear = IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72);

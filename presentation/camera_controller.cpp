@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/tween.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -116,7 +117,7 @@ void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos leve
   self->lastCenter_ = levelCenter;
   self->lastSize_ = levelSize;
   if (d == 0) return;
-  if (smothTransition && !instantMoves) {
+  if (smothTransition && !engine::PlayerOptions::ReducedMotion()) {
     self->glide_ = engine::Tweens::Move(camera, target, d * self->oneUnitMoveTime);
   } else {
     camera.SetPosition(target);

@@ -23,8 +23,6 @@ class CameraController : public engine::Component {
   // The part of the screen (pixels, y up) the board may cover; the whole screen when unset. The
   // heads-up display answers it, so no bar of it ever hides a slot.
   std::function<engine::ScreenRect()> boardArea;
-  // Jump instead of gliding (the reduced-motion setting).
-  static inline bool instantMoves = false;
 
   // Set at creation and never cleared; a dead one reads empty.
   static inline engine::Handle<CameraController> instance;
@@ -32,7 +30,7 @@ class CameraController : public engine::Component {
   // and again whenever the window is resized.
   static inline float heightToWidthRelation = 1.0f;
 
-  // Glides (or, without `smothTransition`, jumps) to frame the board. A camera that is not tilted
+  // Glides (or, without `smothTransition` or with reduced motion, jumps) to frame the board. A camera that is not tilted
   // down cannot frame it and stays where it is.
   static void Init(engine::WorldPoint levelCenter, engine::GridPos levelSize, bool smothTransition);
 

@@ -1,6 +1,9 @@
 // Settings panel switches.
 #include "engine/framework/settings_panel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/node.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/sequence.h"
@@ -34,8 +37,51 @@ void SettingsPanel::Hide(bool immediately) {
   });
 }
 
+namespace {
+
+// Tenths, so that ten presses always reach an end exactly.
+float Step(float volume, int tenths) { return std::clamp(std::round(volume * 10.0f + static_cast<float>(tenths)), 0.0f, 10.0f) / 10.0f; }
+
+}  // namespace
+
 void SettingsPanel::CycleInterfaceScale() {
   PlayerOptions::SetInterfaceScalePercent(PlayerOptions::NextInterfaceScale(PlayerOptions::InterfaceScalePercent()));
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::MusicDown() {
+  PlayerOptions::SetMusicVolume(Step(PlayerOptions::MusicVolume(), -1));
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::MusicUp() {
+  PlayerOptions::SetMusicVolume(Step(PlayerOptions::MusicVolume(), 1));
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::EffectsDown() {
+  PlayerOptions::SetEffectsVolume(Step(PlayerOptions::EffectsVolume(), -1));
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::EffectsUp() {
+  PlayerOptions::SetEffectsVolume(Step(PlayerOptions::EffectsVolume(), 1));
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::ToggleReducedMotion() {
+  PlayerOptions::SetReducedMotion(!PlayerOptions::ReducedMotion());
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::ToggleColourBlindPalette() {
+  PlayerOptions::SetColourBlindPalette(!PlayerOptions::ColourBlindPalette());
+  if (onPaletteChanged) onPaletteChanged();
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::ToggleFullscreen() {
+  PlayerOptions::SetFullscreen(!PlayerOptions::Fullscreen());
   if (onChanged) onChanged();
 }
 

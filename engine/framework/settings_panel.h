@@ -27,8 +27,19 @@ class SettingsPanel final : public Component {
   bool VibrationOn() const;
   void SetVibration(bool on);
   void ToggleVibration() { SetVibration(!VibrationOn()); }
-  // 100 %, 125 %, 150 % of the interface's size, kept across runs.
+  // The player's options (PlayerOptions), each kept across runs and applied at once.
+  // 100 %, 125 %, 150 % of the interface's size.
   void CycleInterfaceScale();
+  // A tenth of the volume down or up.
+  void MusicDown();
+  void MusicUp();
+  void EffectsDown();
+  void EffectsUp();
+  void ToggleReducedMotion();
+  void ToggleColourBlindPalette();
+  void ToggleFullscreen();
+  // Raised after the palette setting changes, for the content to recolour what it owns.
+  static inline std::function<void()> onPaletteChanged;
 
   // Called after every switch change so the content can refresh the switch pictures.
   std::function<void()> onChanged;

@@ -1,6 +1,9 @@
 // Every level framed on every window shape: the board stays on screen and clear of the display.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,8 @@
 #include "board/level_controller.h"
 #include "content/content.h"
 #include "content/hud_layout.h"
+#include "content/player_palette.h"
+#include "engine/audio/audio.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/framework/player_options.h"
@@ -128,36 +133,93 @@ TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn
 namespace railslide {
 namespace {
 
-TEST_F(FramingTest, TheInterfaceSizePersistsAcrossARestartAndABadStoredValueIsKept) {
-  StartGame(0);
-  auto* panel = engine::SettingsPanel::Instance();
-  ASSERT_NE(panel, nullptr);
-  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.0f);  // as authored by default
-  panel->CycleInterfaceScale();
-  panel->CycleInterfaceScale();
-  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.5f);
-  EXPECT_EQ(engine.ActiveScene()
-                .Find("Canvas/Settings/Scale/Caption")
-                ->GetComponent<engine::Text>()
-                ->text,
-            "SIZE: 150 %");
+class PlayerOptionsTest : public FramingTest {
+ protected:
+  // A restart: the engine goes, the preference file is read afresh, the game scene opens.
+  void Restart() {
+    engine.Shutdown();
+    engine::Preferences::Reload();
+    engine.Ui().SetInterfaceScale(1.0f);
+    engine.Audio().SetBusVolume(engine::AudioBus::Music, 1);
+    engine.Audio().SetBusVolume(engine::AudioBus::Effects, 1);
+    StartGame(0);
+  }
+  engine::SettingsPanel& Panel() { return *engine::SettingsPanel::Instance(); }
+  engine::HeadlessMixer mixer;
+  std::string Caption(const char* button) {
+    return engine.ActiveScene()
+        .Find(std::string("Canvas/Settings/") + button + "/Caption")
+        ->GetComponent<engine::Text>()
+        ->text;
+  }
+};
 
-  // A restart reads the preference file afresh.
-  engine.Shutdown();
-  engine::Preferences::Reload();
-  engine.Ui().SetInterfaceScale(1.0f);
+TEST_F(PlayerOptionsTest, EverySettingStartsAsTheGameAlwaysWasAndPersistsAcrossARestart) {
+  using engine::AudioBus;
+  using Options = engine::PlayerOptions;
   StartGame(0);
-  EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.5f);
+  const struct {
+    const char* name;
+    std::function<void(engine::SettingsPanel&)> change;
+    std::function<bool()> atDefault;  // today's look and sound
+    std::function<bool()> changed;    // the change, in force
+  } cases[] = {
+      {"size", [](engine::SettingsPanel& p) { p.CycleInterfaceScale(), p.CycleInterfaceScale(); },
+       [&] { return engine.Ui().InterfaceScale() == 1.0f && Caption("Scale") == "SIZE: 100 %"; },
+       [&] { return engine.Ui().InterfaceScale() == 1.5f && Caption("Scale") == "SIZE: 150 %"; }},
+      {"music", [](engine::SettingsPanel& p) { p.MusicDown(), p.MusicDown(), p.MusicDown(); },
+       [&] { return engine.Audio().BusVolume(AudioBus::Music) == 1.0f; },
+       [&] { return std::fabs(engine.Audio().BusVolume(AudioBus::Music) - 0.7f) < 1e-6f; }},
+      {"effects", [](engine::SettingsPanel& p) { p.EffectsDown(), p.EffectsDown(), p.EffectsUp(); },
+       [&] { return engine.Audio().BusVolume(AudioBus::Effects) == 1.0f; },
+       [&] { return std::fabs(engine.Audio().BusVolume(AudioBus::Effects) - 0.9f) < 1e-6f; }},
+      {"motion", [](engine::SettingsPanel& p) { p.ToggleReducedMotion(); },
+       [&] { return !Options::ReducedMotion() && Caption("Motion") == "MOTION: FULL"; },
+       [&] { return Options::ReducedMotion() && Caption("Motion") == "MOTION: REDUCED"; }},
+      {"palette", [](engine::SettingsPanel& p) { p.ToggleColourBlindPalette(); },
+       [&] { return PlayerPaletteMaterials().goldMark->color.a == 0.0f; },
+       [&] {
+         return PlayerPaletteMaterials().goldMark->color.a == 1.0f &&
+                Caption("Colours") == "COLOUR-BLIND: ON";
+       }},
+      {"fullscreen", [](engine::SettingsPanel& p) { p.ToggleFullscreen(); },
+       [&] { return !Options::Fullscreen() && Caption("FullScreen") == "FULL SCREEN: OFF"; },
+       [&] { return Options::Fullscreen() && Caption("FullScreen") == "FULL SCREEN: ON"; }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.atDefault()) << c.name;
+  for (const auto& c : cases) {
+    c.change(Panel());
+    EXPECT_TRUE(c.changed()) << c.name << " applies at once";
+  }
+  EXPECT_EQ(Options::TakeFullscreenRequest(),
+            std::optional<bool>(true));  // the window is asked to follow
+  Restart();
+  for (const auto& c : cases) EXPECT_TRUE(c.changed()) << c.name << " after a restart";
 
-  // A value out of range is reported, the interface keeps its authored size, the file keeps the
-  // value.
+  // The volumes reach the mixer: a music voice is fed at its own volume times the music volume.
+  engine.Audio().Feed(mixer);
+  bool sawMusic = false;
+  for (const engine::Voice& v : engine.Audio().Voices()) {
+    if (v.bus != AudioBus::Music) continue;
+    sawMusic = true;
+    ASSERT_NE(mixer.Find(v.id), nullptr);
+    EXPECT_FLOAT_EQ(mixer.Find(v.id)->volume, v.volume * 0.7f);
+  }
+  EXPECT_TRUE(sawMusic);
+}
+
+TEST_F(PlayerOptionsTest, AStoredValueOutOfRangeIsReportedAndKeptAndTheDefaultHolds) {
   engine::Preferences::SetInt(engine::PlayerOptions::kInterfaceScaleKey, 170);
-  engine.Shutdown();
-  engine::Preferences::Reload();
-  StartGame(0);
+  engine::Preferences::SetInt(engine::PlayerOptions::kReducedMotionKey, 3);
+  engine::Preferences::SetFloat(engine::PlayerOptions::kMusicVolumeKey, 4.5f);
+  Restart();
   EXPECT_FLOAT_EQ(engine.Ui().InterfaceScale(), 1.0f);
+  EXPECT_FALSE(engine::PlayerOptions::ReducedMotion());
+  EXPECT_FLOAT_EQ(engine.Audio().BusVolume(engine::AudioBus::Music), 1.0f);
   engine::Preferences::Reload();
   EXPECT_EQ(engine::Preferences::GetInt(engine::PlayerOptions::kInterfaceScaleKey), 170);
+  EXPECT_EQ(engine::Preferences::GetInt(engine::PlayerOptions::kReducedMotionKey), 3);
+  EXPECT_FLOAT_EQ(engine::Preferences::GetFloat(engine::PlayerOptions::kMusicVolumeKey), 4.5f);
 }
 
 }  // namespace

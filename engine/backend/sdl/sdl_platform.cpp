@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/framework/player_options.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/framework/vibration.h"
@@ -269,6 +270,7 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateSizes();
+        PlayerOptions::RememberFullscreen(fullscreen);
       }
       input.Feed(e, engine.Input());
       return;
@@ -319,6 +321,11 @@ bool SdlPlatform::Frame(double dt) {
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
+  if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest(); want && *want != m.fullscreen) {
+    m.fullscreen = *want;
+    SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m.UpdateSizes();
+  }
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
   m.renderer->Render(m.engine, m.drawableW, m.drawableH);
