@@ -26,6 +26,8 @@ constexpr float kColumnWidth = 250;
 constexpr float kColumnTop = 200;
 constexpr float kColumnBottom = 170;
 constexpr float kColumnMinHeight = 380;
+// The widest panel of the tap-to-play overlay.
+constexpr float kOverlayWidth = 460;
 
 engine::RectTransform* RectOf(engine::Node* n) {
   return n ? n->GetComponent<engine::RectTransform>() : nullptr;
@@ -134,7 +136,10 @@ void HudLayout::Apply() {
   const float centreX = left * 0.5f;
 
   if (auto* r = RectOf(overlay)) {
-    r->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {centreX, 0}, {-left, 0});
+    // Covers the board's part of the screen; its texts shrink with it where they would not fit.
+    const float s = std::min(1.0f, (areaSize.x - 20) / kOverlayWidth);
+    r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {centreX, 0}, Vec2(areaSize.x, f.canvas.y) / s);
+    Scale(overlay, s);
   }
   for (PopUp& p : popUps) {
     auto* r = RectOf(p.node);
