@@ -72,9 +72,20 @@ void UiSystem::SetFocus(Button* button) {
 
 void UiSystem::ProcessKeys(InputState& input) {
   // A pointer player sees no focus.
-  if (input.MouseButtonDown() || input.TouchCount() > 0) focusVisible_ = false;
+  if (input.MouseButtonDown() || input.TouchCount() > 0) {
+    focusVisible_ = false;
+    keyPlayer_ = false;
+  }
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+    if (input.KeyPressed(static_cast<Key>(k))) keyPlayer_ = true;
+  }
 
-  const bool arrows = !(arrowsForGame && arrowsForGame());
+  const bool gameArrows = arrowsForGame && arrowsForGame();
+  // A board coming into play takes the keys (Tab brings the focus back); a pop-up coming up
+  // over it shows the focus at once to a player who uses keys.
+  if (gameArrows != gameArrows_) focusVisible_ = !gameArrows && keyPlayer_;
+  gameArrows_ = gameArrows;
+  const bool arrows = !gameArrows;
   const struct {
     Key key;
     Vec2 dir;
@@ -91,7 +102,10 @@ void UiSystem::ProcessKeys(InputState& input) {
     }
   }
   const bool tab = input.KeyPressed(Key::Tab);
-  const Key pressKey = input.KeyPressed(Key::Enter)   ? Key::Enter
+  // In play, Enter and Space act only on a focus the player has brought up with Tab.
+  const bool canPress = !gameArrows || focusVisible_;
+  const Key pressKey = !canPress                      ? Key::Count
+                       : input.KeyPressed(Key::Enter) ? Key::Enter
                        : input.KeyPressed(Key::Space) ? Key::Space
                                                       : Key::Count;
   const bool anyKey = moveKey != Key::Count || tab || pressKey != Key::Count;

@@ -97,6 +97,8 @@ class UiSystem {
   // Where the focus was before the last screen change: closing a pop-up returns there.
   Handle<Button> previous_;
   bool focusVisible_ = false;
+  bool keyPlayer_ = false;  // the last input was a key, not a pointer
+  bool gameArrows_ = false;
 };
 
 }  // namespace engine

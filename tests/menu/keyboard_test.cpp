@@ -102,6 +102,11 @@ TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
   ASSERT_TRUE(hud.menuPanel->ActiveSelf());
   Press(Key::Enter);
   ASSERT_FALSE(hud.menuPanel->ActiveSelf());
+  // The keys are the board's now: no button shows the focus, and Space presses none of them.
+  EXPECT_FALSE(engine.Ui().FocusVisible());
+  Press(Key::Space);
+  EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(7));
+  EXPECT_FALSE(hud.menuPanel->ActiveSelf());
   const SolveResult solved = Solve(*Board().Model());
   ASSERT_EQ(solved.status, SolveStatus::Solved) << solved.message;
   for (const GridPos& m : solved.moves) {
