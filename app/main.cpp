@@ -12,16 +12,17 @@
 #include <CLI/CLI.hpp>
 
 #include "app/scenes.h"
+#include "engine/ads/ad_service.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
-#include "engine/ads/ad_service.h"
-#include "engine/framework/settings.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/framework/player_options.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/framework/language_choice.h"
+#include "engine/framework/settings.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ std::optional<std::string> Validate(Options& o) {
 }
 
 bool StartScenes(engine::Engine& engine, const Options& o) {
+  // Before any scene is built, so every label starts in the player's language.
+  engine::LanguageChoice::Apply();
   if (!o.adAppKey.empty()) engine::AdSettings::SetAppKey(o.adAppKey);
   const railslide::SceneSetup setup = railslide::RegisterScenes(engine, o.demo, !o.headless);
   if (!setup.ok) {

@@ -7,7 +7,9 @@
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
 #include "engine/framework/player_options.h"
+#include "engine/framework/language_choice.h"
 #include "engine/framework/settings_panel.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
@@ -61,7 +63,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // The bar and the buttons each form a group that the layout places for the window's shape.
   Node* top = Rect(game, "TopGroup", kTop, {0, 0}, {540, 150});
   Node* topBar = Panel(top, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(top, "LevelText", "LEVEL 1", 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
+  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
                         engine::TextAlignment::MiddleLeft);
   Picture(top, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
   ui->endCurrencyTransform = top->Find("MoneyIcon");
@@ -75,12 +77,12 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->movesSlider->fillColor = pal::kButtonGreen;
 
   Node* bottom = Rect(game, "BottomGroup", kBottom, {0, 0}, {540, 100});
-  engine::Button* reload = TextButton(bottom, "ReloadButton", "RESTART", pal::kButtonBlue, kBottomLeft, {20, 25},
+  engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"), pal::kButtonBlue, kBottomLeft, {20, 25},
                                       {170, 70}, 26);
   reload->onClick.Add(ui, &UIController::ReloadButton);
   ui->reloadButton = &reload->node();
   ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(bottom, "MainMenuButton", "MENU", pal::kButtonBlue, kBottomRight, {-20, 25},
+  engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue, kBottomRight, {-20, 25},
                                     {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
@@ -89,27 +91,32 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
   Panel(overlay, "Shade", kBottom, {0, 105}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", "TAP TO PLAY", 46, pal::kText, kBottom, {0, 145}, {440, 60});
-  Label(overlay, "HintText", "swipe a tile into the empty slot", 20, {0.85f, 0.9f, 1, 1}, kBottom, {0, 117},
-        {440, 30});
+  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 145},
+        {440, 60});
+  Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
+        {0.85f, 0.9f, 1, 1}, kBottom, {0, 117}, {440, 30});
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
-  Label(gold, "GoldText", "Route the rails through\nevery gold bar!", 24, pal::kText, kCenter, {30, 0}, {360, 80});
+  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
+        kCenter, {30, 0}, {360, 80});
   gold->SetActive(false);
   ui->goldTutorialPanel = gold;
   Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
-  Label(mines, "MinesText", "Dive into one tunnel,\ncome up at the other!", 24, pal::kText, kCenter, {30, 0},
-        {360, 80});
+  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
+        pal::kText, kCenter, {30, 0}, {360, 80});
   mines->SetActive(false);
   ui->minesTutorialPanel = mines;
 
   // --- level-complete banner ---
   Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150}, {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
-  ui->levelCompleteText = Label(banner, "LevelCompleteText", "LEVEL 1", 40, pal::kText, kCenter, {0, 28}, {380, 56});
-  Label(banner, "CompleteText", "COMPLETE!", 44, pal::kText, kCenter, {0, -30}, {380, 60});
+  ui->levelCompleteText =
+      Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
+            kCenter, {0, 28}, {380, 56});
+  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
+        {380, 60});
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter, {-190.0f + 126.0f * static_cast<float>(i), 90},
@@ -126,10 +133,11 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
-  moves->moreMovesButton = TextButton(win1, "MoreMoves", "+5 MOVES", pal::kButtonGreen, kCenter, {0, -10},
-                                      {300, 80}, 32);
+  moves->moreMovesButton = TextButton(win1, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
+                                      pal::kButtonGreen, kCenter, {0, -10}, {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
-  TextButton(win1, "Restart", "RESTART", pal::kButtonBlue, kBottom, {0, 30}, {300, 80}, 32)
+  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 30}, {300, 80},
+             32)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
@@ -144,7 +152,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
   moves->starsPanel->star_3 = moves->star3 = starNodes[2];
-  engine::Button* next = TextButton(win2, "Next", "NEXT", pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
+  engine::Button* next = TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
   ui->startCurrencyTransform = starsNode;
@@ -181,31 +189,31 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   pauseMenu->panel = pause;
   pauseMenu->movesCounter = moves;
   Node* pauseWindow = Panel(pause, "PauseWindow", kCenter, {0, 0}, {420, 560}, pal::kPanel);
-  Label(pauseWindow, "Title", "PAUSED", 36, pal::kText, kTop, {0, -18}, {380, 50});
-  engine::Button* resume = TextButton(pauseWindow, "Resume", "RESUME", pal::kButton, kTop, {0, -80}, {300, 62}, 28);
+  Label(pauseWindow, "Title", engine::Tr("PAUSED"), 36, pal::kText, kTop, {0, -18}, {380, 50});
+  engine::Button* resume = TextButton(pauseWindow, "Resume", engine::Tr("RESUME"), pal::kButton, kTop, {0, -80}, {300, 62}, 28);
   resume->defaultFocus = true;
   resume->onClick.Add(pauseMenu, &PauseMenu::ResumeButton);
-  TextButton(pauseWindow, "Restart", "RESTART", pal::kButtonBlue, kTop, {0, -152}, {300, 62}, 28)
+  TextButton(pauseWindow, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kTop, {0, -152}, {300, 62}, 28)
       ->onClick.Add(pauseMenu, &PauseMenu::RestartButton);
-  TextButton(pauseWindow, "Settings", "SETTINGS", pal::kButtonBlue, kTop, {0, -224}, {300, 62}, 28)
+  TextButton(pauseWindow, "Settings", engine::Tr("SETTINGS"), pal::kButtonBlue, kTop, {0, -224}, {300, 62}, 28)
       ->onClick.Add(pauseMenu, &PauseMenu::SettingsButton);
-  TextButton(pauseWindow, "Menu", "MENU", pal::kButtonBlue, kTop, {0, -296}, {300, 62}, 28)
+  TextButton(pauseWindow, "Menu", engine::Tr("MENU"), pal::kButtonBlue, kTop, {0, -296}, {300, 62}, 28)
       ->onClick.Add(pauseMenu, &PauseMenu::MenuButton);
   const engine::RGBA helpInk{0.85f, 0.9f, 1, 1};
-  Label(pauseWindow, "HelpSlide", "Arrows or W A S D: slide a tile", 20, helpInk, kTop, {0, -380}, {400, 28});
-  Label(pauseWindow, "HelpFocus", "Tab or arrows: choose a button", 20, helpInk, kTop, {0, -410}, {400, 28});
-  Label(pauseWindow, "HelpPress", "Enter or Space: press it", 20, helpInk, kTop, {0, -440}, {400, 28});
-  Label(pauseWindow, "HelpBack", "Esc: back, pause", 20, helpInk, kTop, {0, -470}, {400, 28});
-  Label(pauseWindow, "HelpScreen", "F11: full screen", 20, helpInk, kTop, {0, -500}, {400, 28});
+  Label(pauseWindow, "HelpSlide", engine::Tr("Arrows or W A S D: slide a tile"), 20, helpInk, kTop, {0, -380}, {400, 28});
+  Label(pauseWindow, "HelpFocus", engine::Tr("Tab or arrows: choose a button"), 20, helpInk, kTop, {0, -410}, {400, 28});
+  Label(pauseWindow, "HelpPress", engine::Tr("Enter or Space: press it"), 20, helpInk, kTop, {0, -440}, {400, 28});
+  Label(pauseWindow, "HelpBack", engine::Tr("Esc: back, pause"), 20, helpInk, kTop, {0, -470}, {400, 28});
+  Label(pauseWindow, "HelpScreen", engine::Tr("F11: full screen"), 20, helpInk, kTop, {0, -500}, {400, 28});
   pause->SetActive(false);
 
   // --- settings: the gear opens a panel with the sound and vibration switches and the player's options ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 690}, pal::kPanel);
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 706}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
   // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
   shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
-  Label(settings, "Title", "SETTINGS", 36, pal::kText, kTop, {0, -14}, {380, 50});
+  Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
   const auto row = [&](const char* name, float y) {
     return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);
   };
@@ -220,35 +228,39 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   };
   engine::Button* sound = row("Sound", -76);
   auto [musicLine, musicBar] = volume("Music", -138, &engine::SettingsPanel::MusicDown, &engine::SettingsPanel::MusicUp);
-  Label(musicLine, "Name", "MUSIC", 22, pal::kText, kCenter, {-140, 0}, {120, 40});
+  Label(musicLine, "Name", engine::Tr("MUSIC"), 22, pal::kText, kCenter, {-140, 0}, {120, 40});
   auto [effectsLine, effectsBar] =
       volume("Effects", -196, &engine::SettingsPanel::EffectsDown, &engine::SettingsPanel::EffectsUp);
-  Label(effectsLine, "Name", "EFFECTS", 22, pal::kText, kCenter, {-140, 0}, {120, 40});
+  Label(effectsLine, "Name", engine::Tr("EFFECTS"), 22, pal::kText, kCenter, {-140, 0}, {120, 40});
   engine::Button* buzz = row("Vibration", -256);
-  engine::Button* scale = row("Scale", -320);
-  engine::Button* motion = row("Motion", -384);
-  engine::Button* colours = row("Colours", -448);
-  engine::Button* screen = row("FullScreen", -512);
-  TextButton(settings, "Close", "CLOSE", pal::kButton, kBottom, {0, 22}, {200, 60}, 26)
+  engine::Button* language = row("Language", -320);
+  engine::Button* scale = row("Scale", -384);
+  engine::Button* motion = row("Motion", -448);
+  engine::Button* colours = row("Colours", -512);
+  engine::Button* screen = row("FullScreen", -576);
+  TextButton(settings, "Close", engine::Tr("CLOSE"), pal::kButton, kBottom, {0, 22}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
   buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
+  language->onClick.Add(panel, &engine::SettingsPanel::NextLanguage);
   scale->onClick.Add(panel, &engine::SettingsPanel::CycleInterfaceScale);
   motion->onClick.Add(panel, &engine::SettingsPanel::ToggleReducedMotion);
   colours->onClick.Add(panel, &engine::SettingsPanel::ToggleColourBlindPalette);
   screen->onClick.Add(panel, &engine::SettingsPanel::ToggleFullscreen);
   const auto caption = [](engine::Button* b) { return b->node().Find("Caption")->GetComponent<engine::Text>(); };
-  panel->onChanged = [panel, soundText = caption(sound), buzzText = caption(buzz), scaleText = caption(scale),
+  panel->onChanged = [panel, soundText = caption(sound), buzzText = caption(buzz), languageText = caption(language),
+                      scaleText = caption(scale),
                       motionText = caption(motion), coloursText = caption(colours), screenText = caption(screen),
                       musicBar, effectsBar] {
     using Options = engine::PlayerOptions;
-    soundText->text = panel->SoundOn() ? "SOUND: ON" : "SOUND: OFF";
-    buzzText->text = panel->VibrationOn() ? "VIBRATION: ON" : "VIBRATION: OFF";
+    soundText->text = panel->SoundOn() ? engine::Tr("SOUND: ON") : engine::Tr("SOUND: OFF");
+    buzzText->text = panel->VibrationOn() ? engine::Tr("VIBRATION: ON") : engine::Tr("VIBRATION: OFF");
+    languageText->text = engine::LanguageChoice::Caption();
     const int percent = Options::InterfaceScalePercent();
-    scaleText->text = percent == 150 ? "SIZE: 150 %" : percent == 125 ? "SIZE: 125 %" : "SIZE: 100 %";
-    motionText->text = Options::ReducedMotion() ? "MOTION: REDUCED" : "MOTION: FULL";
-    coloursText->text = Options::ColourBlindPalette() ? "COLOUR-BLIND: ON" : "COLOUR-BLIND: OFF";
-    screenText->text = Options::Fullscreen() ? "FULL SCREEN: ON" : "FULL SCREEN: OFF";
+    scaleText->text = percent == 150 ? engine::Tr("SIZE: 150 %") : percent == 125 ? engine::Tr("SIZE: 125 %") : engine::Tr("SIZE: 100 %");
+    motionText->text = Options::ReducedMotion() ? engine::Tr("MOTION: REDUCED") : engine::Tr("MOTION: FULL");
+    coloursText->text = Options::ColourBlindPalette() ? engine::Tr("COLOUR-BLIND: ON") : engine::Tr("COLOUR-BLIND: OFF");
+    screenText->text = Options::Fullscreen() ? engine::Tr("FULL SCREEN: ON") : engine::Tr("FULL SCREEN: OFF");
     musicBar->SetValue(Options::MusicVolume());
     effectsBar->SetValue(Options::EffectsVolume());
   };

@@ -14,6 +14,7 @@
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -171,38 +172,44 @@ void BuildMainScreen(Node* canvas, GameMenu* menu) {
   menu->mainScreenUI = screen;
   Label(screen, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, kTop, {4, -153}, {520, 110});
   Label(screen, "Title", "Railslide", 92, pal::kText, kTop, {0, -148}, {520, 110});
-  Label(screen, "Subtitle", "slide the tiles, link the rails", 26, {0.95f, 0.97f, 1, 1}, kTop, {0, -262},
-        {520, 40});
-  TextButton(screen, "PlayButton", "PLAY", pal::kButton, kBottom, {0, 272}, {360, 104}, 50)
+  Label(screen, "Subtitle", engine::Tr("slide the tiles, link the rails"), 26, {0.95f, 0.97f, 1, 1},
+        kTop, {0, -262}, {520, 40});
+  TextButton(screen, "PlayButton", engine::Tr("PLAY"), pal::kButton, kBottom, {0, 272}, {360, 104},
+             50)
       ->onClick.Add(menu, &GameMenu::StartGame);
-  TextButton(screen, "ContinueButton", "CONTINUE", pal::kButtonBlue, kBottom, {0, 168}, {360, 84}, 34)
+  TextButton(screen, "ContinueButton", engine::Tr("CONTINUE"), pal::kButtonBlue, kBottom, {0, 168},
+             {360, 84}, 34)
       ->onClick.Add(menu, &GameMenu::ContinueGame);
-  engine::Button* shop = TextButton(screen, "ShopButton", "SHOP", pal::kButtonGreen, kBottom, {-92, 66},
-                                    {176, 80}, 32);
+  engine::Button* shop = TextButton(screen, "ShopButton", engine::Tr("SHOP"), pal::kButtonGreen,
+                                    kBottom, {-92, 66}, {176, 80}, 32);
   shop->onClick.Add(menu, &GameMenu::OpenShop);
   shop->onClick.Add(menu, &GameMenu::UpdateButtonData);
   shop->onClick.Add(menu, &GameMenu::UpdateMoneyLabel);
-  TextButton(screen, "LevelsButton", "LEVELS", pal::kButtonBlue, kBottom, {92, 66}, {176, 80}, 32)
+  TextButton(screen, "LevelsButton", engine::Tr("LEVELS"), pal::kButtonBlue, kBottom, {92, 66},
+             {176, 80}, 32)
       ->onClick.Add(menu, &GameMenu::ShowLevelSelector);
 }
 
 void BuildShop(Node* canvas, GameMenu* menu) {
   Node* shop = Fill(canvas, "ShopUI");
   menu->shopUI = shop;
-  Label(shop, "ShopTitle", "SHOP", 64, pal::kText, kTop, {0, -128}, {520, 80});
-  Label(shop, "ShopHint", "buy a ride with your stars", 24, {0.95f, 0.97f, 1, 1}, kTop, {0, -210}, {520, 36});
+  Label(shop, "ShopTitle", engine::Tr("SHOP"), 64, pal::kText, kTop, {0, -128}, {520, 80});
+  Label(shop, "ShopHint", engine::Tr("buy a ride with your stars"), 24, {0.95f, 0.97f, 1, 1}, kTop,
+        {0, -210}, {520, 36});
   ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 70}, 84)->onClick.Add(menu, &GameMenu::MoveLeft);
   ArrowButton(shop, "RightArrow", false, kCenter, {205, 70}, 84)->onClick.Add(menu, &GameMenu::MoveRight);
 
   // One button, two captions: "select"/"selected" for owned vehicles, the price for the others.
   Node* select = Panel(shop, "SelectButton", kBottom, {0, 255}, {300, 92}, pal::kButtonGreen, 0.5f);
   select->AddComponent<engine::Button>()->onClick.Add(menu, &GameMenu::SelectTrain);
-  menu->selectButtonText = Label(select, "SelectText", "select", 38, pal::kText, kCenter, {0, 0}, {300, 92});
+  menu->selectButtonText =
+      Label(select, "SelectText", engine::Tr("select"), 38, pal::kText, kCenter, {0, 0}, {300, 92});
   menu->buyButtonText = Label(select, "BuyText", "0", 40, pal::kText, kCenter, {20, 0}, {160, 70});
   Picture(&menu->buyButtonText->node(), "Star", "star", pal::kStar, kCenter, {-62, 2}, {44, 44});
   menu->buyButtonText->node().SetActive(false);
 
-  TextButton(shop, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 130}, {240, 76}, 30)
+  TextButton(shop, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 130}, {240, 76},
+             30)
       ->onClick.Add(menu, &GameMenu::CloseShop);
 }
 
@@ -217,7 +224,8 @@ engine::Template LevelButtonTemplate() {
     level->thisButton = root.AddComponent<engine::Button>();
     level->thisButton->onClick.Add(level, &LevelButton::OnButtonPressed);
     level->thisButton->onClick.Add(root.AddComponent<ClickSound>(), &ClickSound::Play);
-    level->levelText = Label(&root, "LevelText", "level 1", 30, pal::kText, kCenter, {0, 18}, {200, 40});
+    level->levelText = Label(&root, "LevelText", engine::Format(engine::Tr("level %d"), 1), 30,
+                             pal::kText, kCenter, {0, 18}, {200, 40});
 
     Node* row = Rect(&root, "Stars", kCenter, {0, -22}, {150, 36});
     level->starsUI = row->AddComponent<StarsUI>();
@@ -231,8 +239,8 @@ engine::Template LevelButtonTemplate() {
     level->starsUI->star_2 = filled[1];
     level->starsUI->star_3 = filled[2];
 
-    level->lockedText = Label(&root, "LockedText", "locked", 24, {0.9f, 0.92f, 1, 0.9f}, kCenter, {14, -22},
-                              {130, 36});
+    level->lockedText = Label(&root, "LockedText", engine::Tr("locked"), 24, {0.9f, 0.92f, 1, 0.9f},
+                              kCenter, {14, -22}, {130, 36});
     Picture(&level->lockedText->node(), "Lock", "lock", {0.9f, 0.92f, 1, 0.9f}, kCenter, {-62, 0}, {26, 26});
     level->lockedText->node().SetActive(false);
   });
@@ -241,7 +249,7 @@ engine::Template LevelButtonTemplate() {
 void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript* saver) {
   Node* screen = Fill(canvas, "LevelSelectorUI");
   menu->levelSelectorUI = screen;
-  Label(screen, "LevelsTitle", "LEVELS", 60, pal::kText, kTop, {0, -106}, {520, 74});
+  Label(screen, "LevelsTitle", engine::Tr("LEVELS"), 60, pal::kText, kTop, {0, -106}, {520, 74});
 
   Node* sheet = Panel(screen, "Sheet", kCenter, {0, 0}, {510, 560}, pal::kPanel, 0.12f);
   Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 550});
@@ -255,12 +263,14 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   selector->levelButtonsParent = grid;
   selector->saveScript = saver;
   selector->levelsPerPage = kLevelsPerPage;
-  selector->pageText = Label(screen, "PageText", "Page: 1", 30, pal::kText, kBottom, {0, 140}, {200, 50});
+  selector->pageText = Label(screen, "PageText", engine::Format(engine::Tr("Page: %d"), 1), 30,
+                             pal::kText, kBottom, {0, 140}, {200, 50});
   ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 133}, 64)
       ->onClick.Add(selector, &LevelSelector::PreviousPage);
   ArrowButton(screen, "NextPage", false, kBottom, {160, 133}, 64)->onClick.Add(selector, &LevelSelector::NextPage);
 
-  TextButton(screen, "BackButton", "BACK", pal::kButtonBlue, kBottom, {0, 40}, {240, 76}, 30)
+  TextButton(screen, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 40},
+             {240, 76}, 30)
       ->onClick.Add(menu, &GameMenu::CloseLevelSelector);
 }
 
@@ -285,18 +295,19 @@ void BuildPopUp(Node* canvas, GameMenu* menu) {
   auto* popUp = root->AddComponent<ShopPopUp>();
   menu->shopPopUp = popUp;
   Node* window = Panel(root, "Window", kCenter, {0, 10}, {440, 430}, pal::kPanelLight, 0.2f);
-  popUp->messageText = Label(window, "MessageText", "Get that bike for:", 34, pal::kTextDark, kTop, {0, -40},
-                             {410, 60});
+  popUp->messageText = Label(window, "MessageText", engine::Tr("Get that bike for:"), 34,
+                             pal::kTextDark, kTop, {0, -40}, {410, 60});
   Picture(window, "PriceStar", "star", pal::kStar, kCenter, {-44, 62}, {70, 70});
   popUp->priceText = Label(window, "PriceText", "0", 66, pal::kTextDark, kCenter, {56, 60}, {130, 86},
                            engine::TextAlignment::MiddleLeft);
-  engine::Button* accept = TextButton(window, "AcceptButton", "BUY", pal::kButtonGreen, kBottom, {0, 120},
-                                      {280, 84}, 36);
+  engine::Button* accept = TextButton(window, "AcceptButton", engine::Tr("BUY"), pal::kButtonGreen,
+                                      kBottom, {0, 120}, {280, 84}, 36);
   // Closing on accept: the window never offers a second purchase of the same vehicle.
   accept->onClick.Add(menu, &GameMenu::BuyTrain);
   accept->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
   popUp->acceptButton = &accept->node();
-  TextButton(window, "CloseButton", "CLOSE", pal::kButtonBlue, kBottom, {0, 30}, {280, 72}, 30)
+  TextButton(window, "CloseButton", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 30},
+             {280, 72}, 30)
       ->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
   root->SetActive(false);
 }
@@ -304,7 +315,8 @@ void BuildPopUp(Node* canvas, GameMenu* menu) {
 void BuildLoading(Node* canvas, GameMenu* menu) {
   Node* loading = Backdrop(canvas, "LoadingUI", {0.08f, 0.11f, 0.2f, 0.97f});
   Picture(loading, "Star", "star", pal::kStar, kCenter, {0, 70}, {110, 110});
-  Label(loading, "LoadingText", "Loading...", 44, pal::kText, kCenter, {0, -30}, {400, 60});
+  Label(loading, "LoadingText", engine::Tr("Loading..."), 44, pal::kText, kCenter, {0, -30},
+        {400, 60});
   menu->loadingUI = loading;
   loading->SetActive(false);
 }

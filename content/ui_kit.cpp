@@ -47,7 +47,9 @@ engine::Button* TextButton(Node* parent, const std::string& name, const std::str
   image->roundness = 0.5f;
   image->color = color;
   auto* button = n->AddComponent<engine::Button>();
-  Label(n, "Caption", caption, fontSize, palette::kText, kCenter, {0, 0}, size);
+  // Clear of the rounded ends, so a long caption shrinks before it touches them.
+  Label(n, "Caption", caption, fontSize, palette::kText, kCenter, {0, 0},
+        {size.x - size.y * 0.5f, size.y});
   return button;
 }
 

@@ -9,6 +9,7 @@
 #include "board/rating.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -78,10 +79,12 @@ void MovesCounter::LevelFailed() {
     if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
   if (extraMovesUsesLeft < 1) {
-    if (resultText) resultText->text = "Too many moves, try again";
+    if (resultText) resultText->text = engine::Tr("Too many moves, try again");
     if (moreMovesButton) SetActive(&moreMovesButton->node(), false);
   } else {
-    if (resultText) resultText->text = "Too many moves, try again or get 5 more moves!";
+    if (resultText)
+      resultText->text = engine::TrN("Too many moves, try again or get %d more move!",
+                                     "Too many moves, try again or get %d more moves!", 5);
     if (moreMovesButton) SetActive(&moreMovesButton->node(), true);
   }
 }
@@ -118,7 +121,7 @@ void MovesCounter::LevelCompleted() {
   }
   if (SaveScript* s = SceneSaveScript()) s->SaveData();
   if (LevelController* board = LevelController::Instance()) board->LevelComplete();
-  if (resultText) resultText->text = "Level Completed!";
+  if (resultText) resultText->text = engine::Tr("Level Completed!");
   SetActive(win1, false);
   SetActive(win2, true);
 }

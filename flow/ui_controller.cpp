@@ -9,6 +9,7 @@
 #include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
@@ -42,7 +43,7 @@ void UIController::OnDestroy() {
 }
 
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
-  if (levelText) levelText->text = "LEVEL " + std::to_string(newLevelIndex + 1);
+  if (levelText) levelText->text = engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -90,7 +91,8 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   co_await engine::WaitSeconds(1.0);
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
-    levelCompleteText->text = "LEVEL " + std::to_string((record ? record->selectedLevel : 0) + 1);
+    levelCompleteText->text =
+        engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);

@@ -12,6 +12,7 @@
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/framework/ease.h"
+#include "engine/i18n/translation.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -125,7 +126,9 @@ void GameMenu::UpdateButtonData() {
   if (selectButtonText) selectButtonText->node().SetActive(owned);
   if (buyButtonText) buyButtonText->node().SetActive(!owned);
   if (owned) {
-    if (selectButtonText) selectButtonText->text = selectedTrain == record->selectedTrain ? "selected" : "select";
+    if (selectButtonText)
+      selectButtonText->text =
+          selectedTrain == record->selectedTrain ? engine::Tr("selected") : engine::Tr("select");
   } else if (buyButtonText) {
     buyButtonText->text = std::to_string(PriceOf(selectedTrain));
   }

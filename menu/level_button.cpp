@@ -5,6 +5,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/stars_ui.h"
@@ -20,7 +21,7 @@ void LevelButton::SetLevelButtonData(int32_t inLevel, LevelData* inLevelData, Sa
   saveScript = inSaveScript;
   level = inLevel;
   levelData = inLevelData;
-  if (levelText) levelText->text = "level " + std::to_string(inLevel + 1);
+  if (levelText) levelText->text = engine::Format(engine::Tr("level %d"), inLevel + 1);
   if (starsUI) {
     if (inIsUnlocked) starsUI->SetStarsUI(inStars, false);
     starsUI->node().SetActive(inIsUnlocked);

@@ -5,6 +5,7 @@
 
 #include "board/level.h"
 #include "engine/core/node.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/text.h"
 #include "menu/level_button.h"
 #include "progress/level_data.h"
@@ -18,7 +19,7 @@ void LevelSelector::OnStart() {
 }
 
 void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
-  if (pageText) pageText->text = "Page: " + std::to_string(pagetToShow + 1);
+  if (pageText) pageText->text = engine::Format(engine::Tr("Page: %d"), pagetToShow + 1);
   LevelData* record = saveScript ? saveScript->levelData.Get() : nullptr;
   LevelsDatabase* db = record ? record->LevelsDatabaseRef : nullptr;
   for (int32_t s = 0; s < levelsPerPage; ++s) {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
+#include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -169,9 +170,10 @@ void LocalAdService::RefreshCountdown() {
   Text* label = countdownText_.Get();
   if (!label) return;
   if (countdownLeft_ > 0) {
-    label->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(countdownLeft_)));
+    label->text =
+        engine::TrN("Reward in %d", "Reward in %d", static_cast<int>(std::ceil(countdownLeft_)));
   } else {
-    label->text = "Reward earned! Close the ad";
+    label->text = engine::Tr("Reward earned! Close the ad");
   }
 }
 
@@ -225,15 +227,17 @@ void LocalAdService::BuildOverlay() {
 
   Node* tag = Box(overlay, "Tag", {0, 1}, {20, -20}, {200, 44});
   Paint(tag, "rounded", {1.0f, 0.82f, 0.15f, 1})->raycastTarget = false;
-  Caption(tag, "TagText", "Advertisement", 22, ink, {0.5f, 0.5f}, {0, 0}, {200, 44});
+  Caption(tag, "TagText", Tr("Advertisement"), 22, ink, {0.5f, 0.5f}, {0, 0}, {200, 44});
 
   Node* ad = Box(overlay, "Ad", {0.5f, 0.5f}, {0, 40}, {460, 560});
   Paint(ad, "rounded", {0.25f, 0.55f, 0.95f, 1})->roundness = 0.12f;
   ad->AddComponent<Button>()->onClick.Add(host, &LocalAdServiceNode::AdButton);
   Paint(Box(ad, "Star", {0.5f, 0.5f}, {0, 110}, {200, 200}), "star", {1.0f, 0.82f, 0.15f, 1})->raycastTarget = false;
   Caption(ad, "Title", "RAILSLIDE", 58, white, {0.5f, 0.5f}, {0, -50}, {440, 70});
-  Caption(ad, "Slogan", "Every rail leads somewhere.", 26, white, {0.5f, 0.5f}, {0, -110}, {440, 40});
-  Caption(ad, "Hint", "Tap to learn more", 20, {0.85f, 0.92f, 1, 1}, {0.5f, 0}, {0, 40}, {440, 30});
+  Caption(ad, "Slogan", Tr("Every rail leads somewhere."), 26, white, {0.5f, 0.5f}, {0, -110},
+          {440, 40});
+  Caption(ad, "Hint", Tr("Tap to learn more"), 20, {0.85f, 0.92f, 1, 1}, {0.5f, 0}, {0, 40},
+          {440, 30});
 
   countdownText_ = Caption(overlay, "Countdown", "", 30, white, {0.5f, 0}, {0, 140}, {480, 50});
 

@@ -4,13 +4,36 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/framework/language_choice.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 
 namespace engine {
+namespace {
+
+// Opens the panel of the scene built after a language change, so the player sees the switch in
+// the new language and can step on to the next.
+class ReopenSettingsAfterLoad final : public Component {
+ public:
+  Handle<SettingsPanel> previous;
+  int framesLeft = 10;
+
+  void OnUpdate() override {
+    SettingsPanel* panel = SettingsPanel::Instance();
+    if (panel && panel != previous.Get()) {
+      panel->Open();
+      node().Destroy();
+    } else if (--framesLeft <= 0) {
+      node().Destroy();
+    }
+  }
+};
+
+}  // namespace
 
 void SettingsPanel::OnCreate() { instance_ = this; }
 
@@ -100,6 +123,17 @@ bool SettingsPanel::VibrationOn() const { return Settings::VibrationOn(); }
 void SettingsPanel::SetVibration(bool on) {
   Settings::SetInt(SettingKey::Vibration, on ? 1 : 0);
   if (onChanged) onChanged();
+}
+
+void SettingsPanel::NextLanguage() {
+  LanguageChoice::Next();
+  if (onChanged) onChanged();
+  Engine& engine = Engine::Current();
+  engine.PersistentScene()
+      .CreateNode("ReopenSettings")
+      ->AddComponent<ReopenSettingsAfterLoad>()
+      ->previous = this;
+  engine.LoadScene(engine.ActiveScene().Name());
 }
 
 }  // namespace engine

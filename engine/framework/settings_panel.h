@@ -10,7 +10,9 @@ namespace engine {
 
 // The panel's node is the visible panel; opening and closing switch it. The sound switch writes
 // the settings entry `Volume` (1 or 0) and raises the sound player's volume-change notification
-// with 1.0 or 0.0; the vibration switch writes `Vibration`.
+// with 1.0 or 0.0; the vibration switch writes `Vibration`; the language switch steps the
+// language choice and builds the active scene again, so every label is shown in the new one, and
+// opens that scene's panel.
 class SettingsPanel final : public Component {
  public:
   static SettingsPanel* Instance() { return instance_.Get(); }
@@ -27,6 +29,7 @@ class SettingsPanel final : public Component {
   bool VibrationOn() const;
   void SetVibration(bool on);
   void ToggleVibration() { SetVibration(!VibrationOn()); }
+  void NextLanguage();
   // The player's options (PlayerOptions), each kept across runs and applied at once.
   // 100 %, 125 %, 150 % of the interface's size.
   void CycleInterfaceScale();

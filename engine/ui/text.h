@@ -24,7 +24,8 @@ class Text : public Graphic {
   float fontSize = 32;  // interface units (pixels on a 540 x 960 screen)
   bool bold = false;
   TextAlignment alignment = TextAlignment::MiddleCenter;
-  // Wraps lines longer than the rectangle's width at word boundaries.
+  // Wraps lines longer than the rectangle's width at spaces. Wrapped or not, a text too big for
+  // its rectangle is drawn smaller until it fits (see LayOutText), so no language overflows.
   bool wrap = false;
 };
 

@@ -110,7 +110,8 @@ struct TextTexture {
   std::string text;
   int pixelSize = 0;
   bool bold = false;
-  int wrapWidth = 0;
+  bool wrap = false;
+  int boxWidth = 0, boxHeight = 0;
   TextAlignment alignment = TextAlignment::MiddleCenter;
   GLuint texture = 0;
   int width = 0, height = 0;
@@ -154,7 +155,7 @@ struct GlRenderer::Impl {
   void DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& viewProj, bool transparent);
   void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
   void DrawInterface(Engine& engine, int width, int height);
-  TextTexture* TextureFor(const UiDrawItem& item, int wrapWidth);
+  TextTexture* TextureFor(const UiDrawItem& item, int boxWidth, int boxHeight);
 };
 
 GlRenderer::GlRenderer(TextRasterizer& text) : impl_(std::make_unique<Impl>(text)) {}
@@ -448,25 +449,28 @@ void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, c
   }
 }
 
-TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int wrapWidth) {
+TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int boxWidth, int boxHeight) {
   const Text& t = *item.text;
   // Rasterised at the canvas's scale: a label popping in or punched by a scale tween is drawn
   // scaled instead of rasterised again every frame.
   const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * item.canvasScale)));
   TextTexture& tex = texts[&t];
-  const bool same = tex.owner.Get() == &t && tex.text == t.text && tex.pixelSize == px && tex.bold == t.bold &&
-                    tex.wrapWidth == wrapWidth && tex.alignment == t.alignment;
+  const bool same = tex.owner.Get() == &t && tex.text == t.text && tex.pixelSize == px &&
+                    tex.bold == t.bold && tex.wrap == t.wrap && tex.boxWidth == boxWidth &&
+                    tex.boxHeight == boxHeight && tex.alignment == t.alignment;
   tex.lastUsed = frame;
   if (same) return tex.texture ? &tex : nullptr;
   tex.owner = Handle<Text>(const_cast<Text*>(&t));
   tex.text = t.text;
   tex.pixelSize = px;
   tex.bold = t.bold;
-  tex.wrapWidth = wrapWidth;
+  tex.wrap = t.wrap;
+  tex.boxWidth = boxWidth;
+  tex.boxHeight = boxHeight;
   tex.alignment = t.alignment;
   RasterText raster;
   ++rasterizations;
-  if (!text.Rasterize(t.text, px, t.bold, wrapWidth, t.alignment, raster)) {
+  if (!text.Rasterize(t.text, px, t.bold, t.wrap, boxWidth, boxHeight, t.alignment, raster)) {
     tex.width = tex.height = 0;
     return nullptr;
   }
@@ -505,8 +509,11 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
     UiVertex quad[4];
     if (item.kind == UiDrawItem::Kind::Text) {
       const float nodeScale = item.canvasScale > 0 ? item.pixelsPerUnit / item.canvasScale : 1.0f;
-      const float wrapWidth = item.text->wrap && nodeScale > 0 ? w / nodeScale : 0;
-      TextTexture* tex = TextureFor(item, static_cast<int>(wrapWidth));
+      // The rectangle in the raster's pixels: the text is laid out (wrapped, shrunk) to fit it.
+      const float boxWidth = nodeScale > 0 ? w / nodeScale : w,
+                  boxHeight = nodeScale > 0 ? h / nodeScale : h;
+      TextTexture* tex = TextureFor(item, static_cast<int>(std::lround(boxWidth)),
+                                    static_cast<int>(std::lround(boxHeight)));
       if (!tex || tex->width == 0) continue;
       // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
       const float tw = static_cast<float>(tex->width) * nodeScale, th = static_cast<float>(tex->height) * nodeScale;

@@ -57,14 +57,46 @@ TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
   return font;
 }
 
-bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold, int wrapWidth,
-                               TextAlignment alignment, RasterText& out) {
-  TTF_Font* font = Font(pixelSize < 1 ? 1 : pixelSize, bold);
-  if (!font || text.empty()) return false;
+int TextRasterizer::LineWidth(const std::string& line, int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold);
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+int TextRasterizer::LineSkip(int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold);
+  return font ? TTF_FontLineSkip(font) : pixelSize;
+}
+
+int TextRasterizer::LineHeight(int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold);
+  return font ? TTF_FontHeight(font) : pixelSize;
+}
+
+bool TextRasterizer::Covers(uint32_t codePoint) {
+  TTF_Font* regular = Font(16, false);
+  TTF_Font* heavy = Font(16, true);
+  return regular && heavy && TTF_GlyphIsProvided32(regular, codePoint) &&
+         TTF_GlyphIsProvided32(heavy, codePoint);
+}
+
+TextLayout TextRasterizer::Layout(const std::string& text, int pixelSize, bool bold, bool wrap,
+                                  int boxWidth, int boxHeight) {
+  return LayOutText(*this, text, pixelSize, bold, wrap, boxWidth, boxHeight);
+}
+
+bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap,
+                               int boxWidth, int boxHeight, TextAlignment alignment,
+                               RasterText& out) {
+  if (text.empty() || !Font(pixelSize < 1 ? 1 : pixelSize, bold)) return false;
+  const TextLayout layout = Layout(text, pixelSize, bold, wrap, boxWidth, boxHeight);
+  TTF_Font* font = Font(layout.pixelSize, bold);
+  if (!font) return false;
   TTF_SetFontWrappedAlign(font, WrappedAlign(alignment));
   const SDL_Color white{255, 255, 255, 255};
-  // Wrap length 0 breaks at newlines only.
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth < 0 ? 0 : wrapWidth));
+  // The layout has broken the lines already; wrap length 0 breaks at newlines only.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, layout.lines.c_str(), white, 0);
   if (!s) return false;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(s);

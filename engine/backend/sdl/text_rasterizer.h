@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -20,16 +21,26 @@ struct RasterText {
 };
 
 // Needs TTF_Init (the platform does it). Fonts are opened once per size and weight.
-class TextRasterizer {
+class TextRasterizer final : public TextMeasurer {
  public:
   TextRasterizer();
-  ~TextRasterizer();
+  ~TextRasterizer() override;
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
 
+  // Lays the text out in a box of `boxWidth` x `boxHeight` pixels (see LayOutText) and draws it.
   // False (and a log warning once) when no font could be opened.
-  bool Rasterize(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlignment alignment,
-                 RasterText& out);
+  bool Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
+                 int boxHeight, TextAlignment alignment, RasterText& out);
+  // The layout Rasterize would draw.
+  TextLayout Layout(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
+                    int boxHeight);
+  // Whether both weights have a glyph for the code point.
+  bool Covers(uint32_t codePoint);
+
+  int LineWidth(const std::string& line, int pixelSize, bool bold) override;
+  int LineSkip(int pixelSize, bool bold) override;
+  int LineHeight(int pixelSize, bool bold) override;
   // Where the fonts were found, for the log.
   const std::string& FontDirectory() const { return dir_; }
 
