@@ -63,7 +63,9 @@ void SettingsPanel::Hide(bool immediately) {
 namespace {
 
 // Tenths, so that ten presses always reach an end exactly.
-float Step(float volume, int tenths) { return std::clamp(std::round(volume * 10.0f + static_cast<float>(tenths)), 0.0f, 10.0f) / 10.0f; }
+float Step(float volume, int tenths) {
+  return std::clamp(std::round(volume * 10.0f + static_cast<float>(tenths)), 0.0f, 10.0f) / 10.0f;
+}
 
 }  // namespace
 
@@ -72,23 +74,12 @@ void SettingsPanel::CycleInterfaceScale() {
   if (onChanged) onChanged();
 }
 
-void SettingsPanel::MusicDown() {
-  PlayerOptions::SetMusicVolume(Step(PlayerOptions::MusicVolume(), -1));
-  if (onChanged) onChanged();
-}
-
-void SettingsPanel::MusicUp() {
-  PlayerOptions::SetMusicVolume(Step(PlayerOptions::MusicVolume(), 1));
-  if (onChanged) onChanged();
-}
-
-void SettingsPanel::EffectsDown() {
-  PlayerOptions::SetEffectsVolume(Step(PlayerOptions::EffectsVolume(), -1));
-  if (onChanged) onChanged();
-}
-
-void SettingsPanel::EffectsUp() {
-  PlayerOptions::SetEffectsVolume(Step(PlayerOptions::EffectsVolume(), 1));
+void SettingsPanel::StepVolume(bool music, int tenths) {
+  if (music) {
+    PlayerOptions::SetMusicVolume(Step(PlayerOptions::MusicVolume(), tenths));
+  } else {
+    PlayerOptions::SetEffectsVolume(Step(PlayerOptions::EffectsVolume(), tenths));
+  }
   if (onChanged) onChanged();
 }
 

@@ -34,10 +34,10 @@ class SettingsPanel final : public Component {
   // 100 %, 125 %, 150 % of the interface's size.
   void CycleInterfaceScale();
   // A tenth of the volume down or up.
-  void MusicDown();
-  void MusicUp();
-  void EffectsDown();
-  void EffectsUp();
+  void MusicDown() { StepVolume(true, -1); }
+  void MusicUp() { StepVolume(true, 1); }
+  void EffectsDown() { StepVolume(false, -1); }
+  void EffectsUp() { StepVolume(false, 1); }
   void ToggleReducedMotion();
   void ToggleColourBlindPalette();
   void ToggleFullscreen();
@@ -51,6 +51,7 @@ class SettingsPanel final : public Component {
   void OnDestroy() override;
 
  private:
+  void StepVolume(bool music, int tenths);
   static inline Handle<SettingsPanel> instance_;
 };
 

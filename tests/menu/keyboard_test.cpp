@@ -109,16 +109,7 @@ TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
   EXPECT_FALSE(hud.menuPanel->ActiveSelf());
   const SolveResult solved = Solve(*Board().Model());
   ASSERT_EQ(solved.status, SolveStatus::Solved) << solved.message;
-  for (const GridPos& m : solved.moves) {
-    const Key key = m == GridPos::Right()  ? Key::Right
-                    : m == GridPos::Left() ? Key::Left
-                    : m == GridPos::Up()   ? Key::Up
-                                           : Key::Down;
-    run.PressKey(key);
-    run.Steps(2);
-    run.RunUntil([&] { return Board().isTouchActive; }, 60);
-    run.Step();
-  }
+  for (const GridPos& m : solved.moves) PlayByKey(m);
   ASSERT_TRUE(
       run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(8); }, 30 * 30));
 
