@@ -1,5 +1,6 @@
 // The railslide program: command line, then the window (or the headless runner) and the frame loop.
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -36,13 +37,17 @@ struct Options {
   std::optional<uint64_t> seed;
   bool dev = false;
   bool headless = false;
+  std::string framesText;
   std::optional<int64_t> frames;
   std::string screenshot;
+  std::string dtText;
   std::optional<double> dt;
   std::string inputLog;
   bool reportFirstFrame = false;
   bool demo = false;
+  std::string levelText;
   std::optional<int> level;
+  bool dataDirGiven = false;
   bool autoplay = false;
   std::string adAppKey;
   int width = 540, height = 960;
@@ -51,6 +56,18 @@ struct Options {
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "railslide: %s (see --help)\n", message.c_str());
   return kUsageError;
+}
+
+// Option text goes into one-line messages; keep it short.
+std::string Shown(const std::string& text) {
+  return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
+// Digits only, in range: CLI11 would take "9223372036854775808" and run for ever.
+bool WholeNumber(const std::string& text, int64_t& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && text[0] != '+' &&
+         text[0] != '-';
 }
 
 // Checks what CLI11 cannot: the shape of --size, ranges, and option combinations.
@@ -73,10 +90,32 @@ std::optional<std::string> Validate(Options& o) {
     }
     o.seed = static_cast<uint64_t>(v);
   }
-  if (o.frames && *o.frames < 1) return "--frames must be at least 1 (got " + std::to_string(*o.frames) + ")";
-  if (o.dt && !(*o.dt > 0 && *o.dt <= 1)) return "--dt must be more than 0 and at most 1 second (got " + std::to_string(*o.dt) + ")";
+  if (!o.framesText.empty()) {
+    int64_t v = 0;
+    if (!WholeNumber(o.framesText, v) || v < 1)
+      return "--frames must be a whole number from 1 to 9223372036854775807 (got \"" +
+             Shown(o.framesText) + "\")";
+    o.frames = v;
+  }
+  if (!o.dtText.empty()) {
+    const char* text = o.dtText.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !(v > 0 && v <= 1))
+      return "--dt must be a number of seconds, more than 0 and at most 1 (got " + Shown(o.dtText) +
+             ")";
+    o.dt = v;
+  }
   if (o.headless && !o.frames) return "--headless needs --frames N: without a window nothing else ends the run";
-  if (o.level && *o.level < 1) return "--level must be 1 or more (got " + std::to_string(*o.level) + ")";
+  if (!o.levelText.empty()) {
+    int64_t v = 0;
+    if (!WholeNumber(o.levelText, v) || v < 1 || v > 1000000)
+      return "--level must be a level number, 1 or more (got " + Shown(o.levelText) + ")";
+    o.level = static_cast<int>(v);
+  }
+  if (o.dataDirGiven && o.dataDir.empty())
+    return "--data-dir must name a folder (got an empty name)";
   if (!o.screenshot.empty()) {
     if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
     const std::filesystem::path p(o.screenshot);
@@ -101,14 +140,20 @@ std::optional<std::string> Validate(Options& o) {
   return std::nullopt;
 }
 
-bool StartScenes(engine::Engine& engine, const Options& o) {
+// 0 when the first scene runs, else the exit code.
+int StartScenes(engine::Engine& engine, const Options& o) {
   // Before any scene is built, so every label starts in the player's language.
   engine::LanguageChoice::Apply();
   if (!o.adAppKey.empty()) engine::AdSettings::SetAppKey(o.adAppKey);
   const railslide::SceneSetup setup = railslide::RegisterScenes(engine, o.demo, !o.headless);
   if (!setup.ok) {
     std::fprintf(stderr, "railslide: %s\n", setup.error.c_str());
-    return false;
+    return 1;
+  }
+  if (o.level && !o.demo && setup.levelsCount > 0 && *o.level > setup.levelsCount) {
+    std::fprintf(stderr, "railslide: --level must be from 1 to %d (got %d) (see --help)\n",
+                 setup.levelsCount, *o.level);
+    return kUsageError;
   }
   std::string first = setup.firstScene;
   if (o.level && !o.demo) {
@@ -120,15 +165,15 @@ bool StartScenes(engine::Engine& engine, const Options& o) {
   }
   if (!engine.LoadSceneNow(first)) {
     std::fprintf(stderr, "railslide: the first scene \"%s\" could not be loaded\n", first.c_str());
-    return false;
+    return 1;
   }
   if (o.autoplay && !o.demo) railslide::StartAutoplay(engine);
-  return true;
+  return 0;
 }
 
 int RunHeadless(engine::Engine& engine, const Options& o) {
   engine.Input().SetScreenSize(o.width, o.height);
-  if (!StartScenes(engine, o)) return 1;
+  if (const int code = StartScenes(engine, o)) return code;
   engine::HeadlessRunner runner(engine, o.dt.value_or(1.0 / 30.0));
   engine::HeadlessMixer mixer;
   for (int64_t i = 0; i < *o.frames; ++i) {
@@ -160,7 +205,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());
     return 1;
   }
-  if (!StartScenes(engine, o)) return 1;
+  if (const int code = StartScenes(engine, o)) return code;
   return platform.Run();
 }
 
@@ -176,10 +221,10 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seedText, "Seed for the random generator, 0 or more (default: from the clock)");
   app.add_flag("--dev", o.dev, "Development build: frame-rate overlay and developer panel");
   app.add_flag("--headless", o.headless, "No window: fixed steps and a silent mixer (needs --frames)");
-  app.add_option("--frames", o.frames, "Stop after N frames");
+  app.add_option("--frames", o.framesText, "Stop after N frames");
   app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
-  app.add_option("--dt", o.dt, "Fixed frame time in seconds, for reproducible runs");
-  app.add_option("--level", o.level, "Open the game at level N (1 is the first)");
+  app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs");
+  app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
   app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
@@ -194,11 +239,16 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
+  o.dataDirGiven = app.count("--data-dir") > 0;
   if (const auto problem = Validate(o)) return UsageError(*problem);
 
   engine::Engine engine;
   engine::Time::SetDevelopmentBuild(o.dev);
   engine::Random::Seed(o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
-  return o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
+  if (const std::string busy = railslide::ClaimDataFolder(); !busy.empty())
+    std::fprintf(stderr, "railslide: %s\n", busy.c_str());
+  const int code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
+  railslide::SaveOnExit();
+  return code;
 }

@@ -2,11 +2,14 @@
 #include "app/scenes.h"
 
 #include "app/demo_scene.h"
+#include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 
 #if RAILSLIDE_HAS_GAME_SCENES
 #include "content/content.h"
 #include "devtools/auto_player.h"
+#include "progress/save_notices.h"
+#include "progress/save_script.h"
 #endif
 
 namespace railslide {
@@ -22,6 +25,7 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
     }
     RegisterGameScenes(engine);
     setup.firstScene = FirstSceneName();
+    setup.levelsCount = GameLevels().LevelsCount();
     setup.ok = true;
     return setup;
   }
@@ -42,6 +46,22 @@ void StartAutoplay(engine::Engine& engine) {
   engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
 #else
   (void)engine;
+#endif
+}
+
+std::string ClaimDataFolder() {
+  std::string error;
+  if (engine::DataFolder::Lock(engine::DataFolder::Path(), &error)) return {};
+  engine::DataFolder::SetWritesAllowed(false);
+#if RAILSLIDE_HAS_GAME_SCENES
+  SaveNotices::Post(kSecondCopyNotice);
+#endif
+  return error + "; this copy plays without saving";
+}
+
+void SaveOnExit() {
+#if RAILSLIDE_HAS_GAME_SCENES
+  SaveScript::SaveAllLive();
 #endif
 }
 

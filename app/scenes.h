@@ -13,6 +13,7 @@ struct SceneSetup {
   bool ok = false;
   std::string firstScene;  // the scene a normal start opens
   std::string error;       // one line, when !ok
+  int levelsCount = 0;     // of the game's content; 0 for the demonstration
 };
 
 // Registers the scenes with the engine. When the game's content library is part of the build
@@ -24,5 +25,10 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound = true);
 std::string GameSceneName();
 // Adds the autoplayer, which stays across scene loads.
 void StartAutoplay(engine::Engine& engine);
+// Takes the data folder for this run. When another running copy holds it, writes are turned off,
+// the player is told, and the result is the line for the terminal.
+std::string ClaimDataFolder();
+// The window is closing: progress goes to disk once more.
+void SaveOnExit();
 
 }  // namespace railslide

@@ -1,6 +1,8 @@
 // Cross-fading between the menu track and the level tracks, and the music's sound switch.
 #include "audio/music_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "audio/music_library.h"
@@ -47,6 +49,16 @@ void MusicManager::BlendToMusic(engine::ClipPtr newClip, bool forceBlend) {
   engine::AudioPlayer* incoming = aud[activeMusicSource ? 1 : 0];
   engine::AudioPlayer* outgoing = aud[activeMusicSource ? 0 : 1];
   if (!incoming || !outgoing) return;
+  constexpr int kSteps = 20;
+  if (musicTransition && outgoing->Clip() == newClip && outgoing->IsPlaying()) {
+    // Asked back for the track on its way out: turn the fade round from where it stands, or the
+    // fade would run on to the track that is no longer wanted.
+    StopRoutine(musicTransition);
+    activeMusicSource = !activeMusicSource;
+    const int at = static_cast<int>(std::lround(outgoing->Volume() * kSteps));
+    musicTransition = StartRoutine(MusicTransition(kSteps, std::clamp(at, 0, kSteps)));
+    return;
+  }
   if (!forceBlend && outgoing->Clip() == newClip) return;
   if (musicTransition) {
     StopRoutine(musicTransition);
@@ -54,7 +66,7 @@ void MusicManager::BlendToMusic(engine::ClipPtr newClip, bool forceBlend) {
   }
   incoming->SetClip(newClip);
   incoming->Play();
-  musicTransition = StartRoutine(MusicTransition(20));
+  musicTransition = StartRoutine(MusicTransition(kSteps));
 }
 
 void MusicManager::BlendToTrack(const std::string& name, bool forceBlend) {
@@ -80,9 +92,9 @@ void MusicManager::OnUpdate() {
   TryWaitingTrack();
 }
 
-engine::Routine MusicManager::MusicTransition(int transitionDuration) {
+engine::Routine MusicManager::MusicTransition(int transitionDuration, int firstStep) {
   const int d = transitionDuration;
-  for (int i = 0; i <= d; ++i) {
+  for (int i = firstStep; i <= d; ++i) {
     const float step = 1.0f / static_cast<float>(d);
     const float up = step * static_cast<float>(i);
     const float down = step * static_cast<float>(d - i);

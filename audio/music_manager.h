@@ -24,7 +24,8 @@ class MusicManager : public engine::Component {
   // to as soon as it arrives; a later request replaces a waiting one.
   void BlendToTrack(const std::string& name, bool forceBlend);
   void OnVolumeChanged(float newVolume);
-  engine::Routine MusicTransition(int transitionDuration);
+  // `firstStep` > 0 picks a fade up where it stands (a fade turned round midway).
+  engine::Routine MusicTransition(int transitionDuration, int firstStep = 0);
 
   void OnCreate() override;
   void OnStart() override;

@@ -7,8 +7,6 @@
 
 namespace railslide {
 
-int32_t LevelsDatabase::LevelsCount() const { return static_cast<int32_t>(levels.size()); }
-
 Level& LevelsDatabase::GetLevel(int32_t index) {
   if (levels.empty()) {
     blank_ = Level{};

@@ -46,7 +46,8 @@ class LevelsDatabase {
  public:
   std::vector<Level> levels;
 
-  int32_t LevelsCount() const;
+  // Inline: the save loader (progress/) holds a stored index against it without linking the board.
+  int32_t LevelsCount() const { return static_cast<int32_t>(levels.size()); }
   // Out-of-range indices clamp to the first or last level. An empty database has no level to
   // clamp to, so it hands out a blank one (size 0 x 0) rather than reading past the end.
   Level& GetLevel(int32_t index);

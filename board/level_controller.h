@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/types.h"
+#include "engine/framework/tween.h"
 
 namespace engine {
 class Node;
@@ -82,8 +83,13 @@ class LevelController : public engine::Component {
   engine::Routine LevelCompleteAnimation();
   CellBehaviour* TileAt(engine::GridPos p) const;
 
+  // Ends the closing of a board that is being replaced before it has finished.
+  void EndLevelComplete();
+
   bool hasMines = false;
   int32_t goldBarsAmount = 0;
+  engine::RoutineHandle closing_;
+  engine::TweenId closingBuzz_;
   Swipe* swipeControls = nullptr;
   engine::ObjectPool* cellsPool = nullptr;
   engine::ObjectPool* movableEnvironment = nullptr;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/files.h"
+#include "engine/core/json_text.h"
 
 namespace railslide {
 
@@ -292,18 +293,10 @@ std::optional<std::string> CheckContentRules(const Level& level) {
 
 std::optional<json> ParseJsonText(std::string_view text, std::string_view source,
                                   std::string* error) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    // Drop nlohmann's "[json.exception.parse_error.101] " tag; the position and cause stay.
-    if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 &&
-                                            close != std::string::npos) {
-      what = what.substr(close + 2);
-    }
-    if (error) *error = std::string(source) + ": not valid JSON: " + OneLine(what);
-    return std::nullopt;
-  }
+  engine::JsonText<json> parsed = engine::ParseJsonStrict<json>(text);
+  if (!parsed.value && error)
+    *error = std::string(source) + ": not valid JSON: " + OneLine(parsed.error);
+  return std::move(parsed.value);
 }
 
 LevelsFileResult ParseLevelsJson(const json& document, std::string_view source) {

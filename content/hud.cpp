@@ -3,6 +3,7 @@
 
 #include "content/hud_layout.h"
 #include "content/palette.h"
+#include "content/save_notice_banner.h"
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
@@ -41,7 +42,8 @@ engine::Template CurrencyIcon() {
   });
 }
 
-Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, engine::RGBA color) {
+Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
+            engine::RGBA color) {
   Node* n = Rect(parent, name, anchor, offset, size);
   auto* image = n->AddComponent<engine::Image>();
   image->picture = "rounded";
@@ -63,14 +65,19 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // The bar and the buttons each form a group that the layout places for the window's shape.
   Node* top = Rect(game, "TopGroup", kTop, {0, 0}, {540, 150});
   Node* topBar = Panel(top, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText, kTopLeft, {35, -17}, {260, 56},
-                        engine::TextAlignment::MiddleLeft);
-  Picture(top, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
-  ui->endCurrencyTransform = top->Find("MoneyIcon");
-  ui->currentMoneyText = Label(top, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
+  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText, kTopLeft,
+                        {35, -17}, {260, 56}, engine::TextAlignment::MiddleLeft);
+  // The money counter and the moves counter's logic stay live while the closing hides the game
+  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
+  // The counter's group lies over the bar's and moves with it.
+  Node* money = Fill(canvasNode, "Money");
+  Node* moneyGroup = Rect(money, "MoneyGroup", kTop, {0, 0}, {540, 150});
+  Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
+  ui->endCurrencyTransform = moneyGroup->Find("MoneyIcon");
+  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17}, {100, 56},
                                engine::TextAlignment::MiddleLeft);
 
-  auto* moves = game->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
   moves->movesCounterText = Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
   Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
@@ -90,11 +97,11 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
-  Panel(overlay, "Shade", kBottom, {0, 105}, {440, 110}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 145},
-        {440, 60});
+  // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
+  Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
+  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
   Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
-        {0.85f, 0.9f, 1, 1}, kBottom, {0, 117}, {440, 30});
+        {0.85f, 0.9f, 1, 1}, kBottom, {0, 22}, {440, 30});
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
@@ -110,7 +117,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->minesTutorialPanel = mines;
 
   // --- level-complete banner ---
-  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150}, {0.98f, 0.62f, 0.18f, 0.95f});
+  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150},
+                       {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
   ui->levelCompleteText =
       Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
@@ -119,8 +127,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
         {380, 60});
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
   for (int i = 0; i < 4; ++i) {
-    Picture(sparkle, "Spark", "star", pal::kStar, kCenter, {-190.0f + 126.0f * static_cast<float>(i), 90},
-            {34, 34});
+    Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
+            {-190.0f + 126.0f * static_cast<float>(i), 90}, {34, 34});
   }
   sparkle->SetActive(false);
   ui->levelCompleteParticle = sparkle;
@@ -129,7 +137,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- result window ---
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
-  moves->resultText = Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 90});
+  moves->resultText =
+      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 90});
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
@@ -162,20 +171,32 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
 
   // --- feedback pop-up and the developer panel ---
   Node* feedback = Panel(canvasNode, "Feedback", kCenter, {0, 0}, {400, 120}, pal::kPanel);
-  ui->feedbackText = Label(feedback, "FeedbackText", "", 26, pal::kText, kCenter, {0, 0}, {380, 110});
+  ui->feedbackText =
+      Label(feedback, "FeedbackText", "", 26, pal::kText, kCenter, {0, 0}, {380, 110});
   ui->feedbackPopUp = feedback;
 
   Node* dev = Panel(canvasNode, "DevPanel", kBottom, {0, 103}, {500, 64}, {0, 0, 0, 0.5f});
   const char* devCaptions[] = {"<", ">", "0", "SKIP", "x"};
   for (int i = 0; i < 5; ++i) {
-    engine::Button* b = TextButton(dev, devCaptions[i], devCaptions[i], {0.3f, 0.3f, 0.35f, 1}, kCenter,
-                                   {-200.0f + 100.0f * static_cast<float>(i), 0}, {88, 56}, 24);
+    engine::Button* b =
+        TextButton(dev, devCaptions[i], devCaptions[i], {0.3f, 0.3f, 0.35f, 1}, kCenter,
+                   {-200.0f + 100.0f * static_cast<float>(i), 0}, {88, 56}, 24);
     switch (i) {
-      case 0: b->onClick.Add(ui, &UIController::PrevLevelButton); break;
-      case 1: b->onClick.Add(ui, &UIController::NextLevelButton); break;
-      case 2: b->onClick.Add(ui, &UIController::ResetProgressButton); break;
-      case 3: b->onClick.Add(flow, &GameController::SkipLevel); break;
-      default: b->onClick.Add(ui, &UIController::HideDevPanelButton); break;
+      case 0:
+        b->onClick.Add(ui, &UIController::PrevLevelButton);
+        break;
+      case 1:
+        b->onClick.Add(ui, &UIController::NextLevelButton);
+        break;
+      case 2:
+        b->onClick.Add(ui, &UIController::ResetProgressButton);
+        break;
+      case 3:
+        b->onClick.Add(flow, &GameController::SkipLevel);
+        break;
+      default:
+        b->onClick.Add(ui, &UIController::HideDevPanelButton);
+        break;
     }
   }
   dev->SetActive(engine::Time::isDevelopmentBuild());
@@ -208,7 +229,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   pause->SetActive(false);
 
   // --- settings: the gear opens a panel with the sound and vibration switches and the player's options ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 706}, pal::kPanel);
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
   // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
@@ -272,6 +293,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   auto* layout = canvasNode->AddComponent<HudLayout>();
   layout->canvas = canvasNode->GetComponent<engine::Canvas>();
   layout->topGroup = top;
+  layout->moneyGroup = moneyGroup;
   layout->bottomGroup = bottom;
   layout->topBar = topBar;
   layout->levelText = &ui->levelText->node();
@@ -294,8 +316,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   debugCanvas->SetEnabled(false);
   auto* fpsOverlay = debugNode->AddComponent<DebugCanvas>();
   fpsOverlay->thisCanvas = debugCanvas;
-  fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {5, -156}, {130, 28},
-                           engine::TextAlignment::MiddleLeft);
+  fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {5, -156},
+                              {130, 28}, engine::TextAlignment::MiddleLeft);
 
   // --- flying currency ---
   auto* currency = canvasNode->AddComponent<CurrencyParticlesController>();
@@ -303,6 +325,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   currency->canvas = canvasNode;
   ui->currencyParticles = currency;
 
+  AddSaveNoticeBanner(canvasNode);
   return {ui, moves, layout};
 }
 

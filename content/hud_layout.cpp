@@ -100,6 +100,7 @@ void HudLayout::Apply() {
   const float g = f.groupScale;
   if (f.landscape) {
     Place(topGroup, kTopLeft, {0, 0}, {kColumnWidth, kColumnTop});
+    Place(moneyGroup, kTopLeft, {0, 0}, {kColumnWidth, kColumnTop});
     Place(bottomGroup, kBottomLeft, {0, 0}, {kColumnWidth, kColumnBottom});
     Place(topBar, kTopLeft, {8, -8}, {234, 190});
     Place(levelText, kTopLeft, {24, -14}, {210, 56});
@@ -114,6 +115,7 @@ void HudLayout::Apply() {
     // As wide as the canvas (wider than the reference never stretches the rows).
     const float width = std::max(kReferenceWidth, f.canvas.x);
     Place(topGroup, kTop, {0, 0}, {width, kTopHeight});
+    Place(moneyGroup, kTop, {0, 0}, {width, kTopHeight});
     Place(bottomGroup, kBottom, {0, 0}, {width, kBottomHeight});
     Place(topBar, kTop, {0, -8}, {520, 140});
     Place(levelText, kTopLeft, {35, -17}, {260, 56});
@@ -126,6 +128,7 @@ void HudLayout::Apply() {
     Place(settingsButton, kBottom, {0, 24}, {72, 72});
   }
   Scale(topGroup, g);
+  Scale(moneyGroup, g);
   Scale(bottomGroup, g);
 
   // The board's part of the canvas, in units from the canvas centre.
@@ -138,7 +141,8 @@ void HudLayout::Apply() {
   if (auto* r = RectOf(overlay)) {
     // Covers the board's part of the screen; its texts shrink with it where they would not fit.
     const float s = std::min(1.0f, (areaSize.x - 20) / kOverlayWidth);
-    r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {centreX, 0}, Vec2(areaSize.x, f.canvas.y) / s);
+    r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {centreX, 0},
+           Vec2(areaSize.x, f.canvas.y) / s);
     Scale(overlay, s);
   }
   for (PopUp& p : popUps) {

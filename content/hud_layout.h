@@ -20,6 +20,8 @@ class HudLayout : public engine::Component {
   engine::Canvas* canvas = nullptr;
   // The bar's group (bar, level, currency, moves) and the buttons' group.
   engine::Node* topGroup = nullptr;
+  // Lies over the bar's group, outside the in-play display, and is placed the same way.
+  engine::Node* moneyGroup = nullptr;
   engine::Node* bottomGroup = nullptr;
   // Members of the two groups, placed afresh for each shape.
   engine::Node* topBar = nullptr;

@@ -10,6 +10,7 @@
 #include "content/menu_layout.h"
 #include "content/palette.h"
 #include "content/progress_defaults.h"
+#include "content/save_notice_banner.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
@@ -373,6 +374,7 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildTopBar(frame, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
+  AddSaveNoticeBanner(canvas);
   // Keys: each screen's main button takes the focus first, and Esc goes back.
   for (const char* main : {"PlayButton", "SelectButton", "AcceptButton"}) {
     if (Node* n = canvas->Find(main)) n->GetComponent<engine::Button>()->defaultFocus = true;

@@ -6,6 +6,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
@@ -22,6 +23,7 @@ void DebugCanvas::OnStart() {
 
 void DebugCanvas::OnUpdate() {
   if (IsDestroying()) return;
+  if (engine::Input::GetKeyDown(engine::Key::F3)) ToggleFpsCounter();
   // Real frame time: a paused game (time scale 0) still has a frame rate.
   deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
   if (!fpsText || deltaTime <= 0) return;

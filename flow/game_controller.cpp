@@ -74,15 +74,19 @@ void GameController::StartGame() {
   // started from the settings entry would record its stars against another level.
   record->selectedLevel = index;
   Level& level = db->GetLevel(index);
+  // Before the load: a level dealt solved is rated as it loads, on its own (zero) moves.
+  if (board->movesCounter) board->movesCounter->movesCount = 0;
   board->Load(&level);
   if (UIController* ui = UIController::Instance()) {
     ui->UpdateLevelText(index);
     ui->UpdateMoneyAmountText(record->money, false, 0);
   }
   level.levelOpen = 1;
-  if (board->movesCounter) board->movesCounter->movesCount = 0;
   level.totalStars = record->GetStars(record->selectedLevel);
   record->SetLevelOpen(record->selectedLevel, level.levelOpen);
+  // The unlock and the level in play go to disk now: a player who quits right after the
+  // automatic advance must find this level open and CONTINUE leading to it.
+  if (SaveScript* s = SceneSaveScript()) s->SaveData();
   BlendToLevelMusic();
 }
 

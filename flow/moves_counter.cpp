@@ -18,6 +18,7 @@
 #include "flow/stars_ui.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
+#include "progress/money.h"
 #include "progress/save_script.h"
 
 namespace railslide {
@@ -48,8 +49,11 @@ void MovesCounter::OnUpdate() {
                              std::to_string(level->maxMoves);
   }
   if (movesSlider) movesSlider->SetValue(maxMoves != 0 ? 1 - movesCount / maxMoves : 0);
+  // The slide that uses the last move may still solve the board: judge it once it has ended.
+  const LevelController* board = LevelController::Instance();
+  const bool sliding = board && !board->isTouchActive;
   if (movesCount >= maxMoves && !showUI) {
-    LevelFailed();
+    if (!sliding) LevelFailed();
   } else {
     failedSaved_ = false;
   }
@@ -65,14 +69,9 @@ void MovesCounter::OnUpdate() {
 void MovesCounter::LevelFailed() {
   SetActive(win1, true);
   SetActive(window, true);
-  if (Level* level = CurrentLevel()) {
-    level->levelOpen = 1;
-    level->totalStars = 0;
-  }
-  if (LevelData* record = SceneRecord()) {
-    record->SetLevelOpen(record->selectedLevel, 1);
-    record->SetStars(record->selectedLevel, 0);
-  }
+  // The star record is kept: zeroing it would let the next win pay out the whole rating again.
+  if (Level* level = CurrentLevel()) level->levelOpen = 1;
+  if (LevelData* record = SceneRecord()) record->SetLevelOpen(record->selectedLevel, 1);
   // The state is the same on every frame of the failure; writing it once is enough.
   if (!failedSaved_) {
     failedSaved_ = true;
@@ -106,7 +105,7 @@ void MovesCounter::CountStarsResult() {
   stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
   LevelData* record = SceneRecord();
   earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
-  if (record) record->money = record->money + earnedStars;
+  if (record) record->money = AddMoney(record->money, earnedStars);
 }
 
 void MovesCounter::LevelCompleted() {

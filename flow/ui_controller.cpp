@@ -84,7 +84,9 @@ void UIController::ShowMinesTutorialPanel() {
   SetActive(minesTutorialPanel, true);
 }
 
-void UIController::ShowLevelComplete() { StartRoutine(ShowLevelCompleteCoroutine()); }
+void UIController::ShowLevelComplete() {
+  levelComplete_ = StartRoutine(ShowLevelCompleteCoroutine());
+}
 
 engine::Routine UIController::ShowLevelCompleteCoroutine() {
   SetActive(gamePanel, false);
@@ -109,6 +111,13 @@ void UIController::HideLevelComplete() {
   engine::Tween2::Fade(*levelCompletePanel, 0.0f, 1.0f).OnComplete([panel] {
     if (panel) panel->node().SetActive(false);
   });
+}
+
+void UIController::ClearLevelComplete() {
+  StopRoutine(levelComplete_);
+  if (levelCompletePanel) levelCompletePanel->node().SetActive(false);
+  SetActive(levelCompleteParticle, false);
+  SetActive(gamePanel, true);
 }
 
 void UIController::ReloadButton() {

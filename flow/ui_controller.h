@@ -47,6 +47,8 @@ class UIController : public engine::Component {
   void ShowLevelComplete();
   engine::Routine ShowLevelCompleteCoroutine();
   void HideLevelComplete();
+  // Takes the banner off at once, its routine included: the board it announced is gone.
+  void ClearLevelComplete();
   void ReloadButton();
   void MainMenu();
   void ResetProgressButton();
@@ -58,6 +60,7 @@ class UIController : public engine::Component {
   void OnDestroy() override;
 
  private:
+  engine::RoutineHandle levelComplete_;
   static inline engine::Handle<UIController> instance_;
 };
 

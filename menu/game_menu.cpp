@@ -19,6 +19,7 @@
 #include "menu/shop_pop_up.h"
 #include "menu/train_data.h"
 #include "progress/level_data.h"
+#include "progress/money.h"
 #include "progress/preference_keys.h"
 #include "progress/save_script.h"
 
@@ -72,15 +73,25 @@ int32_t GameMenu::PriceOf(int32_t index) const {
 void GameMenu::OpenShop() {
   SetActive(mainScreenUI, false);
   SetActive(shopUI, true);
-  if (rewardedAdButton) {
-    KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance();
-    rewardedAdButton->node().SetActive(ads && ads->RewardedAdIsReady());
-  }
+  ShowRewardedAdButtonIfReady();
+}
+
+void GameMenu::OnUpdate() {
+  // A video becomes ready (or is used up) while the shop is open; the button follows it.
+  if (shopUI && shopUI->ActiveSelf()) ShowRewardedAdButtonIfReady();
+}
+
+void GameMenu::ShowRewardedAdButtonIfReady() {
+  if (!rewardedAdButton) return;
+  KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance();
+  rewardedAdButton->node().SetActive(ads && ads->RewardedAdIsReady());
 }
 
 void GameMenu::CloseShop() {
   SetActive(mainScreenUI, true);
   SetActive(shopUI, false);
+  // The main screen shows the button as it does on arrival; a press without a video only warns.
+  if (rewardedAdButton) rewardedAdButton->node().SetActive(true);
 }
 
 void GameMenu::ShowLevelSelector() {
@@ -187,7 +198,7 @@ void GameMenu::WatchRewarededAd() {
 
 void GameMenu::RewardedAdCompleted() {
   if (LevelData* record = Record()) {
-    record->money = record->money + adsReward;
+    record->money = AddMoney(record->money, adsReward);
     if (saveScript) saveScript->SaveData();
   }
   UpdateMoneyLabel();

@@ -67,9 +67,11 @@ class GameMenu : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:
+  void ShowRewardedAdButtonIfReady();
   LevelData* Record() const;
   int32_t PriceOf(int32_t index) const;
   bool IsShown(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < trains.size(); }

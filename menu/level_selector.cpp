@@ -43,7 +43,9 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
       button = made->GetComponent<LevelButton>();
       levelButtonsPool.emplace_back(button);
     }
-    if (button) button->SetLevelButtonData(level, record, saveScript, stars, open == 1);
+    // A padding slot never opens, whatever marks a save holds for it: it has no level to start.
+    const bool real = db && level < db->LevelsCount();
+    if (button) button->SetLevelButtonData(level, record, saveScript, stars, open == 1 && real);
   }
 }
 

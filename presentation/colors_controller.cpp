@@ -46,7 +46,7 @@ void ColorsController::AppearingAnimation(float time, std::function<void()> onCo
   if (engine::PlayerOptions::ReducedMotion()) time *= 0.5f;
   ColorsController* controller = instance.Get();
   if (controller && controller->IsActiveAndEnabled()) {
-    controller->StartRoutine(controller->AppearingAnimationCoroutine(time, std::move(onComplete)));
+    controller->StartFade(controller->AppearingAnimationCoroutine(time, std::move(onComplete)));
   } else if (onComplete) {
     // Nothing to fade; the caller still gets its board finished.
     onComplete();
@@ -56,7 +56,13 @@ void ColorsController::AppearingAnimation(float time, std::function<void()> onCo
 void ColorsController::HideAnimation(float time) {
   if (engine::PlayerOptions::ReducedMotion()) time *= 0.5f;
   ColorsController* controller = instance.Get();
-  if (controller && controller->IsActiveAndEnabled()) controller->StartRoutine(controller->HideAnimationCoroutine(time));
+  if (controller && controller->IsActiveAndEnabled())
+    controller->StartFade(controller->HideAnimationCoroutine(time));
+}
+
+void ColorsController::StartFade(engine::Routine fade) {
+  StopRoutine(fade_);
+  fade_ = StartRoutine(std::move(fade));
 }
 
 void ColorsController::ShowFade(bool appearing, float c, float invisibleAlpha) {

@@ -43,6 +43,10 @@ class ColorsController : public engine::Component {
   // One step of either fade: `c` is how far the faces have gone from the fade's start colours
   // towards its end colours (0 to 1), `invisibleAlpha` the empty slot's face alpha.
   void ShowFade(bool appearing, float c, float invisibleAlpha);
+  // Both fades write the same materials: a new one ends the one under way.
+  void StartFade(engine::Routine fade);
+
+  engine::RoutineHandle fade_;
 };
 
 }  // namespace railslide

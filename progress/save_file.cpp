@@ -7,10 +7,10 @@ namespace railslide {
 
 SaveFileResult ReadSaveFile(const std::string& path) {
   SaveFileResult result;
-  if (!engine::FileExists(path)) return result;
+  if (engine::KindOf(path) == engine::PathKind::Missing) return result;
   result.status = SaveFileResult::Status::Unreadable;
   std::string error;
-  const auto bytes = engine::ReadFileBytes(path, &error);
+  const auto bytes = engine::ReadFileBytes(path, &error, kMaxSaveFileBytes);
   if (!bytes) {
     result.error = error;
     return result;
@@ -26,7 +26,12 @@ SaveFileResult ReadSaveFile(const std::string& path) {
 }
 
 engine::FileResult WriteSaveFile(const std::string& path, const Save& save) {
-  return engine::WriteFileAtomic(path, EncodeSave(save));
+  const std::vector<uint8_t> bytes = EncodeSave(save);
+  // The reader would refuse it; better to keep the file that is there.
+  if (bytes.size() > kMaxSaveFileBytes)
+    return {false, path + ": the save would be " + std::to_string(bytes.size()) +
+                       " bytes, more than 1 MiB"};
+  return engine::WriteFileAtomic(path, bytes);
 }
 
 }  // namespace railslide

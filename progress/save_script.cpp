@@ -1,12 +1,18 @@
 // Save and load of the progress record through the save file and the preference store.
 #include "progress/save_script.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/level.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "progress/preference_keys.h"
 #include "progress/save_file.h"
+#include "progress/save_notices.h"
 
 namespace railslide {
 namespace {
@@ -27,32 +33,80 @@ LevelData* Ready(const SaveScript& script, const char* operation) {
   return data;
 }
 
-// Copies the unreadable file aside unless the same bytes are kept already, so loading it again
-// adds no copy, while a different unreadable file does not lose out to an older kept one.
-// Returns a sentence for the log.
-std::string KeepUnreadableCopy(const std::string& path) {
-  std::string error;
-  const auto bytes = engine::ReadFileBytes(path, &error);
-  if (!bytes) return "could not keep a copy: " + error;
-  for (int n = 0; n < kMaxCorruptCopies; ++n) {
-    const std::string suffix = std::string(kCorruptSaveSuffix) + (n ? "." + std::to_string(n) : "");
-    const std::string target = path + suffix;
-    if (engine::FileExists(target)) {
-      const auto kept = engine::ReadFileBytes(target, &error);
-      if (kept && *kept == *bytes) return "the file is kept as " + target;
-      continue;
+// A file can share one array between members; the record must not, or stars written for a level
+// would land in the unlock marks or the vehicles.
+IntArray Copy(const IntArray& array) {
+  return array ? MakeIntArray(*array) : nullptr;
+}
+
+// Brings every entry outside [low, high] to the nearer end, or to `outside` when given; returns
+// how many were changed.
+int Clamp(const IntArray& array, int32_t low, int32_t high,
+          std::optional<int32_t> outside = std::nullopt) {
+  int changed = 0;
+  if (!array) return 0;
+  for (int32_t& v : *array) {
+    if (v < low || v > high) {
+      v = outside ? *outside : (v < low ? low : high);
+      ++changed;
     }
-    const engine::FileResult copied = engine::KeepAside(path, suffix);
-    return copied.ok ? "the file is kept as " + target : "could not keep a copy: " + copied.error;
   }
-  return "could not keep a copy: " + std::to_string(kMaxCorruptCopies) + " earlier copies are kept already";
+  return changed;
+}
+
+// Progress is written under the stored index: one past the last level would grow the arrays and
+// name a level that does not exist. Without a database there is nothing to hold it against.
+int32_t ClampedLevelIndex(int32_t stored, const LevelsDatabase* db) {
+  const int32_t count = db ? db->LevelsCount() : 0;
+  if (count <= 0 || (stored >= 0 && stored < count)) return stored;
+  const int32_t played = stored < 0 ? 0 : count - 1;
+  engine::Log::Warning("The save's level index " + std::to_string(stored) +
+                       (stored < 0 ? " is before the first level" : " is past the last level") +
+                       "; level " + std::to_string(played + 1) + " is played instead");
+  return played;
+}
+
+void Apply(const Save& save, LevelData& data) {
+  data.money = save.sMoney;
+  data.trainsList = Copy(save.sTrains);
+  data.selectedTrain = save.sTrain;
+  data.selectedLevel = ClampedLevelIndex(save.levelIndex, data.LevelsDatabaseRef);
+  data.totalStars = Copy(save.totalStars);
+  data.levelOpen = Copy(save.levelOpen);
+  const int stars = Clamp(data.totalStars, 0, 3);
+  // Only 1 ever meant open: any other mark stays locked.
+  const int marks = Clamp(data.levelOpen, 0, 1, 0);
+  if (stars || marks)
+    engine::Log::Warning("Save file: brought " + std::to_string(stars) + " stars (0 to 3) and " +
+                         std::to_string(marks) + " unlock marks (0 or 1) into range");
+}
+
+// The started components, for the save when the window closes.
+std::vector<SaveScript*>& LiveScripts() {
+  static std::vector<SaveScript*> live;
+  return live;
 }
 
 }  // namespace
 
+std::string RecoveredSavePath(const std::string& savePath) {
+  const auto slash = savePath.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : savePath.substr(0, slash)) +
+         kRecoveredSaveFileName;
+}
+
 void SaveScript::OnStart() {
   savePath = engine::DataFolder::Path() + kSaveFileName;
+  LiveScripts().push_back(this);
   LoadData();
+}
+
+void SaveScript::OnDestroy() {
+  std::erase(LiveScripts(), this);
+}
+
+void SaveScript::SaveAllLive() {
+  for (SaveScript* script : LiveScripts()) script->SaveData();
 }
 
 void SaveScript::SaveData() {
@@ -68,13 +122,20 @@ void SaveScript::SaveData() {
 
   engine::Preferences::SetInt(kSelectedTrainKey, save.sTrain);
 
+  // Another running copy owns the folder; it was told once already.
+  if (!engine::DataFolder::WritesAllowed()) return;
   const engine::FileResult written = WriteSaveFile(savePath, save);
-  if (!written.ok) engine::Log::Error("Cannot write the save file: " + written.error);
+  if (!written.ok) {
+    engine::Log::Error("Cannot write the save file: " + written.error);
+    SaveNotices::Post(kSaveFailedNotice);
+  }
 }
 
 void SaveScript::LoadData() {
   LevelData* data = Ready(*this, "LoadData");
   if (!data) return;
+  // Every load asks the save file itself first: it may be readable again.
+  if (!unreadablePath_.empty()) savePath = unreadablePath_;
   SaveFileResult read = ReadSaveFile(savePath);
   switch (read.status) {
     case SaveFileResult::Status::Missing:
@@ -82,21 +143,39 @@ void SaveScript::LoadData() {
       SaveData();
       return;
     case SaveFileResult::Status::Unreadable: {
+      const std::string recovered = RecoveredSavePath(savePath);
+      if (savePath == recovered) {
+        engine::Log::Error("Cannot read the save file: " + read.error +
+                           "; progress left as it was");
+        return;
+      }
       // The next save would replace the only copy of the player's progress; keep it first.
-      engine::Log::Error("Cannot read the save file: " + read.error + "; progress left as it was; " +
-                         KeepUnreadableCopy(savePath));
+      const engine::KeptCopy kept =
+          engine::KeepNumberedCopy(savePath, kCorruptSaveSuffix, kMaxCorruptCopies);
+      if (kept.ok) {
+        engine::Log::Error("Cannot read the save file: " + read.error +
+                           "; progress left as it was; the file is kept as " + kept.path);
+      } else {
+        // Without a copy the file is never replaced: this run's progress goes beside it.
+        engine::Log::Error("Cannot read the save file: " + read.error +
+                           "; could not keep a copy: " + kept.error + "; progress now goes to " +
+                           recovered);
+        unreadablePath_ = savePath;
+        savePath = recovered;
+        SaveNotices::Post(kRecoveredNotice, recovered.substr(recovered.rfind('/') + 1));
+      }
+      // An earlier run that could not keep the file left its progress there.
+      const SaveFileResult earlier = ReadSaveFile(recovered);
+      if (earlier.status == SaveFileResult::Status::Loaded) {
+        engine::Log::Info("Progress read from " + recovered);
+        Apply(*earlier.save, *data);
+      }
       return;
     }
     case SaveFileResult::Status::Loaded:
       break;
   }
-  Save& save = *read.save;
-  data->money = save.sMoney;
-  data->trainsList = save.sTrains;
-  data->selectedTrain = save.sTrain;
-  data->selectedLevel = save.levelIndex;
-  data->totalStars = save.totalStars;
-  data->levelOpen = save.levelOpen;
+  Apply(*read.save, *data);
 }
 
 }  // namespace railslide

@@ -17,6 +17,11 @@ inline constexpr int kSaveScriptExecutionOrder = -100;
 // different unreadable files get ".corrupt.1", ".corrupt.2" and so on.
 inline constexpr const char* kCorruptSaveSuffix = ".corrupt";
 
+// Beside the save file: where a run's progress goes while the save file can be neither read nor
+// copied aside, and what the next start reads while that lasts.
+inline constexpr const char* kRecoveredSaveFileName = "/gameData-recovered.sv";
+std::string RecoveredSavePath(const std::string& savePath);
+
 class SaveScript : public engine::Component {
  public:
   engine::Handle<LevelData> levelData;  // authored
@@ -24,17 +29,25 @@ class SaveScript : public engine::Component {
 
   // Copies the record into a Save (arrays shared, not copied), stores the equipped vehicle under
   // the "selectedTrain" preference, then replaces the save file atomically. A failed write is
-  // logged as an error; the record is unchanged either way.
+  // logged as an error and shown to the player once; every later save tries again.
   void SaveData();
 
   // No file: logs "No existing save." and writes the record's current values as the new file.
-  // A readable Save: the record takes its six values (and its arrays, whatever their lengths).
-  // Anything else: logged as an error, the record keeps its values, and the file is copied aside
-  // (once per distinct content) before a later save replaces it.
+  // A readable Save: the record takes its six values and copies of its arrays (whatever their
+  // lengths), stars and unlock marks brought into range. Anything else: logged as an error, the
+  // record keeps its values, and the file is copied aside (once per distinct content) before a
+  // later save replaces it; when no copy can be made, savePath moves to the recovered file.
   void LoadData();
 
+  // Saves through every started save component (the window is closing).
+  static void SaveAllLive();
+
   void OnStart() override;
+  void OnDestroy() override;
   int ExecutionOrder() const override { return kSaveScriptExecutionOrder; }
+
+ private:
+  std::string unreadablePath_;  // the save file savePath was moved away from, if any
 };
 
 }  // namespace railslide

@@ -18,15 +18,17 @@ namespace railslide {
 
 using engine::WorldPoint;
 
-// A drive awaited by another component's routine outlives the rider if the rider dies first, and
-// a drive cut short (its host deactivated) never reaches its last steps. Either way the loop
-// must stop and the heading routine must end.
+// What one drive leaves running: its sound, its segment tween and its heading. A drive cut short
+// (a new drive, its chain ended with the rider or with its caller) must take them all with it.
 struct PlayerController::DriveGuard {
   engine::Handle<PlayerController> rider;
   engine::SoundHandle sound;
+  engine::TweenId segment;
+  engine::RoutineHandle heading;
   ~DriveGuard() {
     sound.Stop();
-    if (PlayerController* p = rider.Get()) p->lookingForward = false;
+    engine::Tweens::Cancel(segment);
+    if (PlayerController* p = rider.Get()) p->StopRoutine(heading);
   }
 };
 
@@ -45,26 +47,41 @@ void PlayerController::Initialize(std::vector<WorldPoint> startMovementPath) {
   if (!startMovementPath.empty()) rider->node().SetPosition(startMovementPath.front());
   rider->node().SetActive(true);
   rider->GetTrailRenderer();
+  rider->EndDrive();
   rider->StartRoutine(rider->MovementCoroutine(std::move(startMovementPath)));
 }
 
 void PlayerController::Move(std::vector<WorldPoint> positions) {
-  if (PlayerController* rider = instance.Get()) rider->StartRoutine(rider->MovementCoroutine(std::move(positions)));
+  if (PlayerController* rider = instance.Get()) {
+    rider->EndDrive();
+    rider->StartRoutine(rider->MovementCoroutine(std::move(positions)));
+  }
 }
 
 engine::Routine PlayerController::MoveCoroutine(std::vector<WorldPoint> positions) {
   PlayerController* rider = instance.Get();
-  return rider ? rider->MovementCoroutine(std::move(positions)) : engine::Routine{};
+  if (!rider) return {};
+  rider->EndDrive();
+  return rider->MovementCoroutine(std::move(positions));
 }
 
 engine::Routine PlayerController::MoveWithMinesCoroutine(std::vector<WorldPoint> beforeMinePath,
                                                          std::vector<WorldPoint> afterMinePath) {
   PlayerController* rider = instance.Get();
-  return rider ? rider->MovementWithMinesCoroutine(std::move(beforeMinePath), std::move(afterMinePath))
-               : engine::Routine{};
+  if (!rider) return {};
+  rider->EndDrive();
+  return rider->MovementWithMinesCoroutine(std::move(beforeMinePath), std::move(afterMinePath));
 }
 
-float PlayerController::StartSegment(const WorldPoint& from, const WorldPoint& to) {
+void PlayerController::EndDrive() {
+  // One drive at a time: two would tween the same node towards different points and share one
+  // heading flag. Ending every routine of the rider also ends a caller's sequence that awaits
+  // the old drive, since that sequence cannot go on as planned.
+  StopAllRoutines();
+}
+
+float PlayerController::StartSegment(DriveGuard& guard, const WorldPoint& from,
+                                     const WorldPoint& to) {
   const float d = glm::distance(from, to);
   if (d == 0) return -1;
   // A rider with no usable speed cannot take any time over a segment; it jumps instead.
@@ -73,21 +90,30 @@ float PlayerController::StartSegment(const WorldPoint& from, const WorldPoint& t
     return -1;
   }
   const float t = d / movementSpeed;
-  engine::Tweens::Move(node(), to, t);
+  guard.segment = engine::Tweens::Move(node(), to, t);
   return t;
 }
 
+void PlayerController::FaceAlong(const std::vector<WorldPoint>& path) {
+  const WorldPoint up(0, 1, 0);
+  for (size_t i = 1; i < path.size(); ++i) {
+    const WorldPoint v = path[i] - path.front();
+    if (glm::length(glm::cross(up, v)) > 1e-6f) {
+      node().SetRotation(glm::quatLookAtLH(glm::normalize(v), up));
+      return;
+    }
+  }
+}
+
 engine::Routine PlayerController::MovementCoroutine(std::vector<WorldPoint> positions) {
-  DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1)};
+  DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1), {}, {}};
   guard.sound.SetLoop(true);
   if (engine::TrailRenderer* trail = LiveTrail()) trail->Clear();
-  StartRoutine(LookForwardCoroutine());
+  guard.heading = StartRoutine(LookForwardCoroutine());
   positions.insert(positions.begin(), node().Position());
   for (size_t i = 1; i < positions.size(); ++i) {
-    const float t = StartSegment(positions[i - 1], positions[i]);
-    if (t < 0) continue;
-    co_await engine::WaitSeconds(t);
-    if (!guard.rider) co_return;
+    const float t = StartSegment(guard, positions[i - 1], positions[i]);
+    if (t >= 0) co_await engine::WaitSeconds(t);
   }
   lookingForward = false;
   guard.sound.Stop();
@@ -95,31 +121,32 @@ engine::Routine PlayerController::MovementCoroutine(std::vector<WorldPoint> posi
 
 engine::Routine PlayerController::MovementWithMinesCoroutine(std::vector<WorldPoint> beforeMinePath,
                                                              std::vector<WorldPoint> afterMinePath) {
-  DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1)};
+  DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1), {}, {}};
   guard.sound.SetLoop(true);
-  StartRoutine(LookForwardCoroutine());
+  guard.heading = StartRoutine(LookForwardCoroutine());
   beforeMinePath.insert(beforeMinePath.begin(), node().Position());
   for (size_t i = 1; i < beforeMinePath.size(); ++i) {
     // The dive starts as the rider sets off on the segment that ends in the mine.
     if (i == beforeMinePath.size() - 1 && animator) animator->SetTrigger(enterMineParameter);
-    const float t = StartSegment(beforeMinePath[i - 1], beforeMinePath[i]);
-    if (t < 0) continue;
-    co_await engine::WaitSeconds(t);
-    if (!guard.rider) co_return;
+    const float t = StartSegment(guard, beforeMinePath[i - 1], beforeMinePath[i]);
+    if (t >= 0) co_await engine::WaitSeconds(t);
   }
   pauseLookingForward = true;
   co_await engine::WaitSeconds(0.4);
-  if (!guard.rider) co_return;
-  if (!afterMinePath.empty()) node().SetPosition(afterMinePath.front());
+  if (!afterMinePath.empty()) {
+    node().SetPosition(afterMinePath.front());
+    // It comes up facing its way out, and its heading and trail start afresh at this mouth: a
+    // heading eased from the other mouth would swing round, a trail would span the board.
+    FaceAlong(afterMinePath);
+    headingFrom_ = afterMinePath.front();
+    if (engine::TrailRenderer* trail = LiveTrail()) trail->Clear();
+  }
   pauseLookingForward = false;
   if (animator) animator->SetTrigger(exitMineParameter);
   co_await engine::WaitSeconds(0.3);
-  if (!guard.rider) co_return;
   for (size_t i = 1; i < afterMinePath.size(); ++i) {
-    const float t = StartSegment(afterMinePath[i - 1], afterMinePath[i]);
-    if (t < 0) continue;
-    co_await engine::WaitSeconds(t);
-    if (!guard.rider) co_return;
+    const float t = StartSegment(guard, afterMinePath[i - 1], afterMinePath[i]);
+    if (t >= 0) co_await engine::WaitSeconds(t);
   }
   lookingForward = false;
   guard.sound.Stop();
@@ -127,11 +154,11 @@ engine::Routine PlayerController::MovementWithMinesCoroutine(std::vector<WorldPo
 
 engine::Routine PlayerController::LookForwardCoroutine() {
   lookingForward = true;
-  WorldPoint prev = node().Position();
+  headingFrom_ = node().Position();
   while (lookingForward) {
     if (!pauseLookingForward) {
       const WorldPoint position = node().Position();
-      const WorldPoint v = position - prev;
+      const WorldPoint v = position - headingFrom_;
       const float length = glm::length(v);
       const WorldPoint dir = length > 0.00001f ? v / length : WorldPoint(0, 0, 0);
       const WorldPoint up(0, 1, 0);
@@ -143,7 +170,7 @@ engine::Routine PlayerController::LookForwardCoroutine() {
         const float f = std::clamp(engine::Time::deltaTime() * 20.0f, 0.0f, 1.0f);
         node().SetRotation(glm::normalize(from * (1 - f) + to * f));
       }
-      prev = position;
+      headingFrom_ = position;
     }
     co_await engine::NextFrame();
   }

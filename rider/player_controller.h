@@ -55,7 +55,12 @@ class PlayerController : public engine::Component {
   struct DriveGuard;
   // Starts the tween of one segment; returns its duration, or a negative value when there is
   // nothing to wait for.
-  float StartSegment(const engine::WorldPoint& from, const engine::WorldPoint& to);
+  float StartSegment(DriveGuard& guard, const engine::WorldPoint& from,
+                     const engine::WorldPoint& to);
+  // Ends the drive under way, if any, before another one starts.
+  void EndDrive();
+  // Turns the rider to look along the first turn-free stretch of `path`.
+  void FaceAlong(const std::vector<engine::WorldPoint>& path);
   engine::TrailRenderer* LiveTrail() const;
 
   engine::Animator* animator = nullptr;
@@ -67,6 +72,8 @@ class PlayerController : public engine::Component {
   int32_t enterMineParameter = 0;
   int32_t exitMineParameter = 0;
   [[maybe_unused]] int32_t nextPointIndex = 0;  // kept for the content; no drive reads it
+  // Where the heading last saw the rider; moved on at a tunnel's far mouth.
+  engine::WorldPoint headingFrom_{0, 0, 0};
   // Tells a trail renderer that has been destroyed since it was found from a live one.
   engine::Handle<engine::TrailRenderer> trailLife_;
 };

@@ -7,6 +7,7 @@
 
 #include "board/rail_shapes.h"
 #include "board/swipe.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -67,6 +68,7 @@ CellBehaviour* LevelController::TileAt(GridPos p) const {
 // ------------------------------------------------------------------ loading
 
 void LevelController::Load(Level* levelToLoad) {
+  EndLevelComplete();
   goldBarsAmount = 0;
   goldBarsPicked = 0;
   minesPassed = false;
@@ -309,7 +311,18 @@ void LevelController::SpawnEnvironment() {
 
 void LevelController::LevelComplete() {
   isTouchActive = false;
-  StartRoutine(LevelCompleteAnimation());
+  closing_ = StartRoutine(LevelCompleteAnimation());
+}
+
+void LevelController::EndLevelComplete() {
+  if (!engine::Engine::Current().Routines().IsRunning(closing_)) return;
+  // Everything the closing started belongs to the old board: its drive ends with it (the drive
+  // is a step of this routine), the banner and the buzz are taken back, the solve is forgotten.
+  StopRoutine(closing_);
+  closing_ = {};
+  engine::Tweens::Cancel(closingBuzz_);
+  if (UIController* ui = UIController::Instance()) ui->ClearLevelComplete();
+  if (movesCounter) movesCounter->showUI = false;
 }
 
 engine::Routine LevelController::LevelCompleteAnimation() {
@@ -320,11 +333,11 @@ engine::Routine LevelController::LevelCompleteAnimation() {
   co_await engine::WaitSeconds(0.3);
   ColorsController::HideAnimation(0.3f);
   co_await engine::WaitSeconds(0.2);
-  if (UIController* ui = UIController::Instance(); ui && ui->IsActiveAndEnabled()) {
-    ui->StartRoutine(ui->ShowLevelCompleteCoroutine());
-  }
+  if (UIController* ui = UIController::Instance(); ui && ui->IsActiveAndEnabled())
+    ui->ShowLevelComplete();
   if (engine::Settings::VibrationOn()) {
-    engine::Tweens::DelayedCall(0.3f, [] { engine::Vibration::VibrateLong(); }, this);
+    closingBuzz_ = engine::Tweens::DelayedCall(
+        0.3f, [] { engine::Vibration::VibrateLong(); }, this);
   }
 
   const WorldPoint finishPoint = engine::SlotToWorld(board_ ? board_->Finish() : GridPos{});
@@ -356,6 +369,7 @@ engine::Routine LevelController::LevelCompleteAnimation() {
   for (engine::ObjectPool* pool : {movableEnvironment, staticEnvironment, railsPool}) {
     if (pool) pool->ReturnAll(false);
   }
+  closing_ = {};  // done: the next board's load must not end this routine from inside it
   if (GameController* flow = GameController::Instance()) flow->OnLevelComplete();
 }
 

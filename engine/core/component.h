@@ -56,8 +56,10 @@ class Component : public Object {
   void Destroy();
 
   // Runs `routine` at once up to its first wait, hosted by this component: it ends when this
-  // component is deactivated or destroyed. On an inactive component nothing runs and the
-  // returned handle is empty.
+  // component is deactivated or destroyed, and so does any routine it awaits. A chain also ends,
+  // as a whole, when the component of any routine in it (the one whose member function it is)
+  // goes inactive or is destroyed, so no step outlives what it drives. On an inactive component
+  // nothing runs and the returned handle is empty.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();

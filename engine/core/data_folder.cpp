@@ -1,7 +1,13 @@
 // Data folder resolution.
 #include "engine/core/data_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/files.h"
 
@@ -22,7 +28,49 @@ std::string StripSlash(std::string p) {
   return p;
 }
 
+constexpr const char* kLockFileName = "/railslide.lock";
+
+bool& WritesOn() {
+  static bool on = true;
+  return on;
+}
+
+constexpr int kTaken = -1;
+constexpr int kNoLockFile = -2;
+
+// An exclusive lock on the folder's lock file through a new descriptor, or kTaken / kNoLockFile.
+int TryLock(const std::string& folder, std::string* error) {
+  const std::string path = folder + kLockFileName;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return kNoLockFile;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (error) *error = path + " is held by another running copy of the game";
+    ::close(fd);
+    return kTaken;
+  }
+  return fd;
+}
+
 }  // namespace
+
+bool DataFolder::Lock(const std::string& folder, std::string* error) {
+  static int held = -1;
+  if (held >= 0) return true;
+  const int fd = TryLock(folder, error);
+  if (fd >= 0) held = fd;
+  // A folder where no lock file can be made cannot be written either; the writes report that.
+  return fd != kTaken;
+}
+
+bool DataFolder::WritesAllowed() {
+  return WritesOn();
+}
+void DataFolder::SetWritesAllowed(bool allowed) {
+  WritesOn() = allowed;
+}
 
 std::string DataFolder::Path() {
   std::string path;

@@ -19,6 +19,14 @@ class DataFolder {
   static void SetPlatformPath(const std::string& path);
   // Clears the override and the platform path (tests).
   static void Reset();
+
+  // Takes the folder for this process with an advisory lock held until exit, so a second copy of
+  // the game cannot race the first one's writes. False (with `error`) when another process holds
+  // it; the caller then turns writes off.
+  static bool Lock(const std::string& folder, std::string* error);
+  // False once a run has given up writing the folder; nothing that writes there may then write.
+  static bool WritesAllowed();
+  static void SetWritesAllowed(bool allowed);
 };
 
 }  // namespace engine

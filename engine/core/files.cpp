@@ -6,28 +6,72 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace engine {
+namespace {
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+std::string Limit(uint64_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+}  // namespace
+
+PathKind KindOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  return PathKind::Other;
+}
+
+bool FileExists(const std::string& path) {
+  return KindOf(path) == PathKind::File;
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error,
+                                                  uint64_t maxBytes) {
+  const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = text;
     return std::nullopt;
+  };
+  // Non-blocking, so a pipe put where a file belongs cannot hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return fail(path + (folder ? " is a folder, not a file" : " is not a regular file"));
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path;
-    return std::nullopt;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (maxBytes != 0 && size > maxBytes) {
+    ::close(fd);
+    return fail(path + " is " + std::to_string(size) + " bytes, more than " + Limit(maxBytes));
   }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  uint8_t buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string text = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return fail(text);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    // The file may grow while it is read; the limit holds for what is read, too.
+    if (maxBytes != 0 && bytes.size() > maxBytes) {
+      ::close(fd);
+      return fail(path + " is more than " + Limit(maxBytes));
+    }
+  }
+  ::close(fd);
   return bytes;
 }
 
@@ -37,28 +81,43 @@ FileResult Fail(const std::string& what, const std::string& path) {
   return {false, what + " " + path + ": " + std::strerror(errno)};
 }
 
-FileResult WriteAll(const std::string& path, const uint8_t* data, size_t size) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail("cannot create", temp);
+// Follows links at `path` so the rename replaces the file they name, not the link.
+std::string ResolveLinks(const std::string& path) {
+  std::filesystem::path at(path);
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(at, ec)) break;
+    const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+    if (ec) break;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return at.string();
+}
+
+FileResult WriteAll(const std::string& requested, const uint8_t* data, size_t size) {
+  const std::string path = ResolveLinks(requested);
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return Fail("cannot create a temporary file beside", path);
+  struct stat st {};
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  ::fchmod(fd, mode);
+  const auto abandon = [&](const char* what, const std::string& name) {
+    FileResult r = Fail(what, name);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return r;
+  };
   size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      FileResult r = Fail("cannot write", temp);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return r;
+      return abandon("cannot write", temp);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    FileResult r = Fail("cannot flush", temp);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return r;
-  }
+  if (::fsync(fd) != 0) return abandon("cannot flush", temp);
   if (::close(fd) != 0) {
     FileResult r = Fail("cannot close", temp);
     ::unlink(temp.c_str());
@@ -89,13 +148,35 @@ FileResult WriteFileAtomic(const std::string& path, const std::string& text) {
   return WriteAll(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-FileResult KeepAside(const std::string& path, const std::string& suffix) {
-  const std::string target = path + suffix;
-  if (FileExists(target)) return {true, {}};
-  std::string error;
-  auto bytes = ReadFileBytes(path, &error);
-  if (!bytes) return {false, error};
-  return WriteFileAtomic(target, *bytes);
+KeptCopy KeepNumberedCopy(const std::string& path, const std::string& suffix, int maxCopies) {
+  KeptCopy result;
+  const auto bytes = ReadFileBytes(path, &result.error);
+  if (!bytes) return result;
+  for (int n = 0; n < maxCopies; ++n) {
+    const std::string target = path + suffix + (n ? "." + std::to_string(n) : "");
+    const PathKind kind = KindOf(target);
+    if (kind == PathKind::File) {
+      std::string ignored;
+      const auto kept = ReadFileBytes(target, &ignored);
+      if (kept && *kept == *bytes) {
+        result.ok = true;
+        result.path = target;
+        return result;
+      }
+      continue;
+    }
+    if (kind != PathKind::Missing) continue;
+    const FileResult written = WriteFileAtomic(target, *bytes);
+    if (!written.ok) {
+      result.error = written.error;
+      return result;
+    }
+    result.ok = true;
+    result.path = target;
+    return result;
+  }
+  result.error = std::to_string(maxCopies) + " earlier copies are kept already";
+  return result;
 }
 
 bool EnsureFolder(const std::string& path) {

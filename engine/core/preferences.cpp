@@ -1,4 +1,4 @@
-// Preference store persistence: strict parsing, a corrupt file is kept aside and never trusted.
+// Preference store persistence: line-by-line parsing, a damaged file kept aside, good lines kept.
 #include "engine/core/preferences.h"
 
 #include <charconv>
@@ -26,14 +26,90 @@ bool ValidKey(const std::string& key) {
   return true;
 }
 
+// A handful of keys is a few hundred bytes; anything far larger is not this file.
+constexpr uint64_t kMaxFileBytes = 1 << 20;
+constexpr int kMaxCorruptCopies = 10;
+
+// File text goes into log lines; keep it short and printable.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < 40; ++i) {
+    const char c = text[i];
+    out += (c >= ' ' && c <= '~') ? c : '?';
+  }
+  if (text.size() > 40) out += "...";
+  return out;
+}
+
 }  // namespace
+
+PreferencesText ParsePreferences(std::string_view text) {
+  PreferencesText result;
+  size_t lineNo = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line(text.substr(at, end - at));
+    at = end + 1;
+    ++lineNo;
+    if (line.empty()) continue;
+    const std::string where = "line " + std::to_string(lineNo);
+    std::istringstream ls(line);
+    std::string kind, key, value, extra;
+    ls >> kind >> key >> value;
+    if (kind.empty() || key.empty() || value.empty() || (ls >> extra) || !ValidKey(key)) {
+      result.problems.push_back(where + " is not '<int|float> <key> <value>'");
+      continue;
+    }
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (kind == "int") {
+      int v = 0;
+      auto [p, ec] = std::from_chars(first, last, v);
+      if (ec != std::errc() || p != last) {
+        result.problems.push_back(where + ": bad integer '" + Shown(value) + "'");
+        continue;
+      }
+      result.entries[key] = v;
+    } else if (kind == "float") {
+      float v = 0;
+      auto [p, ec] = std::from_chars(first, last, v);
+      if (ec != std::errc() || p != last || !std::isfinite(v)) {
+        result.problems.push_back(where + ": bad number '" + Shown(value) + "'");
+        continue;
+      }
+      result.entries[key] = v;
+    } else {
+      result.problems.push_back(where + ": unknown kind '" + Shown(kind) + "'");
+    }
+  }
+  return result;
+}
+
+std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entries) {
+  std::string text;
+  char buf[64];
+  for (const auto& [key, value] : entries) {
+    if (const int* i = std::get_if<int>(&value)) {
+      text += "int " + key + " " + std::to_string(*i) + "\n";
+    } else {
+      // Nine digits bring every float back exactly.
+      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(std::get<float>(value)));
+      text += "float " + key + " " + buf + "\n";
+    }
+  }
+  return text;
+}
 
 std::map<std::string, Preferences::Value>& Preferences::Entries() {
   static std::map<std::string, Value> entries;
   return entries;
 }
 
-std::string Preferences::FilePath() { return DataFolder::Path() + "/" + kFileName; }
+std::string Preferences::FilePath() {
+  return DataFolder::Path() + "/" + kFileName;
+}
 
 void Preferences::Reload() {
   Entries().clear();
@@ -45,67 +121,33 @@ void Preferences::EnsureLoaded() {
   Loaded() = true;
   Entries().clear();
   const std::string path = FilePath();
-  if (!FileExists(path)) return;
+  if (KindOf(path) == PathKind::Missing) return;
   std::string error;
-  auto bytes = ReadFileBytes(path, &error);
+  auto bytes = ReadFileBytes(path, &error, kMaxFileBytes);
   if (!bytes) {
     Log::Error("Preferences: " + error + "; starting from defaults");
     return;
   }
-  std::map<std::string, Value> parsed;
-  std::istringstream in(std::string(bytes->begin(), bytes->end()));
-  std::string line;
-  int lineNo = 0;
-  std::string problem;
-  while (problem.empty() && std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty()) continue;
-    std::istringstream ls(line);
-    std::string kind, key, value, extra;
-    ls >> kind >> key >> value;
-    if (kind.empty() || key.empty() || value.empty() || (ls >> extra) || !ValidKey(key)) {
-      problem = "line " + std::to_string(lineNo) + " is not '<int|float> <key> <value>'";
-      break;
-    }
-    const char* first = value.data();
-    const char* last = value.data() + value.size();
-    if (kind == "int") {
-      int v = 0;
-      auto [p, ec] = std::from_chars(first, last, v);
-      if (ec != std::errc() || p != last) problem = "line " + std::to_string(lineNo) + ": bad integer '" + value + "'";
-      else parsed[key] = v;
-    } else if (kind == "float") {
-      float v = 0;
-      auto [p, ec] = std::from_chars(first, last, v);
-      if (ec != std::errc() || p != last || !std::isfinite(v))
-        problem = "line " + std::to_string(lineNo) + ": bad number '" + value + "'";
-      else parsed[key] = v;
-    } else {
-      problem = "line " + std::to_string(lineNo) + ": unknown kind '" + kind + "'";
-    }
+  PreferencesText parsed = ParsePreferences(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!parsed.problems.empty()) {
+    std::string problems;
+    for (size_t i = 0; i < parsed.problems.size() && i < 3; ++i)
+      problems += (i ? "; " : "") + parsed.problems[i];
+    if (parsed.problems.size() > 3)
+      problems += "; and " + std::to_string(parsed.problems.size() - 3) + " more";
+    const KeptCopy kept = KeepNumberedCopy(path, ".corrupt", kMaxCorruptCopies);
+    Log::Error("Preferences file " + path + " is damaged (" + problems + "); " +
+               (kept.ok ? "kept as " + kept.path : "could not keep a copy: " + kept.error) +
+               "; the other entries are kept");
   }
-  if (!problem.empty()) {
-    const FileResult kept = KeepAside(path, ".corrupt");
-    Log::Error("Preferences file " + path + " is corrupt (" + problem + "); " +
-               (kept.ok ? "kept as " + path + ".corrupt" : "could not keep a copy: " + kept.error) +
-               "; starting from defaults");
-    return;
-  }
-  Entries() = std::move(parsed);
+  Entries() = std::move(parsed.entries);
 }
 
 void Preferences::Persist() {
-  std::string text;
-  char buf[64];
-  for (const auto& [key, value] : Entries()) {
-    if (const int* i = std::get_if<int>(&value)) {
-      text += "int " + key + " " + std::to_string(*i) + "\n";
-    } else {
-      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(std::get<float>(value)));
-      text += "float " + key + " " + buf + "\n";
-    }
-  }
-  const FileResult r = WriteFileAtomic(FilePath(), text);
+  // Another running copy owns the folder.
+  if (!DataFolder::WritesAllowed()) return;
+  const FileResult r = WriteFileAtomic(FilePath(), FormatPreferences(Entries()));
   if (!r.ok) Log::Error("Preferences: " + r.error);
 }
 

@@ -3,9 +3,23 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
+
+using PreferenceValue = std::variant<int, float>;
+
+struct PreferencesText {
+  std::map<std::string, PreferenceValue> entries;  // every well-formed line
+  std::vector<std::string> problems;               // one per dropped line, naming it
+};
+
+// Reads the file's text line by line; a damaged line is dropped alone.
+PreferencesText ParsePreferences(std::string_view text);
+// The file's text for `entries`, one line each, in key order.
+std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entries);
 
 // File format, one entry per line: "int <key> <value>" or "float <key> <value>".
 // Keys are printable ASCII without spaces. Every write replaces the file atomically.
@@ -26,7 +40,7 @@ class Preferences {
   static std::string FilePath();
 
  private:
-  using Value = std::variant<int, float>;
+  using Value = PreferenceValue;
   static std::map<std::string, Value>& Entries();
   static void EnsureLoaded();
   static void Persist();

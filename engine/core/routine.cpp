@@ -4,7 +4,18 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/component.h"
+
 namespace engine {
+namespace {
+
+// A step may run only while the component it belongs to is live.
+bool OwnerLive(Routine::Handle h) {
+  const Component* owner = h.promise().owner;
+  return !owner || owner->IsActiveAndEnabled();
+}
+
+}  // namespace
 
 void Routine::await_suspend(Handle caller) noexcept {
   RoutineState* state = caller.promise().state;
@@ -64,6 +75,7 @@ RoutineHandle Scheduler::Start(Component* host, Routine routine) {
   s->leaf = s->root.handle_;
   s->leaf.promise().state = s;
   states_.push_back(s);
+  if (!OwnerLive(s->leaf)) s->stopRequested = true;
   const uint32_t id = s->id;
   Drive(*s);
   Collect();
@@ -74,12 +86,16 @@ void Scheduler::Drive(RoutineState& s) {
   ++driving_;
   s.running = true;
   while (!s.stopRequested) {
+    if (s.descended && !OwnerLive(s.leaf)) {
+      s.stopRequested = true;
+      break;
+    }
     Routine::Handle h = s.leaf;
     s.wait = WaitKind::None;
     s.descended = false;
     h.resume();
     if (s.stopRequested) break;
-    if (s.descended) continue;  // run the awaited child now
+    if (s.descended) continue;  // run the awaited child now, if its owner is live
     if (h.done()) {
       Routine::Handle parent = h.promise().parent;
       if (!parent) {
@@ -120,10 +136,17 @@ void Scheduler::Stop(RoutineHandle handle) {
   }
 }
 
+bool Scheduler::ChainOwnedBy(const RoutineState& s, const Component* owner) {
+  for (Routine::Handle h = s.leaf; h; h = h.promise().parent) {
+    if (h.promise().owner == owner) return true;
+  }
+  return false;
+}
+
 void Scheduler::StopAllFor(const Component* host) {
   bool any = false;
   for (RoutineState* s : states_) {
-    if (s->host == host && !s->finished) {
+    if (!s->finished && !s->stopRequested && (s->host == host || ChainOwnedBy(*s, host))) {
       s->stopRequested = true;
       any = true;
     }
@@ -149,21 +172,34 @@ void Scheduler::ResumeDue() {
 }
 
 void Scheduler::Collect() {
-  // While a chain is on the stack its frames must stay; they are freed once it has suspended.
-  if (driving_ > 0 || collecting_) return;
+  if (collecting_) return;
   collecting_ = true;
-  size_t kept = 0;
-  for (size_t i = 0; i < states_.size(); ++i) {
-    RoutineState* s = states_[i];
-    if (s->finished || s->stopRequested) {
-      // Destroying the root frees the whole chain: each awaiting frame owns the child it awaits.
-      s->root = Routine();
-      free_.push_back(s);
-    } else {
-      states_[kept++] = s;
+  // A stopped chain is freed at once, so its clean-up runs before whatever stopped it goes on; only
+  // a chain on the stack keeps its frames until it has suspended. Destroying the root frees the
+  // whole chain: each awaiting frame owns the child it awaits. The clean-up may stop more.
+  for (bool freed = true; freed;) {
+    freed = false;
+    for (size_t i = 0; i < states_.size(); ++i) {
+      RoutineState* s = states_[i];
+      if ((s->finished || s->stopRequested) && !s->running && s->root.Valid()) {
+        Routine dead = std::move(s->root);
+        freed = true;
+      }
     }
   }
-  states_.resize(kept);
+  // The list itself is compacted only outside of a resume pass, which walks it by index.
+  if (driving_ == 0) {
+    size_t kept = 0;
+    for (size_t i = 0; i < states_.size(); ++i) {
+      RoutineState* s = states_[i];
+      if (s->finished || s->stopRequested) {
+        free_.push_back(s);
+      } else {
+        states_[kept++] = s;
+      }
+    }
+    states_.resize(kept);
+  }
   collecting_ = false;
 }
 

@@ -10,9 +10,11 @@
 // expression (g++ 12 frees it twice); build a named local and move it in.
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,13 @@ class Routine {
   struct promise_type {
     RoutineState* state = nullptr;
     std::coroutine_handle<promise_type> parent;
+    // The component whose member function this routine is; the chain ends when it goes.
+    const Component* owner = nullptr;
+
+    promise_type() = default;
+    template <class Self, class... Args>
+    requires std::derived_from<std::remove_cvref_t<Self>, Component>
+    explicit promise_type(Self& self, Args&...) noexcept : owner(&self) {}
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -138,6 +147,7 @@ class Scheduler {
 
  private:
   void Drive(RoutineState& state);
+  static bool ChainOwnedBy(const RoutineState& state, const Component* owner);
   RoutineState* Find(uint32_t id) const;
   void Collect();
 

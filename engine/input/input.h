@@ -17,7 +17,24 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : uint8_t { Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, F11, Backspace, Tab, Count };
+enum class Key : uint8_t {
+  Left,
+  Right,
+  Up,
+  Down,
+  W,
+  A,
+  S,
+  D,
+  Space,
+  Enter,
+  Escape,
+  F3,
+  F11,
+  Backspace,
+  Tab,
+  Count
+};
 
 // Filled by a backend (or a test script) before each Engine::Step; read by components through
 // the Input facade. Edges (down, up, began, ended) last exactly one frame.

@@ -76,7 +76,8 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"bad-json", R"({"levels": [)" + std::string(kGood) + ",", "not valid JSON: parse error at line"},
+      {"bad-json", R"({"levels": [)" + std::string(kGood) + ",",
+       "not valid JSON: parse error at line"},
       {"unknown-char", FileWithSecondLevel(Level(R"(["#=#", "ox=", "#=#"])")),
        "level 2: \"grid\" row 2, column 2: unknown slot character 'x'"},
       {"ragged", FileWithSecondLevel(Level(R"(["#=#", "o_", "#=#"])")),
@@ -93,7 +94,8 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
        "level 2: finish (1, 2) is '_', not a rail slot"},
       {"finish-not-top", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[2, 1]")),
        "level 2: finish (2, 1) is not in the top row (y = 2)"},
-      {"finish-off-board", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 3]")),
+      {"finish-off-board",
+       FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 3]")),
        "level 2: finish (1, 3) is off the 3 x 3 board"},
       {"one-mine", FileWithSecondLevel(Level(R"(["#=#", "o_M", "#=#"])")),
        "level 2: 1 mine 'M' at (2, 1); a level has no mines or exactly two"},
@@ -104,6 +106,10 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
        "level 2: unsolvable: no arrangement"},
       {"tunnel-bypassed", FileWithSecondLevel(Level(R"(["#=#", "M=M", "_=#"])")),
        "level 2: the optimal route does not run through the tunnel"},
+      {"duplicate-key", FileWithSecondLevel(R"({"maxMoves": 20, "maxMoves": 1, "music": "level-b",
+          "start": [1, 0], "finish": [1, 2], "grid": ["#=#", "o_=", "#=#"]})"),
+       "not valid JSON: key \"maxMoves\" appears twice in one object"},
+      {"deep", std::string(5000, '['), "not valid JSON: nested deeper than"},
   };
   for (const Case& c : cases) {
     const std::string path = Write(std::string(c.name) + ".json", c.text);
@@ -141,6 +147,9 @@ TEST_F(LevelsTool, SolvePrintsOptimumAndMoves) {
 TEST_F(LevelsTool, InspectPlaysMovesLikeSwipes) {
   const std::string level = R"({"maxMoves": 20, "music": "level-a", "start": [1, 0],
       "finish": [1, 2], "grid": ["#=#", "#_=", "#=#"]})";
+  const ToolRun twice = Tool({"inspect", "-", "--json"}, R"({"grid": ["o_="], )" + level.substr(1));
+  EXPECT_EQ(twice.code, 1);
+  EXPECT_THAT(twice.err, HasSubstr("<stdin>: not valid JSON: key \"grid\" appears twice"));
   const ToolRun run = Tool({"inspect", "-", "--moves", "RLR", "--json"}, level);
   ASSERT_EQ(run.code, 0) << run.err;
   const Json report = Json::parse(run.out);

@@ -43,27 +43,47 @@ TEST_F(PreferencesTest, RoundTripAcrossReloadsWithDefaults) {
   EXPECT_EQ(Preferences::GetInt("selectedTrain", 0), -3);
   EXPECT_EQ(Preferences::GetFloat("savedVolume", 1.0f), 0.1f);  // exact: written with 9 digits
   EXPECT_EQ(Preferences::GetInt("savedVolume", 7), 7);          // wrong kind reads the default
-  EXPECT_FALSE(std::filesystem::exists(Preferences::FilePath() + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename(), Preferences::kFileName) << "a temporary file is left behind";
 }
 
-TEST_F(PreferencesTest, CorruptFileIsReportedKeptAsideAndDefaultsUsed) {
-  const std::string bad = "int sl 1\nint selectedTrain banana\n";
-  ASSERT_TRUE(WriteFileAtomic(Preferences::FilePath(), bad).ok);
+// A damaged line costs only that entry; each different damaged file gets its own copy.
+TEST_F(PreferencesTest, DamagedLinesAreDroppedAloneAndEachDamagedFileIsKept) {
+  const std::string first = "int sl 1\nint selectedTrain banana\nfloat savedVolume 0\nnoise\n";
+  const std::string second = "int sl 1\nfloat savedVolume inf\n";
+  std::string error;
+  const auto kept = [&](const std::string& suffix) {
+    auto bytes = ReadFileBytes(Preferences::FilePath() + suffix, &error);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "(none: " + error + ")";
+  };
+  ASSERT_TRUE(WriteFileAtomic(Preferences::FilePath(), first).ok);
+  Preferences::Reload();
+  {
+    LogCapture log;
+    EXPECT_EQ(Preferences::GetInt("sl", 0), 1);
+    EXPECT_EQ(Preferences::GetFloat("savedVolume", 1.0f), 0.0f);
+    EXPECT_EQ(Preferences::GetInt("selectedTrain", 7), 7);
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_NE(log.Entries()[0].text.find("line 2"), std::string::npos) << log.Entries()[0].text;
+    EXPECT_NE(log.Entries()[0].text.find("line 4"), std::string::npos) << log.Entries()[0].text;
+    EXPECT_NE(log.Entries()[0].text.find("kept as " + Preferences::FilePath() + ".corrupt"),
+              std::string::npos);
+  }
+  EXPECT_EQ(kept(".corrupt"), first);
+  // The next write keeps the good entries and replaces the damaged file.
+  Preferences::SetInt("selectedTrain", 2);
+  EXPECT_EQ(kept(""), "float savedVolume 0\nint selectedTrain 2\nint sl 1\n");
+
+  ASSERT_TRUE(WriteFileAtomic(Preferences::FilePath(), second).ok);
   Preferences::Reload();
   LogCapture log;
-  EXPECT_EQ(Preferences::GetInt("sl", 0), 0);
-  ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
-  EXPECT_NE(log.Entries()[0].text.find("line 2"), std::string::npos);
-  std::string error;
-  auto kept = ReadFileBytes(Preferences::FilePath() + ".corrupt", &error);
-  ASSERT_TRUE(kept) << error;
-  EXPECT_EQ(std::string(kept->begin(), kept->end()), bad);
-  // The next write replaces the broken file; the copy aside stays as it was.
-  Preferences::SetInt("sl", 1);
-  Preferences::Reload();
   EXPECT_EQ(Preferences::GetInt("sl", 0), 1);
-  kept = ReadFileBytes(Preferences::FilePath() + ".corrupt", &error);
-  EXPECT_EQ(std::string(kept->begin(), kept->end()), bad);
+  ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_NE(log.Entries()[0].text.find("kept as " + Preferences::FilePath() + ".corrupt.1"),
+            std::string::npos)
+      << log.Entries()[0].text;
+  EXPECT_EQ(kept(".corrupt"), first);
+  EXPECT_EQ(kept(".corrupt.1"), second);
 }
 
 }  // namespace

@@ -42,6 +42,16 @@ class Host : public Component {
     marks.push_back(Time::frameCount());
   }
 
+  // Awaits a routine that belongs to another component.
+  Routine Awaits(Host* other) {
+    co_await other->Forever();
+    marks.push_back(-2);  // never reached while the other one runs
+  }
+  Routine Awaits2(Host* other) {
+    co_await Inner();
+    co_await other->Forever();
+  }
+
   Routine Forever() {
     for (;;) {
       marks.push_back(Time::frameCount());
@@ -120,6 +130,44 @@ TEST_F(RoutineTest, RoutineEndsWhenHostIsDestroyed) {
   EXPECT_FALSE(engine.Routines().IsRunning(h));
   run.Steps(5);
   EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+}
+
+// The chain dies with the owner of any of its frames, not only with the component hosting it,
+// and the caller never resumes after a step whose owner is gone.
+TEST_F(RoutineTest, AChainEndsWithTheOwnerOfAnyOfItsFrames) {
+  struct Case {
+    const char* name;
+    void (*end)(Host&);
+  };
+  const Case cases[] = {
+      {"deactivated", [](Host& h) { h.node().SetActive(false); }},
+      {"disabled", [](Host& h) { h.SetEnabled(false); }},
+      {"destroyed", [](Host& h) { h.node().Destroy(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host* other = engine.ActiveScene().CreateNode("other")->AddComponent<Host>();
+    run.Step();
+    host->marks.clear();
+    RoutineHandle h = host->StartRoutine(host->Awaits(other));
+    run.Steps(2);
+    ASSERT_TRUE(engine.Routines().IsRunning(h));
+    EXPECT_EQ(other->marks.size(), 3u);
+    c.end(*other);
+    run.Steps(3);
+    EXPECT_FALSE(engine.Routines().IsRunning(h));
+    EXPECT_TRUE(host->marks.empty());
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+  }
+  // A step whose owner is already inactive when it is reached ends the chain there.
+  Host* idle = engine.ActiveScene().CreateNode("idle")->AddComponent<Host>();
+  run.Step();
+  idle->node().SetActive(false);
+  RoutineHandle h = host->StartRoutine(host->Awaits2(idle));
+  run.Steps(5);
+  EXPECT_FALSE(engine.Routines().IsRunning(h));
+  EXPECT_EQ(host->marks.size(), 1u);  // the step before it ran to its end
+  EXPECT_TRUE(idle->marks.empty());
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ TEST_F(HudTest, FrameRateOverlaySettlesAndColoursByRate) {
   overlay->ToggleFpsCounter();
   overlay->ToggleFpsCounter();
   EXPECT_TRUE(overlay->fpsText->node().ActiveSelf());
+  // F3 is the toggle's key.
+  run.PressKey(engine::Key::F3);
+  run.Step();
+  EXPECT_FALSE(overlay->fpsText->node().ActiveSelf());
+  run.PressKey(engine::Key::F3);
+  run.Step();
+  EXPECT_TRUE(overlay->fpsText->node().ActiveSelf());
 }
 
 TEST_F(HudTest, FrameRateOverlayRemovesItselfInReleaseBuilds) {

@@ -178,7 +178,7 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     StartGame(GameLevels().LevelsCount() - 1);
     CheckAllLabels("game");
     auto* moves =
-        engine.ActiveScene().Find("Canvas/GamePanel/MovesCounter")->GetComponent<MovesCounter>();
+        engine.ActiveScene().Find("Canvas/MovesCounter")->GetComponent<MovesCounter>();
     ASSERT_NE(moves, nullptr);
     for (int uses : {1, 0}) {
       moves->extraMovesUsesLeft = uses;

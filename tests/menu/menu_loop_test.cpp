@@ -1,6 +1,8 @@
 // The whole loop: menu, shop, level selector, a solved level in the game scene, back, continue.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "board/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/text.h"
@@ -83,6 +85,13 @@ TEST_F(MenuLoopTest, BuyPickSolveReturnAndContinue) {
   EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(8));  // the furthest unlocked level
   EXPECT_EQ(Vehicle(), "Locomotive");
   run.Step();
+}
+
+TEST_F(MenuLoopTest, AVideoRewardStopsAtTheMoneyLimit) {
+  WriteSave(Progress(std::numeric_limits<int32_t>::max() - 3, {1, 0, 0}, 0, {1}, {}));
+  StartMenu();
+  Menu().RewardedAdCompleted();
+  EXPECT_EQ(Record().money, std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace

@@ -273,6 +273,26 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   EXPECT_EQ(Slot(0).levelText->text, "level 11");
 }
 
+// A save whose marks run past the last level (one from a longer level list) opens no level that
+// does not exist: the padding slots stay locked and a press starts nothing.
+TEST_F(LevelSelectorTest, PaddingSlotsStayLockedWhateverTheSaveMarks) {
+  UseLevels(25);
+  Save s = Progress(0, {1, 0, 0}, 0, {});
+  s.levelOpen = MakeIntArray(std::vector<int32_t>(30, 1));
+  s.totalStars = MakeIntArray(std::vector<int32_t>(30, 3));
+  WriteSave(s);
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/LevelsButton");
+  NextPage();
+  NextPage();
+  EXPECT_FALSE(Locked(Slot(4)));  // level 25, the last one
+  for (size_t i = 5; i < 10; ++i) EXPECT_TRUE(Locked(Slot(i))) << i;
+  Tap(&Slot(7).node());
+  run.Steps(5);
+  EXPECT_EQ(engine.ActiveScene().Name(), "Menu");
+  EXPECT_FALSE(engine::Preferences::HasKey(kPickedLevelKey));
+}
+
 TEST_F(LevelSelectorTest, TwentyLevelsMakeTwoPages) {
   UseLevels(20);
   StartMenu();
@@ -370,7 +390,7 @@ TEST_F(RewardedVideoTest, ClosingEarlyPaysNothingAndTwoRewardsPayTwice) {
   EXPECT_EQ(Record().money, 10);
 }
 
-TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopHidesTheButtonUntilOneIs) {
+TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopShowsTheButtonOnceOneIs) {
   StartMenu();  // the stand-in needs a couple of seconds after initialisation
   engine::LogCapture log;
   Tap(kAdButton);
@@ -378,10 +398,14 @@ TEST_F(RewardedVideoTest, NoVideoReadyOnlyWarnsAndTheShopHidesTheButtonUntilOneI
   EXPECT_FALSE(Ads().IsShowing());
   OpenShop();
   EXPECT_FALSE(Shown(kAdButton));
-  Tap("MenuCanvas/ShopUI/BackButton");
   run.RunSeconds(Ads().Script().readySeconds + 0.1);
-  OpenShop();
-  EXPECT_TRUE(Shown(kAdButton));
+  EXPECT_TRUE(Shown(kAdButton));  // while the shop stays open
+  Tap(kAdButton);
+  ASSERT_TRUE(Ads().IsShowing());
+  TapClose();
+  EXPECT_FALSE(Shown(kAdButton));  // the next video is not ready yet
+  Tap("MenuCanvas/ShopUI/BackButton");
+  EXPECT_TRUE(Shown(kAdButton));  // the main screen keeps it, as on arrival
 }
 
 TEST_F(RewardedVideoTest, TheWrapperOfTheFirstVisitStaysInChargeAfterAGameAndBack) {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -90,18 +92,50 @@ TEST_F(MusicManagerTest, RepeatedAndMidFadeRequests) {
   EXPECT_FALSE(music->activeMusicSource);
   EXPECT_FALSE(music->aud[0]->IsPlaying());
 
-  // During a fade to the menu, asking for the track the outgoing player still holds changes only
-  // the current clip; the fade to the menu runs on to its end.
+  // During a fade to the menu, asking for the track the outgoing player still holds turns the
+  // fade round from where it stands: no jump in either volume, and that track is the one left.
   music->BlendToMusic(menu, false);
-  const engine::RoutineHandle toMenu = music->musicTransition;
-  run.Steps(3);
+  run.Steps(5);
+  const float menuAt = Volume(0), levelAt = Volume(1);
   music->BlendToMusic(levelB, false);
   EXPECT_EQ(music->currentClip, levelB);
-  EXPECT_EQ(music->musicTransition, toMenu);
-  EXPECT_EQ(music->aud[0]->Clip(), menu);
-  run.Steps(18);
-  EXPECT_TRUE(music->activeMusicSource);
-  EXPECT_EQ(Volume(0), 1.0f);
+  run.Step();
+  EXPECT_NEAR(Volume(0), menuAt - 0.05f, 1e-6f);
+  EXPECT_NEAR(Volume(1), levelAt + 0.05f, 1e-6f);
+  run.Steps(30);
+  EXPECT_FALSE(music->musicTransition);
+  EXPECT_TRUE(music->aud[1]->IsPlaying());
+  EXPECT_EQ(music->aud[1]->Clip(), levelB);
+  EXPECT_EQ(Volume(1), 1.0f);
+  EXPECT_FALSE(music->aud[0]->IsPlaying());
+}
+
+// Whatever the order and timing of the requests, the track asked for last is the one playing,
+// alone and at full volume, once the fades are over.
+TEST_F(MusicManagerTest, TheLastRequestWinsWhateverTheTiming) {
+  const std::vector<std::vector<std::pair<engine::ClipPtr, int>>> scripts = {
+      {{menu, 21}, {levelA, 3}, {menu, 0}},
+      {{menu, 21}, {levelA, 10}, {menu, 4}, {levelA, 0}},
+      {{menu, 2}, {levelA, 2}, {levelB, 2}, {menu, 0}},
+      {{menu, 21}, {levelA, 19}, {menu, 1}, {levelA, 1}, {menu, 0}},
+  };
+  for (size_t k = 0; k < scripts.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (const auto& [clip, wait] : scripts[k]) {
+      music->BlendToMusic(clip, false);
+      run.Steps(wait);
+    }
+    run.Steps(45);
+    const engine::ClipPtr last = scripts[k].back().first;
+    int playing = 0;
+    for (engine::AudioPlayer* p : music->aud) {
+      if (!p->IsPlaying()) continue;
+      ++playing;
+      EXPECT_EQ(p->Clip(), last);
+      EXPECT_EQ(p->Volume(), 1.0f);
+    }
+    EXPECT_EQ(playing, 1);  // each script starts where the one before left off
+  }
 }
 
 TEST_F(MusicManagerTest, VolumeAtOrBelowATenthPausesAndAboveItPlays) {

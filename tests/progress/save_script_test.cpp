@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -49,6 +52,14 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   auto bytes = engine::ReadFileBytes(path, &error);
   EXPECT_TRUE(bytes) << error;
   return bytes.value_or(std::vector<uint8_t>{});
+}
+
+// Whether any line at `level` holds `part`.
+bool Mentions(const engine::LogCapture& log, LogLevel level, const std::string& part) {
+  for (const auto& e : log.Entries()) {
+    if (e.level == level && e.text.find(part) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -153,14 +164,14 @@ TEST_F(SaveScriptTest, SaveComponentStartsBeforeTheRecordsReaders) {
   EXPECT_EQ(reader->moneyAtStart, 77);
 }
 
-TEST_F(SaveScriptTest, LoadTakesTheFilesArraysWhateverTheirLengthsAndKeepsSharing) {
+TEST_F(SaveScriptTest, LoadTakesTheFilesArraysWhateverTheirLengthsButNeverShared) {
   const IntArray shared = MakeIntArray({1, 1});
   Save stored;
   stored.sMoney = -3;  // negative values come back as written
-  stored.sTrains = MakeIntArray({1});
+  stored.sTrains = shared;
   stored.sTrain = 0;
   stored.levelIndex = 7;
-  stored.totalStars = shared;  // shorter than authored, and shared with levelOpen
+  stored.totalStars = shared;  // shorter than authored, and one array for three members
   stored.levelOpen = shared;
   ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
 
@@ -168,22 +179,18 @@ TEST_F(SaveScriptTest, LoadTakesTheFilesArraysWhateverTheirLengthsAndKeepsSharin
   Scene s = Start(engine);
   EXPECT_EQ(s.data->money, -3);
   EXPECT_EQ(s.data->selectedLevel, 7);
-  EXPECT_EQ(*s.data->trainsList, (std::vector<int32_t>{1}));
-  EXPECT_EQ(s.data->totalStars, s.data->levelOpen);
-  // The record's own arrays are replaced by the file's, not filled from them.
   EXPECT_EQ(s.data->totalStars->size(), 2u);
 
-  // Guarded access past the short arrays, then the sharing survives a save and a load.
-  EXPECT_EQ(s.data->GetTrain(2), 0);
+  // Stars written for one level must not unlock levels or take away a vehicle.
   EXPECT_EQ(s.data->GetStars(s.data->selectedLevel), 0);
   EXPECT_TRUE(s.data->SetStars(s.data->selectedLevel, 3));
-  EXPECT_EQ(*s.data->levelOpen, (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 3}));
+  EXPECT_TRUE(s.data->SetStars(0, 3));
+  EXPECT_EQ(*s.data->levelOpen, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(*s.data->trainsList, (std::vector<int32_t>{1, 1}));
   s.script->SaveData();
-  s.data->totalStars = nullptr;
   s.script->LoadData();
-  ASSERT_NE(s.data->totalStars, nullptr);
-  EXPECT_EQ(s.data->totalStars, s.data->levelOpen);
-  EXPECT_EQ(s.data->GetStars(7), 3);
+  EXPECT_EQ(*s.data->totalStars, (std::vector<int32_t>{3, 1, 0, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(*s.data->levelOpen, (std::vector<int32_t>{1, 1}));
 
   // Longer than authored: kept whole.
   stored.totalStars = MakeIntArray(std::vector<int32_t>(40, 2));
@@ -193,6 +200,25 @@ TEST_F(SaveScriptTest, LoadTakesTheFilesArraysWhateverTheirLengthsAndKeepsSharin
   EXPECT_EQ(s.data->totalStars->size(), 40u);
   EXPECT_EQ(s.data->levelOpen, nullptr);
   EXPECT_EQ(s.data->GetLevelOpen(0), 0);
+}
+
+TEST_F(SaveScriptTest, StarsAndUnlockMarksOutOfRangeAreBroughtIntoRangeWithAWarning) {
+  Save stored;
+  stored.sMoney = std::numeric_limits<int32_t>::min();
+  stored.totalStars = MakeIntArray({3, 4, -1, std::numeric_limits<int32_t>::max(), 0});
+  stored.levelOpen = MakeIntArray({1, 2, -5, 0});
+  stored.sTrains = MakeIntArray({1, 7});
+  ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
+  engine::Engine engine;
+  engine::LogCapture log;
+  Scene s = Start(engine);
+  EXPECT_EQ(*s.data->totalStars, (std::vector<int32_t>{3, 3, 0, 3, 0}));
+  EXPECT_EQ(*s.data->levelOpen, (std::vector<int32_t>{1, 0, 0, 0}));  // locked, as they were shown
+  EXPECT_EQ(*s.data->trainsList, (std::vector<int32_t>{1, 7}));  // not owned, as any value but 1
+  EXPECT_EQ(s.data->money, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+  EXPECT_TRUE(Mentions(log, LogLevel::Warning, "3 stars"));
+  EXPECT_TRUE(Mentions(log, LogLevel::Warning, "2 unlock marks"));
 }
 
 TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) {
@@ -231,6 +257,131 @@ TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) 
     ASSERT_EQ(ReadSaveFile(SavePath()).status, SaveFileResult::Status::Loaded);
     EXPECT_EQ(ReadBytes(kept), badFiles[i]);
   }
+}
+
+// With no room for another copy the damaged file is the only trace of the player's progress: it
+// stays as it is, and this run's progress goes to a file beside it, which the next start reads.
+TEST_F(SaveScriptTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverReplaced) {
+  const std::vector<uint8_t> damaged = {0, 1, 2, 3};
+  WriteBytes(SavePath(), damaged);
+  for (int n = 0; n < 10; ++n)
+    WriteBytes(SavePath() + ".corrupt" + (n ? "." + std::to_string(n) : ""),
+               {9, static_cast<uint8_t>(n)});
+  const std::string recovered = dir_ + "/gameData-recovered.sv";
+  {
+    engine::Engine engine;
+    engine::LogCapture log;
+    Scene s = Start(engine);
+    EXPECT_TRUE(Mentions(log, LogLevel::Error, "10 earlier copies are kept already"));
+    EXPECT_EQ(s.script->savePath, recovered);
+    s.data->money = 500;
+    s.script->SaveData();
+  }
+  EXPECT_EQ(ReadBytes(SavePath()), damaged);
+  ASSERT_EQ(ReadSaveFile(recovered).status, SaveFileResult::Status::Loaded);
+
+  engine::Engine engine;
+  Scene s = Start(engine);
+  EXPECT_EQ(s.data->money, 500);
+  EXPECT_EQ(ReadBytes(SavePath()), damaged);
+}
+
+// A save the player's account may not read: the same, through the file's permissions. Root reads
+// everything, so as root the game runs in a child that has become "nobody".
+TEST_F(SaveScriptTest, ASaveThePlayerMayNotReadIsNeverReplaced) {
+  Save stored;
+  stored.sMoney = 500;
+  stored.totalStars = MakeIntArray({3, 3, 3});
+  ASSERT_TRUE(WriteSaveFile(SavePath(), stored).ok);
+  const std::vector<uint8_t> before = ReadBytes(SavePath());
+  ASSERT_EQ(::chmod(SavePath().c_str(), 0), 0);
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    {
+      engine::Engine engine;
+      Scene s = Start(engine);
+      s.data->money = 7;
+      s.script->SaveData();
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(::chmod(SavePath().c_str(), 0644), 0);
+  EXPECT_EQ(ReadBytes(SavePath()), before);
+  const SaveFileResult recovered = ReadSaveFile(dir_ + "/gameData-recovered.sv");
+  ASSERT_EQ(recovered.status, SaveFileResult::Status::Loaded) << recovered.error;
+  EXPECT_EQ(recovered.save->sMoney, 7);
+}
+
+// Neither a folder, a pipe nor an oversized file where the save belongs is read as "no save", and
+// none of them is replaced.
+TEST_F(SaveScriptTest, WhatIsNotASaveFileIsNamedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); },
+       "is a folder"},
+      {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "not a regular file"},
+      {"oversized",
+       [](const std::string& p) {
+         Save big;
+         big.totalStars = MakeIntArray(std::vector<int32_t>(300000, 3));
+         ASSERT_TRUE(engine::WriteFileAtomic(p, EncodeSave(big)).ok);
+       },
+       "more than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(SavePath());
+    c.make(SavePath());
+    const auto before = fs::status(SavePath()).type();
+    const auto size = fs::is_regular_file(SavePath()) ? fs::file_size(SavePath()) : 0;
+    engine::Engine engine;
+    engine::LogCapture log;
+    Scene s = Start(engine);
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "No existing save."));
+    EXPECT_TRUE(Mentions(log, LogLevel::Error, c.message))
+        << (log.Entries().empty() ? "" : log.Entries()[0].text);
+    ExpectAuthored(*s.data);
+    s.script->SaveData();
+    EXPECT_EQ(fs::status(SavePath()).type(), before);
+    if (size) {
+      EXPECT_EQ(fs::file_size(SavePath() + ".corrupt"), size) << "the refused file is kept aside";
+    }
+  }
+}
+
+// A save file that is a link: the link stays, and its target takes the progress.
+TEST_F(SaveScriptTest, ALinkedSaveIsWrittenThroughTheLink) {
+  fs::create_directories(dir_ + "/elsewhere");
+  const std::string target = dir_ + "/elsewhere/real.sv";
+  Save stored;
+  stored.sMoney = 3;
+  ASSERT_TRUE(WriteSaveFile(target, stored).ok);
+  fs::create_symlink("elsewhere/real.sv", SavePath());
+  engine::Engine engine;
+  Scene s = Start(engine);
+  EXPECT_EQ(s.data->money, 3);
+  s.data->money = 40;
+  s.script->SaveData();
+  EXPECT_TRUE(fs::is_symlink(SavePath()));
+  const SaveFileResult file = ReadSaveFile(target);
+  ASSERT_EQ(file.status, SaveFileResult::Status::Loaded) << file.error;
+  EXPECT_EQ(file.save->sMoney, 40);
+  for (const auto& entry : fs::directory_iterator(dir_ + "/elsewhere"))
+    EXPECT_EQ(entry.path().filename(), "real.sv") << "a temporary file is left behind";
 }
 
 TEST_F(SaveScriptTest, FailedWriteIsLoggedAfterThePreferenceIsStored) {

@@ -1,5 +1,7 @@
 // railslide-save as a program: the JSON it prints, the files it writes, the input it refuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +112,23 @@ TEST_F(SaveToolTest, BadInputGivesAMessageAndExitCodeOneAndLeavesTheFile) {
       {R"({"sMoney":7,"sTrains":"1,0","sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null})",
        "member \"sTrains\" must be an array"},
   };
+  const std::string members =
+      R"("sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null})";
+  const std::string deep(70000, '[');
+  const std::string longLine = R"({"sMoney":")" + std::string(1 << 19, 'x') + "\"," + members;
+  const std::vector<std::pair<std::string, std::string>> hostile = {
+      {R"({"sMoney":1e400,)" + members, "sMoney"},
+      {deep, "nest"},
+      {longLine, "sMoney"},
+  };
+  for (const auto& [json, message] : hostile) {
+    SCOPED_TRACE(json.substr(0, 40));
+    const ToolRun r = Tool("write " + file, json);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 400u);
+    EXPECT_EQ(Slurp(file), before);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     const ToolRun r = Tool("write " + file, c.json);
@@ -128,6 +147,44 @@ TEST_F(SaveToolTest, BadInputGivesAMessageAndExitCodeOneAndLeavesTheFile) {
   r = Tool("dump " + PathOf("absent.sv"));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no such file"), std::string::npos) << r.err;
+}
+
+TEST_F(SaveToolTest, WriteRefusesWhileTheGameHoldsTheFolder) {
+  const std::string file = PathOf("gameData.sv");
+  ASSERT_EQ(Tool("write " + file, kWorkedExampleJson).exitCode, 0);
+  const std::string before = Slurp(file);
+  const int held = ::open(PathOf("railslide.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string other =
+      R"({"sMoney":1,"sTrains":null,"sTrain":0,"levelIndex":0,"totalStars":null,"levelOpen":null})";
+  const ToolRun r = Tool("write " + file, other);
+  ::close(held);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the game is running"), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(file), before);
+  EXPECT_EQ(Tool("write " + file, other).exitCode, 0);
+}
+
+// Far past any real save: the game would rewrite it at every save, so neither side takes it.
+TEST_F(SaveToolTest, SavesOverOneMebibyteAreRefused) {
+  const std::string file = PathOf("gameData.sv");
+  Save big;
+  big.totalStars = MakeIntArray(std::vector<int32_t>(300000, 3));
+  ASSERT_TRUE(engine::WriteFileAtomic(file, EncodeSave(big)).ok);
+  ToolRun r = Tool("dump " + file);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("more than 1 MiB"), std::string::npos) << r.err;
+
+  std::string json =
+      R"({"sMoney":0,"sTrains":null,"sTrain":0,"levelIndex":0,"levelOpen":null,"totalStars":[0)";
+  for (int i = 0; i < 300000; ++i) json += ",3";
+  json += "]}";
+  fs::remove(file);
+  r = Tool("write " + file, json);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("more than 1 MiB"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace

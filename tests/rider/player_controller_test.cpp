@@ -314,13 +314,55 @@ TEST_F(RiderTest, TouchingAMarkerSwitchesItOffAndOtherVolumesAreIgnored) {
   EXPECT_TRUE(other->ActiveSelf());
 }
 
-TEST_F(RiderTest, ARiderDestroyedDuringAnAwaitedDriveEndsItAndStopsTheSound) {
+TEST_F(RiderTest, ARiderDestroyedDuringAnAwaitedDriveEndsTheCallersSequenceAndStopsTheSound) {
   Drive({{0, 0, 6}});
   run.Steps(2);
   rider->node().Destroy();
   run.Steps(12);
-  EXPECT_GE(host->endedAt, 0);  // the caller goes on
+  EXPECT_EQ(host->endedAt, -1);  // nothing is left for the caller to go on with
   EXPECT_EQ(DriveSoundsPlaying(), 0);
+  EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+}
+
+// A closing drive started while the lead-in still runs takes over from where the rider stands:
+// no second tween pulls it off the rails, one drive sound plays, and the heading keeps turning.
+TEST_F(RiderTest, ADriveStartedDuringTheLeadInTakesOverWithoutAJump) {
+  run.SetDt(0.05);
+  InFrame([] { PlayerController::Initialize({{0, 0, 0}, {0, 0, 3}}); });  // 0.5 s at speed 6
+  run.Steps(3);
+  const Vec3 from = Position();
+  ASSERT_GT(from.z, 0.5f);
+  ASSERT_LT(from.z, 2.5f);
+  Drive({{0, 0, 3}, {4, 0, 3}});
+  float longest = glm::distance(from, Position());
+  for (int i = 0; i < 40 && host->endedAt < 0; ++i) {
+    const Vec3 before = Position();
+    run.Step();
+    longest = std::max(longest, glm::distance(before, Position()));
+    EXPECT_LE(DriveSoundsPlaying(), 1);
+  }
+  EXPECT_GE(host->endedAt, 0);
+  EXPECT_LE(longest, 6 * 0.05f + 1e-4f);
+  ExpectNear(Position(), {4, 0, 3});
+  ExpectNear(rider->node().Forward(), {1, 0, 0}, 1e-2f);
+}
+
+// Coming out of a tunnel the rider faces along the track at once, and the trail does not span
+// the jump between the two mouths.
+TEST_F(RiderTest, LeavingATunnelFacesAlongTheTrackAndBreaksTheTrail) {
+  run.SetDt(0.05);
+  rider->node().SetPosition({0, 0, 0});
+  DriveThroughMine({{0, 0, 1}}, {{5, 0, 1}, {5, 0, 3}});
+  for (int i = 0; i < 60 && host->endedAt < 0; ++i) {
+    run.Step();
+    if (Position().x < 4.9f) continue;
+    // From the jump on: heading north (+z), never back towards the mouth it came from.
+    EXPECT_GT(rider->node().Forward().z, 0.99f) << "frame " << i;
+    float westmost = 5;
+    for (const auto& p : trail->Points()) westmost = std::min(westmost, p.position.x);
+    EXPECT_GT(westmost, 4.9f) << "frame " << i;
+  }
+  EXPECT_GE(host->endedAt, 0);
 }
 
 TEST_F(RiderTest, ADriveCutShortByItsHostStopsTheSoundAndTheHeading) {

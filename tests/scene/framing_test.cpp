@@ -39,6 +39,7 @@ class FramingTest : public testing::GameFixture {
     std::vector<engine::ScreenRect> out;
     std::vector<engine::RectTransform*> rects;
     UIController::Instance()->gamePanel->GetComponentsInChildren(rects, false);
+    engine.ActiveScene().Find("Canvas/Money")->GetComponentsInChildren(rects, false);
     for (engine::RectTransform* r : rects) {
       const engine::Node& n = r->node();
       if (!n.ActiveInHierarchy()) continue;

@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
 #include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
+#include "content/save_notice_banner.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -20,15 +21,25 @@
 #include "engine/framework/object_pool.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
+#include "menu/currency_particles_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
+#include "progress/level_data.h"
+#include "progress/preference_keys.h"
 #include "progress/save_file.h"
+#include "progress/save_notices.h"
+#include "progress/save_script.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -68,7 +79,20 @@ class GameSceneTest : public testing::GameFixture {
     EXPECT_EQ(solved.status, SolveStatus::Solved) << solved.message;
     return solved.moves;
   }
-
+  void Tap(const char* path) {
+    engine::Node* n = engine.ActiveScene().Find(path);
+    ASSERT_NE(n, nullptr) << path;
+    ASSERT_TRUE(n->ActiveInHierarchy()) << path;
+    run.Tap(n->GetComponent<engine::RectTransform>()->GetScreenRect().Center());
+  }
+  // Uses up the allowance without solving, one tile shaken back and forth.
+  void Fail() {
+    const GridPos first = HarmlessMove();
+    const int32_t allowance = Board().currentLevel->maxMoves;
+    for (int32_t i = 0; i < allowance; ++i) Play(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
+    run.Steps(2);
+  }
+  LevelData& Record() { return *SceneRecord(); }
 };
 
 TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
@@ -111,6 +135,22 @@ TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   EXPECT_EQ(saved.save->sMoney, 3);
   ASSERT_TRUE(saved.save->totalStars);
   EXPECT_EQ((*saved.save->totalStars)[0], 3);
+  // The level now played is unlocked on disk already: quitting here loses nothing.
+  EXPECT_EQ(ReadAt(saved.save->levelOpen, 1), 1);
+  EXPECT_EQ(saved.save->levelIndex, 1);
+}
+
+// Money stops at the 32-bit limits, whatever a stored record or a star result adds or takes.
+TEST_F(GameSceneTest, AWinNeverWrapsMoneyRound) {
+  Save stored;
+  stored.sMoney = std::numeric_limits<int32_t>::max() - 1;
+  stored.levelOpen = MakeIntArray({1});
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(WriteSaveFile((dir / "gameData.sv").string(), stored).ok);
+  Start();
+  for (const GridPos& m : Solution()) Play(m);
+  EXPECT_EQ(Board().movesCounter->earnedStars, 3);
+  EXPECT_EQ(Board().saveScript->levelData->money, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(GameSceneTest, ADragOfMoreThanFiftyPixelsMovesATileAndCountsIt) {
@@ -165,6 +205,224 @@ TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
   EXPECT_EQ(music->currentClip, track);
   EXPECT_EQ(music->aud[0]->Clip(), track);
   EXPECT_TRUE(music->aud[0]->IsPlaying());
+}
+
+// A save the game cannot keep and a save that fails both reach the player, each once, on the HUD.
+TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
+  SaveNotices::Reset();
+  std::filesystem::create_directories(dir / "gameData.sv");  // a folder where the save belongs
+  Start();
+  engine::Node* strip = engine.ActiveScene().Find("Canvas/SaveNotice/Strip");
+  ASSERT_NE(strip, nullptr);
+  const auto shown = [&] {
+    return strip->ActiveInHierarchy() ? engine.ActiveScene()
+                                            .Find("Canvas/SaveNotice/Strip/NoticeText")
+                                            ->GetComponent<engine::Text>()
+                                            ->text
+                                      : std::string();
+  };
+  EXPECT_EQ(shown(), "Save can't be read or copied: progress now goes to gameData-recovered.sv");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "gameData.sv"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "gameData-recovered.sv"));
+
+  Board().saveScript->savePath = (dir / "missing" / "gameData.sv").string();
+  Board().saveScript->SaveData();
+  run.RunSeconds(SaveNoticeBanner::kSecondsShown + 0.5);
+  EXPECT_EQ(shown(), kSaveFailedNotice);
+  Board().saveScript->SaveData();  // fails again: no second notice
+  run.RunSeconds(SaveNoticeBanner::kSecondsShown + 0.5);
+  EXPECT_EQ(shown(), "");
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+// A failure leaves the star record alone, so a replay is paid only for what it improves.
+TEST_F(GameSceneTest, AFailedAttemptKeepsTheRecordAndAReplayPaysOnlyAnImprovement) {
+  Start();
+  const std::vector<GridPos> moves = Solution();
+  for (const GridPos& m : moves) Play(m);
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
+  ASSERT_EQ(Record().money, 3);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    StartGame(0);
+    Fail();
+    ASSERT_TRUE(Board().movesCounter->win1->ActiveInHierarchy());
+    EXPECT_EQ(Record().GetStars(0), 3);
+    EXPECT_EQ(Board().currentLevel->totalStars, 3);
+    Board().movesCounter->RestartLevel();
+    run.Steps(2);
+    for (const GridPos& m : moves) Play(m);
+    ASSERT_TRUE(Board().movesCounter->showUI);
+    EXPECT_EQ(Board().movesCounter->earnedStars, 0);
+    EXPECT_EQ(Record().money, 3);
+  }
+  const SaveFileResult saved = ReadSaveFile((dir / "gameData.sv").string());
+  ASSERT_TRUE(saved.save) << saved.error;
+  EXPECT_EQ(saved.save->sMoney, 3);
+  EXPECT_EQ((*saved.save->totalStars)[0], 3);
+}
+
+// The slide that uses the last allowed move and solves the board is a solve from its first frame
+// to its last: the failure message never shows.
+TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
+  Level& level = GameLevels().GetLevel(0);
+  Start();
+  const std::vector<GridPos> moves = Solution();
+  level.maxMoves = static_cast<int32_t>(moves.size());
+  MovesCounter& counter = *Board().movesCounter;
+  for (size_t i = 0; i + 1 < moves.size(); ++i) Play(moves[i]);
+  const engine::Vec2 from{270, 480};
+  const GridPos d = moves.back();
+  run.MouseDrag(from, from + 90.0f * engine::Vec2(static_cast<float>(d.x), static_cast<float>(d.y)),
+                3);
+  for (int i = 0; i < 40; ++i) {
+    run.Step();
+    EXPECT_FALSE(counter.win1->ActiveSelf()) << "frame " << i;
+    EXPECT_NE(counter.resultText->text, "Too many moves, try again or get 5 more moves!")
+        << "frame " << i;
+  }
+  ASSERT_TRUE(counter.showUI);
+  EXPECT_EQ(counter.stars, 1);
+  EXPECT_EQ(Record().GetStars(0), 1);
+  EXPECT_EQ(Record().money, 1);
+}
+
+// The result window's NEXT acts on the next frame even though the closing has hidden the game
+// panel, and the currency icons fly to a counter the player can see.
+TEST_F(GameSceneTest, TheResultWindowAnswersAtOnceAndTheMoneyCounterStaysInSight) {
+  Start();
+  for (const GridPos& m : Solution()) Play(m);
+  MovesCounter& counter = *Board().movesCounter;
+  ASSERT_TRUE(run.RunUntil([&] { return counter.window->ActiveSelf(); }, 30 * 30));
+  run.Step();
+  UIController& hud = *UIController::Instance();
+  std::vector<CurrencyParticleBehaviour*> icons;
+  engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(icons, true);
+  ASSERT_FALSE(icons.empty());
+  EXPECT_TRUE(hud.currentMoneyText->node().ActiveInHierarchy());
+  EXPECT_TRUE(hud.endCurrencyTransform->ActiveInHierarchy());
+  EXPECT_EQ(hud.currentMoneyText->text, "3");
+  Tap("Canvas/ResultWindow/Completed/Next");
+  run.Steps(2);
+  EXPECT_FALSE(counter.window->ActiveSelf());
+}
+
+// A level that is dealt solved, reached by the automatic advance, is rated on its own moves (none).
+TEST_F(GameSceneTest, ALevelDealtSolvedAfterAnAdvanceIsRatedOnItsOwnMoves) {
+  Start();
+  const std::vector<GridPos> moves = Solution();
+  Level& next = GameLevels().GetLevel(1);
+  next.itemsShuffled = next.items;
+  next.maxMoves = static_cast<int32_t>(moves.size());  // the old count would rate one star
+  for (const GridPos& m : moves) Play(m);
+  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &next; }, 30 * 30));
+  EXPECT_TRUE(Board().movesCounter->showUI);
+  EXPECT_EQ(Board().movesCounter->stars, 3);
+  EXPECT_EQ(Record().GetStars(1), 3);
+}
+
+// A stored level index past the last level plays the last level and names it, and a win there
+// writes inside the arrays; the clamp is said in the log.
+TEST_F(GameSceneTest, AStoredLevelIndexPastTheEndPlaysTheLastLevel) {
+  Save stored;
+  stored.levelIndex = 1000;
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(WriteSaveFile((dir / "gameData.sv").string(), stored).ok);
+  engine::Preferences::SetInt(kPickedLevelKey, 1);
+  engine::LogCapture log;
+  Start();
+  const int32_t last = GameLevels().LevelsCount() - 1;
+  EXPECT_EQ(Record().selectedLevel, last);
+  EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(last));
+  EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL " + std::to_string(last + 1));
+  // Said at each load of the file (the save component's, then the vehicle spawner's).
+  EXPECT_GE(log.Count(engine::LogLevel::Warning,
+                      "The save's level index 1000 is past the last level; level " +
+                          std::to_string(last + 1) + " is played instead"),
+            1);
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+// The screen rectangle a node's meshes cover, as the game camera sees them.
+engine::ScreenRect ScreenBounds(engine::Node& n) {
+  std::vector<engine::MeshRenderer*> meshes;
+  n.GetComponentsInChildren(meshes, false);
+  const engine::Camera& camera = *CameraController::instance->cameraRef;
+  engine::ScreenRect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  for (engine::MeshRenderer* m : meshes) {
+    if (!m->mesh) continue;
+    engine::Vec3 lo, hi;
+    m->mesh->Bounds(lo, hi);
+    const engine::Mat4 world = m->node().LocalToWorld();
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                               corner & 4 ? hi.z : lo.z};
+      const engine::Vec3 p = camera.WorldToScreenPoint(engine::Vec3(world * glm::vec4(local, 1)));
+      r.min = glm::min(r.min, engine::Vec2(p));
+      r.max = glm::max(r.max, engine::Vec2(p));
+    }
+  }
+  return r;
+}
+
+bool Overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// At the phone size the game is laid out for, the waiting rider is never under the tap-to-play
+// panel, and the settings panel's buttons sit apart inside it.
+TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
+  for (int32_t level = 0; level < GameLevels().LevelsCount(); ++level) {
+    SCOPED_TRACE(level);
+    StartGame(level);
+    run.RunSeconds(3);  // the camera glide and the lead-in are over
+    const engine::ScreenRect rider = ScreenBounds(PlayerController::instance->node());
+    ASSERT_LT(rider.min.x, rider.max.x);
+    engine::Node* overlay = engine.ActiveScene().Find("Canvas/TapToPlay");
+    ASSERT_TRUE(overlay->ActiveInHierarchy());
+    for (size_t i = 0; i < overlay->ChildCount(); ++i) {
+      engine::Node& part = *overlay->Child(i);
+      const engine::ScreenRect covered =
+          part.GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_FALSE(Overlap(rider, covered))
+          << part.name << ": rider " << rider.min.x << "," << rider.min.y << " - " << rider.max.x
+          << "," << rider.max.y << "; panel " << covered.min.x << "," << covered.min.y << " - "
+          << covered.max.x << "," << covered.max.y;
+    }
+  }
+
+  run.Tap({270, 480});  // past the overlay
+  run.Steps(2);
+  Tap("Canvas/GamePanel/SettingsButton");
+  run.Steps(10);
+  engine::Node* settings = engine.ActiveScene().Find("Canvas/Settings");
+  ASSERT_TRUE(settings->ActiveInHierarchy());
+  const engine::ScreenRect panel = settings->GetComponent<engine::RectTransform>()->GetScreenRect();
+  std::vector<engine::Button*> buttons;
+  settings->GetComponentsInChildren(buttons, false);
+  // sound, music - +, effects - +, vibration, language, size, motion, colours, full screen, close
+  ASSERT_EQ(buttons.size(), 12u);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const engine::ScreenRect a =
+        buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+    EXPECT_TRUE(panel.Contains(a.min) && panel.Contains(a.max)) << buttons[i]->node().name;
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      const engine::ScreenRect b =
+          buttons[j]->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_FALSE(Overlap(a, b)) << buttons[i]->node().name << " and " << buttons[j]->node().name;
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "content/content.h"
@@ -20,11 +19,15 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/render/material.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/colors_controller.h"
 #include "rider/player_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -63,7 +66,12 @@ class LevelSequenceTest : public testing::GameFixture {
     return false;
   }
   static size_t Active(const char* pool) { return engine::ObjectPool::Find(pool)->ActiveCount(); }
-
+  void Tap(engine::Node* n) {
+    ASSERT_NE(n, nullptr);
+    ASSERT_TRUE(n->ActiveInHierarchy()) << n->name;
+    run.Tap(n->GetComponent<engine::RectTransform>()->GetScreenRect().Center());
+    run.Steps(2);
+  }
 };
 
 TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {
@@ -167,6 +175,62 @@ TEST_F(LevelSequenceTest, ALevelSolvedAsItLoadsCompletesAtOnce) {
   EXPECT_FALSE(Board().isTouchActive);
   EXPECT_EQ(Board().movesCounter->stars, 3);
   ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 40 * 30));
+}
+
+// A restart while a solved board closes hands the player a fresh board: nothing of the old
+// closing (fade, drive, banner, advance) reaches it, and solving it again advances one level.
+TEST_F(LevelSequenceTest, ARestartDuringTheClosingEndsTheOldBoardsSequence) {
+  struct Case {
+    double after;  // seconds after the solve
+    bool button;   // RESTART on screen, or a reload from elsewhere (the result window's)
+  };
+  for (const Case c : {Case{0.1, true}, Case{0.45, true}, Case{1.5, false}}) {
+    SCOPED_TRACE(c.after);
+    Start(0);
+    UIController& hud = *UIController::Instance();
+    run.Tap({270, 200});  // past the tap-to-play overlay
+    run.Steps(2);
+    const std::vector<GridPos> moves = Solution();
+    for (GridPos m : moves) Play(m);
+    ASSERT_TRUE(Board().movesCounter->showUI);
+    const double solvedAt = engine::Time::time();
+    run.RunUntil([&] { return engine::Time::time() - solvedAt >= c.after; }, 100);
+    if (c.button) {
+      Tap(hud.reloadButton);
+    } else {
+      GameController::Instance()->ReloadLevel();
+      run.Steps(2);
+    }
+    run.Tap({270, 200});
+    run.RunSeconds(8);  // longer than a whole closing: drive and the two seconds after it
+    const Level* first = &GameLevels().GetLevel(0);
+    EXPECT_EQ(Board().currentLevel, first);
+    EXPECT_TRUE(Board().isTouchActive);
+    EXPECT_FALSE(Board().movesCounter->showUI);
+    EXPECT_FALSE(hud.levelCompletePanel->node().ActiveSelf());
+    EXPECT_TRUE(hud.gamePanel->ActiveSelf());
+    EXPECT_EQ(ColorsController::instance->invisibleCellMaterial->color.a,
+              0.0f);  // the board is shown
+    const engine::Vec3 rider = PlayerController::instance->node().Position();
+    EXPECT_NEAR(glm::distance(rider, Board().playerStartPath.back()), 0.0f, 1e-3f);
+    for (GridPos m : moves) Play(m);
+    ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel != first; }, 40 * 30));
+    EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(1));
+  }
+}
+
+// MENU during the closing leaves the game for good: nothing of it advances the stored level.
+TEST_F(LevelSequenceTest, MenuDuringTheClosingLeavesTheLevelWhereItWas) {
+  Start(0);
+  run.Tap({270, 200});
+  run.Steps(2);
+  for (GridPos m : Solution()) Play(m);
+  ASSERT_TRUE(Board().movesCounter->showUI);
+  run.Steps(6);
+  Tap(engine.ActiveScene().Find("Canvas/GamePanel/MainMenuButton"));
+  run.RunSeconds(8);
+  EXPECT_EQ(engine.ActiveScene().Name(), "Menu");
+  EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 0);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The command line: bad values are refused with one line and exit code 2; no display, no crash.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "program.h"
@@ -32,6 +37,9 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOption) {
       {{"--headless", "--frames", "3", "--screenshot", tmp.File("s.png")}, "--headless"},
       {{"--data-dir", aFile}, "--data-dir"},
       {{"--no-such-option"}, "--no-such-option"},
+      {{"--frames", "9223372036854775808"}, "--frames"},
+      {{"--dt", "1.0000001"}, "(got 1.0000001)"},
+      {{"--data-dir", ""}, "--data-dir must name a folder"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunProgram(c.args);
@@ -41,6 +49,38 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOption) {
     EXPECT_EQ(Lines(o.err).size(), 1u) << shown << o.err;
     EXPECT_NE(o.err.find(c.mentions), std::string::npos) << shown << o.err;
   }
+}
+
+// A level number is checked against the content, so the content's log lines come first.
+TEST(CommandLine, ALevelPastTheLastIsRefusedByNumber) {
+  TempFolder tmp;
+  for (const char* level : {"17", "999999"}) {
+    const Outcome o =
+        RunProgram({"--headless", "--frames", "1", "--data-dir", tmp.Path(), "--level", level});
+    EXPECT_EQ(o.exitCode, 2) << o.err;
+    ASSERT_FALSE(Lines(o.err).empty());
+    EXPECT_EQ(Lines(o.err).back(), std::string("railslide: --level must be from 1 to 16 (got ") +
+                                       level + ") (see --help)");
+  }
+}
+
+// While one copy of the game holds the data folder, a second one plays without writing there.
+TEST(CommandLine, ASecondCopyOnTheSameFolderPlaysWithoutWriting) {
+  TempFolder tmp;
+  const int held = ::open(tmp.File("railslide.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const Outcome o = RunProgram({"--headless", "--frames", "30", "--data-dir", tmp.Path()});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.err.find("this copy plays without saving"), std::string::npos) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(tmp.File("gameData.sv")));
+  EXPECT_FALSE(std::filesystem::exists(tmp.File("preferences.txt")));
+  ::close(held);
+
+  const Outcome alone = RunProgram({"--headless", "--frames", "30", "--data-dir", tmp.Path()});
+  EXPECT_EQ(alone.exitCode, 0) << alone.err;
+  EXPECT_EQ(alone.err.find("without saving"), std::string::npos) << alone.err;
+  EXPECT_TRUE(std::filesystem::exists(tmp.File("gameData.sv")));
 }
 
 TEST(CommandLine, HelpAndVersion) {

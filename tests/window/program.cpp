@@ -3,10 +3,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 namespace railslide::testing {
 namespace {
@@ -63,6 +67,21 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::vector<std::
   command += " SDL_AUDIODRIVER=dummy " + Quote(RAILSLIDE_BINARY);
   for (const std::string& a : args) command += " " + Quote(a);
   return RunShell(command);
+}
+
+PngImage::PngImage(const std::string& path) {
+  data_ = stbi_load(path.c_str(), &w_, &h_, &n_, 3);
+}
+PngImage::~PngImage() {
+  stbi_image_free(data_);
+}
+
+Pixel PngImage::At(engine::Vec2 screen) const {
+  const int x = std::clamp(static_cast<int>(screen.x), 0, w_ - 1);
+  const int y = std::clamp(h_ - 1 - static_cast<int>(screen.y), 0, h_ - 1);
+  const unsigned char* p =
+      data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
+  return {p[0], p[1], p[2]};
 }
 
 }  // namespace railslide::testing

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/types.h"
+
 namespace railslide::testing {
 
 struct Outcome {
@@ -30,5 +32,28 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::vector<std::
 Outcome RunShell(const std::string& command);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> Lines(const std::string& text);
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+  int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+
+// A PNG written by the program, read as RGB.
+class PngImage {
+ public:
+  explicit PngImage(const std::string& path);
+  ~PngImage();
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+  bool Loaded() const { return data_ != nullptr; }
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+  // Screen pixels with y up, as the engine counts them; clamped to the image.
+  Pixel At(engine::Vec2 screen) const;
+
+ private:
+  unsigned char* data_ = nullptr;
+  int w_ = 0, h_ = 0, n_ = 0;
+};
 
 }  // namespace railslide::testing

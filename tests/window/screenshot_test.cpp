@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "app/demo_scene.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/engine.h"
@@ -23,31 +20,6 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960, kFrames = 30;
 constexpr double kDt = 0.0333;
-
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-  int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
-};
-
-class Image {
- public:
-  explicit Image(const std::string& path) { data_ = stbi_load(path.c_str(), &w_, &h_, &n_, 3); }
-  ~Image() { stbi_image_free(data_); }
-  bool Loaded() const { return data_ != nullptr; }
-  int Width() const { return w_; }
-  int Height() const { return h_; }
-  // Screen pixels with y up, as the engine counts them.
-  Pixel At(engine::Vec2 screen) const {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, w_ - 1);
-    const int y = std::clamp(h_ - 1 - static_cast<int>(screen.y), 0, h_ - 1);
-    const unsigned char* p = data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  unsigned char* data_ = nullptr;
-  int w_ = 0, h_ = 0, n_ = 0;
-};
 
 int Channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -95,14 +67,14 @@ Outcome* DemoScreenshot::outcome_ = nullptr;
 
 TEST_F(DemoScreenshot, IsWrittenAtTheWindowSize) {
   ASSERT_EQ(outcome_->exitCode, 0) << outcome_->err;
-  Image img(shot_->File("demo.png"));
+  PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
   EXPECT_EQ(img.Width(), kWidth);
   EXPECT_EQ(img.Height(), kHeight);
 }
 
 TEST_F(DemoScreenshot, SkyIsTheCameraBackground) {
-  Image img(shot_->File("demo.png"));
+  PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
   const engine::RGBA sky = engine.Render().MainCamera()->backgroundColor;
   ExpectNear(img.At({5, kHeight - 5.0f}), sky, 2, "top-left corner");
@@ -110,7 +82,7 @@ TEST_F(DemoScreenshot, SkyIsTheCameraBackground) {
 }
 
 TEST_F(DemoScreenshot, BoxIsLitFromAboveAndCastsAShadow) {
-  Image img(shot_->File("demo.png"));
+  PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
   // A red cube of 0.7 standing on its tile: the sun is high, so the top face is brighter than
   // the face towards the viewer, and both read as red.
@@ -132,7 +104,7 @@ TEST_F(DemoScreenshot, BoxIsLitFromAboveAndCastsAShadow) {
 }
 
 TEST_F(DemoScreenshot, TitleTextIsDrawnInItsRectangle) {
-  Image img(shot_->File("demo.png"));
+  PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
   const engine::ScreenRect r = Find("Title")->GetComponent<engine::RectTransform>()->GetScreenRect();
   const engine::RGBA ink = Find("Title")->GetComponent<engine::Text>()->color;
@@ -154,7 +126,7 @@ TEST_F(DemoScreenshot, TitleTextIsDrawnInItsRectangle) {
 }
 
 TEST_F(DemoScreenshot, HalfTransparentImageBlendsHalfWay) {
-  Image img(shot_->File("demo.png"));
+  PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
   const engine::ScreenRect r = Find("AlphaPatch")->GetComponent<engine::RectTransform>()->GetScreenRect();
   const engine::RGBA over = Find("AlphaPatch")->GetComponent<engine::Image>()->color;
@@ -167,7 +139,7 @@ TEST_F(DemoScreenshot, HalfTransparentImageBlendsHalfWay) {
 
 TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
   // One shader source serves both context kinds; only the version line differs.
-  Image es(shot_->File("demo.png"));
+  PngImage es(shot_->File("demo.png"));
   ASSERT_TRUE(es.Loaded());
   setenv("RAILSLIDE_GL", "gl", 1);
   const Outcome o = RunProgram({"--demo", "--screenshot", shot_->File("gl.png"), "--frames", std::to_string(kFrames), "--dt",
@@ -175,7 +147,7 @@ TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
   unsetenv("RAILSLIDE_GL");
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_NE(o.err.find("Core Profile"), std::string::npos) << o.err;
-  Image gl(shot_->File("gl.png"));
+  PngImage gl(shot_->File("gl.png"));
   ASSERT_TRUE(gl.Loaded());
   long diff = 0;
   for (int y = 0; y < kHeight; y += 3) {
@@ -189,7 +161,7 @@ TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
 }
 
 TEST_F(DemoScreenshot, PicturesHaveTheirShapeNotTheirRectangle) {
-  Image img(shot_->File("demo.png"));
+  PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
   engine::Node* star = Find("Star");
   const engine::ScreenRect r = star->GetComponent<engine::RectTransform>()->GetScreenRect();

@@ -1,11 +1,13 @@
 // railslide-save: prints a save file as JSON, or writes one from JSON on standard input.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/data_folder.h"
 #include "progress/save_file.h"
 #include "tools/save/save_json.h"
 
@@ -35,6 +37,12 @@ int Write(const std::string& path) {
   if (std::cin.bad()) return Fail("cannot read standard input");
   const railslide::SaveJsonResult parsed = railslide::SaveFromJson(text);
   if (!parsed.save) return Fail("standard input: " + parsed.error);
+  // Held until exit: the game cannot start on this folder halfway through the write.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  std::string busy;
+  if (!engine::DataFolder::Lock(folder.empty() ? "." : folder, &busy))
+    return Fail("the game is running on this folder (" + busy +
+                "); close it first, the file is left as it was");
   const engine::FileResult written = railslide::WriteSaveFile(path, *parsed.save);
   if (!written.ok) return Fail(written.error);
   return 0;

@@ -3,10 +3,11 @@
 
 #include <array>
 #include <limits>
-#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/json_text.h"
 
 namespace railslide {
 namespace {
@@ -50,28 +51,18 @@ std::string SaveToJson(const Save& save) {
 
 SaveJsonResult SaveFromJson(const std::string& text) {
   SaveJsonResult result;
-  // The parser keeps the last of two equal keys; a duplicate is refused instead.
-  std::vector<std::set<std::string>> openObjects;
-  std::string duplicate;
-  const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::object_start) openObjects.emplace_back();
-    if (event == Json::parse_event_t::object_end && !openObjects.empty()) openObjects.pop_back();
-    if (event == Json::parse_event_t::key && !openObjects.empty() &&
-        !openObjects.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-      duplicate = parsed.get<std::string>();
-    return true;
-  };
-  Json j;
-  try {
-    j = Json::parse(text, watchKeys);
-  } catch (const Json::parse_error& e) {
-    result.error = e.what();  // names the byte position
+  if (text.size() > kMaxSaveJsonBytes) {
+    result.error = "the input is " + std::to_string(text.size()) + " bytes, more than 1 MiB";
     return result;
   }
-  if (!duplicate.empty()) {
-    result.error = "member \"" + duplicate + "\" appears twice";
+  engine::JsonText<Json> parsed = engine::ParseJsonStrict<Json>(text);
+  if (!parsed.value) {
+    result.error = parsed.duplicateKey.empty()
+                       ? parsed.error
+                       : "member \"" + engine::JsonShown(parsed.duplicateKey) + "\" appears twice";
     return result;
   }
+  const Json& j = *parsed.value;
   if (!j.is_object()) {
     result.error = "expected a JSON object with the members sMoney, sTrains, sTrain, levelIndex, totalStars, levelOpen";
     return result;
@@ -80,7 +71,7 @@ SaveJsonResult SaveFromJson(const std::string& text) {
     bool known = false;
     for (const char* m : kMembers) known = known || key == m;
     if (!known) {
-      result.error = "unknown member \"" + key + "\"";
+      result.error = "unknown member \"" + engine::JsonShown(key) + "\"";
       return result;
     }
   }
@@ -96,7 +87,9 @@ SaveJsonResult SaveFromJson(const std::string& text) {
     if (!isArray) {
       int32_t value = 0;
       if (!ReadInt(*it, value)) {
-        result.error = "member \"" + member + "\" must be an integer in the 32-bit signed range, not " + it->dump();
+        result.error = "member \"" + member +
+                       "\" must be an integer in the 32-bit signed range, not " +
+                       engine::JsonShown(it->dump());
         return result;
       }
       if (member == "sMoney") save.sMoney = value;
@@ -115,7 +108,8 @@ SaveJsonResult SaveFromJson(const std::string& text) {
         int32_t value = 0;
         if (!ReadInt((*it)[i], value)) {
           result.error = "member \"" + member + "\"[" + std::to_string(i) +
-                         "] must be an integer in the 32-bit signed range, not " + (*it)[i].dump();
+                         "] must be an integer in the 32-bit signed range, not " +
+                         engine::JsonShown((*it)[i].dump());
           return result;
         }
         values.push_back(value);

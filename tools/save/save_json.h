@@ -19,6 +19,8 @@ struct SaveJsonResult {
 // Strict: exactly the six members, each once; integers in the 32-bit signed range; arrays of such
 // integers or null. Anything else is refused rather than guessed at, since the result replaces a
 // player's progress.
+// A real save's JSON is a few hundred bytes.
+inline constexpr size_t kMaxSaveJsonBytes = 1 << 20;
 SaveJsonResult SaveFromJson(const std::string& text);
 
 }  // namespace railslide

@@ -4,33 +4,83 @@
 namespace engine::sdl {
 namespace {
 
-bool MapKey(SDL_Keycode code, Key& out) {
+// By position, not by symbol: W A S D sit under the left hand whatever the layout prints on them.
+bool MapKey(SDL_Scancode code, Key& out) {
   switch (code) {
-    case SDLK_LEFT: out = Key::Left; return true;
-    case SDLK_RIGHT: out = Key::Right; return true;
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Key::Enter; return true;
-    case SDLK_ESCAPE: out = Key::Escape; return true;
-    case SDLK_F11: out = Key::F11; return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
-    case SDLK_TAB: out = Key::Tab; return true;
-    default: return false;
+    case SDL_SCANCODE_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_SCANCODE_UP:
+      out = Key::Up;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_SCANCODE_W:
+      out = Key::W;
+      return true;
+    case SDL_SCANCODE_A:
+      out = Key::A;
+      return true;
+    case SDL_SCANCODE_S:
+      out = Key::S;
+      return true;
+    case SDL_SCANCODE_D:
+      out = Key::D;
+      return true;
+    case SDL_SCANCODE_SPACE:
+      out = Key::Space;
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      out = Key::Enter;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      out = Key::Escape;
+      return true;
+    case SDL_SCANCODE_F3:
+      out = Key::F3;
+      return true;
+    case SDL_SCANCODE_F11:
+      out = Key::F11;
+      return true;
+    case SDL_SCANCODE_BACKSPACE:
+      out = Key::Backspace;
+      return true;
+    case SDL_SCANCODE_TAB:
+      out = Key::Tab;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool MapButton(uint8_t button, Key& out) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Key::Left; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Key::Right; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Key::Up; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Key::Down; return true;
-    case SDL_CONTROLLER_BUTTON_A: out = Key::Enter; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      out = Key::Up;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_CONTROLLER_BUTTON_A:
+      out = Key::Enter;
+      return true;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_START: out = Key::Escape; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_START:
+      out = Key::Escape;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -61,7 +111,8 @@ void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, in
   windowHeight_ = windowHeight > 0 ? windowHeight : 1;
   drawableWidth_ = drawableWidth;
   drawableHeight_ = drawableHeight;
-  scaleX_ = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+  scaleX_ =
+      windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
   scaleY_ = static_cast<float>(drawableHeight) / static_cast<float>(windowHeight_);
 }
 
@@ -88,7 +139,8 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Finger positions are 0..1 of the window, y down.
-      const Vec2 p(e.tfinger.x * static_cast<float>(drawableWidth_), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_));
+      const Vec2 p(e.tfinger.x * static_cast<float>(drawableWidth_),
+                   (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_));
       const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) in.TouchBegin(id, p);
       if (e.type == SDL_FINGERMOTION) in.TouchMove(id, p);
@@ -98,7 +150,7 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       Key k;
-      if (!MapKey(e.key.keysym.sym, k)) return false;
+      if (!MapKey(e.key.keysym.scancode, k)) return false;
       if (e.type == SDL_KEYDOWN) {
         if (e.key.repeat) return true;
         in.KeyDown(k);
@@ -119,10 +171,12 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
       return true;
     }
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return false;
       StickAxis(e.caxis.axis, e.caxis.value, in);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

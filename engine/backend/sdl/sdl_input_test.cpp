@@ -27,12 +27,32 @@ SDL_Event Finger(Uint32 type, float x, float y, SDL_FingerID id) {
   return e;
 }
 
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+// A key event as SDL reports it: the key's position (scancode) and, from the layout, its symbol.
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode position, SDL_Keycode symbol, Uint8 repeat = 0) {
   SDL_Event e{};
   e.type = type;
-  e.key.keysym.sym = code;
+  e.key.keysym.scancode = position;
+  e.key.keysym.sym = symbol;
   e.key.repeat = repeat;
   return e;
+}
+
+// The symbol a US layout gives the key at `position`.
+SDL_Keycode UsSymbol(SDL_Scancode position) {
+  if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z)
+    return SDLK_a + (position - SDL_SCANCODE_A);
+  switch (position) {
+    case SDL_SCANCODE_SPACE:
+      return SDLK_SPACE;
+    case SDL_SCANCODE_RETURN:
+      return SDLK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return SDLK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return SDLK_BACKSPACE;
+    default:
+      return SDL_SCANCODE_TO_KEYCODE(position);
+  }
 }
 
 TEST(SdlInput, MouseYGrowsUpwardsInDrawablePixels) {
@@ -73,25 +93,52 @@ TEST(SdlInput, TouchesAreReportedOnceAndOtherButtonsIgnored) {
   EXPECT_EQ(state.GetTouch(0).position, Vec2(270, 480));
 }
 
-TEST(SdlInput, KeysMapAndRepeatsAreOnePress) {
-  const std::pair<SDL_Keycode, Key> keys[] = {{SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
-                                              {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
-                                              {SDLK_SPACE, Key::Space},   {SDLK_RETURN, Key::Enter},
-                                              {SDLK_KP_ENTER, Key::Enter}, {SDLK_ESCAPE, Key::Escape},
-                                              {SDLK_F11, Key::F11},       {SDLK_BACKSPACE, Key::Backspace}};
+// Every key the engine offers the game can be pressed on a real keyboard, and a repeat is not a
+// new press.
+TEST(SdlInput, EveryEngineKeyArrivesAndRepeatsAreOnePress) {
   SdlInput input;
-  for (const auto& [code, key] : keys) {
+  bool reached[static_cast<size_t>(Key::Count)] = {};
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    const auto position = static_cast<SDL_Scancode>(code);
     InputState state;
     state.BeginFrame();
-    input.Feed(KeyEvent(SDL_KEYDOWN, code), state);
-    EXPECT_TRUE(state.KeyPressed(key)) << SDL_GetKeyName(code);
+    if (!input.Feed(KeyEvent(SDL_KEYDOWN, position, UsSymbol(position)), state)) continue;
+    for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
+      if (!state.KeyPressed(static_cast<Key>(k))) continue;
+      reached[k] = true;
+      state.BeginFrame();
+      input.Feed(KeyEvent(SDL_KEYDOWN, position, UsSymbol(position), 1), state);
+      EXPECT_FALSE(state.KeyPressed(static_cast<Key>(k))) << "a repeat is not a new press";
+      EXPECT_TRUE(state.KeyHeld(static_cast<Key>(k)));
+    }
+  }
+  for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k)
+    EXPECT_TRUE(reached[k]) << "engine key " << k;
+  InputState state;
+  EXPECT_FALSE(input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q), state));
+}
+
+// W A S D go by position: on a French layout the keys under the left hand read Z Q S D.
+TEST(SdlInput, LetterKeysGoByPositionOnAnyLayout) {
+  const struct {
+    SDL_Scancode position;
+    SDL_Keycode azerty;
+    Key key;
+  } cases[] = {{SDL_SCANCODE_W, SDLK_z, Key::W},
+               {SDL_SCANCODE_A, SDLK_q, Key::A},
+               {SDL_SCANCODE_S, SDLK_s, Key::S},
+               {SDL_SCANCODE_D, SDLK_d, Key::D}};
+  SdlInput input;
+  for (const auto& c : cases) {
+    InputState state;
     state.BeginFrame();
-    input.Feed(KeyEvent(SDL_KEYDOWN, code, 1), state);
-    EXPECT_FALSE(state.KeyPressed(key)) << "a repeat is not a new press";
-    EXPECT_TRUE(state.KeyHeld(key));
+    EXPECT_TRUE(input.Feed(KeyEvent(SDL_KEYDOWN, c.position, c.azerty), state));
+    EXPECT_TRUE(state.KeyPressed(c.key)) << SDL_GetScancodeName(c.position);
   }
   InputState state;
-  EXPECT_FALSE(input.Feed(KeyEvent(SDL_KEYDOWN, SDLK_q), state));
+  state.BeginFrame();
+  EXPECT_FALSE(
+      input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_w), state));  // W's symbol, Z's place
 }
 
 }  // namespace
