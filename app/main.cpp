@@ -19,10 +19,10 @@
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
-#include "engine/framework/player_options.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/framework/language_choice.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
 
 namespace {

@@ -78,7 +78,9 @@ void BuildGameScene(engine::Scene& scene) {
   fade->invisibleCellMaterial = materials.invisibleCell;
   // The player's palette, now and whenever the setting changes.
   ApplyPlayerPalette(fade);
-  engine::SettingsPanel::onPaletteChanged = [] { ApplyPlayerPalette(ColorsController::instance.Get()); };
+  engine::SettingsPanel::onPaletteChanged = [] {
+    ApplyPlayerPalette(ColorsController::instance.Get());
+  };
 
   // The land around the board: the four pieces follow each board, the meadow stays put.
   static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);

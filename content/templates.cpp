@@ -115,7 +115,9 @@ engine::Template Mine() {
     animations::AddAppearHideStates(*root.AddComponent<engine::Animator>());
     Show(root, "Model", mouth, PlayerPaletteMaterials().mouth);
     static const MeshPtr plus = meshes::PlusBadge();
-    Show(root, "Mark", plus, PlayerPaletteMaterials().mouthMark)->node().SetLocalPosition({0, 0.02f, -0.3f});
+    Show(root, "Mark", plus, PlayerPaletteMaterials().mouthMark)
+        ->node()
+        .SetLocalPosition({0, 0.02f, -0.3f});
     // The track leading into the mouth, so the tunnel reads as part of the line.
     Node& track = Show(root, "Track", Rail().straight)->node();
     track.SetLocalScale({1, 1, 0.5f});
@@ -131,7 +133,9 @@ engine::Template GoldItem() {
     auto* volume = root.AddComponent<engine::Collider>();
     volume->radius = 0.3f;
     volume->center = {0, 0.1f, 0};
-    Show(root, "Model", bar, PlayerPaletteMaterials().goldBar)->node().SetLocalPosition({0, 0.05f, 0});
+    Show(root, "Model", bar, PlayerPaletteMaterials().goldBar)
+        ->node()
+        .SetLocalPosition({0, 0.05f, 0});
     static const MeshPtr disc = meshes::Marker();
     Node& mark = Show(root, "Mark", disc, PlayerPaletteMaterials().goldMark)->node();
     mark.SetLocalPosition({0, 0.22f, 0});

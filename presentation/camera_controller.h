@@ -30,8 +30,8 @@ class CameraController : public engine::Component {
   // and again whenever the window is resized.
   static inline float heightToWidthRelation = 1.0f;
 
-  // Glides (or, without `smothTransition` or with reduced motion, jumps) to frame the board. A camera that is not tilted
-  // down cannot frame it and stays where it is.
+  // Glides (or, without `smothTransition` or with reduced motion, jumps) to frame the board. A
+  // camera that is not tilted down cannot frame it and stays where it is.
   static void Init(engine::WorldPoint levelCenter, engine::GridPos levelSize, bool smothTransition);
 
   // Where the camera frames a board: the classic place when the whole board shows inside the

@@ -70,7 +70,8 @@ float Step(float volume, int tenths) {
 }  // namespace
 
 void SettingsPanel::CycleInterfaceScale() {
-  PlayerOptions::SetInterfaceScalePercent(PlayerOptions::NextInterfaceScale(PlayerOptions::InterfaceScalePercent()));
+  PlayerOptions::SetInterfaceScalePercent(
+      PlayerOptions::NextInterfaceScale(PlayerOptions::InterfaceScalePercent()));
   if (onChanged) onChanged();
 }
 

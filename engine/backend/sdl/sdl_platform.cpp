@@ -19,9 +19,9 @@
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
-#include "engine/framework/player_options.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
 
@@ -239,7 +239,8 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND: minimized = false; break;
     case SDL_CONTROLLERDEVICEADDED:
       // Plugged in while the game runs, or present at start: its events arrive once it is open.
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) controllers.push_back(pad);
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        controllers.push_back(pad);
       vibration.Rescan();
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -251,7 +252,9 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
       return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION: input.Feed(e, engine.Input()); return;
+    case SDL_CONTROLLERAXISMOTION:
+      input.Feed(e, engine.Input());
+      return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
@@ -321,7 +324,8 @@ bool SdlPlatform::Frame(double dt) {
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
-  if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest(); want && *want != m.fullscreen) {
+  if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
+      want && *want != m.fullscreen) {
     m.fullscreen = *want;
     SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m.UpdateSizes();
