@@ -1,39 +1,37 @@
 // PCG32 (O'Neill's XSH-RR variant) with unbiased bounded integers.
 #include "engine/core/random.h"
 
+#include "engine/core/services.h"
+
 namespace engine {
 namespace {
 
-struct Pcg32 {
-  uint64_t state = 0x853c49e6748fea9bULL;
-  uint64_t inc = 0xda3e39cb94b95bdbULL;
+uint32_t Next(RandomState& g) {
+  const uint64_t old = g.state;
+  g.state = old * 6364136223846793005ULL + g.inc;
+  const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+  const auto rot = static_cast<uint32_t>(old >> 59u);
+  return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+}
 
-  uint32_t Next() {
-    const uint64_t old = state;
-    state = old * 6364136223846793005ULL + inc;
-    const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    const auto rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-  }
-};
-
-Pcg32& Generator() {
-  static Pcg32 g;
-  return g;
+RandomState& Generator() {
+  return Services::Current().random;
 }
 
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-  Pcg32& g = Generator();
+  RandomState& g = Generator();
   g.state = 0;
   g.inc = (seed << 1u) | 1u;
-  g.Next();
+  Next(g);
   g.state += seed;
-  g.Next();
+  Next(g);
 }
 
-uint32_t Random::NextU32() { return Generator().Next(); }
+uint32_t Random::NextU32() {
+  return Next(Generator());
+}
 
 float Random::Value() {
   // 24 bits fit a float exactly; dividing by 2^24 - 1 makes 1.0 reachable.

@@ -1,7 +1,7 @@
 // The whole loop by keys alone: buy a vehicle, pick a level, play it, pause, and return.
 #include <gtest/gtest.h>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"

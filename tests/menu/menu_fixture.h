@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "engine/ads/ad_service.h"
 #include "engine/ads/local_ad_service.h"
@@ -33,16 +33,6 @@ namespace railslide {
 
 class MenuFixture : public testing::GameFixture {
  protected:
-  void SetUp() override {
-    engine::LocalAdService::Get().Reset();
-    GameFixture::SetUp();
-  }
-  void TearDown() override {
-    GameFixture::TearDown();
-    engine::LocalAdService::Get().Reset();
-    engine::AdSettings::Reset();
-  }
-
   // A new installation for the next case of a table: no scene, no save, no preferences.
   void Restart() {
     engine.Shutdown();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/level.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "content/hud_layout.h"
 #include "content/player_palette.h"

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/backend/sdl/sdl_input.h"
 #include "flow/ui_controller.h"

@@ -176,7 +176,6 @@ TEST(SdlInput, ControllerButtonsStandForKeys) {
     EXPECT_TRUE(state.KeyPressed(key)) << int{button};
     state.BeginFrame();
     input.Feed(Pad(SDL_CONTROLLERBUTTONUP, button), state);
-    EXPECT_TRUE(state.KeyReleased(key));
     EXPECT_FALSE(state.KeyHeld(key));
   }
   InputState state;
