@@ -1,4 +1,4 @@
-// Breadth-first solver over tile arrangements, using the game's own move rule and completion test.
+// The exact level solver: fewest moves to a layout the game's completion test accepts.
 #pragma once
 
 #include <cstdint>
@@ -12,26 +12,45 @@
 namespace railslide {
 
 enum class SolveStatus {
-  Solved,       // optimum and moves are set
+  Solved,       // optimum and moves are set, and the optimum is proven
   Unsolvable,   // every reachable arrangement was tried
-  Unsupported,  // no empty tile to slide into, or more sliding slots than a state holds
-  GaveUp,       // the state limit was reached first
+  Unsupported,  // no empty tile to slide into, or a board too big for a state
+  Unknown,      // the state budget ran out first: nothing is claimed about the optimum
 };
 
 struct SolveResult {
   SolveStatus status = SolveStatus::Unsolvable;
-  int32_t optimum = -1;                   // fewest moves, 0 when solved as loaded
-  std::vector<engine::GridPos> moves;     // one optimal sequence, as directions the tile travels
-  int64_t statesExplored = 0;             // distinct arrangements put to the completion test
-  std::string message;                    // why, when not solved
+  int32_t optimum = -1;                // fewest moves, 0 when solved as loaded
+  std::vector<engine::GridPos> moves;  // one optimal sequence, as directions the tile travels
+  int64_t statesExplored = 0;          // distinct arrangements stored; the budget counts these
+  int64_t statesExpanded = 0;          // arrangements whose successors were generated
+  int32_t railSlides = 0;              // moves of the sequence that slide a rail tile
+  int64_t bytes = 0;                   // memory the search held at its end
+  std::string message;                 // why, when not solved
 };
 
 struct SolveLimits {
-  int64_t maxStates = 4'000'000;
+  // Each state costs about 32 bytes at most, so the default stays under 1 GB of memory, and the
+  // search reaches it in under 10 s on the machine the benchmark measures.
+  int64_t maxStates = 6'000'000;
+  // When set, the search ends as Unsolvable once every sequence of up to this many moves is ruled
+  // out: "no solution within maxMoves".
+  int32_t maxMoves = -1;
+  // Only layouts whose route does not take the tunnel count as solved: whether a level can be
+  // won around its tunnel.
+  bool aroundTunnel = false;
+
+  // For hints from a board a player has reached: under 64 MB, and under 100 ms on the machine
+  // the benchmark measures.
+  static SolveLimits Hint() { return SolveLimits{60'000}; }
 };
 
-// Tiles of one kind are interchangeable, so a state is which sliding slots hold rails and where
-// the empty slot is. The board must have an empty tile with no extra property.
+// Identical tiles are merged: a state is which sliding slots hold rails and where the empty slot
+// is. The search slides one rail tile per step, the empty slot first walking to it over plain
+// tiles by a shortest way, ordered by moves made plus a bound on the moves still needed: every
+// rail slot of the final route must be filled by a distinct rail tile, which travels at least
+// its distance. Moves are the board model's, the end test is the route search's; the sequence
+// found is replayed through both before it is reported.
 SolveResult Solve(const BoardModel& board, SolveLimits limits = {});
 
 // R L U D for right, left, up, down.

@@ -1,9 +1,11 @@
-// Route search on a 7 x 7 board and the solver on the shipped level that explores the most states.
+// The route search on 7 x 7 boards, the solver on the hardest shipped levels and for a hint,
+// and the generator.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "board/generator.h"
 #include "board/level_file.h"
 #include "board/route_search.h"
 #include "board/solver.h"
@@ -59,37 +61,138 @@ void BM_RouteSearch7x7DenseFail(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(search.IsLevelComplete(board));
 }
 
-void BM_SolveHardestShippedLevel(benchmark::State& state) {
-  const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
-  if (!file.database) {
-    state.SkipWithError(file.error.c_str());
-    return;
-  }
-  // The level whose solve explores the most states.
-  int hardest = 0;
-  int64_t most = -1;
-  const auto& levels = file.database->levels;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    const SolveResult r = Solve(*BoardModel::FromLevel(levels[i]).board);
-    if (r.statesExplored > most) {
-      most = r.statesExplored;
+struct Shipped {
+  std::vector<BoardModel> boards;
+  std::vector<SolveResult> solved;
+  std::string error;
+};
+
+// Every shipped level solved once, so the benchmarks can pick theirs by what the solver met.
+const Shipped& ShippedLevels() {
+  static const Shipped shipped = [] {
+    Shipped s;
+    const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
+    if (!file.database) {
+      s.error = file.error;
+      return s;
+    }
+    for (const Level& level : file.database->levels) {
+      s.boards.push_back(*BoardModel::FromLevel(level).board);
+      s.solved.push_back(Solve(s.boards.back()));
+    }
+    return s;
+  }();
+  return shipped;
+}
+
+// The level with the most states among those that pass `pick`; -1 when none does.
+template <typename Pick>
+int HardestWhere(Pick pick) {
+  const Shipped& s = ShippedLevels();
+  int hardest = -1;
+  for (size_t i = 0; i < s.boards.size(); ++i) {
+    if (!pick(s.boards[i], s.solved[i])) continue;
+    if (hardest < 0 ||
+        s.solved[i].statesExplored > s.solved[static_cast<size_t>(hardest)].statesExplored) {
       hardest = static_cast<int>(i);
     }
   }
-  const BoardModel board = *BoardModel::FromLevel(levels[static_cast<size_t>(hardest)]).board;
+  return hardest;
+}
+
+void SolveLevel(benchmark::State& state, int index, SolveLimits limits = {}) {
+  if (index < 0) {
+    state.SkipWithError(ShippedLevels().error.empty() ? "no such shipped level"
+                                                      : ShippedLevels().error.c_str());
+    return;
+  }
+  const BoardModel& board = ShippedLevels().boards[static_cast<size_t>(index)];
   SolveResult result;
+  int64_t states = 0;
   for (auto _ : state) {
-    result = Solve(board);
+    result = Solve(board, limits);
+    states += result.statesExplored;
     benchmark::DoNotOptimize(result.optimum);
   }
-  state.counters["level"] = hardest + 1;
+  state.counters["level"] = index + 1;
   state.counters["optimum"] = result.optimum;
   state.counters["states"] = static_cast<double>(result.statesExplored);
+  state.counters["states/s"] =
+      benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["MB"] = static_cast<double>(result.bytes) / (1024.0 * 1024.0);
+  if (result.status != SolveStatus::Solved) state.SkipWithError(result.message.c_str());
+}
+
+void BM_SolveHardestShippedLevel(benchmark::State& state) {
+  SolveLevel(state, HardestWhere([](const BoardModel&, const SolveResult& r) {
+               return r.status == SolveStatus::Solved;
+             }));
+}
+
+void BM_Solve7x7AboveThirtyMoves(benchmark::State& state) {
+  SolveLevel(
+      state, HardestWhere([](const BoardModel& b, const SolveResult& r) {
+        return b.Size() == GridPos{7, 7} && r.status == SolveStatus::Solved && r.optimum > 30;
+      }));
+}
+
+// A hint from a board a player has reached: the hardest 7 x 7 level after a few moves off the
+// optimal line, under the hint budget.
+void BM_HintOnAPlayedBoard(benchmark::State& state) {
+  const int index = HardestWhere([](const BoardModel& b, const SolveResult& r) {
+    return b.Size() == GridPos{7, 7} && r.status == SolveStatus::Solved && r.optimum > 30;
+  });
+  if (index < 0) {
+    state.SkipWithError("no 7 x 7 level above 30 moves");
+    return;
+  }
+  BoardModel board = ShippedLevels().boards[static_cast<size_t>(index)];
+  int played = 0;
+  for (const GridPos d :
+       {GridPos{1, 0}, GridPos{0, 1}, GridPos{-1, 0}, GridPos{0, -1}, GridPos{0, 1}}) {
+    if (Move(board, d)) ++played;
+  }
+  SolveResult result;
+  for (auto _ : state) {
+    result = Solve(board, SolveLimits::Hint());
+    benchmark::DoNotOptimize(result.optimum);
+  }
+  state.counters["level"] = index + 1;
+  state.counters["played"] = played;
+  state.counters["optimum"] = result.optimum;
+  state.counters["states"] = static_cast<double>(result.statesExplored);
+  state.counters["MB"] = static_cast<double>(result.bytes) / (1024.0 * 1024.0);
+  state.counters["solved"] = result.status == SolveStatus::Solved ? 1 : 0;
+}
+
+// One level as the last chapter asks for them, a new seed each time.
+void BM_GenerateLevel7x7(benchmark::State& state) {
+  GenerateRequest request;
+  request.size = {7, 7};
+  request.tunnel = true;
+  request.gold = 3;
+  request.minOptimum = 26;
+  request.maxOptimum = 35;
+  request.limits.maxStates = 250'000;
+  request.tracks = {"level-a"};
+  uint64_t seed = 1;
+  int64_t boards = 0;
+  for (auto _ : state) {
+    request.seed = seed++;
+    const GenerateResult result = Generate(request);
+    boards += result.attempts;
+    if (!result.error.empty()) state.SkipWithError(result.error.c_str());
+  }
+  state.counters["boards/level"] =
+      static_cast<double>(boards) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_RouteSearch7x7Snake);
 BENCHMARK(BM_RouteSearch7x7DenseFail);
 BENCHMARK(BM_SolveHardestShippedLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve7x7AboveThirtyMoves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintOnAPlayedBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateLevel7x7)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace railslide

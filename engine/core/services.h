@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/random.h"
+
 namespace engine {
 
 using Ticks = int64_t;  // microseconds
@@ -25,12 +27,6 @@ struct TimeState {
   bool developmentBuild = false;
 };
 
-// PCG32's state; see engine/core/random.h.
-struct RandomState {
-  uint64_t state = 0x853c49e6748fea9bULL;
-  uint64_t inc = 0xda3e39cb94b95bdbULL;
-};
-
 // Every Engine owns one, made current while the engine lives, so a new engine starts from fresh
 // state and a test needs no resets. Code running without an engine (tools, unit tests of one
 // class) uses a standby set that lives as long as the process.
@@ -45,7 +41,7 @@ class Services {
   static Services& Current();
 
   TimeState time;
-  RandomState random;
+  Pcg32 random;
 
   // The service of type T, made on first use. Services are destroyed newest first.
   template <class T>

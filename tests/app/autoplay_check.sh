@@ -7,7 +7,8 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 count=$(grep -o '"maxMoves"' "$levels" | wc -l)
 
-"$game" --headless --autoplay --frames 20000 --dt 0.0333 --seed 5 --data-dir "$dir" >"$dir/out" 2>"$dir/err"
+# About 600 frames a level at most, and one more level to see what follows the last.
+"$game" --headless --autoplay --frames $(((count + 1) * 600)) --dt 0.0333 --seed 5 --data-dir "$dir" >"$dir/out" 2>"$dir/err"
 
 if grep -q '^\[error\]' "$dir/err"; then
   echo "errors in the log:"; grep '^\[error\]' "$dir/err"; exit 1
@@ -22,6 +23,10 @@ for ((i = 1; i <= count; i++)); do
     echo "line $i: expected /$expected/, got '$line'"; cat "$dir/out"; exit 1
   fi
 done
+# After the last level the game goes round to the first again, which adds no stars twice.
+after=$(sed -n "$((count + 1))p" "$dir/out")
+[[ $after =~ ^"level 1: moves "[0-9]+", stars 3, money $money"$ ]] ||
+  { echo "after the last level: expected level 1 again, got '$after'"; exit 1; }
 dump=$("$save" dump "$dir/gameData.sv")
 stars=$(printf '%s' "$dump" | sed -E 's/.*"totalStars":\[([^]]*)\].*/\1/')
 for ((i = 1; i <= count; i++)); do

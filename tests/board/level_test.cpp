@@ -2,13 +2,17 @@
 #include "board/level.h"
 
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/difficulty.h"
 #include "board/level_file.h"
 #include "board/rating.h"
+#include "board/solver.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
@@ -137,21 +141,39 @@ TEST(Rating, BoundariesGoToTheBetterTier) {
 }
 
 // The music manager resolves these names, so the file may use no others.
-TEST(ShippedLevels, LoadWithKnownTracksAndGrowingBoards) {
+// Six chapters of twenty: the starter levels first, boards that grow to 7 x 7, neighbours on
+// different tracks, and from the second chapter on a score that climbs from a breather.
+TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
   const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
   const auto& levels = file.database->levels;
-  ASSERT_GE(levels.size(), 15u);
-  const char* const tracks[] = {"level-a", "level-b", "level-c", "level-d"};
+  ASSERT_EQ(levels.size(), 120u);
+  const std::set<std::string> tracks = {"level-a", "level-b", "level-c", "level-d"};
+  std::vector<int32_t> scores;
   for (size_t i = 0; i < levels.size(); ++i) {
-    EXPECT_EQ(levels[i].levelMusic, tracks[i % 4]) << "level " << i + 1;
+    EXPECT_TRUE(tracks.count(levels[i].levelMusic)) << "level " << i + 1;
+    if (i > 0) {
+      EXPECT_NE(levels[i].levelMusic, levels[i - 1].levelMusic) << "level " << i + 1;
+    }
+    const GridPos most = i < 20 ? GridPos{5, 6} : GridPos{7, 7};
     EXPECT_GE(levels[i].size.x, 3);
     EXPECT_GE(levels[i].size.y, 3);
-    EXPECT_LE(levels[i].size.x, 5);
-    EXPECT_LE(levels[i].size.y, 6);
+    EXPECT_LE(levels[i].size.x, most.x) << "level " << i + 1;
+    EXPECT_LE(levels[i].size.y, most.y) << "level " << i + 1;
+    const BoardModel board = *BoardModel::FromLevel(levels[i]).board;
+    scores.push_back(DifficultyScore(board, Solve(board)));
+    ASSERT_GT(scores.back(), 0) << "level " << i + 1;
   }
   EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
-  EXPECT_EQ(levels.back().size, (GridPos{5, 6}));
+  EXPECT_EQ(levels.back().size, (GridPos{7, 7}));
+  for (size_t chapter = 1; chapter < 6; ++chapter) {
+    const size_t first = chapter * 20;
+    EXPECT_LT(scores[first], scores[first - 1])
+        << "chapter " << chapter + 1 << " opens with a breather";
+    for (size_t i = first + 1; i < first + 20; ++i) {
+      EXPECT_GE(scores[i], scores[i - 1]) << "level " << i + 1;
+    }
+  }
 }
 
 // Damaged copies of the shipped file: every one loads or gives one line, and none crashes

@@ -130,14 +130,71 @@ TEST_F(LevelsTool, ValidateChecksMovesAgainstTheRating) {
   const ToolRun run = Tool({"validate", path});
   EXPECT_EQ(run.code, 1);
   EXPECT_THAT(run.err, HasSubstr("level 2: the optimum 1 earns only 2 stars under maxMoves 4"));
-  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1        20     0      0  ok\n"));
+  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1      3        20     0      0  ok\n"));
+}
+
+// Past its budget the solver claims nothing, and a level without a known optimum fails.
+TEST_F(LevelsTool, AnUnknownOptimumFailsAndIsNamed) {
+  const std::string path =
+      Write("deep.json",
+            FileWithSecondLevel(Level(R"(["o=oo", "oo=_", "=ooo", "o=o="])", "[1, 0]", "[1, 3]")));
+  const ToolRun proven = Tool({"solve", path, "--level", "2"});
+  ASSERT_EQ(proven.code, 0) << proven.err;
+  const ToolRun validate = Tool({"validate", path, "--budget", "2"});
+  EXPECT_EQ(validate.code, 1);
+  EXPECT_THAT(validate.err,
+              HasSubstr("level 2: optimum unknown: the budget of 2 arrangements ran out"));
+  EXPECT_THAT(validate.out,
+              HasSubstr("    2  4x4         -      -        20     0      0  optimum unknown"));
+  const ToolRun solve = Tool({"solve", path, "--level", "2", "--budget", "2"});
+  EXPECT_EQ(solve.code, 1);
+  EXPECT_THAT(solve.err, HasSubstr("level 2: optimum unknown"));
+  EXPECT_TRUE(solve.out.empty());
+}
+
+TEST_F(LevelsTool, GeneratePrintsALevelFileOrNothing) {
+  const ToolRun made = Tool({"generate", "--size", "4x4", "--gold", "1", "--optimum", "4-8",
+                             "--count", "2", "--seed", "5"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  const std::string path = Write("made.json", made.out);
+  const ToolRun validated = Tool({"validate", path});
+  EXPECT_EQ(validated.code, 0) << validated.err;
+  EXPECT_THAT(validated.out, HasSubstr("2 levels, 0 failed"));
+  EXPECT_THAT(made.err, HasSubstr("level  size  optimum  score"));
+  EXPECT_EQ(Tool({"generate", "--size", "4x4", "--gold", "1", "--optimum", "4-8", "--count", "2",
+                  "--seed", "5"})
+                .out,
+            made.out);
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--size", "3x3", "--optimum", "40-45", "--count", "1"},
+       1,
+       "found 0 of 1 levels on a 3 x 3 board"},
+      {{"--size", "4by4", "--optimum", "4-8"}, 2, "--size '4by4' is not WxH"},
+      {{"--size", "4x4", "--optimum", "8"}, 2, "--optimum '8' is not MIN-MAX"},
+      {{"--size", "4x4", "--optimum", "4-8", "--tracks", ","}, 2, "no music tracks"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"generate"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.code, c.code) << c.message;
+    EXPECT_TRUE(run.out.empty()) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
 }
 
 TEST_F(LevelsTool, SolvePrintsOptimumAndMoves) {
   const std::string path = Write("good.json", FileWithSecondLevel(kGood));
   const ToolRun run = Tool({"solve", path, "--level", "2", "--json"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out, "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"statesExplored\":3}\n");
+  EXPECT_EQ(run.out,
+            "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"score\":3,\"statesExplored\":4}\n");
   const ToolRun absent = Tool({"solve", path, "--level", "3"});
   EXPECT_EQ(absent.code, 1);
   EXPECT_THAT(absent.err, HasSubstr("there is no level 3; levels run from 1 to 2"));

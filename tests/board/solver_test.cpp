@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "board/route_search.h"
@@ -64,7 +65,7 @@ TEST(Solver, SolvedAsLoadedUnsolvableAndUnsupported) {
 
   const SolveResult stuck = Solve(Board({"#=#", "o#o", "_=#"}, {1, 0}, {1, 2}));
   EXPECT_EQ(stuck.status, SolveStatus::Unsolvable);
-  EXPECT_GT(stuck.statesExplored, 1);
+  EXPECT_EQ(stuck.optimum, -1);
 
   const SolveResult noEmpty = Solve(Board({"#=#", "ooo", "o=#"}, {1, 0}, {1, 2}));
   EXPECT_EQ(noEmpty.status, SolveStatus::Unsupported);
@@ -72,8 +73,11 @@ TEST(Solver, SolvedAsLoadedUnsolvableAndUnsupported) {
   // The finish is no rail tile here, so only the state limit ends the search.
   const SolveResult limited = Solve(Board({"=oo=", "o=_o", "=oo=", "o==o"}, {1, 0}, {2, 3}),
                                     SolveLimits{3});
-  EXPECT_EQ(limited.status, SolveStatus::GaveUp);
+  EXPECT_EQ(limited.status, SolveStatus::Unknown);
   EXPECT_EQ(limited.statesExplored, 3);
+  EXPECT_EQ(limited.optimum, -1);
+  EXPECT_TRUE(limited.moves.empty());
+  EXPECT_THAT(limited.message, ::testing::HasSubstr("unknown"));
 }
 
 }  // namespace

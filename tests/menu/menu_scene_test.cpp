@@ -165,7 +165,11 @@ struct ContinueCase {
 TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
   const int32_t last = GameLevels().LevelsCount() - 1;
   const std::vector<ContinueCase> cases = {
-      {{1, 1, 0, 0}, 1}, {{1, 0, 0}, 0}, {{0, 0}, 0}, {std::vector<int32_t>(20, 1), -1}};
+      {{1, 1, 0, 0}, 1},
+      {{1, 0, 0}, 0},
+      {{0, 0}, 0},
+      {std::vector<int32_t>(20, 1), 19},
+      {std::vector<int32_t>(static_cast<size_t>(last) + 1, 1), -1}};
   for (const ContinueCase& c : cases) {
     const int32_t expected = c.level < 0 ? last : c.level;
     SCOPED_TRACE(expected);
@@ -305,6 +309,41 @@ TEST_F(LevelSelectorTest, TwentyLevelsMakeTwoPages) {
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");  // nothing before the first page
   EXPECT_EQ(Selector().currentPage, 0);
+}
+
+// Saves from the 16-level game hold 16 entries (or 20, padded to pages); on the 120-level game
+// they keep their stars, show the new levels locked, and reach the last page.
+TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
+  ASSERT_EQ(GameLevels().LevelsCount(), 120);
+  for (const size_t entries : {size_t{16}, size_t{20}}) {
+    SCOPED_TRACE(entries);
+    std::vector<int32_t> open(entries, 0), stars(entries, 0);
+    for (size_t i = 0; i < 16; ++i) open[i] = 1, stars[i] = 1 + static_cast<int32_t>(i % 3);
+    Save s = Progress(9, {1, 0, 0}, 0, {});
+    s.levelOpen = MakeIntArray(open);
+    s.totalStars = MakeIntArray(stars);
+    WriteSave(s);
+    StartMenu();
+    Tap("MenuCanvas/MainScreen/LevelsButton");
+    NextPage();
+    EXPECT_EQ(StarsShown(*ButtonFor("level 16")), 1 + 15 % 3);
+    EXPECT_EQ(StarsShown(*ButtonFor("level 14")), 1 + 13 % 3);
+    EXPECT_TRUE(Locked(*ButtonFor("level 17")));
+    for (int page = 2; page < 14; ++page) NextPage();  // two steps past the end do nothing
+    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 12");
+    EXPECT_EQ(Slot(9).levelText->text, "level 120");
+    EXPECT_TRUE(Locked(Slot(9)));
+    for (int page = 12; page > 2; --page) Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
+    Tap(&ButtonFor("level 15")->node());  // picking a level saves the record
+    const Save saved = ReadSave();
+    EXPECT_EQ(saved.levelIndex, 14);
+    for (size_t i = 0; i < 16; ++i)
+      EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
+    ASSERT_TRUE(RunUntilScene("Main"));
+    run.Step();
+    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(14));
+    Restart();
+  }
 }
 
 TEST_F(LevelSelectorTest, ALockedLevelRefusesPressesAndAnOpenOneStartsExactlyThatLevel) {

@@ -1,6 +1,7 @@
 // The commands of railslide-levels.
 #include "tools/levels/levels_tool.h"
 
+#include <chrono>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
@@ -15,12 +16,14 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board_model.h"
+#include "board/difficulty.h"
 #include "board/level_file.h"
 #include "board/move_step.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
 #include "board/route_search.h"
 #include "board/solver.h"
+#include "tools/levels/generate_command.h"
 
 namespace railslide {
 
@@ -116,19 +119,36 @@ bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
   return state.solved && state.search.minesPassed;
 }
 
-int Validate(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
+// Another optimal play may go around the tunnel even when the one found does not; none may.
+std::string AroundTunnel(const BoardModel& board, int32_t optimum, SolveLimits limits) {
+  if (!board.HasMines()) return "";
+  limits.maxMoves = optimum;
+  limits.aroundTunnel = true;
+  const SolveResult around = Solve(board, limits);
+  if (around.status == SolveStatus::Unsolvable) return "";
+  if (around.status == SolveStatus::Solved) {
+    return "the optimal route does not run through the tunnel: " + std::to_string(around.optimum) +
+           " moves win around it";
+  }
+  return "whether the tunnel can be bypassed is " + around.message;
+}
+
+int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
+             std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
-  out << "level  size  optimum  maxMoves  gold  mines  verdict\n";
+  const auto began = std::chrono::steady_clock::now();
+  out << "level  size  optimum  score  maxMoves  gold  mines  verdict\n";
   int failures = 0;
   for (size_t i = 0; i < source->levels.size(); ++i) {
     const Level& level = source->levels[i];
     const BoardModel board = BoardOf(level);
-    const SolveResult solved = Solve(board);
+    const SolveResult solved = Solve(board, limits);
     std::string verdict = "ok";
     if (solved.status != SolveStatus::Solved) {
       verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
-                                                          : "not checked: " + solved.message;
+                : solved.status == SolveStatus::Unknown  ? "optimum " + solved.message
+                                                         : "not checked: " + solved.message;
     } else if (solved.optimum > level.maxMoves) {
       verdict = "the optimum " + std::to_string(solved.optimum) + " is above maxMoves " +
                 std::to_string(level.maxMoves);
@@ -140,6 +160,8 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
     } else if (board.HasMines() && !TunnelTaken(board, solved.moves)) {
       // The rider's drive splits the route at the tunnel; a route around it has no split.
       verdict = "the optimal route does not run through the tunnel";
+    } else if (const std::string around = AroundTunnel(board, solved.optimum, limits); !around.empty()) {
+      verdict = around;
     } else if (!level.items.empty()) {
       Level authored = level;
       authored.itemsShuffled = level.items;
@@ -149,30 +171,38 @@ int Validate(const std::string& path, std::istream& in, std::ostream& out, std::
       }
     }
     const std::string size = std::to_string(level.size.x) + "x" + std::to_string(level.size.y);
-    const std::string optimum = solved.status == SolveStatus::Solved ? std::to_string(solved.optimum) : "-";
+    const bool known = solved.status == SolveStatus::Solved;
+    const std::string optimum = known ? std::to_string(solved.optimum) : "-";
+    const std::string score = known ? std::to_string(DifficultyScore(board, solved)) : "-";
     out << std::setw(5) << i + 1 << "  " << std::left << std::setw(4) << size << std::right
-        << std::setw(9) << optimum << std::setw(10) << level.maxMoves << std::setw(6)
-        << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0) << "  " << verdict
-        << "\n";
+        << std::setw(9) << optimum << std::setw(7) << score << std::setw(10) << level.maxMoves
+        << std::setw(6) << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0)
+        << "  " << verdict << "\n";
     if (verdict != "ok") {
       ++failures;
       err << source->name << ": level " << i + 1 << ": " << verdict << "\n";
     }
   }
-  out << source->levels.size() << " levels, " << failures << " failed\n";
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - began)
+                      .count();
+  out << source->levels.size() << " levels, " << failures << " failed, in " << ms << " ms\n";
   return failures == 0 ? 0 : 1;
 }
 
-int SolveCommand(const std::string& path, int number, bool json, std::istream& in,
-                 std::ostream& out, std::ostream& err) {
+int SolveCommand(const std::string& path, int number, bool json, SolveLimits limits,
+                 std::istream& in, std::ostream& out, std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
   const Level* level = PickLevel(*source, number, err);
   if (!level) return 1;
-  const SolveResult solved = Solve(BoardOf(*level));
+  const BoardModel board = BoardOf(*level);
+  const SolveResult solved = Solve(board, limits);
   if (solved.status != SolveStatus::Solved) {
     err << source->name << ": level " << number << ": "
-        << (solved.status == SolveStatus::Unsolvable ? "unsolvable: " : "not solved: ")
+        << (solved.status == SolveStatus::Unsolvable ? "unsolvable: "
+            : solved.status == SolveStatus::Unknown  ? "optimum "
+                                                     : "not solved: ")
         << solved.message << "\n";
     return 1;
   }
@@ -181,12 +211,14 @@ int SolveCommand(const std::string& path, int number, bool json, std::istream& i
     result["level"] = number;
     result["optimum"] = solved.optimum;
     result["moves"] = Letters(solved.moves);
+    result["score"] = DifficultyScore(board, solved);
     result["statesExplored"] = solved.statesExplored;
     out << result.dump() << "\n";
   } else {
-    out << "level " << number << ": optimum " << solved.optimum << " moves: "
-        << (solved.moves.empty() ? "(solved as loaded)" : Letters(solved.moves)) << " ("
-        << solved.statesExplored << " states explored)\n";
+    out << "level " << number << ": optimum " << solved.optimum << ", score "
+        << DifficultyScore(board, solved)
+        << ", moves: " << (solved.moves.empty() ? "(solved as loaded)" : Letters(solved.moves))
+        << " (" << solved.statesExplored << " states explored)\n";
   }
   return 0;
 }
@@ -289,11 +321,16 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   auto* validate = app.add_subcommand("validate", "check every level: content rules, solvable, "
                                                   "optimum within maxMoves and worth three stars");
   validate->add_option("FILE", path, "level file")->required();
+  SolveLimits limits;
+  const char* budgetHelp =
+      "arrangements the solver may store per level; past it the optimum is unknown";
+  validate->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
 
   auto* solve = app.add_subcommand("solve", "print the fewest moves and one sequence (R L U D)");
   solve->add_option("FILE", path, "level file")->required();
   solve->add_option("--level", level, "level number, from 1")->required();
   solve->add_flag("--json", json, "print JSON");
+  solve->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
 
   auto* inspect = app.add_subcommand("inspect", "play moves as swipes and print the board as JSON");
   inspect->add_option("FILE", path, "level file, or - for a level or level file on standard input")
@@ -301,6 +338,9 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   inspect->add_option("--level", level, "level number, from 1 (default 1)");
   inspect->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
   inspect->add_flag("--json", json, "print JSON (the only output form)");
+
+  GenerateOptions generateOptions;
+  auto* generate = AddGenerateCommand(app, generateOptions);
 
   try {
     app.parse(argc, argv);
@@ -310,8 +350,9 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
     err << "railslide-levels: " << e.what() << " (see --help)\n";
     return 2;
   }
-  if (validate->parsed()) return Validate(path, in, out, err);
-  if (solve->parsed()) return SolveCommand(path, level, json, in, out, err);
+  if (validate->parsed()) return Validate(path, limits, in, out, err);
+  if (solve->parsed()) return SolveCommand(path, level, json, limits, in, out, err);
+  if (generate->parsed()) return RunGenerate(generateOptions, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
 

@@ -1,4 +1,4 @@
-// railslide-levels: validate, solve and inspect level files.
+// railslide-levels: validate, solve, inspect and generate level files.
 #include <iostream>
 
 #include "engine/core/log.h"

@@ -1,0 +1,53 @@
+// The level generator: lays a solved route, scrambles it and keeps boards whose proven optimum
+// lies in a requested range.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/level.h"
+#include "board/solver.h"
+#include "engine/core/types.h"
+
+namespace railslide {
+
+struct GenerateRequest {
+  engine::GridPos size{5, 5};
+  int32_t gold = 0;
+  bool tunnel = false;
+  int32_t minOptimum = 1;
+  int32_t maxOptimum = 10;
+  int32_t ground = 0;  // fixed # slots besides those the route needs
+  int32_t count = 1;
+  uint64_t seed = 1;
+  std::vector<std::string> tracks;  // music, handed out in turn from trackOffset
+  int32_t trackOffset = 0;
+  // Boards scrambled and solved before giving up; 0 takes 100 per level asked for.
+  int64_t maxAttempts = 0;
+  SolveLimits limits{1'000'000};  // per board; a board past it is dropped, never guessed at
+};
+
+struct GeneratedLevel {
+  Level level;  // items holds the solved layout
+  int32_t optimum = 0;
+  int32_t score = 0;
+  int64_t states = 0;  // arrangements the solver stored
+};
+
+struct GenerateResult {
+  std::vector<GeneratedLevel> levels;  // all of count, in rising score; empty on failure
+  std::string error;                   // why the request could not be met
+  int64_t attempts = 0;
+  int64_t unknown = 0;  // boards dropped because the solver's budget ran out
+};
+
+// What is wrong with a request, before any work is done.
+std::optional<std::string> CheckRequest(const GenerateRequest& request);
+
+// The same request gives the same levels on every machine and build: our own random stream,
+// integers only, one thread.
+GenerateResult Generate(const GenerateRequest& request);
+
+}  // namespace railslide
