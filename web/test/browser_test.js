@@ -243,7 +243,7 @@ async function menuAndSwipe(browser, base) {
 const levelLine = /^level (\d+): moves (\d+), stars (\d+), money (\d+)$/;
 
 // Plays `count` levels from wherever the save stands; returns the per-level lines.
-async function autoplay(browser, base, count, what) {
+async function autoplay(browser, base, count, what, fresh = true) {
   // Game time runs at 1/30 s a frame: faster than the clock, so the test stays short.
   const {page, lines} = await open(browser, base + '?autoplay&seed=5&dt=0.0333');
   const seen = [];
@@ -252,7 +252,7 @@ async function autoplay(browser, base, count, what) {
     const line = await waitForLine(page, lines, new RegExp(`^level ${n}: `), 120000, what);
     const m = levelLine.exec(line) || fail(`${what}: malformed line "${line}"`);
     // The shipped move limits make the solver's answer worth three stars, 1 coin a star.
-    if (m[3] !== '3' || Number(m[4]) !== 3 * n) fail(`${what}: level ${n} gave "${line}", expected 3 stars and money ${3 * n}`);
+    if (m[3] !== '3' || (fresh && Number(m[4]) !== 3 * n)) fail(`${what}: level ${n} gave "${line}", expected 3 stars and money ${3 * n}`);
     if (n === 1) {
       await frames(page, 150);  // the result window slides in after the ride
       await shot(page, 'result');
@@ -349,13 +349,13 @@ async function main() {
     if (!/^level 1: /.test(first.seen[0])) fail('first visit: a fresh profile started at ' + first.seen[0]);
     say('autoplay finished levels 1 to 3');
 
-    // The save holds level 3's stars, and level 4 once the game has moved on; either way the
-    // money carries on from there (a lost save would start again at level 1 with 3).
+    // The save holds the money of three levels' stars: replaying any level keeps it (a lost save
+    // would start again with 3 after level 1).
     browser = await launch(profile);
-    const second = await autoplay(browser, base, 1, 'second visit');
+    const second = await autoplay(browser, base, 1, 'second visit', false);
     await browser.close();
-    const [, level] = levelLine.exec(second.seen[0]);
-    if (second.lines.includes('[info] No existing save.') || Number(level) < 3) {
+    const [, , , , money] = levelLine.exec(second.seen[0]);
+    if (second.lines.includes('[info] No existing save.') || Number(money) < 9) {
       fail('second visit: the save was not found (' + second.seen[0] + ')');
     }
     say('the second visit went on from the save: ' + second.seen[0]);
