@@ -9,6 +9,10 @@
 #include "progress/save_notices.h"
 #include "progress/save_script.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace railslide {
 
 SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
@@ -39,7 +43,19 @@ void StartAutoplay(engine::Engine& engine) {
 
 std::string ClaimDataFolder() {
   std::string error;
-  if (engine::DataFolder::Lock(engine::DataFolder::Path(), &error)) return {};
+#ifdef __EMSCRIPTEN__
+  // Each tab has its own memory file system, where the lock file holds nothing back; the page
+  // takes the browser's own lock for the origin before main runs.
+  // clang-format off
+  const bool tabHoldsLock = EM_ASM_INT(return Module.railslideHoldsLock === false ? 0 : 1) != 0;
+  // clang-format on
+#else
+  constexpr bool tabHoldsLock = true;
+#endif
+  if (!tabHoldsLock)
+    error = "the data folder is held by another tab of the game";
+  else if (engine::DataFolder::Lock(engine::DataFolder::Path(), &error))
+    return {};
   engine::DataFolder::SetWritesAllowed(false);
   SaveNotices::Post(kSecondCopyNotice);
   return error + "; this copy plays without saving";

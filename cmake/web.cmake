@@ -71,6 +71,9 @@ function(railslide_web_program target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME railslide SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${out})
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    # The renderer needs only WebGL 2 itself; turning on every extension the browser offers cost
+    # up to a quarter of a second before the first frame on software rendering.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ENV,addRunDependency,removeRunDependency]
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"

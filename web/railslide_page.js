@@ -54,6 +54,8 @@ if (typeof window !== 'undefined') {
   // IDBFS applies a copy in a single transaction, so a closed tab leaves the last whole copy.
   let syncing = false, again = false;
   const syncData = () => {
+    // A tab without the lock must not overwrite what the tab that holds it saves.
+    if (!Module.railslideHoldsLock) return;
     Module.railslideSyncing = true;
     if (syncing) { again = true; return; }
     syncing = true;
@@ -98,6 +100,21 @@ if (typeof window !== 'undefined') {
       FS.mkdir('/libsdl');
       FS.mount(Module.IDBFS, {}, '/libsdl');
       Module.addRunDependency('railslide-storage');
+      // The browser's counterpart of the data folder's lock: one tab of this origin holds it
+      // until it closes, and a second tab plays without saving, as a second copy on a desktop does.
+      // The game asks before its first save, which comes after main has started.
+      Module.railslideHoldsLock = true;
+      if (navigator.locks) {
+        Module.addRunDependency('railslide-lock');
+        navigator.locks.request('railslide-data', {ifAvailable: true}, (lock) => {
+          Module.railslideHoldsLock = lock !== null;
+          Module.removeRunDependency('railslide-lock');
+          return lock ? new Promise(() => {}) : undefined;
+        }).catch((e) => {
+          console.warn('railslide: no tab lock, this tab saves as if alone: ' + e);
+          Module.removeRunDependency('railslide-lock');
+        });
+      }
       FS.syncfs(true, (err) => {
         if (err) console.error('railslide: browser storage could not be read, progress starts afresh: ' + err);
         Module.removeRunDependency('railslide-storage');

@@ -79,6 +79,7 @@ const looks = {
   dirt: ([r, g, b]) => r > 70 && r < 170 && g > 50 && g < 120 && b < 90 && r > b + 20,
   cream: ([r, g, b]) => r > 200 && g > 190 && b > 150,
   white: ([r, g, b]) => r > 225 && g > 225 && b > 225,
+  red: ([r, g, b]) => r > 100 && r > g + 60 && r > b + 60,
 };
 
 // Share of the pixels of a box (fractions of the page) that look like `kind`.
@@ -266,6 +267,68 @@ async function autoplay(browser, base, count, what, fresh = true) {
   return {seen, lines};
 }
 
+// What browser storage holds for the game: every file's bytes and time, as one string.
+const stored = (page) => page.evaluate(() => new Promise((done, failed) => {
+  const request = indexedDB.open('/libsdl');
+  request.onerror = () => failed(String(request.error));
+  request.onsuccess = () => {
+    const db = request.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) return done('');
+    const files = [];
+    const cursor = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+    cursor.onerror = () => failed(String(cursor.error));
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) {
+        db.close();
+        return done(files.join('\n'));
+      }
+      const {timestamp, contents} = c.value;
+      files.push(`${c.key} ${Number(timestamp)} ${contents ? Array.from(contents).join(',') : 'folder'}`);
+      c.continue();
+    };
+  };
+}));
+
+// The notice strip at the bottom of the game's screen.
+const noticeBox = [0.06, 0.93, 0.12, 0.975];
+
+// Two tabs of one origin: the second plays without saving and says so; the first goes on saving.
+async function twoTabs(browser, base) {
+  const query = '?autoplay&seed=5&dt=0.0333';
+  const first = await open(browser, base + query);
+  await waitForLine(first.page, first.lines, /^level 2: /, 120000, 'first tab');
+  await first.page.waitForFunction(() => !Module.railslideSyncing, {timeout: 10000});
+  if (share(await shot(first.page, 'first-tab'), ...noticeBox, 'red') > 0.2) fail('first tab: shows the second-tab notice');
+  // Frozen, the first tab keeps its lock and storage stays still while the second one plays.
+  const cdp = await first.page.createCDPSession();
+  await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
+
+  const second = await open(browser, base + query);
+  const before = await stored(second.page);
+  if (!before.includes('railslide')) fail('two tabs: the first tab saved nothing to browser storage:\n' + before);
+  await frames(second.page, 10);
+  probe(await shot(second.page, 'second-tab'), 'second tab notice', noticeBox, 'red', 0.8);
+  await waitForLine(second.page, second.lines, /this copy plays without saving/, 1000, 'second tab');
+  await waitForLine(second.page, second.lines, /^level 2: /, 120000, 'second tab');
+  await frames(second.page, 30);
+  if ((await stored(second.page)) !== before) fail('second tab: its play changed the stored save');
+  checkLog(second.lines, 'second tab');
+  await second.page.close();
+
+  await cdp.send('Page.setWebLifecycleState', {state: 'active'});
+  const next = Number(levelLine.exec(first.lines.filter((l) => levelLine.test(l)).pop())[1]) + 1;
+  await waitForLine(first.page, first.lines, new RegExp(`^level ${next}: `), 120000, 'first tab after the second');
+  const end = Date.now() + 10000;
+  while ((await stored(first.page)) === before) {
+    if (Date.now() > end) fail('first tab: finished level ' + next + ' but saved nothing');
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  if (first.lines.some((l) => /without saving/.test(l))) fail('first tab: plays without saving');
+  checkLog(first.lines, 'first tab');
+  await first.page.close();
+}
+
 // Each measurement in a browser of its own on a fresh profile: a first visit, nothing cached.
 async function benchmark(base) {
   const fresh = async (query, measure) => {
@@ -371,6 +434,11 @@ async function main() {
     probe(await shot(page, 'offline'), 'offline menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
     await browser.close();
     say('a reload without a network played');
+
+    browser = await launch(path.join(profiles, 'tabs'));
+    await twoTabs(browser, base);
+    await browser.close();
+    say('a second tab played without saving; the first went on saving');
   } finally {
     server.kill();
     fs.rmSync(profiles, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});

@@ -93,6 +93,7 @@ struct SdlPlatform::Impl {
   void SetPaused(bool p);
   void LogInput();
   void UpdateSwapInterval();
+  void OpenAudio();
 };
 
 SdlPlatform::Impl::~Impl() {
@@ -199,11 +200,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.renderer->SetOffscreen(!options.screenshot.empty());
 
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("audio: no audio subsystem: ") + SDL_GetError());
-  } else if (std::string audioError; !m.mixer.Open(audioError)) {
-    Log::Warning("audio: no output device, playing silently: " + audioError);
-  }
+#ifndef __EMSCRIPTEN__
+  m.OpenAudio();
+#endif
   SDL_InitSubSystem(SDL_INIT_HAPTIC);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   m.vibration.Rescan();
@@ -351,6 +350,14 @@ void SdlPlatform::Impl::LogInput() {
   inputLog.flush();
 }
 
+void SdlPlatform::Impl::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("audio: no audio subsystem: ") + SDL_GetError());
+  } else if (std::string audioError; !mixer.Open(audioError)) {
+    Log::Warning("audio: no output device, playing silently: " + audioError);
+  }
+}
+
 void SdlPlatform::Impl::UpdateSwapInterval() {
   // Pacing to the target ourselves needs the swap not to wait; with no target, vsync caps the rate.
   const int want = (!options.pace || Time::targetFrameRate() > 0) ? 0 : 1;
@@ -403,6 +410,11 @@ bool SdlPlatform::Frame(double dt) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
+#ifdef __EMSCRIPTEN__
+  // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
+  // second) comes after the first frame; the mixer starts every live voice when it opens.
+  if (m.framesDrawn == 1) m.OpenAudio();
+#endif
   return !last;
 }
 
