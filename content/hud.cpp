@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/stars_ui.h"
 #include "flow/tap_to_play_button.h"
@@ -86,6 +87,34 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   engine::Button* menu = TextButton(game, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
                                     kBottomRight, {-20, 25}, {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
+
+  // --- the hint: above the menu button, clear of the developer panel ---
+  auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  TextButton(game, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice), pal::kButtonGreen,
+             kBottomRight, {-20, 145}, {170, 64}, 24)
+      ->onClick.Add(hints, &HintController::RequestHint);
+  Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->refusalPanel = refusal;
+  hints->refusalText = Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
+  hints->refusalText->wrap = true;
+  engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
+                                     pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
+  extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
+  hints->moreMovesButton = &extra->node();
+  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::RestartFromRefusal);
+  refusal->SetActive(false);
+  Node* offer = Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->videoOffer = offer;
+  Label(offer, "OfferText",
+        engine::Format(engine::Tr("A hint costs %d stars. Watch a video for a free hint?"), kHintPrice), 28,
+        pal::kTextDark, kTop, {0, -15}, {420, 100})
+      ->wrap = true;
+  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::CloseVideoOffer);
+  offer->SetActive(false);
 
   // --- tap-to-play overlay and tutorials ---
   Node* overlay = Fill(canvasNode, "TapToPlay");
@@ -241,7 +270,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->currencyParticles = currency;
 
   AddSaveNoticeBanner(canvasNode);
-  return {ui, moves};
+  return {ui, moves, hints};
 }
 
 }  // namespace railslide

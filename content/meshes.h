@@ -37,4 +37,7 @@ engine::MeshPtr RailBike();
 // Interface-free 3-D star for the level banner's decoration.
 engine::MeshPtr Marker();
 
+// The hint: a frame round one slot with an arrow across it pointing to +z.
+engine::MeshPtr HintMarker();
+
 }  // namespace railslide::meshes

@@ -1,12 +1,14 @@
-// The autoplayer presses arrow keys from the solver's answer; the board handles them as swipes.
+// The autoplayer asks the game's hint for each move and presses its arrow key; the board handles
+// it as a swipe, so every run also checks the hints from every board it passes.
 #include "devtools/auto_player.h"
 
 #include "board/level_controller.h"
-#include "board/solver.h"
+#include "board/hint.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
@@ -24,12 +26,16 @@ void AutoPlayer::OnUpdate() {
   if (!board || !board->Model() || !board->movesCounter) return;
   MovesCounter& counter = *board->movesCounter;
 
+  HintController* hints = HintController::Instance();
+  if (hints && hintsSetUp_.Get() != hints) {
+    // Soak runs are the same run every time: the search runs on the frame loop, and the stars
+    // it would cost are left for the ratings the run checks.
+    hintsSetUp_ = hints;
+    hints->charge = false;
+    hints->SetSearch(MakeFrameHintSearch());
+  }
   if (board->currentLevel != level_) {
-    // A new board: solve it as it stands now.
     level_ = board->currentLevel;
-    moves_.clear();
-    const SolveResult solved = Solve(*board->Model());
-    if (solved.status == SolveStatus::Solved) moves_.assign(solved.moves.begin(), solved.moves.end());
     reported_ = false;
     wait_ = pause;
   }
@@ -48,10 +54,14 @@ void AutoPlayer::OnUpdate() {
     if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
     return;
   }
-  if (moves_.empty() || !board->isTouchActive || counter.showUI) return;
+  if (!hints || !board->isTouchActive || counter.showUI) return;
   if (wait_-- > 0) return;
-  const GridPos d = moves_.front();
-  moves_.pop_front();
+  const std::optional<GridPos> hinted = hints->ShownMove();
+  if (!hinted) {
+    hints->RequestHint();
+    return;
+  }
+  const GridPos d = *hinted;
   const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);

@@ -1,16 +1,16 @@
-// Autoplay for demonstrations and soak runs: solves each level and plays it through the same
-// key path a player uses, printing one line per finished level.
+// Autoplay for demonstrations and soak runs: plays each level on the game's hints through the
+// same key path a player uses, printing one line per finished level.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
 namespace railslide {
 
+class HintController;
 class Level;
 
 class AutoPlayer : public engine::Component {
@@ -29,7 +29,7 @@ class AutoPlayer : public engine::Component {
 
  private:
   const Level* level_ = nullptr;
-  std::deque<engine::GridPos> moves_;
+  engine::Handle<HintController> hintsSetUp_;  // the hints of the scene it last set up
   bool reported_ = false;
   int32_t wait_ = 0;
   int32_t finished_ = 0;
