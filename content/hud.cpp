@@ -107,7 +107,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* offer = Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->videoOffer = offer;
   Label(offer, "OfferText",
-        engine::Format(engine::Tr("A hint costs %d stars. Watch a video for a free hint?"), kHintPrice), 28,
+        engine::TrN("A hint costs %d star. Watch a video for a free hint?",
+                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice), 28,
         pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
   TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30)

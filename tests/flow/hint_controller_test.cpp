@@ -1,0 +1,104 @@
+// The hint on the real game scene: the button and the H key, the price, and the refusals.
+#include "flow/hint_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "board/level_controller.h"
+#include "engine/core/node.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
+#include "progress/level_data.h"
+#include "tests/support/game_fixture.h"
+
+namespace railslide {
+namespace {
+
+class HintTest : public testing::GameFixture {
+ protected:
+  void Play(int32_t level) {
+    StartGame(level);
+    run.Tap({270, 480});
+    run.Steps(2);
+    Hints().SetSearch(MakeFrameHintSearch());
+  }
+  HintController& Hints() { return *HintController::Instance(); }
+  MovesCounter& Counter() { return *LevelController::Instance()->movesCounter; }
+  int32_t& Money() { return SceneRecord()->money; }
+  bool Waits(int frames = 30) {
+    return run.RunUntil([this] { return !Hints().Pending(); }, frames);
+  }
+};
+
+TEST_F(HintTest, TheButtonAndTheKeyChargeOncePerHintShownAndTheHintGoesWithTheMove) {
+  Play(3);
+  Money() = 5;
+  run.Tap({435, 177});  // the hint button, above the menu button
+  run.Step();
+  ASSERT_TRUE(Waits());
+  const auto move = Hints().ShownMove();
+  ASSERT_TRUE(move);
+  EXPECT_EQ(Money(), 5 - kHintPrice);
+  EXPECT_TRUE(Hints().marker->ActiveSelf());
+  // Asking again for the same board shows the same hint and charges nothing.
+  run.PressKey(engine::Key::H);
+  run.Steps(3);
+  EXPECT_EQ(Hints().ShownMove(), move);
+  EXPECT_EQ(Money(), 5 - kHintPrice);
+  // The hinted slide, by its arrow key: the hint is gone with the move, the move counts as any.
+  const engine::Key key = *move == engine::GridPos::Right() ? engine::Key::Right
+                          : *move == engine::GridPos::Left() ? engine::Key::Left
+                          : *move == engine::GridPos::Up()   ? engine::Key::Up
+                                                             : engine::Key::Down;
+  run.PressKey(key);
+  ASSERT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
+  EXPECT_EQ(Counter().movesCount, 1);
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_FALSE(Hints().marker->ActiveSelf());
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  ASSERT_TRUE(Waits());
+  EXPECT_TRUE(Hints().ShownMove());
+  EXPECT_EQ(Money(), 5 - 2 * kHintPrice);
+}
+
+TEST_F(HintTest, RefusalsCostNothing) {
+  Play(3);
+  Money() = 5;
+  // One move left, on a board that needs more: no hint, and the ways on.
+  Counter().movesCount = Counter().maxMoves - 1;
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  ASSERT_TRUE(Waits());
+  ASSERT_TRUE(Hints().LastHint());
+  EXPECT_EQ(Hints().LastHint()->status, HintStatus::NoSolution);
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_TRUE(Hints().refusalPanel->ActiveSelf());
+  EXPECT_TRUE(Hints().moreMovesButton->ActiveSelf());
+  EXPECT_EQ(Money(), 5);
+  Hints().MoreMovesFromRefusal();
+  run.Step();
+  EXPECT_FALSE(Hints().refusalPanel->ActiveSelf());
+  EXPECT_EQ(Counter().movesCount, Counter().maxMoves - 6);
+
+  // Too few stars: the video is offered and nothing is searched or charged.
+  Money() = kHintPrice - 1;
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  EXPECT_TRUE(Hints().videoOffer->ActiveSelf());
+  EXPECT_FALSE(Hints().Pending());
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_EQ(Money(), kHintPrice - 1);
+  // A hint the video paid for spends the grant, not the stars.
+  Hints().CloseVideoOffer();
+  Counter().movesCount = 0;
+  Hints().freeHints = 1;
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  ASSERT_TRUE(Waits());
+  EXPECT_TRUE(Hints().ShownMove());
+  EXPECT_EQ(Hints().freeHints, 0);
+  EXPECT_EQ(Money(), kHintPrice - 1);
+}
+
+}  // namespace
+}  // namespace railslide
