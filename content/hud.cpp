@@ -149,6 +149,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
             kCenter, {0, 28}, {380, 56});
   Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
         {380, 60});
+  ui->levelCompleteBestText =
+      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -62}, {400, 28});
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,

@@ -30,6 +30,7 @@ void HintController::OnCreate() {
   }
   instance_ = this;
   if (!search_) search_ = MakeHintSearch();
+  bestSearch_ = MakeHintSearch();
 }
 
 void HintController::OnStart() {
@@ -46,6 +47,7 @@ void HintController::OnDestroy() {
     ads->rewardedAdWatched.Remove(this, &HintController::OnVideoWatched);
   }
   search_.reset();  // joins a worker still searching
+  bestSearch_.reset();
 }
 
 std::optional<HintController::Stamp> HintController::Current() const {
@@ -81,6 +83,7 @@ void HintController::RequestHint() {
 void HintController::OnUpdate() {
   if (engine::Input::GetKeyDown(engine::Key::H)) RequestHint();
   const auto now = Current();
+  UpdateBest();
   if (shown_ && shownStamp_ != now) Hide();
   if (refusalPanel && refusalPanel->ActiveSelf() && shownStamp_ != now) Hide();
   if (!search_ || !pending_) return;
@@ -93,6 +96,20 @@ void HintController::OnUpdate() {
     Show(*answer);
   } else if (answer->status != HintStatus::Solved) {
     Refuse(*answer);
+  }
+}
+
+void HintController::UpdateBest() {
+  const LevelController* board = LevelController::Instance();
+  if (!bestSearch_ || !board) return;
+  if (board->currentLevel != bestFor_) {
+    bestFor_ = board->currentLevel;
+    best_ = -1;
+    BoardFromLevel start = bestFor_ ? BoardModel::FromLevel(*bestFor_) : BoardFromLevel{};
+    if (start.board) bestSearch_->Begin(*start.board, -1);
+  }
+  if (const std::optional<Hint> answer = bestSearch_->Poll()) {
+    if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) best_ = answer->optimum;
   }
 }
 

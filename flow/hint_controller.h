@@ -46,6 +46,8 @@ class HintController : public engine::Component {
   bool Pending() const { return pending_; }
   // The last answer, on display or not.
   const std::optional<Hint>& LastHint() const { return last_; }
+  // Fewest moves from the level's start, once its search has ended; -1 before or without one.
+  int32_t BestOptimum() const { return best_; }
   // Tests swap the worker thread for the frame-loop search.
   void SetSearch(std::unique_ptr<HintSearch> search) { search_ = std::move(search); }
 
@@ -67,8 +69,12 @@ class HintController : public engine::Component {
   void Refuse(const Hint& hint);
   void Hide();
   void OnVideoWatched();
+  void UpdateBest();
 
   std::unique_ptr<HintSearch> search_;
+  std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner
+  const Level* bestFor_ = nullptr;
+  int32_t best_ = -1;
   bool pending_ = false;
   bool videoAsked_ = false;
   Stamp asked_;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "board/level_controller.h"
+#include "board/solver.h"
 #include "engine/core/node.h"
+#include "engine/ui/text.h"
 #include "flow/moves_counter.h"
+#include "flow/ui_controller.h"
 #include "flow/scene_progress.h"
 #include "progress/level_data.h"
 #include "tests/support/game_fixture.h"
@@ -24,6 +27,12 @@ class HintTest : public testing::GameFixture {
   HintController& Hints() { return *HintController::Instance(); }
   MovesCounter& Counter() { return *LevelController::Instance()->movesCounter; }
   int32_t& Money() { return SceneRecord()->money; }
+  static engine::Key KeyOf(engine::GridPos d) {
+    return d == engine::GridPos::Right() ? engine::Key::Right
+           : d == engine::GridPos::Left() ? engine::Key::Left
+           : d == engine::GridPos::Up()   ? engine::Key::Up
+                                          : engine::Key::Down;
+  }
   bool Waits(int frames = 30) {
     return run.RunUntil([this] { return !Hints().Pending(); }, frames);
   }
@@ -45,11 +54,7 @@ TEST_F(HintTest, TheButtonAndTheKeyChargeOncePerHintShownAndTheHintGoesWithTheMo
   EXPECT_EQ(Hints().ShownMove(), move);
   EXPECT_EQ(Money(), 5 - kHintPrice);
   // The hinted slide, by its arrow key: the hint is gone with the move, the move counts as any.
-  const engine::Key key = *move == engine::GridPos::Right() ? engine::Key::Right
-                          : *move == engine::GridPos::Left() ? engine::Key::Left
-                          : *move == engine::GridPos::Up()   ? engine::Key::Up
-                                                             : engine::Key::Down;
-  run.PressKey(key);
+  run.PressKey(KeyOf(*move));
   ASSERT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
   EXPECT_EQ(Counter().movesCount, 1);
   EXPECT_FALSE(Hints().ShownMove());
@@ -98,6 +103,28 @@ TEST_F(HintTest, RefusalsCostNothing) {
   EXPECT_TRUE(Hints().ShownMove());
   EXPECT_EQ(Hints().freeHints, 0);
   EXPECT_EQ(Money(), kHintPrice - 1);
+}
+
+// Played on the hints alone, the level ends in its optimum, and the banner says so.
+TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
+  Play(3);
+  Money() = 100;
+  const int32_t best = Solve(*BoardModel::FromLevel(*LevelController::Instance()->currentLevel).board).optimum;
+  ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
+  EXPECT_EQ(Hints().BestOptimum(), best);
+  for (int32_t i = 0; i < best; ++i) {
+    run.PressKey(engine::Key::H);
+    run.Steps(2);
+    ASSERT_TRUE(Waits());
+    ASSERT_TRUE(Hints().ShownMove()) << "move " << i;
+    run.PressKey(KeyOf(*Hints().ShownMove()));
+    ASSERT_TRUE(run.RunUntil([this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+  }
+  EXPECT_TRUE(Counter().showUI);
+  EXPECT_EQ(Counter().stars, 3);
+  ASSERT_TRUE(run.RunUntil([] { return !UIController::Instance()->levelCompleteBestText->text.empty(); }, 200));
+  EXPECT_EQ(UIController::Instance()->levelCompleteBestText->text,
+            "you: " + std::to_string(best) + " moves   best: " + std::to_string(best) + " moves");
 }
 
 }  // namespace
