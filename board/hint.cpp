@@ -39,6 +39,7 @@ Hint FindHint(const BoardModel& board, int32_t maxMoves, HintOrder order, SolveL
   }
   hint.status = HintStatus::Move;
   hint.move = solved.moves.front();
+  hint.line = solved.moves;
   if (order == HintOrder::Fast) return hint;
   constexpr std::array<GridPos, 4> kOrder = {GridPos::Right(), GridPos::Left(), GridPos::Up(),
                                              GridPos::Down()};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/board_model.h"
 #include "board/solver.h"
@@ -24,6 +25,7 @@ struct Hint {
   HintStatus status = HintStatus::Unsupported;
   std::optional<engine::GridPos> move;  // the way the tile travels
   int32_t optimum = -1;                 // fewest moves from the board; 0 when solved
+  std::vector<engine::GridPos> line;    // one optimal sequence from the board
   int64_t states = 0;                   // arrangements stored over every search it ran
   std::string note;                     // why there is no move
 };

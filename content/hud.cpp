@@ -189,6 +189,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->starsPanel->star_3 = moves->star3 = starNodes[2];
   TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32)
       ->onClick.Add(moves, &MovesCounter::NextLevel);
+  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 114},
+             {260, 44}, 22)
+      ->onClick.Add(hints, &HintController::ReplayBest);
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
   win2->SetActive(false);

@@ -105,12 +105,21 @@ void HintController::UpdateBest() {
   if (board->currentLevel != bestFor_) {
     bestFor_ = board->currentLevel;
     best_ = -1;
+    bestLine_.clear();
     BoardFromLevel start = bestFor_ ? BoardModel::FromLevel(*bestFor_) : BoardFromLevel{};
     if (start.board) bestSearch_->Begin(*start.board, -1);
   }
   if (const std::optional<Hint> answer = bestSearch_->Poll()) {
-    if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) best_ = answer->optimum;
+    if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) {
+      best_ = answer->optimum;
+      bestLine_ = answer->line;
+    }
   }
+}
+
+void HintController::ReplayBest() {
+  LevelController* board = LevelController::Instance();
+  if (board && best_ >= 0) board->ReplaySolution(bestLine_);
 }
 
 void HintController::Show(const Hint& hint) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "board/hint.h"
 #include "engine/core/component.h"
@@ -48,6 +49,9 @@ class HintController : public engine::Component {
   const std::optional<Hint>& LastHint() const { return last_; }
   // Fewest moves from the level's start, once its search has ended; -1 before or without one.
   int32_t BestOptimum() const { return best_; }
+  const std::vector<engine::GridPos>& BestLine() const { return bestLine_; }
+  // The result window's button: the optimal line played on the level's starting board.
+  void ReplayBest();
   // Tests swap the worker thread for the frame-loop search.
   void SetSearch(std::unique_ptr<HintSearch> search) { search_ = std::move(search); }
 
@@ -75,6 +79,7 @@ class HintController : public engine::Component {
   std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner
   const Level* bestFor_ = nullptr;
   int32_t best_ = -1;
+  std::vector<engine::GridPos> bestLine_;
   bool pending_ = false;
   bool videoAsked_ = false;
   Stamp asked_;

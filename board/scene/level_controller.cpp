@@ -36,6 +36,10 @@ namespace {
 
 WorldPoint Turn(int32_t degrees) { return {0.0f, static_cast<float>(degrees), 0.0f}; }
 
+void SetNodeActive(engine::Node* node, bool active) {
+  if (node) node->SetActive(active);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ lifecycle
@@ -197,6 +201,10 @@ void LevelController::Move(GridPos direction) {
 }
 
 void LevelController::OnCellMoved() {
+  if (Replaying()) {
+    if (hasMines) UpdateMinesRotation(false);
+    return;  // a replay shows the line; it neither plays nor scores
+  }
   isTouchActive = true;
   if (hasMines) UpdateMinesRotation(false);
   if (engine::Settings::VibrationOn()) engine::Vibration::VibrateShort();
@@ -314,7 +322,40 @@ void LevelController::LevelComplete() {
   closing_ = StartRoutine(LevelCompleteAnimation());
 }
 
+bool LevelController::Replaying() const { return engine::Engine::Current().Routines().IsRunning(replay_); }
+
+void LevelController::ReplaySolution(std::vector<GridPos> line) {
+  if (!windowWaiting_ || Replaying() || !currentLevel) return;
+  replay_ = StartRoutine(ReplayRoutine(std::move(line)));
+}
+
+engine::Routine LevelController::ReplayRoutine(std::vector<GridPos> line) {
+  const float moves = movesCounter ? movesCounter->movesCount : 0;
+  const bool showWindow = movesCounter && movesCounter->window && movesCounter->window->ActiveSelf();
+  if (movesCounter) SetNodeActive(movesCounter->window, false);
+  LoadLevel();
+  if (!board_) co_return;
+  if (UIController* ui = UIController::Instance()) {
+    SetNodeActive(ui->goldTutorialPanel, false);
+    SetNodeActive(ui->minesTutorialPanel, false);
+  }
+  co_await engine::WaitSeconds(0.8);
+  for (const GridPos d : line) {
+    if (!IsMoveAlowed(d)) break;
+    Move(d);
+    co_await engine::WaitSeconds(0.5);
+  }
+  co_await engine::WaitSeconds(0.5);
+  if (movesCounter) {
+    movesCounter->movesCount = moves;
+    if (showWindow) SetNodeActive(movesCounter->window, true);
+  }
+}
+
 void LevelController::EndLevelComplete() {
+  StopRoutine(replay_);
+  replay_ = {};
+  windowWaiting_ = false;
   if (!engine::Engine::Current().Routines().IsRunning(closing_)) return;
   // Everything the closing started belongs to the old board: its drive ends with it (the drive
   // is a step of this routine), the banner and the buzz are taken back, the solve is forgotten.
@@ -364,7 +405,10 @@ engine::Routine LevelController::LevelCompleteAnimation() {
 
   if (movesCounter && movesCounter->earnedStars >= 1) movesCounter->ShowWindow();
   OnDisableEnvironment.Raise();
+  windowWaiting_ = true;
   co_await engine::WaitSeconds(2.0);
+  while (Replaying()) co_await engine::NextFrame{};
+  windowWaiting_ = false;
   if (UIController* ui = UIController::Instance()) ui->HideLevelComplete();
   for (engine::ObjectPool* pool : {movableEnvironment, staticEnvironment, railsPool}) {
     if (pool) pool->ReturnAll(false);

@@ -127,5 +127,34 @@ TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
             "you: " + std::to_string(best) + " moves   best: " + std::to_string(best) + " moves");
 }
 
+// The result window's replay: the starting board again, the best line on it, then the window
+// back with the result untouched, and only then the next level.
+TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
+  Play(3);
+  Level* level = LevelController::Instance()->currentLevel;
+  const SolveResult best = Solve(*BoardModel::FromLevel(*level).board);
+  ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
+  for (const engine::GridPos d : best.moves) {
+    run.PressKey(KeyOf(d));
+    ASSERT_TRUE(run.RunUntil([this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+  }
+  ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 400));
+  const int32_t money = Money();
+  const engine::GridPos solvedEmpty = *LevelController::Instance()->Model()->EmptyCellPosition();
+  run.Tap({270, 376});  // the window's "show the best" button
+  run.Steps(2);
+  EXPECT_FALSE(Counter().window->ActiveSelf());
+  EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(),
+            *BoardModel::FromLevel(*level).board->EmptyCellPosition());
+  // 0.8 s before the first slide and 0.5 s a slide: long past the window's own two seconds.
+  run.RunSeconds(2.5);
+  EXPECT_EQ(LevelController::Instance()->currentLevel, level);
+  ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 600));
+  EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(), solvedEmpty);
+  EXPECT_EQ(Counter().movesCount, static_cast<float>(best.optimum));
+  EXPECT_EQ(Money(), money);
+  ASSERT_TRUE(run.RunUntil([level] { return LevelController::Instance()->currentLevel != level; }, 200));
+}
+
 }  // namespace
 }  // namespace railslide
