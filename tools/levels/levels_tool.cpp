@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board_model.h"
+#include "board/daily.h"
 #include "board/difficulty.h"
 #include "board/hint.h"
 #include "board/level_file.h"
@@ -344,6 +345,27 @@ int HintCommand(const std::string& path, int number, const std::string& moves, s
   return 0;
 }
 
+int DailyCommand(const std::optional<std::string>& dateText, std::ostream& out, std::ostream& err) {
+  DailyDate date = TodayUtc();
+  if (dateText) {
+    const auto parsed = ParseDailyDate(*dateText);
+    if (!parsed) {
+      err << "railslide-levels daily: --date '" << *dateText
+          << "' is not a date YYYY-MM-DD from the year 2000 on\n";
+      return 2;
+    }
+    date = *parsed;
+  }
+  const DailyResult daily = DailyLevel(date);
+  if (!daily.level) {
+    err << "railslide-levels daily: " << daily.error << "\n";
+    return 1;
+  }
+  out << LevelsFileText({daily.level->level});
+  err << DailyDateText(date) << ": seed " << daily.seed << ", optimum " << daily.level->optimum << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -385,6 +407,10 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   hint->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
   hint->add_flag("--json", json, "print JSON (the only output form)");
 
+  std::string date;
+  auto* daily = app.add_subcommand("daily", "print the day's puzzle as a level file");
+  daily->add_option("--date", date, "the day, YYYY-MM-DD (default today, UTC)");
+
   GenerateOptions generateOptions;
   auto* generate = AddGenerateCommand(app, generateOptions);
 
@@ -399,6 +425,9 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   if (validate->parsed()) return Validate(path, limits, in, out, err);
   if (solve->parsed()) return SolveCommand(path, level, json, limits, in, out, err);
   if (generate->parsed()) return RunGenerate(generateOptions, out, err);
+  if (daily->parsed()) {
+    return DailyCommand(daily->count("--date") ? std::optional(date) : std::nullopt, out, err);
+  }
   if (hint->parsed()) return HintCommand(path, level, moves, in, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
