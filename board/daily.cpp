@@ -1,4 +1,5 @@
-// The date picks the board's shape and the seeds; the generator, deterministic by seed, does the rest.
+// The date picks the board's shape and the seeds; the generator, deterministic by seed, does the
+// rest.
 #include "board/daily.h"
 
 #include <chrono>
@@ -19,8 +20,8 @@ struct Shape {
 
 // Monday first, as ISO numbers the days.
 constexpr Shape kWeek[7] = {
-    {{4, 4}, 0, false, 8, 10},  {{4, 5}, 1, false, 10, 12}, {{5, 5}, 1, false, 12, 14},
-    {{5, 5}, 0, true, 12, 16},  {{5, 6}, 2, false, 14, 18}, {{6, 6}, 1, true, 16, 20},
+    {{4, 4}, 0, false, 8, 10}, {{4, 5}, 1, false, 10, 12}, {{5, 5}, 1, false, 12, 14},
+    {{5, 5}, 0, true, 12, 16}, {{5, 6}, 2, false, 14, 18}, {{6, 6}, 1, true, 16, 20},
     {{6, 6}, 2, true, 18, 22},
 };
 
@@ -52,7 +53,8 @@ std::string DailyDateText(DailyDate date) {
 DailyDate TodayUtc() {
   const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   const std::chrono::year_month_day ymd{today};
-  return {static_cast<int32_t>(ymd.year()), static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+  return {static_cast<int32_t>(ymd.year()),
+          static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
           static_cast<int32_t>(static_cast<unsigned>(ymd.day()))};
 }
 

@@ -29,8 +29,8 @@ GenerateRequest DailyRequest(DailyDate date);
 
 struct DailyResult {
   std::optional<GeneratedLevel> level;
-  uint64_t seed = 0;   // the seed that met the day
-  std::string error;   // when no seed of the day's sequence did
+  uint64_t seed = 0;  // the seed that met the day
+  std::string error;  // when no seed of the day's sequence did
 };
 
 // Seeds of the day's fixed sequence are tried in turn until one meets the day.

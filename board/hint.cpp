@@ -1,5 +1,5 @@
-// Hints: one solve for the optimum; in the fixed order, the moves before the solver's own first move
-// are tried too, so the answer does not hang on how the search breaks ties.
+// Hints: one solve for the optimum; in the fixed order, the moves before the solver's own first
+// move are tried too, so the answer does not hang on how the search breaks ties.
 #include "board/hint.h"
 
 #include <array>
@@ -127,7 +127,9 @@ class ThreadHintSearch final : public HintSearch {
 
 }  // namespace
 
-std::unique_ptr<HintSearch> MakeFrameHintSearch() { return std::make_unique<FrameHintSearch>(); }
+std::unique_ptr<HintSearch> MakeFrameHintSearch() {
+  return std::make_unique<FrameHintSearch>();
+}
 
 std::unique_ptr<HintSearch> MakeHintSearch() {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)

@@ -90,28 +90,32 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
 
   // --- the hint: above the menu button, clear of the developer panel ---
   auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
-  TextButton(game, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice), pal::kButtonGreen,
-             kBottomRight, {-20, 145}, {170, 64}, 24)
+  TextButton(game, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
+             pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24)
       ->onClick.Add(hints, &HintController::RequestHint);
   Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->refusalPanel = refusal;
-  hints->refusalText = Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
+  hints->refusalText =
+      Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
   hints->refusalText->wrap = true;
   engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
                                      pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
   extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
   hints->moreMovesButton = &extra->node();
-  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
+  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25},
+             {300, 70}, 30)
       ->onClick.Add(hints, &HintController::RestartFromRefusal);
   refusal->SetActive(false);
-  Node* offer = Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  Node* offer =
+      Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->videoOffer = offer;
   Label(offer, "OfferText",
         engine::TrN("A hint costs %d star. Watch a video for a free hint?",
-                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice), 28,
-        pal::kTextDark, kTop, {0, -15}, {420, 100})
+                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
+        28, pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
-  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30)
+  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
+             {300, 70}, 30)
       ->onClick.Add(hints, &HintController::WatchVideoForHint);
   TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
       ->onClick.Add(hints, &HintController::CloseVideoOffer);

@@ -2,8 +2,8 @@
 // it as a swipe, so every run also checks the hints from every board it passes.
 #include "devtools/auto_player.h"
 
-#include "board/level_controller.h"
 #include "board/hint.h"
+#include "board/level_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"

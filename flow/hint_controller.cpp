@@ -14,10 +14,10 @@
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
+#include "presentation/cell_behaviour.h"
 #include "progress/level_data.h"
 #include "progress/money.h"
 #include "progress/save_script.h"
-#include "presentation/cell_behaviour.h"
 
 namespace railslide {
 
@@ -54,7 +54,8 @@ std::optional<HintController::Stamp> HintController::Current() const {
   const LevelController* board = LevelController::Instance();
   if (!board || !board->Model() || !board->movesCounter) return std::nullopt;
   const auto empty = board->Model()->EmptyCellPosition();
-  return Stamp{board->currentLevel, board->movesCounter->movesCount, empty.value_or(GridPos{-1, -1})};
+  return Stamp{board->currentLevel, board->movesCounter->movesCount,
+               empty.value_or(GridPos{-1, -1})};
 }
 
 void HintController::RequestHint() {
@@ -76,7 +77,8 @@ void HintController::RequestHint() {
   Hide();
   asked_ = *now;
   pending_ = true;
-  const int32_t movesLeft = static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
+  const int32_t movesLeft =
+      static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
   search_->Begin(*board->Model(), movesLeft);
 }
 
@@ -129,7 +131,8 @@ void HintController::Show(const Hint& hint) {
     } else if (LevelData* record = SceneRecord()) {
       record->money = AddMoney(record->money, -kHintPrice);
       if (SaveScript* save = SceneSaveScript()) save->SaveData();
-      if (UIController* ui = UIController::Instance()) ui->UpdateMoneyAmountText(record->money, false, 0);
+      if (UIController* ui = UIController::Instance())
+        ui->UpdateMoneyAmountText(record->money, false, 0);
     }
   }
   shown_ = hint;
@@ -140,7 +143,10 @@ void HintController::Show(const Hint& hint) {
   if (marker) {
     marker->SetPosition(engine::SlotToWorld(tile));
     // The arrow is built pointing to +z; a turn about y carries +z towards +x.
-    const float turn = d == GridPos::Right() ? 90.0f : d == GridPos::Left() ? 270.0f : d == GridPos::Down() ? 180.0f : 0.0f;
+    const float turn = d == GridPos::Right()  ? 90.0f
+                       : d == GridPos::Left() ? 270.0f
+                       : d == GridPos::Down() ? 180.0f
+                                              : 0.0f;
     marker->SetEulerAngles({0, turn, 0});
     marker->SetActive(true);
   }
@@ -155,7 +161,8 @@ void HintController::Refuse(const Hint& hint) {
                             : engine::Tr("No hint: no solution fits in the moves left.");
   }
   const LevelController* board = LevelController::Instance();
-  const bool grantLeft = board && board->movesCounter && board->movesCounter->extraMovesUsesLeft > 0;
+  const bool grantLeft =
+      board && board->movesCounter && board->movesCounter->extraMovesUsesLeft > 0;
   SetActive(moreMovesButton, grantLeft);
   SetActive(refusalPanel, true);
 }
@@ -171,14 +178,17 @@ void HintController::WatchVideoForHint() {
   KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance();
   if (!ads || !ads->RewardedAdIsReady()) {
     engine::Log::Warning("Rewarded Ad is not ready");
-    if (UIController* ui = UIController::Instance()) ui->SetFeedbackPopUp(engine::Tr("No video right now, try again later."));
+    if (UIController* ui = UIController::Instance())
+      ui->SetFeedbackPopUp(engine::Tr("No video right now, try again later."));
     return;
   }
   videoAsked_ = true;
   ads->ShowRewardedAd();
 }
 
-void HintController::CloseVideoOffer() { SetActive(videoOffer, false); }
+void HintController::CloseVideoOffer() {
+  SetActive(videoOffer, false);
+}
 
 void HintController::OnVideoWatched() {
   if (!videoAsked_) return;  // a reward for some other offer

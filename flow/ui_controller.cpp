@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-
 #include "board/level.h"
 #include "board/level_controller.h"
 #include "engine/core/engine.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
+#include "flow/daily_play.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
@@ -47,7 +47,9 @@ void UIController::OnDestroy() {
 }
 
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
-  if (levelText) levelText->text = engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
+  if (!levelText) return;
+  levelText->text = DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
+                                        : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -97,15 +99,20 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
     levelCompleteText->text =
-        engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
+        DailyPlay::Active()
+            ? engine::Tr("DAILY PUZZLE")
+            : engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompleteBestText) {
     const LevelController* board = LevelController::Instance();
     const HintController* hints = HintController::Instance();
     const int32_t best = hints ? hints->BestOptimum() : -1;
-    const auto made = board && board->movesCounter ? static_cast<int64_t>(std::lround(board->movesCounter->movesCount)) : 0;
+    const auto made = board && board->movesCounter
+                          ? static_cast<int64_t>(std::lround(board->movesCounter->movesCount))
+                          : 0;
     levelCompleteBestText->text = engine::TrN("you: %d move", "you: %d moves", made);
-    if (best >= 0) levelCompleteBestText->text += "   " + engine::TrN("best: %d move", "best: %d moves", best);
+    if (best >= 0)
+      levelCompleteBestText->text += "   " + engine::TrN("best: %d move", "best: %d moves", best);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);

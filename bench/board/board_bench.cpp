@@ -171,9 +171,8 @@ void BM_HintOnAPlayedBoard(benchmark::State& state) {
 // The player's hint on the hardest shipped level: from its start (the longest search a hint on it
 // makes while it is followed), and with a thread worker as the game runs it, polled as frames are.
 void BM_HintHardestShippedLevel(benchmark::State& state) {
-  const int index = HardestWhere([](const BoardModel&, const SolveResult& r) {
-    return r.status == SolveStatus::Solved;
-  });
+  const int index = HardestWhere(
+      [](const BoardModel&, const SolveResult& r) { return r.status == SolveStatus::Solved; });
   if (index < 0) {
     state.SkipWithError("no solved shipped level");
     return;

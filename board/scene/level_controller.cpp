@@ -322,7 +322,9 @@ void LevelController::LevelComplete() {
   closing_ = StartRoutine(LevelCompleteAnimation());
 }
 
-bool LevelController::Replaying() const { return engine::Engine::Current().Routines().IsRunning(replay_); }
+bool LevelController::Replaying() const {
+  return engine::Engine::Current().Routines().IsRunning(replay_);
+}
 
 void LevelController::ReplaySolution(std::vector<GridPos> line) {
   if (!windowWaiting_ || Replaying() || !currentLevel) return;
@@ -331,7 +333,8 @@ void LevelController::ReplaySolution(std::vector<GridPos> line) {
 
 engine::Routine LevelController::ReplayRoutine(std::vector<GridPos> line) {
   const float moves = movesCounter ? movesCounter->movesCount : 0;
-  const bool showWindow = movesCounter && movesCounter->window && movesCounter->window->ActiveSelf();
+  const bool showWindow =
+      movesCounter && movesCounter->window && movesCounter->window->ActiveSelf();
   if (movesCounter) SetNodeActive(movesCounter->window, false);
   LoadLevel();
   if (!board_) co_return;

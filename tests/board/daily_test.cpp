@@ -31,8 +31,8 @@ int Tool(std::vector<std::string> args, std::string* out = nullptr, std::string*
 // A week from Monday 2026-12-21: each day's board has its shape, its optimum in range, and the
 // same date makes the same level file, which the designers' check passes.
 TEST(Daily, EachWeekdayItsShapeTheSameBoardEveryRunAndItValidates) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("railslide-daily-" + std::to_string(::getpid()) + ".json");
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("railslide-daily-" + std::to_string(::getpid()) + ".json");
   struct Day {
     int32_t day;
     engine::GridPos size;

@@ -22,7 +22,9 @@ const std::vector<Level>& ShippedLevels() {
   return levels;
 }
 
-BoardModel StartOf(const Level& level) { return *BoardModel::FromLevel(level).board; }
+BoardModel StartOf(const Level& level) {
+  return *BoardModel::FromLevel(level).board;
+}
 
 TEST(Hint, FollowingTheHintsSolvesEveryShippedLevelInTheOptimum) {
   ASSERT_FALSE(ShippedLevels().empty());
@@ -35,7 +37,8 @@ TEST(Hint, FollowingTheHintsSolvesEveryShippedLevelInTheOptimum) {
     RouteSearch search;
     while (!search.IsLevelComplete(board)) {
       const Hint hint = FindHint(board, level.maxMoves - made);
-      ASSERT_EQ(hint.status, HintStatus::Move) << "level " << i + 1 << " after " << made << ": " << hint.note;
+      ASSERT_EQ(hint.status, HintStatus::Move)
+          << "level " << i + 1 << " after " << made << ": " << hint.note;
       ASSERT_EQ(hint.optimum, best.optimum - made) << "level " << i + 1;
       ASSERT_TRUE(Move(board, *hint.move));
       ++made;
@@ -69,7 +72,8 @@ TEST(Hint, FromRandomlyPlayedBoardsTheMoveTakesTheOptimumDownByOne) {
         if (d == *hint.move) break;
         BoardModel other = board;
         if (!Move(other, d)) continue;
-        EXPECT_NE(Solve(other).optimum, hint.optimum - 1) << "level " << i + 1 << ": an earlier direction";
+        EXPECT_NE(Solve(other).optimum, hint.optimum - 1)
+            << "level " << i + 1 << ": an earlier direction";
       }
     }
   }

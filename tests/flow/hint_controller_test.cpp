@@ -8,8 +8,8 @@
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"
-#include "flow/ui_controller.h"
 #include "flow/scene_progress.h"
+#include "flow/ui_controller.h"
 #include "progress/level_data.h"
 #include "tests/support/game_fixture.h"
 
@@ -28,7 +28,7 @@ class HintTest : public testing::GameFixture {
   MovesCounter& Counter() { return *LevelController::Instance()->movesCounter; }
   int32_t& Money() { return SceneRecord()->money; }
   static engine::Key KeyOf(engine::GridPos d) {
-    return d == engine::GridPos::Right() ? engine::Key::Right
+    return d == engine::GridPos::Right()  ? engine::Key::Right
            : d == engine::GridPos::Left() ? engine::Key::Left
            : d == engine::GridPos::Up()   ? engine::Key::Up
                                           : engine::Key::Down;
@@ -109,7 +109,8 @@ TEST_F(HintTest, RefusalsCostNothing) {
 TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
   Play(3);
   Money() = 100;
-  const int32_t best = Solve(*BoardModel::FromLevel(*LevelController::Instance()->currentLevel).board).optimum;
+  const int32_t best =
+      Solve(*BoardModel::FromLevel(*LevelController::Instance()->currentLevel).board).optimum;
   ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
   EXPECT_EQ(Hints().BestOptimum(), best);
   for (int32_t i = 0; i < best; ++i) {
@@ -118,11 +119,13 @@ TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
     ASSERT_TRUE(Waits());
     ASSERT_TRUE(Hints().ShownMove()) << "move " << i;
     run.PressKey(KeyOf(*Hints().ShownMove()));
-    ASSERT_TRUE(run.RunUntil([this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+    ASSERT_TRUE(run.RunUntil(
+        [this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
   }
   EXPECT_TRUE(Counter().showUI);
   EXPECT_EQ(Counter().stars, 3);
-  ASSERT_TRUE(run.RunUntil([] { return !UIController::Instance()->levelCompleteBestText->text.empty(); }, 200));
+  ASSERT_TRUE(run.RunUntil(
+      [] { return !UIController::Instance()->levelCompleteBestText->text.empty(); }, 200));
   EXPECT_EQ(UIController::Instance()->levelCompleteBestText->text,
             "you: " + std::to_string(best) + " moves   best: " + std::to_string(best) + " moves");
 }
@@ -136,7 +139,8 @@ TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
   ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
   for (const engine::GridPos d : best.moves) {
     run.PressKey(KeyOf(d));
-    ASSERT_TRUE(run.RunUntil([this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+    ASSERT_TRUE(run.RunUntil(
+        [this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
   }
   ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 400));
   const int32_t money = Money();
@@ -153,7 +157,8 @@ TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
   EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(), solvedEmpty);
   EXPECT_EQ(Counter().movesCount, static_cast<float>(best.optimum));
   EXPECT_EQ(Money(), money);
-  ASSERT_TRUE(run.RunUntil([level] { return LevelController::Instance()->currentLevel != level; }, 200));
+  ASSERT_TRUE(
+      run.RunUntil([level] { return LevelController::Instance()->currentLevel != level; }, 200));
 }
 
 }  // namespace

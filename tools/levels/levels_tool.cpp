@@ -362,7 +362,8 @@ int DailyCommand(const std::optional<std::string>& dateText, std::ostream& out, 
     return 1;
   }
   out << LevelsFileText({daily.level->level});
-  err << DailyDateText(date) << ": seed " << daily.seed << ", optimum " << daily.level->optimum << "\n";
+  err << DailyDateText(date) << ": seed " << daily.seed << ", optimum " << daily.level->optimum
+      << "\n";
   return 0;
 }
 
@@ -399,8 +400,9 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   inspect->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
   inspect->add_flag("--json", json, "print JSON (the only output form)");
 
-  auto* hint = app.add_subcommand("hint", "play moves as inspect does, then print the first optimal "
-                                           "move (R L U D order) and the fewest moves as JSON");
+  auto* hint = app.add_subcommand("hint",
+                                  "play moves as inspect does, then print the first optimal "
+                                  "move (R L U D order) and the fewest moves as JSON");
   hint->add_option("FILE", path, "level file, or - for a level or level file on standard input")
       ->required();
   hint->add_option("--level", level, "level number, from 1 (default 1)");
