@@ -59,6 +59,7 @@ void AutoPlayer::OnUpdate() {
   const std::optional<GridPos> hinted = hints->ShownMove();
   if (!hinted) {
     hints->RequestHint();
+    wait_ = pause;  // a watcher sees the hint before its slide
     return;
   }
   const GridPos d = *hinted;
