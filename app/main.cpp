@@ -22,6 +22,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/framework/language_choice.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
 
 namespace {
@@ -49,6 +50,8 @@ struct Options {
   bool dataDirGiven = false;
   bool autoplay = false;
   std::string adAppKey;
+  std::string renderScaleText;
+  std::optional<double> renderScale;
   int width = 540, height = 960;
 };
 
@@ -115,6 +118,15 @@ std::optional<std::string> Validate(Options& o) {
   }
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
+  if (!o.renderScaleText.empty()) {
+    const char* text = o.renderScaleText.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !(v >= 0.25 && v <= 1))
+      return "--render-scale must be a number from 0.25 to 1 (got " + Shown(o.renderScaleText) + ")";
+    o.renderScale = v;
+  }
   if (!o.screenshot.empty()) {
     if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
     const std::filesystem::path p(o.screenshot);
@@ -186,18 +198,25 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   engine::sdl::SdlOptions so;
   so.width = o.width;
   so.height = o.height;
-  so.fullscreen = o.fullscreen;
+  // The player's last choice (F11 or the settings), unless this is a batch run for a screenshot.
+  so.fullscreen = o.fullscreen || (o.screenshot.empty() && engine::PlayerOptions::Fullscreen());
   so.frames = o.frames.value_or(0);
   so.fixedDt = o.dt.value_or(0);
   so.screenshot = o.screenshot;
   so.inputLog = o.inputLog;
   so.reportFirstFrame = o.reportFirstFrame;
+  so.renderScale = o.renderScale.value_or(0);
   if (!so.screenshot.empty()) {
     // A screenshot run is a batch job: as fast as it goes, at least one frame.
     so.pace = false;
     if (so.frames < 1) so.frames = 1;
   }
+#ifdef __EMSCRIPTEN__
+  // The page runs the frames after main has returned.
+  engine::sdl::SdlPlatform& platform = *new engine::sdl::SdlPlatform(engine);
+#else
   engine::sdl::SdlPlatform platform(engine);
+#endif
   std::string error;
   if (!platform.Open(so, error)) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());
@@ -224,6 +243,9 @@ int main(int argc, char** argv) {
   app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs");
   app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
+  app.add_option("--render-scale", o.renderScaleText,
+                 "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a sharp interface "
+                 "(default: the render_scale preference, else 1)");
   app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
@@ -240,7 +262,12 @@ int main(int argc, char** argv) {
   o.dataDirGiven = app.count("--data-dir") > 0;
   if (const auto problem = Validate(o)) return UsageError(*problem);
 
+#ifdef __EMSCRIPTEN__
+  // The page runs the frames after main has returned.
+  engine::Engine& engine = *new engine::Engine;
+#else
   engine::Engine engine;
+#endif
   engine::Time::SetDevelopmentBuild(o.dev);
   engine::Random::Seed(o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);

@@ -7,6 +7,7 @@ namespace railslide {
 
 class GameController;
 class HintController;
+class HudLayout;
 class MovesCounter;
 class UIController;
 
@@ -14,6 +15,7 @@ struct GameHud {
   UIController* ui = nullptr;
   MovesCounter* moves = nullptr;
   HintController* hints = nullptr;
+  HudLayout* layout = nullptr;
 };
 
 // Builds the canvas and wires its buttons to the game flow, the moves counter and the display.

@@ -18,7 +18,6 @@ namespace pal = palette;
 namespace {
 
 constexpr float kRailGauge = 0.17f;  // half distance between the two rails
-constexpr float kRailTop = 0.07f;
 
 glm::mat4 TurnY(float degrees, const Vec3& pivot = Vec3(0)) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), pivot);
@@ -241,6 +240,13 @@ MeshPtr HintMarker() {
   b.Box({0, y + 0.05f, -0.1f}, {0.14f, 0.05f, 0.5f});
   const Vec3 up{0, 1, 0};
   b.Triangle({-0.26f, y + 0.08f, 0.14f}, {0.26f, y + 0.08f, 0.14f}, {0, y + 0.08f, 0.44f}, up);
+  return b.Build();
+}
+
+MeshPtr PlusBadge() {
+  MeshBuilder b("plus-badge");
+  b.SetColor({1, 1, 1, 1}).Box({0, 0, 0}, {0.34f, 0.03f, 0.08f});
+  b.Box({0, 0, 0}, {0.08f, 0.03f, 0.34f});
   return b.Build();
 }
 

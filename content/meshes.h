@@ -36,6 +36,8 @@ engine::MeshPtr RailBike();
 
 // Interface-free 3-D star for the level banner's decoration.
 engine::MeshPtr Marker();
+// A flat plus sign, the tunnel mouths' mark in the colour-blind palette.
+engine::MeshPtr PlusBadge();
 
 // The hint: a frame round one slot with an arrow across it pointing to +z.
 engine::MeshPtr HintMarker();

@@ -2,14 +2,20 @@
 // it as a swipe, so every run also checks the hints from every board it passes.
 #include "devtools/auto_player.h"
 
+#include <string>
+
 #include "board/hint.h"
-#include "board/level_controller.h"
+#include "board/level.h"
+#include "board/scene/level_controller.h"
+#include "board/solver.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
@@ -36,16 +42,24 @@ void AutoPlayer::OnUpdate() {
   }
   if (board->currentLevel != level_) {
     level_ = board->currentLevel;
+    expected_.emplace(*board->Model());
+    broken_ = false;
     reported_ = false;
     wait_ = pause;
   }
 
   if (counter.showUI && !reported_) {
     reported_ = true;
-    ++finished_;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
-    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", (record ? record->selectedLevel : 0) + 1,
+    const int number = (record ? record->selectedLevel : 0) + 1;
+    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
+    // A browser has no exit code to wait for: this line says the run is over.
+    if (const LevelsDatabase* levels = SceneLevels();
+        levels && number == levels->LevelsCount() && !lastReported_) {
+      lastReported_ = true;
+      std::fprintf(out, "autoplay: played the last level (%d)\n", number);
+    }
     std::fflush(out);
     return;
   }
@@ -56,6 +70,12 @@ void AutoPlayer::OnUpdate() {
   }
   if (!hints || !board->isTouchActive || counter.showUI) return;
   if (wait_-- > 0) return;
+  if (broken_ || !expected_) return;
+  if (!(board->Model()->Cells() == expected_->board.Cells())) {
+    engine::Log::Error("AutoPlayer: the board did not take the last move as the rules play it");
+    broken_ = true;
+    return;
+  }
   const std::optional<GridPos> hinted = hints->ShownMove();
   if (!hinted) {
     hints->RequestHint();
@@ -63,6 +83,13 @@ void AutoPlayer::OnUpdate() {
     return;
   }
   const GridPos d = *hinted;
+  const MoveOutcome outcome = PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
+  if (!outcome.Moved()) {
+    engine::Log::Error(std::string("AutoPlayer: the hint's move ") + MoveLetter(d) +
+                       " is refused: " + RefusalText(outcome.refusal));
+    broken_ = true;
+    return;
+  }
   const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ads/kel_monetization_wrapper.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"

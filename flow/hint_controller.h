@@ -17,7 +17,7 @@ class Text;
 
 namespace railslide {
 
-class Level;
+struct Level;
 
 // Less than the three stars a level pays at best, so a hint a level still leaves the player ahead.
 inline constexpr int32_t kHintPrice = 2;

@@ -11,19 +11,44 @@
 
 namespace engine {
 
-// Interleaved signed 16-bit PCM.
+// Makes a long clip's samples as it plays (the music), so they are never all held at once.
+class ClipReader {
+ public:
+  virtual ~ClipReader() = default;
+  // The next `frames` frames, interleaved, from the clip's first frame on and round its loop
+  // again. Runs on the audio thread: it must not allocate, lock or call into the engine.
+  virtual void Read(int16_t* out, int frames) = 0;
+};
+
+class ClipStream {
+ public:
+  virtual ~ClipStream() = default;
+  // A reader at the clip's first frame; called on the frame loop, may take a few milliseconds.
+  virtual std::unique_ptr<ClipReader> Open() const = 0;
+};
+
+// Interleaved signed 16-bit PCM, held in `samples` or made as it plays by `stream`.
 struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 2;
   std::vector<int16_t> samples;
+  std::shared_ptr<const ClipStream> stream;
+  int64_t streamFrames = 0;  // the stream's length
 
+  int64_t Frames() const {
+    if (stream) return streamFrames;
+    return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
+  }
   double LengthSeconds() const {
-    const size_t frames = channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
-    return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0;
+    return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0;
   }
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
+
+// Each voice plays on a bus whose volume (the player's music and effects settings) scales it on
+// its way to the mixer.
+enum class AudioBus : uint8_t { Effects, Music };
 
 // One sound source as the engine sees it. The engine alone decides when a voice starts, pauses,
 // stops and (for clips that do not loop) ends; a mixer only mirrors this state to a device.
@@ -31,6 +56,7 @@ struct Voice {
   uint32_t id = 0;
   ClipPtr clip;
   float volume = 1;
+  AudioBus bus = AudioBus::Effects;
   float pitch = 1;
   bool loop = false;
   bool playing = false;   // started and not stopped (true while paused too)
@@ -81,9 +107,14 @@ class AudioSystem {
   void Feed(Mixer& mixer);
   const std::vector<Voice>& Voices() const { return voices_; }
   void Clear() { voices_.clear(); }
+  // 0 to 1; the mixer sees each voice's volume times its bus's.
+  void SetBusVolume(AudioBus bus, float volume);
+  float BusVolume(AudioBus bus) const { return busVolume_[static_cast<size_t>(bus)]; }
 
  private:
   std::vector<Voice> voices_;
+  std::vector<Voice> fed_;  // reused, so feeding allocates nothing once it has grown
+  float busVolume_[2] = {1, 1};
   uint32_t nextId_ = 1;
 };
 
@@ -97,6 +128,7 @@ class AudioPlayer final : public Component {
   bool Loop() const { return loop_; }
   void SetVolume(float volume);
   float Volume() const { return volume_; }
+  void SetBus(AudioBus bus);
   void Play();
   void Pause();
   void Stop();
@@ -113,6 +145,7 @@ class AudioPlayer final : public Component {
   void Sync();
   uint32_t voice_ = 0;
   ClipPtr clip_;
+  AudioBus bus_ = AudioBus::Effects;
   bool loop_ = false;
   float volume_ = 1;
 };

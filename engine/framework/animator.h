@@ -66,11 +66,15 @@ std::function<void()> CallOn(T* target, void (T::*operation)()) {
 class Animator final : public Component {
  public:
   static int32_t StringToHash(std::string_view name);
+  // The history's room is taken up front: the first trigger of a frame allocates nothing.
+  Animator() { history_.reserve(kHistoryLength); }
 
   // Authoring: bind a clip to a trigger name.
   void AddState(std::string_view trigger, std::shared_ptr<const AnimationClip> clip);
   void SetTrigger(int32_t id);
   void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+  // Clips play this many times faster (the reduced-motion setting shortens slides).
+  float speed = 1.0f;
 
   bool IsPlaying() const { return current_ != nullptr; }
   // The trigger of the clip playing now, or of the last one that played; 0 before any.

@@ -33,6 +33,7 @@ enum class Key : uint8_t {
   F11,
   Backspace,
   H,
+  Tab,
   Count
 };
 
@@ -52,6 +53,9 @@ class InputState {
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // The interface took this frame's press of the key (it moved the focus or pressed a button
+  // with it), so the game does not act on it too.
+  void ConsumeKey(Key key) { keyDown_[Index(key)] = false; }
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;
@@ -69,7 +73,6 @@ class InputState {
   Touch GetTouch(int i) const { return (i >= 0 && i < TouchCount()) ? touches_[static_cast<size_t>(i)] : Touch{}; }
   bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
-  bool KeyReleased(Key k) const { return keyUp_[Index(k)]; }
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
 
@@ -95,7 +98,6 @@ class Input {
   static int touchCount();
   static Touch GetTouch(int i);
   static bool GetKeyDown(Key k);
-  static bool GetKey(Key k);
   static int screenWidth();
   static int screenHeight();
 };

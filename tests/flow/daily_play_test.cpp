@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/preferences.h"
 #include "engine/ui/text.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "board/scene/level_controller.h"
 #include "content/content.h"
-#include "tests/support/game_fixture.h"
 #include "engine/ads/ad_service.h"
 #include "engine/ads/local_ad_service.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -27,21 +27,12 @@
 #include "progress/save.h"
 #include "progress/save_file.h"
 #include "progress/save_script.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 
 class MenuFixture : public testing::GameFixture {
  protected:
-  void SetUp() override {
-    engine::LocalAdService::Get().Reset();
-    GameFixture::SetUp();
-  }
-  void TearDown() override {
-    GameFixture::TearDown();
-    engine::LocalAdService::Get().Reset();
-    engine::AdSettings::Reset();
-  }
-
   // A new installation for the next case of a table: no scene, no save, no preferences.
   void Restart() {
     engine.Shutdown();
@@ -74,6 +65,20 @@ class MenuFixture : public testing::GameFixture {
     return r.save ? *r.save : Save{};
   }
 
+  // A move made the way a keyboard player makes it, waiting until the board takes the next one.
+  void PlayByKey(engine::GridPos d) {
+    using engine::GridPos;
+    using engine::Key;
+    const Key key = d == GridPos::Right()  ? Key::Right
+                    : d == GridPos::Left() ? Key::Left
+                    : d == GridPos::Up()   ? Key::Up
+                                           : Key::Down;
+    run.PressKey(key);
+    run.Steps(2);
+    run.RunUntil([&] { return LevelController::Instance()->isTouchActive; }, 60);
+    run.Step();
+  }
+
   void StartMenu() {
     ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));
     run.Step();
@@ -101,7 +106,6 @@ class MenuFixture : public testing::GameFixture {
   bool RunUntilScene(const std::string& name, int frames = 30) {
     return run.RunUntil([&] { return engine.ActiveScene().Name() == name; }, frames);
   }
-
 };
 
 }  // namespace railslide

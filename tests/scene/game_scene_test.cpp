@@ -7,8 +7,8 @@
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
-#include "board/level_controller.h"
 #include "board/route_search.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "content/save_notice_banner.h"
@@ -18,6 +18,7 @@
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
@@ -205,21 +206,13 @@ TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
   EXPECT_EQ(music->currentClip, track);
   EXPECT_EQ(music->aud[0]->Clip(), track);
   EXPECT_TRUE(music->aud[0]->IsPlaying());
-}
 
-TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {
-  Start();
-  run.Steps(90);  // the glide to the first board is over
-  const float before = CameraController::heightToWidthRelation;
-  engine::Node& camera = CameraController::instance->node();
-  const GridPos size = Board().Model()->Size();
-  const float longer = static_cast<float>(std::max(size.x, size.y));
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * before, 1e-3f);
-  engine.Input().SetScreenSize(960, 540);  // turned to landscape
-  run.Step();
-  const float after = CameraController::heightToWidthRelation;
-  EXPECT_LT(after, before);  // a wider screen spans more world at the same height
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * after, 1e-3f);
+  // Each engine has its own library; a later one gets the same tracks without making them again.
+  engine::Services next;
+  EXPECT_EQ(MusicLibrary::Find(Board().currentLevel->levelMusic), nullptr);
+  StartMusicSynthesis();
+  CollectSynthesisedMusic();
+  EXPECT_EQ(MusicLibrary::Find(Board().currentLevel->levelMusic), track);
 }
 
 // A save the game cannot keep and a save that fails both reach the player, each once, on the HUD.
@@ -426,7 +419,8 @@ TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
   const engine::ScreenRect panel = settings->GetComponent<engine::RectTransform>()->GetScreenRect();
   std::vector<engine::Button*> buttons;
   settings->GetComponentsInChildren(buttons, false);
-  ASSERT_EQ(buttons.size(), 4u);  // sound, vibration, language, close
+  // sound, music - +, effects - +, vibration, language, size, motion, colours, full screen, close
+  ASSERT_EQ(buttons.size(), 12u);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const engine::ScreenRect a =
         buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,7 @@
 #include "board/difficulty.h"
 #include "board/hint.h"
 #include "board/level_file.h"
+#include "board/move_step.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
 #include "board/route_search.h"
@@ -114,9 +116,9 @@ const char* PieceName(Rails piece) {
 Json SlotJson(GridPos p) { return Json::array({p.x, p.y}); }
 
 bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
-  for (const GridPos d : moves) Move(board, d);
-  RouteSearch search;
-  return search.IsLevelComplete(board) && search.minesPassed;
+  BoardState state(std::move(board));
+  for (const GridPos d : moves) PlayMove(state, d, true);
+  return state.solved && state.search.minesPassed;
 }
 
 // Another optimal play may go around the tunnel even when the one found does not; none may.
@@ -247,40 +249,35 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
   const Level* level = PickLevel(*source, number, err);
   if (!level) return 1;
 
-  BoardModel board = BoardOf(*level);
-  RouteSearch search;
   // Off the board until a test takes the tunnel, so the report can say it never did.
-  search.firstMinePosition = {-1.0f, 0.0f, -1.0f};
+  RouteSearch unseen;
+  unseen.firstMinePosition = {-1.0f, 0.0f, -1.0f};
+  BoardState state(BoardOf(*level), std::move(unseen));
+  const BoardModel& board = state.board;
+  const RouteSearch& search = state.search;
   std::vector<RailPiece> pieces(static_cast<size_t>(board.SlotCount()));
   for (const SlotPiece& p : UpdatePathCellsGraphics(board)) {
     pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
   }
   std::optional<int32_t> mineTurns[2];
-  bool solved = search.IsLevelComplete(board);
   int32_t movesCount = 0;
   Json refused = Json::array();
   for (size_t i = 0; i < directions.size(); ++i) {
-    if (solved || movesCount >= level->maxMoves || !IsMoveAlowed(board, directions[i])) {
+    const MoveOutcome move = PlayMove(state, directions[i], movesCount < level->maxMoves);
+    if (!move.Moved()) {
       refused.push_back(i);
       continue;
     }
-    const MoveResult move = *Move(board, directions[i]);
     ++movesCount;
     // Pieces belong to tiles: the sliding tile takes its piece along.
     std::swap(pieces[static_cast<size_t>(board.SlotIndex(move.emptyBefore))],
               pieces[static_cast<size_t>(board.SlotIndex(move.emptyAfter))]);
-    for (const GridPos slot : move.railSlots) {
-      if (const auto piece = UpdateGraphicsForCell(board, slot)) {
-        pieces[static_cast<size_t>(board.SlotIndex(slot))] = *piece;
-      }
-    }
-    if (board.HasMines()) {
-      const MineTurns turns = UpdateMinesRotation(board, false, search.playerMovePath);
-      if (turns.first) mineTurns[0] = turns.first;
-      if (turns.second) mineTurns[1] = turns.second;
-    }
-    solved = search.IsLevelComplete(board);
+    for (const SlotPiece& p : move.redone)
+      pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
+    if (move.mineTurns.first) mineTurns[0] = move.mineTurns.first;
+    if (move.mineTurns.second) mineTurns[1] = move.mineTurns.second;
   }
+  const bool solved = state.solved;
 
   Json result;
   result["solved"] = solved;

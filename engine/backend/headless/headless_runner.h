@@ -45,8 +45,6 @@ class HeadlessRunner {
   void Tap(Vec2 position);
   void PressKey(Key key);
 
-  size_t QueuedEvents() const { return queue_.size(); }
-
  private:
   enum class Kind : uint8_t { MouseDown, MouseMove, MouseUp, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp };
   struct Event {

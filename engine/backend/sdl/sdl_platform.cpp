@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/gl_renderer.h"
@@ -18,21 +22,37 @@
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/preferences.h"
 #include "engine/core/time.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
 
 namespace engine::sdl {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
-constexpr int kDefaultFrameRate = 60;
+// Without a target set by the game, the menu runs at the same rate as the board.
+constexpr int kDefaultFrameRate = 30;
+#endif
+constexpr const char* kRenderScaleKey = "render_scale";
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// A preference file edited by hand may hold anything: out of range draws at full size, and says so.
+float PreferredRenderScale() {
+  const float scale = Preferences::GetFloat(kRenderScaleKey, 1.0f);
+  if (scale >= 0.25f && scale <= 1.0f) return scale;
+  Log::Warning(std::string("preferences: ") + kRenderScaleKey + " must be from 0.25 to 1 (got " + std::to_string(scale) +
+               "); drawing at full size");
+  return 1.0f;
 }
 
 }  // namespace
@@ -51,6 +71,7 @@ struct SdlPlatform::Impl {
   std::unique_ptr<GlRenderer> renderer;
   SdlMixerOutput mixer;
   SdlVibration vibration;
+  std::vector<SDL_GameController*> controllers;
   SdlInput input;
   std::ofstream inputLog;
   int drawableW = 0, drawableH = 0;
@@ -60,6 +81,8 @@ struct SdlPlatform::Impl {
   bool fullscreen = false;
   int swapInterval = -2;
   int64_t framesDone = 0;
+  int64_t framesDrawn = 0;
+  bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
   Uint64 lastCounter = 0;
   Vec2 lastLoggedMouse{-1, -1};
 
@@ -74,6 +97,7 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::Impl::~Impl() {
   Vibration::SetDevice(nullptr);
+  for (SDL_GameController* pad : controllers) SDL_GameControllerClose(pad);
   renderer.reset();
   text.reset();
   if (context) SDL_GL_DeleteContext(context);
@@ -133,7 +157,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.options = options;
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
+#ifndef __EMSCRIPTEN__
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError() +
             " (no display? set DISPLAY, or run with --headless)";
@@ -183,6 +209,12 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.vibration.Rescan();
   Vibration::SetDevice(&m.vibration);
 
+#ifdef __EMSCRIPTEN__
+  // The page keeps the data folder in IndexedDB; each finished write is copied there.
+  SetFileWrittenHook([](const std::string&) {
+    EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData(););
+  });
+#endif
   if (char* pref = SDL_GetPrefPath("", "railslide")) {
     DataFolder::SetPlatformPath(TrimSlash(pref));
     SDL_free(pref);
@@ -194,6 +226,8 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
       return false;
     }
   }
+  // After the data folder is known: the preference lives beside the save.
+  m.renderer->SetRenderScale(static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
@@ -206,6 +240,10 @@ std::string SdlPlatform::GlDescription() const {
   std::string out = version ? version : "?";
   if (out.rfind("OpenGL", 0) != 0) out = "OpenGL " + out;
   return out + " (" + (renderer ? renderer : "?") + ")";
+}
+
+int64_t SdlPlatform::FramesDrawn() const {
+  return impl_->framesDrawn;
 }
 
 uint64_t SdlPlatform::TextRasterizations() const { return impl_->renderer ? impl_->renderer->TextRasterizations() : 0; }
@@ -226,6 +264,7 @@ void SdlPlatform::Impl::SetPaused(bool p) {
   engine.SetApplicationPaused(p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
+  redraw = true;
 }
 
 void SdlPlatform::Impl::Handle(const SDL_Event& e) {
@@ -234,7 +273,23 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: minimized = true; break;
     case SDL_APP_DIDENTERFOREGROUND: minimized = false; break;
     case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED: vibration.Rescan(); return;
+      // Plugged in while the game runs, or present at start: its events arrive once it is open.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        controllers.push_back(pad);
+      vibration.Rescan();
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        std::erase(controllers, pad);
+        SDL_GameControllerClose(pad);
+      }
+      vibration.Rescan();
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      input.Feed(e, engine.Input());
+      return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
@@ -243,8 +298,14 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN: minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimized = false;
+          redraw = true;
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          redraw = true;
+          break;
         default: break;
       }
       break;
@@ -253,6 +314,8 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateSizes();
+        PlayerOptions::RememberFullscreen(fullscreen);
+        redraw = true;
       }
       input.Feed(e, engine.Input());
       return;
@@ -303,12 +366,28 @@ bool SdlPlatform::Frame(double dt) {
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
+  if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
+      want && *want != m.fullscreen) {
+    m.fullscreen = *want;
+    SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m.UpdateSizes();
+    m.redraw = true;
+  }
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
-  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
   ++m.framesDone;
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
-  if (last && !m.options.screenshot.empty()) {
+  const bool screenshot = last && !m.options.screenshot.empty();
+  // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
+  // only its logic. Batch runs (benchmarks, screenshots) draw every frame.
+  if (m.options.pace && !m.redraw && !screenshot &&
+      !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
+    return !last;
+  }
+  m.redraw = false;
+  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
+  ++m.framesDrawn;
+  if (screenshot) {
     std::vector<uint8_t> rgb;
     m.renderer->ReadPixels(m.drawableW, m.drawableH, rgb);
     std::string error;
@@ -320,7 +399,7 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   SDL_GL_SwapWindow(m.window);
-  if (m.framesDone == 1 && m.options.reportFirstFrame) {
+  if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
@@ -329,6 +408,32 @@ bool SdlPlatform::Frame(double dt) {
 
 void SdlPlatform::Finish() { glFinish(); }
 
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: it calls back once per display frame, so there is no pacing of our
+// own, and while paused only events are read.
+int SdlPlatform::Run() {
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        SdlPlatform& platform = *static_cast<SdlPlatform*>(self);
+        Impl& m = *platform.impl_;
+        if (m.paused) {
+          m.Pump();
+          if (m.quit) emscripten_cancel_main_loop();
+          return;
+        }
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double dt = m.options.fixedDt;
+        if (dt <= 0) {
+          dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency()));
+        }
+        m.lastCounter = start;
+        if (!platform.Frame(dt)) emscripten_cancel_main_loop();
+      },
+      this, 0, 0);
+  return 0;
+}
+#else
 int SdlPlatform::Run() {
   Impl& m = *impl_;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -362,5 +467,6 @@ int SdlPlatform::Run() {
   }
   return m.exitCode;
 }
+#endif
 
 }  // namespace engine::sdl
