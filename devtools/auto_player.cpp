@@ -93,7 +93,7 @@ void AutoPlayer::OnUpdate() {
   const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);
-  wait_ = pause;
+  wait_ = 0;  // the slide itself holds the next request back
 }
 
 }  // namespace railslide
