@@ -193,9 +193,10 @@ void LevelController::Move(GridPos direction) {
       tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
   landing_ = std::move(outcome);
-  engine::Handle<LevelController> self(this);
-  moving->Move(direction, [self] {
-    if (self) self->OnCellMoved();
+  // Only the address, so the callback fits in place; the controller in charge when the slide
+  // ends is asked whether it is still this one.
+  moving->Move(direction, [this] {
+    if (Instance() == this) OnCellMoved();
   });
   engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
 }

@@ -79,6 +79,10 @@ void AudioSystem::Advance(Ticks realDt) {
 
 void AudioSystem::Feed(Mixer& mixer) {
   mixer.Apply(voices_);
+  ForgetReleased();
+}
+
+void AudioSystem::ForgetReleased() {
   std::erase_if(voices_, [](const Voice& v) { return v.released; });
 }
 

@@ -100,11 +100,19 @@ class AudioSystem {
   void Advance(Ticks realDt);
   // Hands the state to the mixer and forgets released voices.
   void Feed(Mixer& mixer);
+  // What Feed does after the mixer has seen them; a run without a mixer calls it on its own.
+  void ForgetReleased();
   const std::vector<Voice>& Voices() const { return voices_; }
   void Clear() { voices_.clear(); }
 
  private:
-  std::vector<Voice> voices_;
+  // Room for the sounds a busy moment overlaps, so starting one rarely grows the list mid-game.
+  static constexpr size_t kVoicesReserved = 32;
+  std::vector<Voice> voices_ = [] {
+    std::vector<Voice> v;
+    v.reserve(kVoicesReserved);
+    return v;
+  }();
   uint32_t nextId_ = 1;
 };
 
