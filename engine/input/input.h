@@ -32,6 +32,7 @@ enum class Key : uint8_t {
   F3,
   F11,
   Backspace,
+  Tab,
   Count
 };
 
@@ -51,6 +52,9 @@ class InputState {
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // The interface took this frame's press of the key (it moved the focus or pressed a button
+  // with it), so the game does not act on it too.
+  void ConsumeKey(Key key) { keyDown_[Index(key)] = false; }
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;
