@@ -128,6 +128,8 @@ void LevelController::LoadLevel() {
 
   UpdatePathCellsGraphics();
   SpawnEnvironment();
+  // The closing drives the route, the finish and the way out on this list: room for the longest.
+  playerMovePath.reserve(static_cast<size_t>(size.x * size.y) + 1 + playerFinalPath.size());
   engine::Handle<LevelController> self(this);
   ColorsController::AppearingAnimation(0.2f, [self] {
     if (!self || !self->state_ || !self->state_->board.EmptyCellPosition()) return;
