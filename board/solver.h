@@ -40,9 +40,9 @@ struct SolveLimits {
   // won around its tunnel.
   bool aroundTunnel = false;
 
-  // For hints from a board a player has reached: under 64 MB, and under 100 ms on the machine
-  // the benchmark measures.
-  static SolveLimits Hint() { return SolveLimits{60'000}; }
+  // For hints from a board a player has reached: the hardest shipped level from its start takes
+  // about 200 000 states; a million stays near 32 MB, under the 64 MB a hint may hold.
+  static SolveLimits Hint() { return SolveLimits{1'000'000}; }
 };
 
 // Identical tiles are merged: a state is which sliding slots hold rails and where the empty slot

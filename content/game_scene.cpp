@@ -17,6 +17,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
 #include "menu/train_manager.h"
 #include "presentation/board_bed.h"
 #include "presentation/camera_controller.h"
@@ -114,6 +115,18 @@ void BuildGameScene(engine::Scene& scene) {
   board->leftGroundTransform = Ground(scene, "LeftGround", grass);
   board->movesCounter = hud.moves;
   board->saveScript = saver;
+
+  static const engine::MaterialPtr glow = [] {
+    engine::MaterialPtr m = engine::MakeMaterial("hint", pal::kStar);
+    m->unlit = true;
+    return m;
+  }();
+  Node* marker = scene.CreateNode("HintMarker");
+  auto* markerRenderer = marker->AddComponent<engine::MeshRenderer>();
+  markerRenderer->mesh = meshes::HintMarker();
+  markerRenderer->material = glow;
+  marker->SetActive(false);
+  hud.hints->marker = marker;
 
   Node* spawner = scene.CreateNode("Vehicles");
   auto* trains = spawner->AddComponent<TrainManager>();

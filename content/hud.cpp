@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/pause_menu.h"
 #include "flow/stars_ui.h"
@@ -94,6 +95,40 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                                     kBottomRight, {-20, 25}, {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
+  // --- the hint: above the menu button, clear of the developer panel ---
+  auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  engine::Button* hintButton =
+      TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
+                 pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
+  hintButton->onClick.Add(hints, &HintController::RequestHint);
+  Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->refusalPanel = refusal;
+  hints->refusalText =
+      Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
+  hints->refusalText->wrap = true;
+  engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
+                                     pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
+  extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
+  hints->moreMovesButton = &extra->node();
+  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25},
+             {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::RestartFromRefusal);
+  refusal->SetActive(false);
+  Node* offer =
+      Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->videoOffer = offer;
+  Label(offer, "OfferText",
+        engine::TrN("A hint costs %d star. Watch a video for a free hint?",
+                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
+        28, pal::kTextDark, kTop, {0, -15}, {420, 100})
+      ->wrap = true;
+  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
+             {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::CloseVideoOffer);
+  offer->SetActive(false);
+
   // --- tap-to-play overlay and tutorials ---
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
@@ -126,6 +161,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
             kCenter, {0, 28}, {380, 56});
   Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
         {380, 60});
+  ui->levelCompleteBestText =
+      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -62}, {400, 28});
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
@@ -166,6 +203,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
       TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
+  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 114},
+             {260, 44}, 22)
+      ->onClick.Add(hints, &HintController::ReplayBest);
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
   win2->SetActive(false);
@@ -328,7 +368,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   layout->reloadButton = ui->reloadButton;
   layout->menuButton = &menu->node();
   layout->settingsButton = &gear->node();
-  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}, {pauseWindow, 0}};
+  layout->hintButton = &hintButton->node();
+  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}, {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
   layout->topNotes = {banner, gold, mines};
   layout->overlay = overlay;
   layout->Apply();
@@ -350,7 +391,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->currencyParticles = currency;
 
   AddSaveNoticeBanner(canvasNode);
-  return {ui, moves, layout};
+  return {ui, moves, hints, layout};
 }
 
 }  // namespace railslide

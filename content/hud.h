@@ -6,6 +6,7 @@
 namespace railslide {
 
 class GameController;
+class HintController;
 class HudLayout;
 class MovesCounter;
 class UIController;
@@ -13,6 +14,7 @@ class UIController;
 struct GameHud {
   UIController* ui = nullptr;
   MovesCounter* moves = nullptr;
+  HintController* hints = nullptr;
   HudLayout* layout = nullptr;
 };
 

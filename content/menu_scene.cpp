@@ -22,6 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
 #include "flow/stars_ui.h"
+#include "menu/daily_launcher.h"
 #include "menu/game_menu.h"
 #include "menu/level_button.h"
 #include "menu/level_selector.h"
@@ -178,6 +179,13 @@ void BuildMainScreen(Node* canvas, GameMenu* menu) {
   TextButton(screen, "PlayButton", engine::Tr("PLAY"), pal::kButton, kBottom, {0, 272}, {360, 104},
              50)
       ->onClick.Add(menu, &GameMenu::StartGame);
+  // The daily puzzle sits above PLAY, with the streak beside its caption.
+  auto* daily = screen->AddComponent<DailyLauncher>();
+  TextButton(screen, "DailyButton", engine::Tr("DAILY PUZZLE"), pal::kButtonGreen, kBottom,
+             {0, 392}, {360, 72}, 30)
+      ->onClick.Add(daily, &DailyLauncher::OpenToday);
+  daily->streakText =
+      Label(screen, "DailyStreak", "", 22, pal::kText, kBottom, {0, 466}, {360, 30});
   TextButton(screen, "ContinueButton", engine::Tr("CONTINUE"), pal::kButtonBlue, kBottom, {0, 168},
              {360, 84}, 34)
       ->onClick.Add(menu, &GameMenu::ContinueGame);

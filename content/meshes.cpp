@@ -230,6 +230,19 @@ MeshPtr Marker() {
   return b.Build();
 }
 
+MeshPtr HintMarker() {
+  MeshBuilder b("hint-marker");
+  // Above the rails and props' feet, so it reads over whatever the tile carries.
+  const float y = 0.32f;
+  b.SetColor({1, 1, 1, 1});
+  b.Box({0, y, 0.46f}, {0.96f, 0.05f, 0.08f}).Box({0, y, -0.46f}, {0.96f, 0.05f, 0.08f});
+  b.Box({0.46f, y, 0}, {0.08f, 0.05f, 0.96f}).Box({-0.46f, y, 0}, {0.08f, 0.05f, 0.96f});
+  b.Box({0, y + 0.05f, -0.1f}, {0.14f, 0.05f, 0.5f});
+  const Vec3 up{0, 1, 0};
+  b.Triangle({-0.26f, y + 0.08f, 0.14f}, {0.26f, y + 0.08f, 0.14f}, {0, y + 0.08f, 0.44f}, up);
+  return b.Build();
+}
+
 MeshPtr PlusBadge() {
   MeshBuilder b("plus-badge");
   b.SetColor({1, 1, 1, 1}).Box({0, 0, 0}, {0.34f, 0.03f, 0.08f});

@@ -39,4 +39,7 @@ engine::MeshPtr Marker();
 // A flat plus sign, the tunnel mouths' mark in the colour-blind palette.
 engine::MeshPtr PlusBadge();
 
+// The hint: a frame round one slot with an arrow across it pointing to +z.
+engine::MeshPtr HintMarker();
+
 }  // namespace railslide::meshes

@@ -1,8 +1,10 @@
-// The autoplayer presses arrow keys from the solver's answer; the board handles them as swipes.
+// The autoplayer asks the game's hint for each move and presses its arrow key; the board handles
+// it as a swipe, so every run also checks the hints from every board it passes.
 #include "devtools/auto_player.h"
 
 #include <string>
 
+#include "board/hint.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -11,6 +13,7 @@
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
@@ -29,13 +32,18 @@ void AutoPlayer::OnUpdate() {
   if (!board || !board->Model() || !board->movesCounter) return;
   MovesCounter& counter = *board->movesCounter;
 
+  HintController* hints = HintController::Instance();
+  if (hints && hintsSetUp_.Get() != hints) {
+    // Soak runs are the same run every time: the search runs on the frame loop, and the stars
+    // it would cost are left for the ratings the run checks.
+    hintsSetUp_ = hints;
+    hints->charge = false;
+    hints->SetSearch(MakeFrameHintSearch());
+  }
   if (board->currentLevel != level_) {
-    // A new board: solve it as it stands now.
     level_ = board->currentLevel;
-    moves_.clear();
-    const SolveResult solved = Solve(*board->Model());
-    if (solved.status == SolveStatus::Solved) moves_.assign(solved.moves.begin(), solved.moves.end());
     expected_.emplace(*board->Model());
+    broken_ = false;
     reported_ = false;
     wait_ = pause;
   }
@@ -60,26 +68,32 @@ void AutoPlayer::OnUpdate() {
     if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
     return;
   }
-  if (moves_.empty() || !board->isTouchActive || counter.showUI) return;
+  if (!hints || !board->isTouchActive || counter.showUI) return;
   if (wait_-- > 0) return;
+  if (broken_ || !expected_) return;
   if (!(board->Model()->Cells() == expected_->board.Cells())) {
     engine::Log::Error("AutoPlayer: the board did not take the last move as the rules play it");
-    moves_.clear();
+    broken_ = true;
     return;
   }
-  const GridPos d = moves_.front();
-  moves_.pop_front();
+  const std::optional<GridPos> hinted = hints->ShownMove();
+  if (!hinted) {
+    hints->RequestHint();
+    wait_ = pause;  // a watcher sees the hint before its slide
+    return;
+  }
+  const GridPos d = *hinted;
   const MoveOutcome outcome = PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
   if (!outcome.Moved()) {
-    engine::Log::Error(std::string("AutoPlayer: the solver's move ") + MoveLetter(d) +
+    engine::Log::Error(std::string("AutoPlayer: the hint's move ") + MoveLetter(d) +
                        " is refused: " + RefusalText(outcome.refusal));
-    moves_.clear();
+    broken_ = true;
     return;
   }
   const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);
-  wait_ = pause;
+  wait_ = 0;  // the slide itself holds the next request back
 }
 
 }  // namespace railslide

@@ -1,10 +1,9 @@
-// Autoplay for demonstrations and soak runs: solves each level and plays it through the same
-// key path a player uses, printing one line per finished level.
+// Autoplay for demonstrations and soak runs: plays each level on the game's hints through the
+// same key path a player uses, printing one line per finished level.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <optional>
 
 #include "board/move_step.h"
@@ -13,6 +12,7 @@
 
 namespace railslide {
 
+class HintController;
 struct Level;
 
 class AutoPlayer : public engine::Component {
@@ -29,9 +29,10 @@ class AutoPlayer : public engine::Component {
 
  private:
   const Level* level_ = nullptr;
-  std::deque<engine::GridPos> moves_;
+  engine::Handle<HintController> hintsSetUp_;  // the hints of the scene it last set up
   // The board as the moves pressed so far should leave it.
   std::optional<BoardState> expected_;
+  bool broken_ = false;  // the board and the rules disagreed: stop pressing keys on this board
   bool reported_ = false;
   int32_t wait_ = 0;
   bool lastReported_ = false;

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/settings_panel.h"
+#include "flow/daily_play.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
@@ -28,14 +29,19 @@ void GameController::OnCreate() {
 }
 
 void GameController::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+  if (instance_.Get() == this) {
+    instance_.Reset();
+    DailyPlay::End();  // the daily lasts as long as the scene that plays it
+  }
 }
 
 void GameController::OnStart() { StartRoutine(StartRoutineBody()); }
 
 engine::Routine GameController::StartRoutineBody() {
   const int sl = engine::Preferences::GetInt(kPickedLevelKey, kPickedLevelDefault);
-  if (sl == 1) {
+  if (DailyPlay::Active()) {
+    StartGame();
+  } else if (sl == 1) {
     LoadCurrentGame();
     engine::Preferences::SetInt(kPickedLevelKey, 0);
   } else {
@@ -67,6 +73,17 @@ int32_t GameController::GetCurrentLevelNumber() const {
 void GameController::StartGame() {
   LevelController* board = LevelController::Instance();
   LevelData* record = SceneRecord();
+  if (DailyPlay::Active()) {
+    if (!board || !DailyPlay::CurrentLevel()) return;
+    if (board->movesCounter) board->movesCounter->movesCount = 0;
+    board->Load(DailyPlay::CurrentLevel());
+    if (UIController* ui = UIController::Instance()) {
+      ui->UpdateLevelText(-1);
+      if (record) ui->UpdateMoneyAmountText(record->money, false, 0);
+    }
+    BlendToLevelMusic();
+    return;
+  }
   LevelsDatabase* db = SceneLevels();
   if (!board || !record || !db || db->LevelsCount() == 0) return;
   const int32_t index = GetCurrentLevelNumber();
@@ -118,6 +135,11 @@ void GameController::IncreaseCurrentLevel() {
 }
 
 void GameController::OnLevelComplete() {
+  if (DailyPlay::Active()) {
+    // One puzzle a day: back to the menu, the campaign where it was.
+    if (UIController* ui = UIController::Instance()) ui->MainMenu();
+    return;
+  }
   // The five-move grant is per level, so the next level gets its own.
   LevelController* board = LevelController::Instance();
   if (board && board->movesCounter) board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;

@@ -13,10 +13,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "flow/daily_play.h"
 #include "flow/game_controller.h"
 #include "flow/scene_progress.h"
 #include "flow/stars_ui.h"
 #include "flow/ui_controller.h"
+#include "progress/daily_record.h"
 #include "progress/level_data.h"
 #include "progress/money.h"
 #include "progress/save_script.h"
@@ -71,7 +73,8 @@ void MovesCounter::LevelFailed() {
   SetActive(window, true);
   // The star record is kept: zeroing it would let the next win pay out the whole rating again.
   if (Level* level = CurrentLevel()) level->levelOpen = 1;
-  if (LevelData* record = SceneRecord()) record->SetLevelOpen(record->selectedLevel, 1);
+  LevelData* campaign = DailyPlay::Active() ? nullptr : SceneRecord();
+  if (campaign) campaign->SetLevelOpen(campaign->selectedLevel, 1);
   // The state is the same on every frame of the failure; writing it once is enough.
   if (!failedSaved_) {
     failedSaved_ = true;
@@ -104,7 +107,14 @@ void MovesCounter::CountStarsResult() {
   total = allowance != 0 ? movesCount / static_cast<float>(allowance) : 0;
   stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
   LevelData* record = SceneRecord();
-  earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
+  if (DailyPlay::Active()) {
+    // The day's first solve pays by the rating; later ones are for the best result only.
+    daily_ = RecordDailySolve(DayNumber(DailyPlay::Date()),
+                              static_cast<int32_t>(std::lround(movesCount)));
+    earnedStars = daily_.firstToday ? stars : 0;
+  } else {
+    earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
+  }
   if (record) record->money = AddMoney(record->money, earnedStars);
 }
 
@@ -114,13 +124,18 @@ void MovesCounter::LevelCompleted() {
     level->levelOpen = 1;
     level->totalStars = stars;
   }
-  if (LevelData* record = SceneRecord()) {
-    record->SetLevelOpen(record->selectedLevel, 1);
-    record->SetStars(record->selectedLevel, stars);
+  LevelData* campaign = DailyPlay::Active() ? nullptr : SceneRecord();
+  if (campaign) {
+    campaign->SetLevelOpen(campaign->selectedLevel, 1);
+    campaign->SetStars(campaign->selectedLevel, stars);
   }
   if (SaveScript* s = SceneSaveScript()) s->SaveData();
   if (LevelController* board = LevelController::Instance()) board->LevelComplete();
-  if (resultText) resultText->text = engine::Tr("Level Completed!");
+  if (resultText) {
+    resultText->text = DailyPlay::Active() ? engine::TrN("Daily streak: %d day",
+                                                         "Daily streak: %d days", daily_.streak)
+                                           : engine::Tr("Level Completed!");
+  }
   SetActive(win1, false);
   SetActive(win2, true);
 }

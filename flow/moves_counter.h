@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "progress/daily_record.h"
 
 namespace engine {
 class Node;
@@ -57,6 +58,7 @@ class MovesCounter : public engine::Component {
   void LevelFailed();
   // Failing writes the save once when the failed state is entered, not on every frame of it.
   bool failedSaved_ = false;
+  DailySolve daily_;  // the latest daily solve, for the result window
 };
 
 }  // namespace railslide

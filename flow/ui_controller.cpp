@@ -1,6 +1,8 @@
 // Heads-up display operations and the developer panel's buttons.
 #include "flow/ui_controller.h"
 
+#include <cmath>
+
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
@@ -13,7 +15,10 @@
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
+#include "flow/daily_play.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
+#include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/tap_to_play_button.h"
 #include "menu/currency_particles_controller.h"
@@ -43,7 +48,9 @@ void UIController::OnDestroy() {
 }
 
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
-  if (levelText) levelText->text = engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
+  if (!levelText) return;
+  levelText->text = DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
+                                        : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -94,7 +101,20 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
     levelCompleteText->text =
-        engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
+        DailyPlay::Active()
+            ? engine::Tr("DAILY PUZZLE")
+            : engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
+  }
+  if (levelCompleteBestText) {
+    const LevelController* board = LevelController::Instance();
+    const HintController* hints = HintController::Instance();
+    const int32_t best = hints ? hints->BestOptimum() : -1;
+    const auto made = board && board->movesCounter
+                          ? static_cast<int64_t>(std::lround(board->movesCounter->movesCount))
+                          : 0;
+    levelCompleteBestText->text = engine::TrN("you: %d move", "you: %d moves", made);
+    if (best >= 0)
+      levelCompleteBestText->text += "   " + engine::TrN("best: %d move", "best: %d moves", best);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);

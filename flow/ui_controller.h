@@ -33,6 +33,7 @@ class UIController : public engine::Component {
   engine::Text* feedbackText = nullptr;
   engine::Text* levelText = nullptr;
   engine::Text* levelCompleteText = nullptr;
+  engine::Text* levelCompleteBestText = nullptr;  // the player's moves beside the optimum
   engine::Text* currentMoneyText = nullptr;
   engine::Node* startCurrencyTransform = nullptr;
   engine::Node* endCurrencyTransform = nullptr;

@@ -2,10 +2,13 @@
 // and the generator.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/generator.h"
+#include "board/hint.h"
 #include "board/level_file.h"
 #include "board/route_search.h"
 #include "board/solver.h"
@@ -165,6 +168,38 @@ void BM_HintOnAPlayedBoard(benchmark::State& state) {
   state.counters["solved"] = result.status == SolveStatus::Solved ? 1 : 0;
 }
 
+// The player's hint on the hardest shipped level: from its start (the longest search a hint on it
+// makes while it is followed), and with a thread worker as the game runs it, polled as frames are.
+void BM_HintHardestShippedLevel(benchmark::State& state) {
+  const int index = HardestWhere(
+      [](const BoardModel&, const SolveResult& r) { return r.status == SolveStatus::Solved; });
+  if (index < 0) {
+    state.SkipWithError("no solved shipped level");
+    return;
+  }
+  const BoardModel& board = ShippedLevels().boards[static_cast<size_t>(index)];
+  const bool threaded = state.range(0) == 1;
+  std::unique_ptr<HintSearch> search = MakeHintSearch();
+  Hint hint;
+  for (auto _ : state) {
+    if (threaded) {
+      search->Begin(board, -1);
+      std::optional<Hint> answer;
+      while (!(answer = search->Poll())) std::this_thread::yield();
+      hint = *answer;
+    } else {
+      hint = FindHint(board, -1);
+    }
+    benchmark::DoNotOptimize(hint.optimum);
+  }
+  state.counters["level"] = index + 1;
+  state.counters["optimum"] = hint.optimum;
+  state.counters["states"] = static_cast<double>(hint.states);
+  SolveLimits limits = SolveLimits::Hint();
+  state.counters["MB"] = static_cast<double>(Solve(board, limits).bytes) / (1024.0 * 1024.0);
+  if (hint.status != HintStatus::Move) state.SkipWithError(hint.note.c_str());
+}
+
 // One level as the last chapter asks for them, a new seed each time.
 void BM_GenerateLevel7x7(benchmark::State& state) {
   GenerateRequest request;
@@ -192,6 +227,7 @@ BENCHMARK(BM_RouteSearch7x7DenseFail);
 BENCHMARK(BM_SolveHardestShippedLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve7x7AboveThirtyMoves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintOnAPlayedBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintHardestShippedLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateLevel7x7)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -37,6 +37,10 @@ namespace {
 
 WorldPoint Turn(int32_t degrees) { return {0.0f, static_cast<float>(degrees), 0.0f}; }
 
+void SetNodeActive(engine::Node* node, bool active) {
+  if (node) node->SetActive(active);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ lifecycle
@@ -128,6 +132,8 @@ void LevelController::LoadLevel() {
 
   UpdatePathCellsGraphics();
   SpawnEnvironment();
+  // The closing drives the route, the finish and the way out on this list: room for the longest.
+  playerMovePath.reserve(static_cast<size_t>(size.x * size.y) + 1 + playerFinalPath.size());
   engine::Handle<LevelController> self(this);
   ColorsController::AppearingAnimation(0.2f, [self] {
     if (!self || !self->state_ || !self->state_->board.EmptyCellPosition()) return;
@@ -193,15 +199,17 @@ void LevelController::Move(GridPos direction) {
       tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
   landing_ = std::move(outcome);
-  engine::Handle<LevelController> self(this);
-  moving->Move(direction, [self] {
-    if (self) self->OnCellMoved();
+  // Only the address, so the callback fits in place; the controller in charge when the slide
+  // ends is asked whether it is still this one.
+  moving->Move(direction, [this] {
+    if (Instance() == this) OnCellMoved();
   });
   engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
 }
 
 void LevelController::OnCellMoved() {
-  isTouchActive = true;
+  const bool replaying = Replaying();
+  if (!replaying) isTouchActive = true;
   if (!landing_) return;
   const MoveOutcome outcome = std::move(*landing_);
   landing_.reset();
@@ -213,6 +221,7 @@ void LevelController::OnCellMoved() {
       MineBehaviour::mineTwoRef->UpdateRotation(Turn(*outcome.mineTurns.second));
     }
   }
+  if (replaying) return;  // a replay shows the line; it neither plays nor scores
   if (engine::Settings::VibrationOn()) engine::Vibration::VibrateShort();
   CheckForLevelComplete();
 }
@@ -348,7 +357,44 @@ void LevelController::LevelComplete() {
   closing_ = StartRoutine(LevelCompleteAnimation());
 }
 
+bool LevelController::Replaying() const {
+  return engine::Engine::Current().Routines().IsRunning(replay_);
+}
+
+void LevelController::ReplaySolution(std::vector<GridPos> line) {
+  if (!windowWaiting_ || Replaying() || !currentLevel) return;
+  replay_ = StartRoutine(ReplayRoutine(std::move(line)));
+}
+
+engine::Routine LevelController::ReplayRoutine(std::vector<GridPos> line) {
+  const float moves = movesCounter ? movesCounter->movesCount : 0;
+  const bool showWindow =
+      movesCounter && movesCounter->window && movesCounter->window->ActiveSelf();
+  if (movesCounter) SetNodeActive(movesCounter->window, false);
+  LoadLevel();
+  if (!state_) co_return;
+  if (movesCounter) movesCounter->movesCount = 0;  // the line is played within the level's limit
+  if (UIController* ui = UIController::Instance()) {
+    SetNodeActive(ui->goldTutorialPanel, false);
+    SetNodeActive(ui->minesTutorialPanel, false);
+  }
+  co_await engine::WaitSeconds(0.8);
+  for (const GridPos d : line) {
+    if (!state_ || !railslide::IsMoveAlowed(state_->board, d)) break;
+    Move(d);
+    co_await engine::WaitSeconds(0.5);
+  }
+  co_await engine::WaitSeconds(0.5);
+  if (movesCounter) {
+    movesCounter->movesCount = moves;
+    if (showWindow) SetNodeActive(movesCounter->window, true);
+  }
+}
+
 void LevelController::EndLevelComplete() {
+  StopRoutine(replay_);
+  replay_ = {};
+  windowWaiting_ = false;
   if (!engine::Engine::Current().Routines().IsRunning(closing_)) return;
   // Everything the closing started belongs to the old board: its drive ends with it (the drive
   // is a step of this routine), the banner and the buzz are taken back, the solve is forgotten.
@@ -400,7 +446,10 @@ engine::Routine LevelController::LevelCompleteAnimation() {
 
   if (movesCounter && movesCounter->earnedStars >= 1) movesCounter->ShowWindow();
   OnDisableEnvironment.Raise();
+  windowWaiting_ = true;
   co_await engine::WaitSeconds(2.0);
+  while (Replaying()) co_await engine::NextFrame{};
+  windowWaiting_ = false;
   if (UIController* ui = UIController::Instance()) ui->HideLevelComplete();
   for (engine::ObjectPool* pool : {movableEnvironment, staticEnvironment, railsPool}) {
     if (pool) pool->ReturnAll(false);

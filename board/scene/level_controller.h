@@ -59,6 +59,10 @@ class LevelController : public engine::Component {
   void SetGoldBarsAmount(int32_t value) { goldBarsAmount = value; }
   // Stops input and closes the solved board (called by the moves counter).
   void LevelComplete();
+  // While the result window waits: the level's starting board again, the line played on it one
+  // slide at a time, then the window back. Moves, stars and the save are left as they were.
+  void ReplaySolution(std::vector<engine::GridPos> line);
+  bool Replaying() const;
   // The rules' view of the board, kept in step with the grid of tiles.
   const BoardModel* Model() const { return state_ ? &state_->board : nullptr; }
 
@@ -78,6 +82,7 @@ class LevelController : public engine::Component {
   void UpdateMinesRotation(bool forFinalPath);
   void SpawnEnvironment();
   engine::Routine LevelCompleteAnimation();
+  engine::Routine ReplayRoutine(std::vector<engine::GridPos> line);
   CellBehaviour* TileAt(engine::GridPos p) const;
 
   // Ends the closing of a board that is being replaced before it has finished.
@@ -86,6 +91,8 @@ class LevelController : public engine::Component {
   bool hasMines = false;
   int32_t goldBarsAmount = 0;
   engine::RoutineHandle closing_;
+  engine::RoutineHandle replay_;
+  bool windowWaiting_ = false;  // the closing is in its pause before the next level
   engine::TweenId closingBuzz_;
   Swipe* swipeControls = nullptr;
   engine::ObjectPool* cellsPool = nullptr;

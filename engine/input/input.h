@@ -32,6 +32,7 @@ enum class Key : uint8_t {
   F3,
   F11,
   Backspace,
+  H,
   Tab,
   Count
 };

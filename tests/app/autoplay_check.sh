@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays every shipped level headless with the solver's moves, then checks the printed ratings,
+# Plays every shipped level headless on the game's hints, then checks the printed ratings,
 # the money they add up to, the save file and the log.
 set -euo pipefail
 game=$1 save=$2 levels=$3

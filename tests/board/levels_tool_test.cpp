@@ -237,6 +237,29 @@ TEST_F(LevelsTool, InspectMoveLimitAndMines) {
   EXPECT_EQ(report["mines"], Json::parse(R"([{"x":0,"y":1,"turn":0},{"x":3,"y":1,"turn":null}])"));
 }
 
+// The hint from the board the moves reach; no move, with a note, where there is none to give.
+TEST_F(LevelsTool, HintNamesTheNextMoveAndTheOptimum) {
+  EXPECT_EQ(Tool({"hint", "-", "--json"}, kGood).out, "{\"move\":\"L\",\"optimum\":1}\n");
+  struct Case {
+    std::string level, moves, note;
+  };
+  const Case cases[] = {
+      {kGood, "L", "already solved"},
+      {Level(R"(["#=#", "o_o", "#=#"])"), "", "no arrangement"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool({"hint", "-", "--moves", c.moves, "--json"}, c.level);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Json report = Json::parse(run.out);
+    EXPECT_EQ(report["move"], nullptr) << c.level;
+    EXPECT_EQ(report["optimum"], nullptr) << c.level;
+    EXPECT_THAT(report["note"].get<std::string>(), HasSubstr(c.note));
+  }
+  const ToolRun letter = Tool({"hint", "-", "--moves", "Q"}, kGood);
+  EXPECT_EQ(letter.code, 2);
+  EXPECT_EQ(letter.err, "--moves: 'Q' at position 1 is not one of R L U D\n");
+}
+
 TEST_F(LevelsTool, BadCommandLinesSayWhatIsWrong) {
   const ToolRun letter = Tool({"inspect", "-", "--moves", "RX"}, kGood);
   EXPECT_EQ(letter.code, 2);

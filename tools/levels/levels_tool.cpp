@@ -16,7 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board_model.h"
+#include "board/daily.h"
 #include "board/difficulty.h"
+#include "board/hint.h"
 #include "board/level_file.h"
 #include "board/move_step.h"
 #include "board/rail_shapes.h"
@@ -224,17 +226,24 @@ int SolveCommand(const std::string& path, int number, bool json, SolveLimits lim
 }
 
 // Plays the moves as swipes would, and reports what the board would show.
-int Inspect(const std::string& path, int number, const std::string& moves, std::istream& in,
-            std::ostream& out, std::ostream& err) {
+std::optional<std::vector<GridPos>> ParseMoves(const std::string& moves, std::ostream& err) {
   std::vector<GridPos> directions;
   for (size_t i = 0; i < moves.size(); ++i) {
     const auto d = DirectionFromLetter(moves[i]);
     if (!d) {
       err << "--moves: '" << moves[i] << "' at position " << i + 1 << " is not one of R L U D\n";
-      return 2;
+      return std::nullopt;
     }
     directions.push_back(*d);
   }
+  return directions;
+}
+
+int Inspect(const std::string& path, int number, const std::string& moves, std::istream& in,
+            std::ostream& out, std::ostream& err) {
+  const auto parsed = ParseMoves(moves, err);
+  if (!parsed) return 2;
+  const std::vector<GridPos>& directions = *parsed;
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
   const Level* level = PickLevel(*source, number, err);
@@ -306,6 +315,55 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
   return 0;
 }
 
+// The game's hint from the board the moves reach, without the game's move limit.
+int HintCommand(const std::string& path, int number, const std::string& moves, std::istream& in,
+                std::ostream& out, std::ostream& err) {
+  const auto directions = ParseMoves(moves, err);
+  if (!directions) return 2;
+  const auto source = ReadSource(path, in, err);
+  if (!source) return 1;
+  const Level* level = PickLevel(*source, number, err);
+  if (!level) return 1;
+  BoardModel board = BoardOf(*level);
+  RouteSearch search;
+  bool solved = search.IsLevelComplete(board);
+  int32_t movesCount = 0;
+  for (const GridPos d : *directions) {
+    if (solved || movesCount >= level->maxMoves || !Move(board, d)) continue;
+    ++movesCount;
+    solved = search.IsLevelComplete(board);
+  }
+  const Hint hint = FindHint(board, -1, HintOrder::Fixed);
+  Json result;
+  result["move"] = hint.move ? Json(std::string(1, MoveLetter(*hint.move))) : Json();
+  result["optimum"] = hint.status == HintStatus::Move ? Json(hint.optimum) : Json();
+  if (hint.status != HintStatus::Move) result["note"] = hint.note;
+  out << result.dump() << "\n";
+  return 0;
+}
+
+int DailyCommand(const std::optional<std::string>& dateText, std::ostream& out, std::ostream& err) {
+  DailyDate date = TodayUtc();
+  if (dateText) {
+    const auto parsed = ParseDailyDate(*dateText);
+    if (!parsed) {
+      err << "railslide-levels daily: --date '" << *dateText
+          << "' is not a date YYYY-MM-DD from the year 2000 on\n";
+      return 2;
+    }
+    date = *parsed;
+  }
+  const DailyResult daily = DailyLevel(date);
+  if (!daily.level) {
+    err << "railslide-levels daily: " << daily.error << "\n";
+    return 1;
+  }
+  out << LevelsFileText({daily.level->level});
+  err << DailyDateText(date) << ": seed " << daily.seed << ", optimum " << daily.level->optimum
+      << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -339,6 +397,19 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   inspect->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
   inspect->add_flag("--json", json, "print JSON (the only output form)");
 
+  auto* hint = app.add_subcommand("hint",
+                                  "play moves as inspect does, then print the first optimal "
+                                  "move (R L U D order) and the fewest moves as JSON");
+  hint->add_option("FILE", path, "level file, or - for a level or level file on standard input")
+      ->required();
+  hint->add_option("--level", level, "level number, from 1 (default 1)");
+  hint->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
+  hint->add_flag("--json", json, "print JSON (the only output form)");
+
+  std::string date;
+  auto* daily = app.add_subcommand("daily", "print the day's puzzle as a level file");
+  daily->add_option("--date", date, "the day, YYYY-MM-DD (default today, UTC)");
+
   GenerateOptions generateOptions;
   auto* generate = AddGenerateCommand(app, generateOptions);
 
@@ -353,6 +424,10 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   if (validate->parsed()) return Validate(path, limits, in, out, err);
   if (solve->parsed()) return SolveCommand(path, level, json, limits, in, out, err);
   if (generate->parsed()) return RunGenerate(generateOptions, out, err);
+  if (daily->parsed()) {
+    return DailyCommand(daily->count("--date") ? std::optional(date) : std::nullopt, out, err);
+  }
+  if (hint->parsed()) return HintCommand(path, level, moves, in, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
 

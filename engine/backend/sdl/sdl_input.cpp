@@ -50,6 +50,9 @@ bool MapKey(SDL_Scancode code, Key& out) {
     case SDL_SCANCODE_BACKSPACE:
       out = Key::Backspace;
       return true;
+    case SDL_SCANCODE_H:
+      out = Key::H;
+      return true;
     case SDL_SCANCODE_TAB:
       out = Key::Tab;
       return true;

@@ -1,0 +1,59 @@
+// The next optimal slide from a board as it stands, for the player's hint and the level tool.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/board_model.h"
+#include "board/solver.h"
+#include "engine/core/types.h"
+
+namespace railslide {
+
+enum class HintStatus {
+  Move,         // move and optimum are set
+  Solved,       // the board is already solved: nothing to slide
+  NoSolution,   // no sequence within the moves allowed (or none at all) completes the route
+  TooHard,      // the search passed its bound before it found the optimum
+  Unsupported,  // a board the solver does not take
+};
+
+struct Hint {
+  HintStatus status = HintStatus::Unsupported;
+  std::optional<engine::GridPos> move;  // the way the tile travels
+  int32_t optimum = -1;                 // fewest moves from the board; 0 when solved
+  std::vector<engine::GridPos> line;    // one optimal sequence from the board
+  int64_t states = 0;                   // arrangements stored over every search it ran
+  std::string note;                     // why there is no move
+};
+
+// Which of several optimal moves a hint names.
+enum class HintOrder {
+  Fast,   // the solver's own: one search, for the player waiting on it
+  Fixed,  // the first in the order R, L, U, D: the same answer whatever the search order
+};
+
+// An optimal move and the fewest moves from the board. A negative maxMoves ignores the move limit.
+Hint FindHint(const BoardModel& board, int32_t maxMoves, HintOrder order = HintOrder::Fast,
+              SolveLimits limits = SolveLimits::Hint());
+
+// Runs FindHint away from the frame loop. Every call happens on the frame loop.
+class HintSearch {
+ public:
+  virtual ~HintSearch() = default;
+  // Starts a search over a copy of the board. A search still running is finished and dropped.
+  virtual void Begin(const BoardModel& board, int32_t maxMoves) = 0;
+  // Called once per frame: the answer, once, when the search of the last Begin has ended.
+  virtual std::optional<Hint> Poll() = 0;
+  virtual bool Busy() const = 0;
+};
+
+// A worker thread where the platform has threads, else a search on the frame loop.
+std::unique_ptr<HintSearch> MakeHintSearch();
+// The frame-loop search, for platforms without threads and for tests that want no thread.
+std::unique_ptr<HintSearch> MakeFrameHintSearch();
+
+}  // namespace railslide

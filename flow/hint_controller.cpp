@@ -1,0 +1,214 @@
+// The hint asks the exact solver off the frame loop and charges only for a move it can show.
+#include "flow/hint_controller.h"
+
+#include <cmath>
+
+#include "ads/kel_monetization_wrapper.h"
+#include "board/scene/level_controller.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/framework/sound_player.h"
+#include "engine/i18n/translation.h"
+#include "engine/input/input.h"
+#include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
+#include "flow/ui_controller.h"
+#include "presentation/cell_behaviour.h"
+#include "progress/level_data.h"
+#include "progress/money.h"
+#include "progress/save_script.h"
+
+namespace railslide {
+
+using engine::GridPos;
+
+void HintController::OnCreate() {
+  if (instance_) {
+    Destroy();
+    return;
+  }
+  instance_ = this;
+  if (!search_) search_ = MakeHintSearch();
+  bestSearch_ = MakeHintSearch();
+}
+
+void HintController::OnStart() {
+  Hide();
+  SetActive(videoOffer, false);
+  if (KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance()) {
+    ads->rewardedAdWatched.Add(this, &HintController::OnVideoWatched);
+  }
+}
+
+void HintController::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+  if (KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance()) {
+    ads->rewardedAdWatched.Remove(this, &HintController::OnVideoWatched);
+  }
+  search_.reset();  // joins a worker still searching
+  bestSearch_.reset();
+}
+
+std::optional<HintController::Stamp> HintController::Current() const {
+  const LevelController* board = LevelController::Instance();
+  if (!board || !board->Model() || !board->movesCounter) return std::nullopt;
+  const auto empty = board->Model()->EmptyCellPosition();
+  return Stamp{board->currentLevel, board->movesCounter->movesCount,
+               empty.value_or(GridPos{-1, -1})};
+}
+
+void HintController::RequestHint() {
+  const LevelController* board = LevelController::Instance();
+  const auto now = Current();
+  if (!now || !search_ || pending_) return;
+  const MovesCounter& counter = *board->movesCounter;
+  // Only on a board at rest that still takes moves: not under the tap-to-play overlay, not while
+  // a tile slides, not once it is solved or out of moves.
+  const UIController* ui = UIController::Instance();
+  if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return;
+  if (!board->isTouchActive || counter.showUI || counter.movesCount >= counter.maxMoves) return;
+  if (shown_ && shownStamp_ == now) return;  // already on display: never paid twice
+  const LevelData* record = SceneRecord();
+  if (charge && freeHints < 1 && (!record || record->money < kHintPrice)) {
+    SetActive(videoOffer, true);
+    return;
+  }
+  Hide();
+  asked_ = *now;
+  pending_ = true;
+  const int32_t movesLeft =
+      static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
+  search_->Begin(*board->Model(), movesLeft);
+}
+
+void HintController::OnUpdate() {
+  if (engine::Input::GetKeyDown(engine::Key::H)) RequestHint();
+  const auto now = Current();
+  UpdateBest();
+  if (shown_ && shownStamp_ != now) Hide();
+  if (refusalPanel && refusalPanel->ActiveSelf() && shownStamp_ != now) Hide();
+  if (!search_ || !pending_) return;
+  std::optional<Hint> answer = search_->Poll();
+  if (!answer) return;
+  pending_ = false;
+  if (!now || !(asked_ == *now)) return;  // the board moved on while the search ran: no charge
+  last_ = answer;
+  if (answer->status == HintStatus::Move) {
+    Show(*answer);
+  } else if (answer->status != HintStatus::Solved) {
+    Refuse(*answer);
+  }
+}
+
+void HintController::UpdateBest() {
+  const LevelController* board = LevelController::Instance();
+  if (!bestSearch_ || !board) return;
+  if (board->currentLevel != bestFor_) {
+    bestFor_ = board->currentLevel;
+    best_ = -1;
+    bestLine_.clear();
+    BoardFromLevel start = bestFor_ ? BoardModel::FromLevel(*bestFor_) : BoardFromLevel{};
+    if (start.board) bestSearch_->Begin(*start.board, -1);
+  }
+  if (const std::optional<Hint> answer = bestSearch_->Poll()) {
+    if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) {
+      best_ = answer->optimum;
+      bestLine_ = answer->line;
+    }
+  }
+}
+
+void HintController::ReplayBest() {
+  LevelController* board = LevelController::Instance();
+  if (board && best_ >= 0) board->ReplaySolution(bestLine_);
+}
+
+void HintController::Show(const Hint& hint) {
+  if (charge) {
+    if (freeHints > 0) {
+      --freeHints;
+    } else if (LevelData* record = SceneRecord()) {
+      record->money = AddMoney(record->money, -kHintPrice);
+      if (SaveScript* save = SceneSaveScript()) save->SaveData();
+      if (UIController* ui = UIController::Instance())
+        ui->UpdateMoneyAmountText(record->money, false, 0);
+    }
+  }
+  shown_ = hint;
+  shownStamp_ = asked_;
+  const LevelController* board = LevelController::Instance();
+  const GridPos d = *hint.move;
+  const GridPos tile = *board->Model()->EmptyCellPosition() - d;
+  if (marker) {
+    marker->SetPosition(engine::SlotToWorld(tile));
+    // The arrow is built pointing to +z; a turn about y carries +z towards +x.
+    const float turn = d == GridPos::Right()  ? 90.0f
+                       : d == GridPos::Left() ? 270.0f
+                       : d == GridPos::Down() ? 180.0f
+                                              : 0.0f;
+    marker->SetEulerAngles({0, turn, 0});
+    marker->SetActive(true);
+  }
+  engine::SoundPlayer::Play("buttonSound", 1, 1);
+}
+
+void HintController::Refuse(const Hint& hint) {
+  shownStamp_ = asked_;
+  if (refusalText) {
+    refusalText->text = hint.status == HintStatus::TooHard
+                            ? engine::Tr("No hint: this board is past what the hint can search.")
+                            : engine::Tr("No hint: no solution fits in the moves left.");
+  }
+  const LevelController* board = LevelController::Instance();
+  const bool grantLeft =
+      board && board->movesCounter && board->movesCounter->extraMovesUsesLeft > 0;
+  SetActive(moreMovesButton, grantLeft);
+  SetActive(refusalPanel, true);
+}
+
+void HintController::Hide() {
+  shown_.reset();
+  SetActive(marker, false);
+  SetActive(refusalPanel, false);
+}
+
+void HintController::WatchVideoForHint() {
+  SetActive(videoOffer, false);
+  KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance();
+  if (!ads || !ads->RewardedAdIsReady()) {
+    engine::Log::Warning("Rewarded Ad is not ready");
+    if (UIController* ui = UIController::Instance())
+      ui->SetFeedbackPopUp(engine::Tr("No video right now, try again later."));
+    return;
+  }
+  videoAsked_ = true;
+  ads->ShowRewardedAd();
+}
+
+void HintController::CloseVideoOffer() {
+  SetActive(videoOffer, false);
+}
+
+void HintController::OnVideoWatched() {
+  if (!videoAsked_) return;  // a reward for some other offer
+  videoAsked_ = false;
+  ++freeHints;
+  RequestHint();
+}
+
+void HintController::RestartFromRefusal() {
+  Hide();
+  const LevelController* board = LevelController::Instance();
+  if (board && board->movesCounter) board->movesCounter->RestartLevel();
+}
+
+void HintController::MoreMovesFromRefusal() {
+  Hide();
+  const LevelController* board = LevelController::Instance();
+  if (board && board->movesCounter && board->movesCounter->extraMovesUsesLeft > 0) {
+    board->movesCounter->AddFiveMoreMoves();
+  }
+}
+
+}  // namespace railslide

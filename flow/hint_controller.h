@@ -1,0 +1,92 @@
+// The hint: the next optimal slide from the board as it stands, bought with stars or a video.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "board/hint.h"
+#include "engine/core/component.h"
+#include "engine/core/types.h"
+
+namespace engine {
+class Node;
+class Text;
+}  // namespace engine
+
+namespace railslide {
+
+struct Level;
+
+// Less than the three stars a level pays at best, so a hint a level still leaves the player ahead.
+inline constexpr int32_t kHintPrice = 2;
+
+class HintController : public engine::Component {
+ public:
+  static HintController* Instance() { return instance_.Get(); }
+
+  engine::Node* marker = nullptr;        // frame and arrow laid over the tile to slide
+  engine::Node* refusalPanel = nullptr;  // no hint: why, and the ways on
+  engine::Text* refusalText = nullptr;
+  engine::Node* moreMovesButton = nullptr;  // in the refusal panel, while the grant is unused
+  engine::Node* videoOffer = nullptr;       // too few stars: a video pays for one hint
+  // Autoplay plays on the hints without spending the stars it is checking.
+  bool charge = true;
+  int32_t freeHints = 0;  // hints paid for by a video
+
+  // The hint button and the H key.
+  void RequestHint();
+  void WatchVideoForHint();
+  void CloseVideoOffer();
+  void RestartFromRefusal();
+  void MoreMovesFromRefusal();
+
+  // The hint on display for the board as it stands, if any.
+  std::optional<engine::GridPos> ShownMove() const { return shown_ ? shown_->move : std::nullopt; }
+  bool Pending() const { return pending_; }
+  // The last answer, on display or not.
+  const std::optional<Hint>& LastHint() const { return last_; }
+  // Fewest moves from the level's start, once its search has ended; -1 before or without one.
+  int32_t BestOptimum() const { return best_; }
+  const std::vector<engine::GridPos>& BestLine() const { return bestLine_; }
+  // The result window's button: the optimal line played on the level's starting board.
+  void ReplayBest();
+  // Tests swap the worker thread for the frame-loop search.
+  void SetSearch(std::unique_ptr<HintSearch> search) { search_ = std::move(search); }
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  // Which board a hint belongs to: any move, restart or new level makes it stale.
+  struct Stamp {
+    const Level* level = nullptr;
+    float moves = -1;
+    engine::GridPos empty{-1, -1};
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  std::optional<Stamp> Current() const;
+  void Show(const Hint& hint);
+  void Refuse(const Hint& hint);
+  void Hide();
+  void OnVideoWatched();
+  void UpdateBest();
+
+  std::unique_ptr<HintSearch> search_;
+  std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner
+  const Level* bestFor_ = nullptr;
+  int32_t best_ = -1;
+  std::vector<engine::GridPos> bestLine_;
+  bool pending_ = false;
+  bool videoAsked_ = false;
+  Stamp asked_;
+  std::optional<Stamp> shownStamp_;
+  std::optional<Hint> shown_;
+  std::optional<Hint> last_;
+  static inline engine::Handle<HintController> instance_;
+};
+
+}  // namespace railslide

@@ -1,0 +1,79 @@
+// The daily puzzle on the real game scene: the day's first solve pays, a second one does not,
+// and neither touches the campaign's stars or its level.
+#include "flow/daily_play.h"
+
+#include <gtest/gtest.h>
+
+#include "board/scene/level_controller.h"
+#include "board/solver.h"
+#include "engine/core/preferences.h"
+#include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
+#include "flow/ui_controller.h"
+#include "progress/daily_record.h"
+#include "progress/level_data.h"
+#include "tests/support/game_fixture.h"
+
+namespace railslide {
+namespace {
+
+class DailyPlayTest : public testing::GameFixture {
+ protected:
+  void TearDown() override {
+    DailyPlay::End();
+    GameFixture::TearDown();
+  }
+  static engine::Key KeyOf(engine::GridPos d) {
+    return d == engine::GridPos::Right()  ? engine::Key::Right
+           : d == engine::GridPos::Left() ? engine::Key::Left
+           : d == engine::GridPos::Up()   ? engine::Key::Up
+                                          : engine::Key::Down;
+  }
+  // Opens the day's game scene over campaign level 6 and plays the optimum by the arrow keys.
+  void SolveTheDay() {
+    std::string error;
+    ASSERT_TRUE(DailyPlay::Prepare(kDay, &error)) << error;
+    StartGame(5);
+    run.Tap({270, 480});
+    run.Steps(2);
+    LevelController* board = LevelController::Instance();
+    ASSERT_EQ(board->currentLevel, DailyPlay::CurrentLevel());
+    EXPECT_EQ(UIController::Instance()->levelText->text, "DAILY PUZZLE");
+    const SolveResult best = Solve(*board->Model());
+    ASSERT_EQ(best.status, SolveStatus::Solved);
+    for (const engine::GridPos d : best.moves) {
+      run.PressKey(KeyOf(d));
+      ASSERT_TRUE(run.RunUntil(
+          [board] { return board->isTouchActive || board->movesCounter->showUI; }, 60));
+    }
+    ASSERT_TRUE(board->movesCounter->showUI);
+  }
+  static constexpr DailyDate kDay{2026, 12, 21};
+};
+
+TEST_F(DailyPlayTest, TheFirstSolveOfTheDayPaysAndTheCampaignIsLeftAlone) {
+  SolveTheDay();
+  LevelData& record = *SceneRecord();
+  const std::vector<int> stars = record.totalStars ? *record.totalStars : std::vector<int>{};
+  EXPECT_EQ(LevelController::Instance()->movesCounter->stars, 3);
+  EXPECT_EQ(record.money, 3);
+  EXPECT_EQ(record.selectedLevel, 0);  // as the save left it
+  EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 5);
+  EXPECT_EQ(engine::Preferences::GetInt(kDailyStreakKey), 1);
+  EXPECT_EQ(engine::Preferences::GetInt(kDailyLastSolvedKey), DayNumber(kDay));
+  EXPECT_EQ(LevelController::Instance()->movesCounter->resultText->text, "Daily streak: 1 day");
+  // The closing ends in the menu, not in the next campaign level.
+  ASSERT_TRUE(
+      run.RunUntil([this] { return engine.ActiveScene().Find("GameFlow") == nullptr; }, 400));
+  EXPECT_FALSE(DailyPlay::Active());
+  EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 5);
+
+  SolveTheDay();
+  EXPECT_EQ(SceneRecord()->money, 3);  // the same day again pays nothing
+  EXPECT_EQ(SceneRecord()->totalStars ? *SceneRecord()->totalStars : std::vector<int>{}, stars);
+  EXPECT_EQ(engine::Preferences::GetInt(kDailyStreakKey), 1);
+}
+
+}  // namespace
+}  // namespace railslide

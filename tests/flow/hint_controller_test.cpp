@@ -1,0 +1,165 @@
+// The hint on the real game scene: the button and the H key, the price, and the refusals.
+#include "flow/hint_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "board/scene/level_controller.h"
+#include "board/solver.h"
+#include "engine/core/node.h"
+#include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
+#include "flow/ui_controller.h"
+#include "progress/level_data.h"
+#include "tests/support/game_fixture.h"
+
+namespace railslide {
+namespace {
+
+class HintTest : public testing::GameFixture {
+ protected:
+  void Play(int32_t level) {
+    StartGame(level);
+    run.Tap({270, 480});
+    run.Steps(2);
+    Hints().SetSearch(MakeFrameHintSearch());
+  }
+  HintController& Hints() { return *HintController::Instance(); }
+  MovesCounter& Counter() { return *LevelController::Instance()->movesCounter; }
+  int32_t& Money() { return SceneRecord()->money; }
+  static engine::Key KeyOf(engine::GridPos d) {
+    return d == engine::GridPos::Right()  ? engine::Key::Right
+           : d == engine::GridPos::Left() ? engine::Key::Left
+           : d == engine::GridPos::Up()   ? engine::Key::Up
+                                          : engine::Key::Down;
+  }
+  bool Waits(int frames = 30) {
+    return run.RunUntil([this] { return !Hints().Pending(); }, frames);
+  }
+};
+
+TEST_F(HintTest, TheButtonAndTheKeyChargeOncePerHintShownAndTheHintGoesWithTheMove) {
+  Play(3);
+  Money() = 5;
+  run.Tap({435, 177});  // the hint button, above the menu button
+  run.Step();
+  ASSERT_TRUE(Waits());
+  const auto move = Hints().ShownMove();
+  ASSERT_TRUE(move);
+  EXPECT_EQ(Money(), 5 - kHintPrice);
+  EXPECT_TRUE(Hints().marker->ActiveSelf());
+  // Asking again for the same board shows the same hint and charges nothing.
+  run.PressKey(engine::Key::H);
+  run.Steps(3);
+  EXPECT_EQ(Hints().ShownMove(), move);
+  EXPECT_EQ(Money(), 5 - kHintPrice);
+  // The hinted slide, by its arrow key: the hint is gone with the move, the move counts as any.
+  run.PressKey(KeyOf(*move));
+  ASSERT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
+  EXPECT_EQ(Counter().movesCount, 1);
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_FALSE(Hints().marker->ActiveSelf());
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  ASSERT_TRUE(Waits());
+  EXPECT_TRUE(Hints().ShownMove());
+  EXPECT_EQ(Money(), 5 - 2 * kHintPrice);
+}
+
+TEST_F(HintTest, RefusalsCostNothing) {
+  Play(3);
+  Money() = 5;
+  // One move left, on a board that needs more: no hint, and the ways on.
+  Counter().movesCount = Counter().maxMoves - 1;
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  ASSERT_TRUE(Waits());
+  ASSERT_TRUE(Hints().LastHint());
+  EXPECT_EQ(Hints().LastHint()->status, HintStatus::NoSolution);
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_TRUE(Hints().refusalPanel->ActiveSelf());
+  EXPECT_TRUE(Hints().moreMovesButton->ActiveSelf());
+  EXPECT_EQ(Money(), 5);
+  Hints().MoreMovesFromRefusal();
+  run.Step();
+  EXPECT_FALSE(Hints().refusalPanel->ActiveSelf());
+  EXPECT_EQ(Counter().movesCount, Counter().maxMoves - 6);
+
+  // Too few stars: the video is offered and nothing is searched or charged.
+  Money() = kHintPrice - 1;
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  EXPECT_TRUE(Hints().videoOffer->ActiveSelf());
+  EXPECT_FALSE(Hints().Pending());
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_EQ(Money(), kHintPrice - 1);
+  // A hint the video paid for spends the grant, not the stars.
+  Hints().CloseVideoOffer();
+  Counter().movesCount = 0;
+  Hints().freeHints = 1;
+  run.PressKey(engine::Key::H);
+  run.Steps(2);
+  ASSERT_TRUE(Waits());
+  EXPECT_TRUE(Hints().ShownMove());
+  EXPECT_EQ(Hints().freeHints, 0);
+  EXPECT_EQ(Money(), kHintPrice - 1);
+}
+
+// Played on the hints alone, the level ends in its optimum, and the banner says so.
+TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
+  Play(3);
+  Money() = 100;
+  const int32_t best =
+      Solve(*BoardModel::FromLevel(*LevelController::Instance()->currentLevel).board).optimum;
+  ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
+  EXPECT_EQ(Hints().BestOptimum(), best);
+  for (int32_t i = 0; i < best; ++i) {
+    run.PressKey(engine::Key::H);
+    run.Steps(2);
+    ASSERT_TRUE(Waits());
+    ASSERT_TRUE(Hints().ShownMove()) << "move " << i;
+    run.PressKey(KeyOf(*Hints().ShownMove()));
+    ASSERT_TRUE(run.RunUntil(
+        [this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+  }
+  EXPECT_TRUE(Counter().showUI);
+  EXPECT_EQ(Counter().stars, 3);
+  ASSERT_TRUE(run.RunUntil(
+      [] { return !UIController::Instance()->levelCompleteBestText->text.empty(); }, 200));
+  EXPECT_EQ(UIController::Instance()->levelCompleteBestText->text,
+            "you: " + std::to_string(best) + " moves   best: " + std::to_string(best) + " moves");
+}
+
+// The result window's replay: the starting board again, the best line on it, then the window
+// back with the result untouched, and only then the next level.
+TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
+  Play(3);
+  Level* level = LevelController::Instance()->currentLevel;
+  const SolveResult best = Solve(*BoardModel::FromLevel(*level).board);
+  ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
+  for (const engine::GridPos d : best.moves) {
+    run.PressKey(KeyOf(d));
+    ASSERT_TRUE(run.RunUntil(
+        [this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+  }
+  ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 400));
+  const int32_t money = Money();
+  const engine::GridPos solvedEmpty = *LevelController::Instance()->Model()->EmptyCellPosition();
+  run.Tap({270, 376});  // the window's "show the best" button
+  run.Steps(2);
+  EXPECT_FALSE(Counter().window->ActiveSelf());
+  EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(),
+            *BoardModel::FromLevel(*level).board->EmptyCellPosition());
+  // 0.8 s before the first slide and 0.5 s a slide: long past the window's own two seconds.
+  run.RunSeconds(2.5);
+  EXPECT_EQ(LevelController::Instance()->currentLevel, level);
+  ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 600));
+  EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(), solvedEmpty);
+  EXPECT_EQ(Counter().movesCount, static_cast<float>(best.optimum));
+  EXPECT_EQ(Money(), money);
+  ASSERT_TRUE(
+      run.RunUntil([level] { return LevelController::Instance()->currentLevel != level; }, 200));
+}
+
+}  // namespace
+}  // namespace railslide
