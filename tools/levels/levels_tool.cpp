@@ -16,6 +16,7 @@
 
 #include "board/board_model.h"
 #include "board/difficulty.h"
+#include "board/level_code.h"
 #include "board/level_file.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
@@ -309,6 +310,31 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
   return 0;
 }
 
+int CodeCommand(const std::string& path, int number, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+  const auto source = ReadSource(path, in, err);
+  if (!source) return 1;
+  const Level* level = PickLevel(*source, number, err);
+  if (!level) return 1;
+  const LevelCodeResult code = EncodeLevel(*level);
+  if (!code.code) {
+    err << source->name << ": level " << number << ": " << code.error << "\n";
+    return 1;
+  }
+  out << *code.code << "\n";
+  return 0;
+}
+
+int DecodeCommand(const std::string& code, std::ostream& out, std::ostream& err) {
+  const LevelDecodeResult decoded = DecodeLevel(code);
+  if (!decoded.level) {
+    err << "railslide-levels decode: " << decoded.error << "\n";
+    return 1;
+  }
+  out << LevelsFileText({*decoded.level});
+  return 0;
+}
+
 }  // namespace
 
 int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -342,6 +368,14 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   inspect->add_option("--moves", moves, "moves as letters R L U D, the way the tile travels");
   inspect->add_flag("--json", json, "print JSON (the only output form)");
 
+  auto* code = app.add_subcommand("code", "print a level's code, the short text players share");
+  code->add_option("FILE", path, "level file, or - for standard input")->required();
+  code->add_option("--level", level, "level number, from 1 (default 1)");
+
+  std::string codeText;
+  auto* decode = app.add_subcommand("decode", "print the level a code holds as a level file");
+  decode->add_option("CODE", codeText, "level code")->required();
+
   GenerateOptions generateOptions;
   auto* generate = AddGenerateCommand(app, generateOptions);
 
@@ -356,6 +390,8 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   if (validate->parsed()) return Validate(path, limits, in, out, err);
   if (solve->parsed()) return SolveCommand(path, level, json, limits, in, out, err);
   if (generate->parsed()) return RunGenerate(generateOptions, out, err);
+  if (code->parsed()) return CodeCommand(path, level, in, out, err);
+  if (decode->parsed()) return DecodeCommand(codeText, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
 
