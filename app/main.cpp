@@ -46,6 +46,8 @@ struct Options {
   bool demo = false;
   std::string levelText;
   std::optional<int> level;
+  std::string code;
+  bool codeGiven = false;
   bool dataDirGiven = false;
   bool autoplay = false;
   std::string adAppKey;
@@ -113,6 +115,7 @@ std::optional<std::string> Validate(Options& o) {
       return "--level must be a level number, 1 or more (got " + Shown(o.levelText) + ")";
     o.level = static_cast<int>(v);
   }
+  if (o.codeGiven && (o.level || o.autoplay)) return "--code plays one level and cannot be used with --level or --autoplay";
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
   if (!o.screenshot.empty()) {
@@ -155,7 +158,9 @@ int StartScenes(engine::Engine& engine, const Options& o) {
     return kUsageError;
   }
   std::string first = setup.firstScene;
-  if (o.level && !o.demo) {
+  if (o.codeGiven && !o.demo) {
+    first = railslide::GameSceneName();
+  } else if (o.level && !o.demo) {
     // Straight into the game scene at that level (1-based, as players count).
     engine::Settings::SetInt(engine::SettingKey::CurrentLevel, *o.level - 1);
     first = railslide::GameSceneName();
@@ -223,6 +228,7 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
   app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs");
   app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
+  app.add_option("--code", o.code, "Play the level a level code holds; its stars are kept apart from the campaign's");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
   app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
@@ -238,6 +244,7 @@ int main(int argc, char** argv) {
     return UsageError(e.what());
   }
   o.dataDirGiven = app.count("--data-dir") > 0;
+  o.codeGiven = app.count("--code") > 0;
   if (const auto problem = Validate(o)) return UsageError(*problem);
 
   engine::Engine engine;
@@ -246,6 +253,12 @@ int main(int argc, char** argv) {
   if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
   if (const std::string busy = railslide::ClaimDataFolder(); !busy.empty())
     std::fprintf(stderr, "railslide: %s\n", busy.c_str());
+  // Before the window opens, so a mistyped code is all the player sees.
+  if (o.codeGiven && !o.demo) {
+    if (const std::string error = railslide::OpenLevelCode(o.code); !error.empty()) {
+      return UsageError("--code: " + error);
+    }
+  }
   const int code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
   railslide::SaveOnExit();
   return code;

@@ -4,10 +4,19 @@
 #include "app/demo_scene.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#define RAILSLIDE_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define RAILSLIDE_EXPORT
+#endif
 
 #if RAILSLIDE_HAS_GAME_SCENES
 #include "content/content.h"
 #include "devtools/auto_player.h"
+#include "flow/code_play.h"
 #include "progress/save_notices.h"
 #include "progress/save_script.h"
 #endif
@@ -41,6 +50,15 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
 
 std::string GameSceneName() { return "Main"; }
 
+std::string OpenLevelCode(const std::string& code) {
+#if RAILSLIDE_HAS_GAME_SCENES
+  return CodePlay::Open(code);
+#else
+  (void)code;
+  return "this build has no game to play a level code in";
+#endif
+}
+
 void StartAutoplay(engine::Engine& engine) {
 #if RAILSLIDE_HAS_GAME_SCENES
   engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
@@ -66,3 +84,13 @@ void SaveOnExit() {
 }
 
 }  // namespace railslide
+
+extern "C" RAILSLIDE_EXPORT int railslide_open_code(const char* code) {
+  const std::string error = railslide::OpenLevelCode(code ? code : "");
+  if (!error.empty()) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  if (engine::Engine* running = engine::Engine::CurrentOrNull()) running->LoadScene(railslide::GameSceneName());
+  return 0;
+}

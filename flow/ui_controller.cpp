@@ -12,6 +12,7 @@
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
+#include "flow/code_play.h"
 #include "flow/game_controller.h"
 #include "flow/scene_progress.h"
 #include "flow/tap_to_play_button.h"
@@ -42,7 +43,9 @@ void UIController::OnDestroy() {
 }
 
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
-  if (levelText) levelText->text = engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
+  if (!levelText) return;
+  levelText->text = CodePlay::Active() ? engine::Tr("SHARED LEVEL")
+                                       : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -92,7 +95,8 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
     levelCompleteText->text =
-        engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
+        CodePlay::Active() ? engine::Tr("SHARED LEVEL")
+                           : engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);
@@ -124,7 +128,11 @@ void UIController::ReloadButton() {
 }
 
 void UIController::MainMenu() {
-  if (SaveScript* s = SceneSaveScript()) s->SaveData();
+  if (CodePlay::Active()) {
+    CodePlay::Close();
+  } else if (SaveScript* s = SceneSaveScript()) {
+    s->SaveData();
+  }
   engine::SoundPlayer::StopAll();
   engine::SoundPlayer::ReleaseClips();
   engine::Engine::Current().LoadScene(0);
