@@ -137,6 +137,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
   LevelDecodeResult result;
   if (code.empty()) {
     result.error = Refuse("the code is empty");
+    result.fault = LevelCodeFault::Empty;
     return result;
   }
   for (size_t i = 0; i < code.size(); ++i) {
@@ -147,6 +148,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
           (printable ? std::string("'") + c + "'" : std::string("a blank or control character")) +
           " at position " + std::to_string(i + 1) +
           " is not part of a level code (A-Z a-z 0-9 - _)");
+      result.fault = LevelCodeFault::Character;
       return result;
     }
   }
@@ -155,10 +157,12 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
     result.error =
         Refuse("it is from a newer version of Railslide (code version " + std::to_string(version) +
                "; this one reads up to " + std::to_string(kLevelCodeVersion) + ")");
+    result.fault = LevelCodeFault::NewerVersion;
     return result;
   }
   if (version < 1) {
     result.error = Refuse("it does not start with a code version");
+    result.fault = LevelCodeFault::Damaged;
     return result;
   }
 
@@ -181,6 +185,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
   size_t at = 3;
   if (bytes.size() < at + 1) {
     result.error = cutShort;
+    result.fault = LevelCodeFault::CutShort;
     return result;
   }
   const GridPos size{(bytes[1] >> 4) + 1, (bytes[1] & 0x0F) + 1};
@@ -188,6 +193,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
   for (int shift = 0;; shift += 7) {
     if (at >= bytes.size()) {
       result.error = cutShort;
+      result.fault = LevelCodeFault::CutShort;
       return result;
     }
     const uint8_t b = bytes[at++];
@@ -196,36 +202,43 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
       // A writer never ends a number on a zero group, so such a code was altered.
       if (b == 0 && shift > 0) {
         result.error = Refuse("it is damaged: the move limit is padded");
+        result.fault = LevelCodeFault::Damaged;
         return result;
       }
       break;
     }
     if (shift >= 28) {
       result.error = Refuse("it is damaged: the move limit does not end");
+      result.fault = LevelCodeFault::Damaged;
       return result;
     }
   }
   if (at >= bytes.size()) {
     result.error = cutShort;
+    result.fault = LevelCodeFault::CutShort;
     return result;
   }
   const size_t musicLength = bytes[at++];
   const size_t expected = at + musicLength + GridBytes(size) + 2;
   if (bytes.size() < expected) {
     result.error = cutShort;
+    result.fault = LevelCodeFault::CutShort;
     return result;
   }
   if (bytes.size() > expected || !cleanEnd) {
     result.error = Refuse("it is damaged: it does not end where its level does");
+    result.fault = LevelCodeFault::Damaged;
     return result;
   }
   const uint16_t crc = static_cast<uint16_t>(bytes[expected - 2] << 8 | bytes[expected - 1]);
   if (Crc16(bytes, expected - 2) != crc) {
     result.error = Refuse("its checksum does not match: a character is mistyped or missing");
+    result.fault = LevelCodeFault::Damaged;
     return result;
   }
   if (moves > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     result.error = Refuse("its move limit is out of range");
+    result.fault = LevelCodeFault::Damaged;
     return result;
   }
 
@@ -233,6 +246,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
                           bytes.begin() + static_cast<std::ptrdiff_t>(at + musicLength));
   if (!music.empty() && !PlainName(music)) {
     result.error = Refuse("it is damaged: its track name is not plain text");
+    result.fault = LevelCodeFault::Damaged;
     return result;
   }
 
@@ -248,6 +262,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
       if (kind >= kSlotChars.size()) {
         result.error = Refuse("it is damaged: slot (" + std::to_string(x) + ", " +
                               std::to_string(size.y - 1 - r) + ") has no kind");
+        result.fault = LevelCodeFault::Damaged;
         return result;
       }
       row += kSlotChars[kind];
@@ -262,6 +277,7 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
   LevelResult parsed = ParseLevelJson(object, "the code's level");
   if (!parsed.level) {
     result.error = Refuse(parsed.error);
+    result.fault = LevelCodeFault::LevelRule;
     return result;
   }
   result.level = std::move(parsed.level);

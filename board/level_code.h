@@ -17,9 +17,13 @@ struct LevelCodeResult {
   std::string error;
 };
 
+// What kind of fault a refused code has, for a short translated message to the player.
+enum class LevelCodeFault { None, Empty, Character, NewerVersion, CutShort, Damaged, LevelRule };
+
 struct LevelDecodeResult {
   std::optional<Level> level;
-  std::string error;  // one line naming the fault, for the player and for the tools alike
+  std::string error;  // one line naming the fault, for the tools and the log
+  LevelCodeFault fault = LevelCodeFault::None;
 };
 
 // Grid, start, finish, maxMoves and music. A level the loader would refuse gets no code.

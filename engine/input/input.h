@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -51,6 +53,8 @@ class InputState {
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // Text the player typed or pasted this frame, UTF-8.
+  void TypeText(std::string_view utf8) { typed_.append(utf8); }
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;
@@ -69,6 +73,7 @@ class InputState {
   bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
   bool KeyReleased(Key k) const { return keyUp_[Index(k)]; }
+  const std::string& TypedText() const { return typed_; }
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
 
@@ -80,6 +85,7 @@ class InputState {
   Vec2 mousePosition_{0, 0};
   std::vector<Touch> touches_;
   std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+  std::string typed_;
   int screenWidth_ = 540, screenHeight_ = 960;
   uint32_t screenVersion_ = 0;
 };
@@ -97,6 +103,20 @@ class Input {
   static bool GetKey(Key k);
   static int screenWidth();
   static int screenHeight();
+  static std::string typedText();
+};
+
+// The system clipboard, reached through the backend; without one (headless runs, tests) it is
+// kept in memory.
+class Clipboard {
+ public:
+  struct Backend {
+    std::string (*get)() = nullptr;
+    void (*set)(const std::string&) = nullptr;
+  };
+  static void SetBackend(Backend backend);
+  static std::string Get();
+  static void Set(const std::string& text);
 };
 
 }  // namespace engine

@@ -136,19 +136,23 @@ TEST(LevelCode, BadCodesAreRefusedNamingTheFault) {
     const char* name;
     std::string code;
     const char* fault;
+    LevelCodeFault kind = LevelCodeFault::Damaged;
   };
   const std::vector<Case> cases = {
-      {"empty", "", "empty"},
+      {"empty", "", "empty", LevelCodeFault::Empty},
       {"a character outside the alphabet", good.substr(0, 5) + "+" + good.substr(6),
-       "'+' at position 6"},
-      {"a space", good.substr(0, 5) + " " + good.substr(6), "position 6"},
-      {"a newer version", "C" + good.substr(1), "newer version"},
-      {"a newer version, written properly", HandCode(Body(kGoodGrid), 9), "code version 9"},
+       "'+' at position 6", LevelCodeFault::Character},
+      {"a space", good.substr(0, 5) + " " + good.substr(6), "position 6",
+       LevelCodeFault::Character},
+      {"a newer version", "C" + good.substr(1), "newer version", LevelCodeFault::NewerVersion},
+      {"a newer version, written properly", HandCode(Body(kGoodGrid), 9), "code version 9",
+       LevelCodeFault::NewerVersion},
       {"no version", "A" + good.substr(1), "code version"},
-      {"only the version", good.substr(0, 1), "cut short"},
-      {"cut in the header", good.substr(0, 4), "cut short"},
-      {"cut in the grid", good.substr(0, good.size() - 6), "cut short"},
-      {"last character missing", good.substr(0, good.size() - 1), "cut short"},
+      {"only the version", good.substr(0, 1), "cut short", LevelCodeFault::CutShort},
+      {"cut in the header", good.substr(0, 4), "cut short", LevelCodeFault::CutShort},
+      {"cut in the grid", good.substr(0, good.size() - 6), "cut short", LevelCodeFault::CutShort},
+      {"last character missing", good.substr(0, good.size() - 1), "cut short",
+       LevelCodeFault::CutShort},
       {"one character too many", good + "A", "does not end"},
       {"spare bits set", lastBits, "does not end"},
       {"one character mistyped", typo, "checksum"},
@@ -160,12 +164,16 @@ TEST(LevelCode, BadCodesAreRefusedNamingTheFault) {
       {"a move limit that never ends",
        HandCode(Body(kGoodGrid, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})), "does not end"},
       {"a track name with a quote", HandCode(Body(kGoodGrid, {20}, "a\"b")), "track name"},
-      {"no track", HandCode(Body(kGoodGrid, {20}, "")), "\"music\" must be a track name"},
-      {"two empty slots (loader rule)", HandCode(Body("#=#__=#=#")), "2 empty slots"},
+      {"no track", HandCode(Body(kGoodGrid, {20}, "")), "\"music\" must be a track name",
+       LevelCodeFault::LevelRule},
+      {"two empty slots (loader rule)", HandCode(Body("#=#__=#=#")), "2 empty slots",
+       LevelCodeFault::LevelRule},
       {"a finish off the board (loader rule)", HandCode(Body(kGoodGrid, {20}, "level-a", 0x15)),
-       "off the 3 x 3 board"},
-      {"a move limit of 0 (loader rule)", HandCode(Body(kGoodGrid, {0})), "\"maxMoves\" is 0"},
-      {"one tunnel mouth (loader rule)", HandCode(Body("#=#o_M#=#")), "1 mine 'M'"},
+       "off the 3 x 3 board", LevelCodeFault::LevelRule},
+      {"a move limit of 0 (loader rule)", HandCode(Body(kGoodGrid, {0})), "\"maxMoves\" is 0",
+       LevelCodeFault::LevelRule},
+      {"one tunnel mouth (loader rule)", HandCode(Body("#=#o_M#=#")), "1 mine 'M'",
+       LevelCodeFault::LevelRule},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +181,7 @@ TEST(LevelCode, BadCodesAreRefusedNamingTheFault) {
     EXPECT_FALSE(decoded.level);
     EXPECT_THAT(decoded.error, HasSubstr("level code refused: "));
     EXPECT_THAT(decoded.error, HasSubstr(c.fault));
+    EXPECT_EQ(decoded.fault, c.kind);
   }
 }
 
