@@ -18,6 +18,7 @@
 #include "board/difficulty.h"
 #include "board/level_code.h"
 #include "board/level_file.h"
+#include "board/level_proof.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
 #include "board/route_search.h"
@@ -112,26 +113,6 @@ const char* PieceName(Rails piece) {
 
 Json SlotJson(GridPos p) { return Json::array({p.x, p.y}); }
 
-bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
-  for (const GridPos d : moves) Move(board, d);
-  RouteSearch search;
-  return search.IsLevelComplete(board) && search.minesPassed;
-}
-
-// Another optimal play may go around the tunnel even when the one found does not; none may.
-std::string AroundTunnel(const BoardModel& board, int32_t optimum, SolveLimits limits) {
-  if (!board.HasMines()) return "";
-  limits.maxMoves = optimum;
-  limits.aroundTunnel = true;
-  const SolveResult around = Solve(board, limits);
-  if (around.status == SolveStatus::Unsolvable) return "";
-  if (around.status == SolveStatus::Solved) {
-    return "the optimal route does not run through the tunnel: " + std::to_string(around.optimum) +
-           " moves win around it";
-  }
-  return "whether the tunnel can be bypassed is " + around.message;
-}
-
 int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
              std::ostream& err) {
   const auto source = ReadSource(path, in, err);
@@ -142,33 +123,9 @@ int Validate(const std::string& path, SolveLimits limits, std::istream& in, std:
   for (size_t i = 0; i < source->levels.size(); ++i) {
     const Level& level = source->levels[i];
     const BoardModel board = BoardOf(level);
-    const SolveResult solved = Solve(board, limits);
-    std::string verdict = "ok";
-    if (solved.status != SolveStatus::Solved) {
-      verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
-                : solved.status == SolveStatus::Unknown  ? "optimum " + solved.message
-                                                         : "not checked: " + solved.message;
-    } else if (solved.optimum > level.maxMoves) {
-      verdict = "the optimum " + std::to_string(solved.optimum) + " is above maxMoves " +
-                std::to_string(level.maxMoves);
-    } else if (StarsForMoves(solved.optimum, level.maxMoves) < 3) {
-      verdict = "the optimum " + std::to_string(solved.optimum) + " earns only " +
-                std::to_string(StarsForMoves(solved.optimum, level.maxMoves)) +
-                " stars under maxMoves " + std::to_string(level.maxMoves) + "; raise it to " +
-                std::to_string(5 * solved.optimum);
-    } else if (board.HasMines() && !TunnelTaken(board, solved.moves)) {
-      // The rider's drive splits the route at the tunnel; a route around it has no split.
-      verdict = "the optimal route does not run through the tunnel";
-    } else if (const std::string around = AroundTunnel(board, solved.optimum, limits); !around.empty()) {
-      verdict = around;
-    } else if (!level.items.empty()) {
-      Level authored = level;
-      authored.itemsShuffled = level.items;
-      RouteSearch search;
-      if (!search.IsLevelComplete(BoardOf(authored))) {
-        verdict = "the \"solved\" layout does not complete the route";
-      }
-    }
+    const LevelProof proof = ProveLevel(level, limits);
+    const SolveResult& solved = proof.solved;
+    const std::string& verdict = proof.verdict;
     const std::string size = std::to_string(level.size.x) + "x" + std::to_string(level.size.y);
     const bool known = solved.status == SolveStatus::Solved;
     const std::string optimum = known ? std::to_string(solved.optimum) : "-";
