@@ -1,4 +1,4 @@
-// A small scene that exercises the renderer until the game's own scenes take over.
+// A small scene that exercises the renderer: the window tests and the render benchmark open it.
 #pragma once
 
 namespace engine {

@@ -51,6 +51,8 @@ struct Options {
   bool dataDirGiven = false;
   bool autoplay = false;
   std::string adAppKey;
+  std::string renderScaleText;
+  std::optional<double> renderScale;
   int width = 540, height = 960;
 };
 
@@ -118,6 +120,15 @@ std::optional<std::string> Validate(Options& o) {
   if (o.codeGiven && (o.level || o.autoplay)) return "--code plays one level and cannot be used with --level or --autoplay";
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
+  if (!o.renderScaleText.empty()) {
+    const char* text = o.renderScaleText.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !(v >= 0.25 && v <= 1))
+      return "--render-scale must be a number from 0.25 to 1 (got " + Shown(o.renderScaleText) + ")";
+    o.renderScale = v;
+  }
   if (!o.screenshot.empty()) {
     if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
     const std::filesystem::path p(o.screenshot);
@@ -197,6 +208,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   so.screenshot = o.screenshot;
   so.inputLog = o.inputLog;
   so.reportFirstFrame = o.reportFirstFrame;
+  so.renderScale = o.renderScale.value_or(0);
   if (!so.screenshot.empty()) {
     // A screenshot run is a batch job: as fast as it goes, at least one frame.
     so.pace = false;
@@ -230,6 +242,9 @@ int main(int argc, char** argv) {
   app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
   app.add_option("--code", o.code, "Play the level a level code holds; its stars are kept apart from the campaign's");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
+  app.add_option("--render-scale", o.renderScaleText,
+                 "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a sharp interface "
+                 "(default: the render_scale preference, else 1)");
   app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");

@@ -16,9 +16,8 @@ struct SceneSetup {
   int levelsCount = 0;     // of the game's content; 0 for the demonstration
 };
 
-// Registers the scenes with the engine. When the game's content library is part of the build
-// (app/CMakeLists.txt links railslide_content when that target exists) these are the game's
-// scenes, after its content has loaded; otherwise, or with `demo`, the renderer demonstration.
+// Registers the game's scenes with the engine once its content has loaded, or with `demo` the
+// renderer demonstration.
 // `sound` false (headless runs) skips synthesising the music nobody would hear.
 SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound = true);
 // The game scene's name, for starting straight at a level.

@@ -3,11 +3,15 @@
 
 #include <map>
 
+#include "engine/core/services.h"
+
 namespace railslide {
 namespace {
+struct MusicTracks {
+  std::map<std::string, engine::ClipPtr> tracks;
+};
 std::map<std::string, engine::ClipPtr>& Tracks() {
-  static std::map<std::string, engine::ClipPtr> tracks;
-  return tracks;
+  return engine::Services::Current().Get<MusicTracks>().tracks;
 }
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Worker threads hand finished clips over through a locked list; only the frame loop touches the
+// A worker thread hands prepared clips over through a locked list; only the frame loop touches the
 // music library.
 #include "audio/music_loader.h"
 
@@ -32,23 +32,24 @@ class Synthesis {
   }
 
   void Start() {
-    if (started_) return;
+    if (started_) {
+      // The library belongs to one engine; a later engine collects the finished tracks again.
+      Declare();
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_.insert(done_.end(), delivered_.begin(), delivered_.end());
+      delivered_.clear();
+      return;
+    }
     started_ = true;
     Declare();
-    const std::vector<std::string>& names = MusicTrackNames();
-    remaining_ = names.size();
-    // Two workers: every track is ready within a second or so, and only two render buffers (about
-    // 17 MB each) are alive at once.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::min<size_t>({names.size(), cores, 2});
-    for (size_t i = 0; i < count; ++i) {
-      try {
-        workers_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // no more threads: the ones started (or the fallback below) do the rest
-      }
+    remaining_ = MusicTrackNames().size();
+    // One worker prepares the streams, the menu's first: each takes a silent pass over its loop
+    // (a tenth of a second or so) and keeps almost nothing.
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      Work();  // no thread to be had: prepare them here
     }
-    if (workers_.empty()) Work();
   }
 
   void Collect() {
@@ -58,8 +59,10 @@ class Synthesis {
       ready.swap(done_);
     }
     for (auto& [name, clip] : ready) {
-      if (clip && !MusicLibrary::Find(name)) MusicLibrary::Add(name, std::move(clip));
+      if (clip && !MusicLibrary::Find(name)) MusicLibrary::Add(name, clip);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    delivered_.insert(delivered_.end(), ready.begin(), ready.end());
   }
 
   void Finish() {
@@ -75,7 +78,7 @@ class Synthesis {
   void Work() {
     const std::vector<std::string>& names = MusicTrackNames();
     for (size_t i = next_++; i < names.size(); i = next_++) {
-      engine::ClipPtr clip = SynthesiseMusicTrack(names[i]);
+      engine::ClipPtr clip = StreamMusicTrack(names[i]);
       std::lock_guard<std::mutex> lock(mutex_);
       done_.emplace_back(names[i], std::move(clip));
       if (--remaining_ == 0) finished_.notify_all();
@@ -88,6 +91,7 @@ class Synthesis {
   std::condition_variable finished_;
   size_t remaining_ = 0;
   std::vector<std::pair<std::string, engine::ClipPtr>> done_;
+  std::vector<std::pair<std::string, engine::ClipPtr>> delivered_;  // collected so far
   std::vector<std::thread> workers_;
 };
 

@@ -4,8 +4,8 @@
 namespace railslide {
 
 // Declares every track name in the music library at once (so level files can be checked) and
-// starts worker threads that synthesise the tracks, the menu's first. Calling it again does
-// nothing.
+// starts a worker thread that prepares the tracks to stream, the menu's first. Calling it again
+// does nothing.
 void StartMusicSynthesis();
 // Declares the track names only: runs without sound (headless, most tests) skip the synthesis.
 void DeclareMusicTracks();

@@ -1,11 +1,6 @@
 // The five tracks: each its own key, tempo, metre and groove, so menu and levels sound apart.
 #include "audio/music_synth.h"
 
-#include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
-
 #include "audio/composer.h"
 #include "audio/music_library.h"
 
@@ -158,35 +153,19 @@ engine::ClipPtr SynthesiseMusicTrack(std::string_view name) {
 }
 
 std::vector<engine::ClipPtr> SynthesiseMusicTracks() {
-  const std::vector<std::string>& names = MusicTrackNames();
-  std::vector<engine::ClipPtr> clips(names.size());
-  // Tracks share nothing while they render, so each worker takes the next track and fills its own
-  // slot. No more workers than cores: each track needs about 17 MB while it renders.
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i = next++; i < names.size(); i = next++) clips[i] = SynthesiseMusicTrack(names[i]);
-  };
-  std::vector<std::thread> workers;
-  for (size_t w = 1; w < std::min(cores, names.size()); ++w) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the calling thread renders the rest
-    }
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
+  std::vector<engine::ClipPtr> clips;
+  for (const std::string& name : MusicTrackNames()) clips.push_back(SynthesiseMusicTrack(name));
   return clips;
 }
 
+engine::ClipPtr StreamMusicTrack(std::string_view name) {
+  const Score score = ComposeMusicTrack(name);
+  return score.bars > 0 ? StreamScore(score) : nullptr;
+}
+
 void RegisterMusicTracks() {
-  bool missing = false;
-  for (const std::string& name : MusicTrackNames()) missing = missing || !MusicLibrary::Find(name);
-  if (!missing) return;
-  const std::vector<engine::ClipPtr> clips = SynthesiseMusicTracks();
-  for (size_t i = 0; i < clips.size(); ++i) {
-    if (!MusicLibrary::Find(MusicTrackNames()[i])) MusicLibrary::Add(MusicTrackNames()[i], clips[i]);
+  for (const std::string& name : MusicTrackNames()) {
+    if (!MusicLibrary::Find(name)) MusicLibrary::Add(name, StreamMusicTrack(name));
   }
 }
 

@@ -1,4 +1,4 @@
-// The game's music: five looping tracks composed and synthesised in code at start-up.
+// The game's music: five looping tracks composed in code and synthesised as they play.
 #pragma once
 
 #include <string>
@@ -16,13 +16,18 @@ const std::vector<std::string>& MusicTrackNames();
 // The notes of a named track; an empty score (no bars) for a name we have no track for.
 Score ComposeMusicTrack(std::string_view name);
 
-// One track, synthesised on the calling thread; nullptr for an unknown name.
+// One track, rendered whole on the calling thread; nullptr for an unknown name.
 engine::ClipPtr SynthesiseMusicTrack(std::string_view name);
 
-// Every track, in the order of MusicTrackNames, synthesised side by side on worker threads.
+// Every track rendered whole, in the order of MusicTrackNames.
 std::vector<engine::ClipPtr> SynthesiseMusicTracks();
 
-// Adds every track the music library does not hold yet, so calling it again costs nothing.
+// One track as a clip that renders itself as it plays (what the game plays); nullptr for an
+// unknown name. Costs one silent pass over the loop, and keeps almost nothing.
+engine::ClipPtr StreamMusicTrack(std::string_view name);
+
+// Adds every track the music library does not hold yet, streamed, so calling it again costs
+// nothing.
 void RegisterMusicTracks();
 
 }  // namespace railslide

@@ -1,4 +1,4 @@
-// Wavetable and FM instruments, a circular mix buffer, an echo and a soft limiter.
+// Wavetable and FM instruments, a whole-loop mix or a streamed one, an echo and a soft limiter.
 #include "audio/sequencer.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <tuple>
+#include <variant>
 
 namespace railslide {
 namespace {
@@ -261,69 +262,23 @@ void AddWrappedMono(std::vector<float>& mono, int64_t start, const float* src, i
   }
 }
 
-// Where a note's samples go: shaped by its fade-in and a short fade-out at the very end of its
-// tail (so it never stops on a step either), then added into the loop at the note's place in the
-// stereo field and into the echo send.
-struct NoteOut {
-  LoopMix* mix;
-  std::vector<float>* send;
-  int64_t at;  // the note's first frame in the loop
-  int64_t n;   // frames it sounds, tail included
-  int64_t attack;
-  int64_t fade;
-  float left;
-  float right;
-  float echo;
-
-  void Add(int64_t first, float* block, int64_t count) const {
-    if (first < attack || first + count > n - fade) {
-      for (int64_t j = 0; j < count; ++j) {
-        const int64_t frame = first + j;
-        if (frame < attack) block[j] *= static_cast<float>(frame) / static_cast<float>(attack);
-        if (frame >= n - fade) block[j] *= static_cast<float>(n - 1 - frame) / static_cast<float>(fade);
-      }
-    }
-    mix->Add(at + first, block, count, left, right);
-    if (echo > 0) AddWrappedMono(*send, at + first, block, count, echo);
-  }
-};
-
-// What an instrument plays: n frames, held for the first `held` of them.
-struct Voice {
-  const NoteOut* out;
-  int64_t n;
-  int64_t held;
-  double hz;
-  uint32_t seed;
-};
-
-// Calls fill(block, count, released) for blocks of at most kBlock frames, none of which straddles
-// the moment the note is let go, and passes each block on. A note never needs more than one block
-// of memory, so everything stays in the nearest cache however long the note rings.
-template <typename Fill>
-void ForBlocks(const Voice& v, Fill fill) {
-  std::array<float, kBlock> block;
-  for (int64_t i = 0; i < v.n;) {
-    int64_t end = std::min(i + kBlock, v.n);
-    if (i < v.held) end = std::min(end, v.held);
-    fill(block.data(), end - i, i >= v.held);
-    v.out->Add(i, block.data(), end - i);
-    i = end;
-  }
-}
-
 constexpr float kCyclesPerRadian = static_cast<float>(1.0 / kTau);
 
+// Each instrument keeps its state between blocks, so a note can be made a block at a time as the
+// music plays. Fill makes `count` frames; `afterRelease` once the note has been let go.
+
 // Two-operator FM: the modulator's depth (in radians) follows `index`, the output follows `amp`.
-template <typename Update>
-void RenderFm(const Voice& v, double ratio, Glide amp, Glide index, Update onRelease) {
-  Osc carrier{&Sine(), 0, PhaseStep(v.hz)};
-  Osc modulator{&Sine(), 0, PhaseStep(v.hz * ratio)};
-  bool released = false;
-  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+struct FmVoice {
+  FmVoice(double hz, double ratio, Glide a, Glide i, double release)
+      : carrier{&Sine(), 0, PhaseStep(hz)},
+        modulator{&Sine(), 0, PhaseStep(hz * ratio)},
+        amp(a),
+        index(i),
+        releaseSeconds(release) {}
+  void Fill(float* out, int64_t count, bool afterRelease) {
     if (afterRelease && !released) {
       released = true;
-      onRelease(amp);
+      amp.Towards(0, releaseSeconds);
     }
     const Segment a = Advance(amp, count);
     const Segment depth = Advance(index, count);
@@ -332,32 +287,25 @@ void RenderFm(const Voice& v, double ratio, Glide amp, Glide index, Update onRel
       out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * a.At(j);
       carrier.phase += carrier.step;
     }
-  });
-}
-
-void RenderPluck(const Voice& v) {
-  // Bright at the attack, mellowing as the modulation dies away faster than the note.
-  Glide index(2.6f, 0.4f, 0.12);
-  RenderFm(v, 2.0, Glide(1, 0, 0.45), index, [](Glide& amp) { amp.Towards(0, 0.06); });
-}
-
-void RenderBell(const Voice& v) {
-  // A non-integer ratio puts the partials between the harmonics, which is what sounds like metal.
-  RenderFm(v, 3.5, Glide(1, 0, 1.1), Glide(1.95f, 0.15f, 0.5), [](Glide& amp) { amp.Towards(0, 0.4); });
-}
-
-void RenderLead(const Voice& v) {
-  const double baseStep = static_cast<double>(PhaseStep(v.hz));
-  Osc carrier{&Sine(), 0, 0};
-  Osc modulator{&Sine(), 0, 0};
-  Osc vibrato{&Sine(), 0, PhaseStep(5.5)};
-  const uint32_t vibratoBlock = vibrato.step * static_cast<uint32_t>(kBlock);
-  Glide swell(0, 1, 0.015);
-  Glide level(1, 0.75f, 0.3);
-  // The vibrato creeps in, as a player leans into a long note.
-  Glide depth(0, 0.004f, 0.4);
+  }
+  Osc carrier, modulator;
+  Glide amp, index;
+  double releaseSeconds;
   bool released = false;
-  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+};
+
+// Bright at the attack, mellowing as the modulation dies away faster than the note.
+FmVoice Pluck(double hz) {
+  return {hz, 2.0, Glide(1, 0, 0.45), Glide(2.6f, 0.4f, 0.12), 0.06};
+}
+// A non-integer ratio puts the partials between the harmonics, which is what sounds like metal.
+FmVoice Bell(double hz) {
+  return {hz, 3.5, Glide(1, 0, 1.1), Glide(1.95f, 0.15f, 0.5), 0.4};
+}
+
+struct LeadVoice {
+  explicit LeadVoice(double hz) : baseStep(static_cast<double>(PhaseStep(hz))) {}
+  void Fill(float* out, int64_t count, bool afterRelease) {
     if (afterRelease && !released) {
       released = true;
       swell.Towards(0, 0.09);
@@ -377,30 +325,38 @@ void RenderLead(const Voice& v) {
       out[j] = carrier.At(carrier.phase + PhaseOffset(mod)) * gain.At(j);
       carrier.phase += carrier.step;
     }
-  });
-}
-
-void RenderPad(const Voice& v) {
-  // The seed sets the starting phase, so the two voices of a pad note do not start in step.
-  Osc osc{&Warm(), v.seed, PhaseStep(v.hz)};
-  Glide amp(0, 1, 0.35);
+  }
+  double baseStep;
+  Osc carrier{&Sine(), 0, 0};
+  Osc modulator{&Sine(), 0, 0};
+  Osc vibrato{&Sine(), 0, PhaseStep(5.5)};
+  uint32_t vibratoBlock = vibrato.step * static_cast<uint32_t>(kBlock);
+  Glide swell{0, 1, 0.015};
+  Glide level{1, 0.75f, 0.3};
+  // The vibrato creeps in, as a player leans into a long note.
+  Glide depth{0, 0.004f, 0.4};
   bool released = false;
-  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+};
+
+struct PadVoice {
+  // The seed sets the starting phase, so the two voices of a pad note do not start in step.
+  PadVoice(double hz, uint32_t seed) : osc{&Warm(), seed, PhaseStep(hz)} {}
+  void Fill(float* out, int64_t count, bool afterRelease) {
     if (afterRelease && !released) {
       released = true;
       amp.Towards(0, 0.5);
     }
     const Segment a = Advance(amp, count);
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
-  });
-}
-
-void RenderOrgan(const Voice& v) {
-  Osc osc{&Drawbars(), 0, PhaseStep(v.hz)};
-  Osc tremolo{&Sine(), 0, PhaseStep(5.8)};
-  Glide amp(0, 1, 0.008);
+  }
+  Osc osc;
+  Glide amp{0, 1, 0.35};
   bool released = false;
-  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+};
+
+struct OrganVoice {
+  explicit OrganVoice(double hz) : osc{&Drawbars(), 0, PhaseStep(hz)} {}
+  void Fill(float* out, int64_t count, bool afterRelease) {
     if (afterRelease && !released) {
       released = true;
       amp.Towards(0, 0.045);
@@ -411,17 +367,17 @@ void RenderOrgan(const Voice& v) {
     a.start *= wobble;
     a.slope *= wobble;
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
-  });
-}
-
-void RenderBass(const Voice& v) {
-  Osc body{&BassWave(), 0, PhaseStep(v.hz)};
-  Osc sub{&Sine(), 0, PhaseStep(v.hz)};
-  Glide amp(1, 0.7f, 0.25);
-  // The harmonics fade faster than the note: a round bass with a little bite at the start.
-  Glide bright(1.0f, 0.25f, 0.08);
+  }
+  Osc osc;
+  Osc tremolo{&Sine(), 0, PhaseStep(5.8)};
+  Glide amp{0, 1, 0.008};
   bool released = false;
-  ForBlocks(v, [&](float* out, int64_t count, bool afterRelease) {
+};
+
+struct BassVoice {
+  explicit BassVoice(double hz)
+      : body{&BassWave(), 0, PhaseStep(hz)}, sub{&Sine(), 0, PhaseStep(hz)} {}
+  void Fill(float* out, int64_t count, bool afterRelease) {
     if (afterRelease && !released) {
       released = true;
       amp.Towards(0, 0.035);
@@ -431,28 +387,29 @@ void RenderBass(const Voice& v) {
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
       out[j] = (sub.Next() * 0.6f + body.Next() * b.At(j)) * a.At(j);
     }
-  });
-}
+  }
+  Osc body, sub;
+  Glide amp{1, 0.7f, 0.25};
+  // The harmonics fade faster than the note: a round bass with a little bite at the start.
+  Glide bright{1.0f, 0.25f, 0.08};
+  bool released = false;
+};
 
-void RenderKick(const Voice& v) {
-  Osc osc{&Sine(), 0, 0};
-  Glide amp(1, 0, 0.2);
-  Glide sweep(120, 0, 0.035);
-  ForBlocks(v, [&](float* out, int64_t count, bool) {
+struct KickVoice {
+  void Fill(float* out, int64_t count, bool) {
     osc.step = PhaseStep(48.0 + sweep.level);
     sweep.Advance(count);
     const Segment a = Advance(amp, count);
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) out[j] = osc.Next() * a.At(j);
-  });
-}
+  }
+  Osc osc{&Sine(), 0, 0};
+  Glide amp{1, 0, 0.2};
+  Glide sweep{120, 0, 0.035};
+};
 
-void RenderSnare(const Voice& v) {
-  Noise noise{v.seed | 1u};
-  Osc tone{&Sine(), 0, PhaseStep(190.0)};
-  Glide rattle(1, 0, 0.07);
-  Glide body(0.8f, 0, 0.03);
-  float previous = 0;
-  ForBlocks(v, [&](float* out, int64_t count, bool) {
+struct SnareVoice {
+  explicit SnareVoice(uint32_t seed) : noise{seed | 1u} {}
+  void Fill(float* out, int64_t count, bool) {
     const Segment r = Advance(rattle, count);
     const Segment b = Advance(body, count);
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
@@ -460,37 +417,107 @@ void RenderSnare(const Voice& v) {
       out[j] = (n - 0.6f * previous) * r.At(j) + tone.Next() * b.At(j);  // tilted up: crack, not hiss
       previous = n;
     }
-  });
-}
-
-void RenderHat(const Voice& v, double ring) {
-  Noise noise{v.seed | 1u};
-  Glide amp(1, 0, ring);
+  }
+  Noise noise;
+  Osc tone{&Sine(), 0, PhaseStep(190.0)};
+  Glide rattle{1, 0, 0.07};
+  Glide body{0.8f, 0, 0.03};
   float previous = 0;
-  ForBlocks(v, [&](float* out, int64_t count, bool) {
+};
+
+struct HatVoice {
+  HatVoice(uint32_t seed, double ring) : noise{seed | 1u}, amp(1, 0, ring) {}
+  void Fill(float* out, int64_t count, bool) {
     const Segment a = Advance(amp, count);
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
       const float n = noise.Next();
       out[j] = (n - previous) * 0.5f * a.At(j);  // a first difference leaves mostly the top octave
       previous = n;
     }
-  });
+  }
+  Noise noise;
+  Glide amp;
+  float previous = 0;
+};
+
+using InstrumentState = std::variant<FmVoice, LeadVoice, PadVoice, OrganVoice, BassVoice, KickVoice,
+                                     SnareVoice, HatVoice>;
+
+InstrumentState MakeInstrument(Instrument instrument, double hz, uint32_t seed) {
+  switch (instrument) {
+    case Instrument::Pluck:
+      return Pluck(hz);
+    case Instrument::Bell:
+      return Bell(hz);
+    case Instrument::Lead:
+      return LeadVoice(hz);
+    case Instrument::Pad:
+      return PadVoice(hz, seed);
+    case Instrument::Organ:
+      return OrganVoice(hz);
+    case Instrument::Bass:
+      return BassVoice(hz);
+    case Instrument::Kick:
+      return KickVoice();
+    case Instrument::Snare:
+      return SnareVoice(seed);
+    case Instrument::Hat:
+      return HatVoice(seed, 0.02);
+    case Instrument::OpenHat:
+      return HatVoice(seed, 0.14);
+  }
+  return KickVoice();
 }
 
-void RenderVoice(Instrument instrument, const Voice& v) {
-  switch (instrument) {
-    case Instrument::Pluck: RenderPluck(v); break;
-    case Instrument::Bell: RenderBell(v); break;
-    case Instrument::Lead: RenderLead(v); break;
-    case Instrument::Pad: RenderPad(v); break;
-    case Instrument::Organ: RenderOrgan(v); break;
-    case Instrument::Bass: RenderBass(v); break;
-    case Instrument::Kick: RenderKick(v); break;
-    case Instrument::Snare: RenderSnare(v); break;
-    case Instrument::Hat: RenderHat(v, 0.02); break;
-    case Instrument::OpenHat: RenderHat(v, 0.14); break;
+// One voice of a note as the score places it: where it starts in the loop, how long it sounds
+// and how it is shaped and placed in the mix.
+struct PlannedVoice {
+  int64_t at;  // first frame in the loop
+  int64_t n;   // frames it sounds, tail included
+  int64_t held;
+  int64_t attack;
+  int64_t fade;
+  float left;
+  float right;
+  float echo;
+  double hz;
+  uint32_t seed;
+  Instrument instrument;
+};
+
+// A note's samples a block at a time: blocks of at most kBlock frames, none of which straddles the
+// moment the note is let go, each already shaped by the note's fade-in and by a short fade-out at
+// the very end of its tail (so it never starts or stops on a step).
+class NoteVoice {
+ public:
+  explicit NoteVoice(const PlannedVoice& v)
+      : v_(&v), state_(MakeInstrument(v.instrument, v.hz, v.seed)) {}
+  bool Done() const { return next_ >= v_->n; }
+  // Fills `block`; returns the note frame of its first sample and sets `count`.
+  int64_t NextBlock(float* block, int64_t& count) {
+    const int64_t first = next_;
+    int64_t end = std::min(first + kBlock, v_->n);
+    if (first < v_->held) end = std::min(end, v_->held);
+    count = end - first;
+    std::visit([&](auto& s) { s.Fill(block, count, first >= v_->held); }, state_);
+    if (first < v_->attack || end > v_->n - v_->fade) {
+      for (int64_t j = 0; j < count; ++j) {
+        const int64_t frame = first + j;
+        if (frame < v_->attack)
+          block[j] *= static_cast<float>(frame) / static_cast<float>(v_->attack);
+        if (frame >= v_->n - v_->fade)
+          block[j] *= static_cast<float>(v_->n - 1 - frame) / static_cast<float>(v_->fade);
+      }
+    }
+    next_ = end;
+    return first;
   }
-}
+
+ private:
+  const PlannedVoice* v_;
+  InstrumentState state_;
+  int64_t next_ = 0;
+};
 
 // Constant-power pan.
 std::pair<float, float> PanGains(float pan) {
@@ -509,6 +536,56 @@ double SwungBeat(double beat, double swing) {
 
 int64_t BeatFrame(const Score& score, double beat) {
   return std::llround(SwungBeat(beat, score.swing) * 60.0 / score.bpm * kRate);
+}
+
+// Every voice of every note, in score order: the order their samples are added in, which the
+// streamed loop keeps so it adds the same floats in the same order.
+std::vector<PlannedVoice> PlanVoices(const Score& score, int64_t loop) {
+  std::vector<PlannedVoice> voices;
+  uint32_t noteIndex = 0;
+  for (const NoteEvent& note : score.notes) {
+    ++noteIndex;
+    const int64_t start = BeatFrame(score, note.beat);
+    const int64_t held =
+        IsDrum(note.instrument)
+            ? 0
+            : std::max<int64_t>(1, BeatFrame(score, note.beat + note.length) - start);
+    const int64_t n = held + static_cast<int64_t>(TailSeconds(note.instrument) * kRate);
+    const uint32_t seed = noteIndex * 2654435761u;
+    const float gain = MixGain(note.instrument) * note.velocity;
+    PlannedVoice v{((start % loop) + loop) % loop,
+                   n,
+                   held,
+                   std::min(n, static_cast<int64_t>(AttackSeconds(note.instrument) * kRate)),
+                   std::min(n, static_cast<int64_t>(0.005 * kRate)),
+                   0,
+                   0,
+                   gain * EchoSend(note.instrument),
+                   PitchHz(note.pitch),
+                   seed,
+                   note.instrument};
+    if (note.instrument == Instrument::Pad) {
+      // Two voices a few cents apart, one each side: the slow beating between them is the warmth.
+      for (int side = -1; side <= 1; side += 2) {
+        std::tie(v.left, v.right) = PanGains(note.pan + 0.55f * static_cast<float>(side));
+        v.left *= gain;
+        v.right *= gain;
+        v.hz = PitchHz(note.pitch) * std::pow(2.0, 7.0 * side / 1200.0);
+        v.seed = side < 0 ? seed : seed ^ 0x9e3779b9u;
+        voices.push_back(v);
+      }
+      continue;
+    }
+    std::tie(v.left, v.right) = PanGains(note.pan);
+    v.left *= gain;
+    v.right *= gain;
+    voices.push_back(v);
+  }
+  return voices;
+}
+
+int64_t EchoDelay(const Score& score) {
+  return std::llround(score.echoBeats * 60.0 / score.bpm * kRate);
 }
 
 // Peaks above the knee bend smoothly towards the ceiling, so nothing reaches full scale.
@@ -562,6 +639,201 @@ void AddEcho(LoopMix& mix, const std::vector<float>& send, int64_t delay, float 
   }
 }
 
+// Every track comes out at about the same loudness, so a cross-fade neither jumps nor dips.
+float MasterLevel(double sumSquares, float peak, int64_t loop) {
+  const double rms = std::sqrt(sumSquares / static_cast<double>(2 * loop));
+  constexpr double kTargetRms = 0.14;
+  constexpr double kMostPeak = 1.3;  // how far past full scale the limiter may be asked to bend
+  return rms > 0 ? static_cast<float>(std::min(kTargetRms / rms, kMostPeak / peak)) : 0.0f;
+}
+
+constexpr int kEchoTaps = 4;
+
+// A score prepared once for streaming; every reader of it shares this.
+struct StreamPlan {
+  int64_t loop = 0;
+  int64_t delay = 0;
+  std::array<int64_t, kEchoTaps> offset{};
+  std::array<float, kEchoTaps> tapLeft{};
+  std::array<float, kEchoTaps> tapRight{};
+  std::vector<PlannedVoice> voices;
+  std::vector<uint32_t> byStart;  // voice indices by their first frame in the loop
+  int64_t warmUp = 0;             // frames a reader plays silently before frame 0
+  int64_t sendFrames = 0;         // echo history kept, a power of two
+  size_t mostActive = 0;          // voices sounding at once, at most
+  float level = 0;
+};
+
+// The loop played from its start, round and round: the same notes added in the same order as
+// RenderScore adds them, into a short stretch instead of the whole loop. Before frame 0 it plays
+// the end of the loop silently, so the notes and echoes that ring over the loop point are there.
+class LoopReader final : public engine::ClipReader {
+ public:
+  static constexpr int64_t kChunk = 256;
+
+  // A copy has the same room for sounding notes, so it never grows on the audio thread.
+  LoopReader(const LoopReader& other)
+      : plan_(other.plan_),
+        send_(other.send_),
+        left_(other.left_),
+        right_(other.right_),
+        t_(other.t_),
+        cycleStart_(other.cycleStart_),
+        cursor_(other.cursor_),
+        pos_(other.pos_),
+        have_(other.have_),
+        mostSounding_(other.mostSounding_) {
+    active_.reserve(plan_->mostActive + 1);
+    active_ = other.active_;
+  }
+  LoopReader& operator=(const LoopReader&) = delete;
+
+  explicit LoopReader(std::shared_ptr<const StreamPlan> plan)
+      : plan_(std::move(plan)), send_(static_cast<size_t>(plan_->sendFrames), 0.0f) {
+    active_.reserve(plan_->mostActive + 1);
+    t_ = -plan_->warmUp;
+    cycleStart_ =
+        (t_ >= 0 ? t_ / plan_->loop : -((-t_ + plan_->loop - 1) / plan_->loop)) * plan_->loop;
+    const auto& order = plan_->byStart;
+    cursor_ = static_cast<size_t>(
+        std::lower_bound(order.begin(), order.end(), t_ - cycleStart_,
+                         [this](uint32_t i, int64_t at) { return plan_->voices[i].at < at; }) -
+        order.begin());
+    WrapCursor();
+    while (t_ < 0) Mix(std::min(kChunk, -t_));
+  }
+
+  void Read(int16_t* out, int frames) override {
+    for (int done = 0; done < frames;) {
+      if (pos_ == have_) {
+        Mix(kChunk);
+        have_ = kChunk;
+        pos_ = 0;
+      }
+      const int64_t take = std::min<int64_t>(frames - done, have_ - pos_);
+      for (int64_t i = 0; i < take; ++i) {
+        out[2 * (done + i)] = ToPcm(SoftLimit(left_[static_cast<size_t>(pos_ + i)] * plan_->level));
+        out[2 * (done + i) + 1] =
+            ToPcm(SoftLimit(right_[static_cast<size_t>(pos_ + i)] * plan_->level));
+      }
+      pos_ += take;
+      done += static_cast<int>(take);
+    }
+  }
+
+  // The next `count` (at most kChunk) frames of the mix, before levelling, into Left() and Right().
+  void Mix(int64_t count) {
+    Activate(count);
+    mostSounding_ = std::max(mostSounding_, active_.size());
+    std::fill_n(left_.begin(), count, 0.0f);
+    std::fill_n(right_.begin(), count, 0.0f);
+    const int64_t mask = plan_->sendFrames - 1;
+    for (int64_t f = t_; f < t_ + count; ++f) send_[static_cast<size_t>(f & mask)] = 0.0f;
+    for (Active& a : active_) Play(a, count);
+    std::erase_if(
+        active_, [&](const Active& a) { return a.start + plan_->voices[a.index].n <= t_ + count; });
+    if (plan_->delay > 0) {
+      const StreamPlan& p = *plan_;
+      for (int64_t i = 0; i < count; ++i) {
+        const int64_t f = t_ + i;
+        const float a = send_[static_cast<size_t>((f - p.offset[0]) & mask)];
+        const float b = send_[static_cast<size_t>((f - p.offset[1]) & mask)];
+        const float c2 = send_[static_cast<size_t>((f - p.offset[2]) & mask)];
+        const float d = send_[static_cast<size_t>((f - p.offset[3]) & mask)];
+        left_[static_cast<size_t>(i)] +=
+            a * p.tapLeft[0] + b * p.tapLeft[1] + c2 * p.tapLeft[2] + d * p.tapLeft[3];
+        right_[static_cast<size_t>(i)] +=
+            a * p.tapRight[0] + b * p.tapRight[1] + c2 * p.tapRight[2] + d * p.tapRight[3];
+      }
+    }
+    t_ += count;
+  }
+  const float* Left() const { return left_.data(); }
+  const float* Right() const { return right_.data(); }
+  // The most notes that have sounded in one stretch so far.
+  size_t MostSounding() const { return mostSounding_; }
+
+ private:
+  struct Active {
+    uint32_t index;
+    int64_t start;  // the frame its note starts, on the reader's clock
+    NoteVoice voice;
+    int64_t blockFirst = 0;
+    int64_t blockCount = 0;
+    std::array<float, kBlock> block{};
+  };
+
+  void WrapCursor() {
+    if (cursor_ < plan_->byStart.size()) return;
+    cursor_ = 0;
+    cycleStart_ += plan_->loop;
+  }
+
+  // Starts the notes that begin before the end of this stretch, kept in score order; a note
+  // whose tail still rings from the last time round goes after its new start, as RenderScore
+  // adds the wrapped tail after the note's start.
+  void Activate(int64_t count) {
+    while (!plan_->byStart.empty()) {
+      const uint32_t index = plan_->byStart[cursor_];
+      const int64_t start = cycleStart_ + plan_->voices[index].at;
+      if (start >= t_ + count) break;
+      const auto at = std::lower_bound(active_.begin(), active_.end(), index,
+                                       [](const Active& a, uint32_t i) { return a.index < i; });
+      active_.insert(at, Active{index, start, NoteVoice(plan_->voices[index])});
+      ++cursor_;
+      WrapCursor();
+    }
+  }
+
+  void Play(Active& a, int64_t count) {
+    const PlannedVoice& v = plan_->voices[a.index];
+    const int64_t mask = plan_->sendFrames - 1;
+    const int64_t to = std::min(t_ + count, a.start + v.n);
+    for (int64_t f = std::max(t_, a.start); f < to;) {
+      const int64_t frame = f - a.start;
+      if (frame >= a.blockFirst + a.blockCount)
+        a.blockFirst = a.voice.NextBlock(a.block.data(), a.blockCount);
+      const int64_t take = std::min(to - f, a.blockFirst + a.blockCount - frame);
+      const float* x = a.block.data() + (frame - a.blockFirst);
+      float* l = left_.data() + (f - t_);
+      float* r = right_.data() + (f - t_);
+      for (int64_t i = 0; i < take; ++i) {
+        l[i] += x[i] * v.left;
+        r[i] += x[i] * v.right;
+      }
+      if (v.echo > 0) {
+        for (int64_t i = 0; i < take; ++i)
+          send_[static_cast<size_t>((f + i) & mask)] += x[i] * v.echo;
+      }
+      f += take;
+    }
+  }
+
+  std::shared_ptr<const StreamPlan> plan_;
+  std::vector<float> send_;
+  std::vector<Active> active_;
+  std::array<float, kChunk> left_{};
+  std::array<float, kChunk> right_{};
+  int64_t t_ = 0;
+  int64_t cycleStart_ = 0;
+  size_t cursor_ = 0;
+  int64_t pos_ = 0, have_ = 0;
+  size_t mostSounding_ = 0;
+};
+
+// Keeps one reader warmed up at frame 0 and hands out copies: starting a track then costs a
+// copy of its echo history (a megabyte at most) instead of the warm-up on the frame loop.
+class ScoreStream final : public engine::ClipStream {
+ public:
+  explicit ScoreStream(std::shared_ptr<const StreamPlan> plan) : warm_(std::move(plan)) {}
+  std::unique_ptr<engine::ClipReader> Open() const override {
+    return std::make_unique<LoopReader>(warm_);
+  }
+
+ private:
+  LoopReader warm_;
+};
+
 }  // namespace
 
 int64_t LoopFrames(const Score& score) {
@@ -574,40 +846,24 @@ engine::ClipPtr RenderScore(const Score& score) {
   LoopMix mix(loop);
   std::vector<float> send(static_cast<size_t>(loop), 0.0f);
 
-  uint32_t noteIndex = 0;
-  for (const NoteEvent& note : score.notes) {
-    ++noteIndex;
-    const int64_t start = BeatFrame(score, note.beat);
-    const int64_t held =
-        IsDrum(note.instrument) ? 0 : std::max<int64_t>(1, BeatFrame(score, note.beat + note.length) - start);
-    const int64_t n = held + static_cast<int64_t>(TailSeconds(note.instrument) * kRate);
-    const uint32_t seed = noteIndex * 2654435761u;
-    const float gain = MixGain(note.instrument) * note.velocity;
-    NoteOut out{&mix, &send, ((start % loop) + loop) % loop, n,
-                std::min(n, static_cast<int64_t>(AttackSeconds(note.instrument) * kRate)),
-                std::min(n, static_cast<int64_t>(0.005 * kRate)), 0, 0, gain * EchoSend(note.instrument)};
-    if (note.instrument == Instrument::Pad) {
-      // Two voices a few cents apart, one each side: the slow beating between them is the warmth.
-      for (int side = -1; side <= 1; side += 2) {
-        std::tie(out.left, out.right) = PanGains(note.pan + 0.55f * static_cast<float>(side));
-        out.left *= gain;
-        out.right *= gain;
-        RenderVoice(note.instrument, {&out, n, held, PitchHz(note.pitch) * std::pow(2.0, 7.0 * side / 1200.0),
-                                      side < 0 ? seed : seed ^ 0x9e3779b9u});
-      }
-      continue;
+  const std::vector<PlannedVoice> voices = PlanVoices(score, loop);
+  std::array<float, kBlock> block;
+  for (const PlannedVoice& v : voices) {
+    // A note never needs more than one block of memory, so everything stays in the nearest cache
+    // however long the note rings.
+    for (NoteVoice note(v); !note.Done();) {
+      int64_t count = 0;
+      const int64_t first = note.NextBlock(block.data(), count);
+      mix.Add(v.at + first, block.data(), count, v.left, v.right);
+      if (v.echo > 0) AddWrappedMono(send, v.at + first, block.data(), count, v.echo);
     }
-    std::tie(out.left, out.right) = PanGains(note.pan);
-    out.left *= gain;
-    out.right *= gain;
-    RenderVoice(note.instrument, {&out, n, held, PitchHz(note.pitch), seed});
   }
 
   // Ping-pong echo from the send: a few repeats, each quieter and on the other side. Read
   // circularly, so the repeats of the last notes land at the start of the loop.
-  const int64_t delay = std::llround(score.echoBeats * 60.0 / score.bpm * kRate);
+  const int64_t delay = EchoDelay(score);
   if (delay > 0) AddEcho(mix, send, delay, score.echoFeedback);
-  // Five tracks render side by side at start-up: hand the send back before the clip is allocated.
+  // Handed back before the clip is allocated, so a whole render peaks lower.
   send = {};
 
   // Every track comes out at about the same loudness, so a cross-fade neither jumps nor dips.
@@ -619,10 +875,7 @@ engine::ClipPtr RenderScore(const Score& score) {
       peak = std::max(peak, std::abs(s));
     }
   }
-  const double rms = std::sqrt(sumSquares / static_cast<double>(2 * loop));
-  constexpr double kTargetRms = 0.14;
-  constexpr double kMostPeak = 1.3;  // how far past full scale the limiter may be asked to bend
-  const float level = rms > 0 ? static_cast<float>(std::min(kTargetRms / rms, kMostPeak / peak)) : 0.0f;
+  const float level = MasterLevel(sumSquares, peak, loop);
 
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = score.name;
@@ -633,6 +886,69 @@ engine::ClipPtr RenderScore(const Score& score) {
     clip->samples[2 * i] = ToPcm(SoftLimit(mix.left[i] * level));
     clip->samples[2 * i + 1] = ToPcm(SoftLimit(mix.right[i] * level));
   }
+  return clip;
+}
+
+}  // namespace railslide
+
+namespace railslide {
+
+engine::ClipPtr StreamScore(const Score& score) {
+  auto plan = std::make_shared<StreamPlan>();
+  StreamPlan& p = *plan;
+  p.loop = LoopFrames(score);
+  assert(p.loop > 0);
+  p.voices = PlanVoices(score, p.loop);
+  p.byStart.resize(p.voices.size());
+  for (uint32_t i = 0; i < p.byStart.size(); ++i) p.byStart[i] = i;
+  std::stable_sort(p.byStart.begin(), p.byStart.end(),
+                   [&](uint32_t a, uint32_t b) { return p.voices[a].at < p.voices[b].at; });
+  int64_t longest = 0;
+  for (const PlannedVoice& v : p.voices) longest = std::max(longest, v.n);
+  p.delay = EchoDelay(score);
+  int64_t furthest = 0;
+  if (p.delay > 0) {
+    float gain = 1;
+    for (size_t k = 0; k < kEchoTaps; ++k) {
+      gain *= score.echoFeedback;
+      p.offset[k] = (static_cast<int64_t>(k + 1) * p.delay) % p.loop;
+      p.tapLeft[k] = gain * (k % 2 == 0 ? 0.9f : 0.3f);
+      p.tapRight[k] = gain * (k % 2 == 0 ? 0.3f : 0.9f);
+      furthest = std::max(furthest, p.offset[k]);
+    }
+  }
+  p.warmUp = longest + furthest;
+  p.sendFrames = 1;
+  while (p.sendFrames < furthest + LoopReader::kChunk + 1) p.sendFrames *= 2;
+  p.mostActive = p.voices.size();
+
+  // The level needs the whole loop: play it through twice without keeping it, left channel then
+  // right, summing in the order RenderScore sums.
+  double sumSquares = 0;
+  float peak = 0;
+  size_t mostActive = 0;
+  for (int channel = 0; channel < 2; ++channel) {
+    LoopReader reader(plan);
+    for (int64_t t = 0; t < p.loop; t += LoopReader::kChunk) {
+      const int64_t count = std::min(LoopReader::kChunk, p.loop - t);
+      reader.Mix(count);
+      mostActive = std::max(mostActive, reader.MostSounding());
+      const float* x = channel == 0 ? reader.Left() : reader.Right();
+      for (int64_t i = 0; i < count; ++i) {
+        sumSquares += static_cast<double>(x[i]) * x[i];
+        peak = std::max(peak, std::abs(x[i]));
+      }
+    }
+  }
+  p.level = MasterLevel(sumSquares, peak, p.loop);
+  p.mostActive = mostActive;
+
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = score.name;
+  clip->sampleRate = kMusicSampleRate;
+  clip->channels = 2;
+  clip->streamFrames = p.loop;
+  clip->stream = std::make_shared<ScoreStream>(std::move(plan));
   return clip;
 }
 

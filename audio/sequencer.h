@@ -54,4 +54,8 @@ int64_t LoopFrames(const Score& score);
 // full scale. Deterministic: the same score gives the same samples on every run and thread.
 engine::ClipPtr RenderScore(const Score& score);
 
+// The same loop as RenderScore, sample for sample, made as it plays: a clip with no samples whose
+// stream renders a short stretch at a time. Plays the loop through once to find its level.
+engine::ClipPtr StreamScore(const Score& score);
+
 }  // namespace railslide

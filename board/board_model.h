@@ -54,6 +54,9 @@ class BoardModel {
     return size_.y == 0 ? engine::GridPos{} : engine::GridPos{index / size_.y, index % size_.y};
   }
 
+  // Every slot's tile, x-major.
+  const std::vector<Cell>& Cells() const { return cells_; }
+
   // Off-board slots read as a Static tile, so no rule ever mistakes them for rails.
   Cell At(engine::GridPos p) const;
   // Writing an Empty tile makes it the empty cell, as initialising a tile does; off-board is ignored.

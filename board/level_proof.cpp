@@ -2,6 +2,7 @@
 #include "board/level_proof.h"
 
 #include "board/level_file.h"
+#include "board/move_step.h"
 #include "board/rating.h"
 #include "board/route_search.h"
 
@@ -10,9 +11,9 @@ namespace railslide {
 namespace {
 
 bool TunnelTaken(BoardModel board, const std::vector<engine::GridPos>& moves) {
-  for (const engine::GridPos d : moves) Move(board, d);
-  RouteSearch search;
-  return search.IsLevelComplete(board) && search.minesPassed;
+  BoardState state(std::move(board));
+  for (const engine::GridPos d : moves) PlayMove(state, d, true);
+  return state.solved && state.search.minesPassed;
 }
 
 // Another optimal play may go around the tunnel even when the one found does not; none may.

@@ -460,20 +460,6 @@ std::optional<GridPos> DirectionFromLetter(char letter) {
   }
 }
 
-const char* SolveStatusName(SolveStatus status) {
-  switch (status) {
-    case SolveStatus::Solved:
-      return "solved";
-    case SolveStatus::Unsolvable:
-      return "unsolvable";
-    case SolveStatus::Unsupported:
-      return "unsupported";
-    case SolveStatus::Unknown:
-      return "unknown";
-  }
-  return "unknown";
-}
-
 SolveResult Solve(const BoardModel& start, SolveLimits limits) {
   SolveResult result;
   RouteSearch search;

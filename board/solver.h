@@ -32,7 +32,7 @@ struct SolveResult {
 struct SolveLimits {
   // Each state costs about 32 bytes at most, so the default stays under 1 GB of memory, and the
   // search reaches it in under 10 s on the machine the benchmark measures.
-  int64_t maxStates = 8'000'000;
+  int64_t maxStates = 6'000'000;
   // When set, the search ends as Unsolvable once every sequence of up to this many moves is ruled
   // out: "no solution within maxMoves".
   int32_t maxMoves = -1;
@@ -52,8 +52,6 @@ struct SolveLimits {
 // its distance. Moves are the board model's, the end test is the route search's; the sequence
 // found is replayed through both before it is reported.
 SolveResult Solve(const BoardModel& board, SolveLimits limits = {});
-
-const char* SolveStatusName(SolveStatus status);
 
 // R L U D for right, left, up, down.
 char MoveLetter(engine::GridPos direction);

@@ -17,14 +17,34 @@ function(railslide_defaults target)
   endif()
 endfunction()
 
+# railslide_library(name SOURCES ... [USES ...])
+# A folder's library and the libraries it uses. Every object of the library is linked into a
+# small check program against USES alone, so a folder that calls into one it does not name fails
+# to link here rather than only when some program happens to link both.
+function(railslide_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;USES" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  railslide_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${L_USES})
+  # The board controller, the pieces, the rider, the flow and the menu call each other; the linker
+  # needs the libraries of such a cycle repeated often enough to settle every reference.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  add_executable(${name}_links ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
+  target_link_options(${name}_links PRIVATE
+    -Wl,--whole-archive $<TARGET_FILE:${name}> -Wl,--no-whole-archive)
+  target_link_libraries(${name}_links PRIVATE ${name})
+endfunction()
+
+if(RAILSLIDE_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
 # railslide_test(NAME name LABEL label SOURCES ... LIBS ...)
 function(railslide_test)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   railslide_defaults(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  include(GoogleTest)
   gtest_discover_tests(${T_NAME} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 30)
 endfunction()
-
-find_package(GTest REQUIRED)

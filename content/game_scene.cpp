@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "audio/music_manager.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "content/hud.h"
 #include "content/meshes.h"

@@ -18,7 +18,6 @@ namespace pal = palette;
 namespace {
 
 constexpr float kRailGauge = 0.17f;  // half distance between the two rails
-constexpr float kRailTop = 0.07f;
 
 glm::mat4 TurnY(float degrees, const Vec3& pivot = Vec3(0)) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), pivot);

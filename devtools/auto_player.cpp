@@ -1,9 +1,12 @@
 // The autoplayer presses arrow keys from the solver's answer; the board handles them as swipes.
 #include "devtools/auto_player.h"
 
-#include "board/level_controller.h"
+#include <string>
+
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
@@ -30,13 +33,13 @@ void AutoPlayer::OnUpdate() {
     moves_.clear();
     const SolveResult solved = Solve(*board->Model());
     if (solved.status == SolveStatus::Solved) moves_.assign(solved.moves.begin(), solved.moves.end());
+    expected_.emplace(*board->Model());
     reported_ = false;
     wait_ = pause;
   }
 
   if (counter.showUI && !reported_) {
     reported_ = true;
-    ++finished_;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
     std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", (record ? record->selectedLevel : 0) + 1,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
@@ -50,8 +53,20 @@ void AutoPlayer::OnUpdate() {
   }
   if (moves_.empty() || !board->isTouchActive || counter.showUI) return;
   if (wait_-- > 0) return;
+  if (!(board->Model()->Cells() == expected_->board.Cells())) {
+    engine::Log::Error("AutoPlayer: the board did not take the last move as the rules play it");
+    moves_.clear();
+    return;
+  }
   const GridPos d = moves_.front();
   moves_.pop_front();
+  const MoveOutcome outcome = PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
+  if (!outcome.Moved()) {
+    engine::Log::Error(std::string("AutoPlayer: the solver's move ") + MoveLetter(d) +
+                       " is refused: " + RefusalText(outcome.refusal));
+    moves_.clear();
+    return;
+  }
   const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);

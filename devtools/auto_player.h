@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
+#include "board/move_step.h"
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
 namespace railslide {
 
-class Level;
+struct Level;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -19,8 +21,6 @@ class AutoPlayer : public engine::Component {
   std::FILE* out = stdout;
   // Frames to wait between moves, so a watcher can follow.
   int32_t pause = 6;
-
-  int32_t LevelsFinished() const { return finished_; }
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -30,9 +30,10 @@ class AutoPlayer : public engine::Component {
  private:
   const Level* level_ = nullptr;
   std::deque<engine::GridPos> moves_;
+  // The board as the moves pressed so far should leave it.
+  std::optional<BoardState> expected_;
   bool reported_ = false;
   int32_t wait_ = 0;
-  int32_t finished_ = 0;
 };
 
 }  // namespace railslide

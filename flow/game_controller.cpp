@@ -3,7 +3,7 @@
 
 #include "audio/music_manager.h"
 #include "board/level.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "flow/code_play.h"
 #include "engine/core/preferences.h"

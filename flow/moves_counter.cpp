@@ -5,8 +5,8 @@
 #include <string>
 
 #include "board/level.h"
-#include "board/level_controller.h"
 #include "board/rating.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"

@@ -1,7 +1,7 @@
 // The game scene's route to its progress record.
 #include "flow/scene_progress.h"
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"

@@ -2,7 +2,7 @@
 #include "flow/ui_controller.h"
 
 #include "board/level.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/framework/sequence.h"

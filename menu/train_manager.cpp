@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "progress/level_data.h"

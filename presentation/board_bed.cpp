@@ -1,7 +1,7 @@
 // Board bed placement.
 #include "presentation/board_bed.h"
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 
 namespace railslide {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"
@@ -135,9 +135,12 @@ void CellBehaviour::Move(GridPos direction, std::function<void()> onComplete) {
 
 void CellBehaviour::OnMovementComplete() {
   if (onMoveCompleteAction) {
-    // A copy: the callback may start the next move, which replaces the stored one.
-    const std::function<void()> action = onMoveCompleteAction;
+    // Held aside while it runs, since it may start the next move, which stores a new one; put
+    // back if it did not. Swapping, unlike a copy, allocates nothing.
+    std::function<void()> action;
+    action.swap(onMoveCompleteAction);
     action();
+    if (!onMoveCompleteAction) onMoveCompleteAction.swap(action);
   }
   StartRoutine(DelayedResetPosition());
 }

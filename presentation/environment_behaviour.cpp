@@ -1,7 +1,7 @@
 // Decorative prop: random pop-up delay and the hide handler.
 #include "presentation/environment_behaviour.h"
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"

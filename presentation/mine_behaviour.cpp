@@ -1,7 +1,7 @@
 // Tunnel mouth: the two class-wide slots, its turn, and making its cell close with it.
 #include "presentation/mine_behaviour.h"
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/framework/animator.h"
 #include "presentation/cell_behaviour.h"

@@ -1,7 +1,7 @@
 // Rail piece: graphic choice, turn and parent, appearing when lent and hiding once at level end.
 #include "presentation/rails_behaviour.h"
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/framework/animator.h"
 

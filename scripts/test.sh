@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit, scene, window (under Xvfb) and a short fuzz run.
+# Sets up, builds and runs every test: unit, scene, window (under Xvfb), the clang build's unit
+# tests and a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,9 +16,12 @@ else
   ctest --preset ci -j "$jobs"
 fi
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
-  ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs"
-fi
+# clang warns where gcc does not; a plain build with its unit tests keeps that cheap.
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
+ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs"
 echo "test: all passed"

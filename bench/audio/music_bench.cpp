@@ -1,6 +1,7 @@
-// What the music costs at start-up: time to synthesise each track and all of them, and their memory.
+// What the music costs: each track rendered whole, prepared to stream, and streamed as it plays.
 #include <sys/resource.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ void BM_SynthesiseTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesiseTrack)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// Every track, the way start-up does it (one worker thread per track); wall-clock time.
+// Every track rendered whole, one after another (the reference the streamed tracks match).
 void BM_SynthesiseAllTracks(benchmark::State& state) {
   std::vector<engine::ClipPtr> clips;
   for (auto _ : state) {
@@ -50,6 +51,49 @@ void BM_SynthesiseAllTracks(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_SynthesiseAllTracks)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What start-up does for each track now: compose it and play it through silently for its level.
+void BM_PrepareStream(benchmark::State& state) {
+  const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
+  engine::ClipPtr clip;
+  for (auto _ : state) {
+    clip = StreamMusicTrack(name);
+    benchmark::DoNotOptimize(clip.get());
+  }
+  state.SetLabel(name);
+}
+BENCHMARK(BM_PrepareStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Starting a streamed track (on the frame loop): the reader plays the end of the loop silently so
+// the notes and echoes that ring over the loop point are there at its first frame.
+void BM_OpenStream(benchmark::State& state) {
+  const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
+  const engine::ClipPtr clip = StreamMusicTrack(name);
+  for (auto _ : state) {
+    std::unique_ptr<engine::ClipReader> reader = clip->stream->Open();
+    benchmark::DoNotOptimize(reader.get());
+  }
+  state.SetLabel(name);
+}
+BENCHMARK(BM_OpenStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Playing: one audio callback's worth (1024 frames) from a streamed track, the audio thread's cost.
+void BM_StreamCallback(benchmark::State& state) {
+  const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
+  const engine::ClipPtr clip = StreamMusicTrack(name);
+  const std::unique_ptr<engine::ClipReader> reader = clip->stream->Open();
+  std::vector<int16_t> out(2 * 1024);
+  for (auto _ : state) {
+    reader->Read(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(name);
+  // Share of one core the track takes while it plays.
+  state.counters["core_share"] =
+      benchmark::Counter(1024.0 / 44100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StreamCallback)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace railslide

@@ -3,9 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -17,6 +18,7 @@
 #include "flow/moves_counter.h"
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/largest_level.h"
 
 namespace {
 
@@ -50,17 +52,7 @@ struct Game {
   engine::HeadlessRunner run{engine, 1.0 / 30.0};
 };
 
-int32_t LargestLevel() {
-  int32_t best = 0, bestArea = 0;
-  for (int32_t i = 0; i < GameLevels().LevelsCount(); ++i) {
-    const Level& l = GameLevels().GetLevel(i);
-    if (l.size.x * l.size.y > bestArea) {
-      bestArea = l.size.x * l.size.y;
-      best = i;
-    }
-  }
-  return best;
-}
+using bench::LargestLevel;
 
 // Idle play: the board waits for a swipe.
 void BM_PlayFrame(benchmark::State& state) {
@@ -76,39 +68,59 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
-// Every frame of the closing: the solved board's sequence until the next level is built, minus
-// that build (measured on its own below).
-void BM_LevelCompleteFrames(benchmark::State& state) {
+// The frame loop's own CPU time, which other work on a shared machine does not inflate.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+engine::Key KeyFor(engine::GridPos m) {
+  return m == engine::GridPos::Right()  ? engine::Key::Right
+         : m == engine::GridPos::Left() ? engine::Key::Left
+         : m == engine::GridPos::Up()   ? engine::Key::Up
+                                        : engine::Key::Down;
+}
+
+// A whole solved level, from the first move to the frame before the next level is built: every
+// slide, gold pickup and tunnel of the solver's moves, then the closing sequence. Allocations are
+// counted once the board is warm (after one solved run of the same level).
+void BM_SolvedLevelFrames(benchmark::State& state) {
   Game g;
   long long frames = 0, allocated = 0, framesWithAllocs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  double stepSeconds = 0;
+  const auto play = [&g, &stepSeconds](bool count, long long& framesOut, long long& allocatedOut,
+                                       long long& withAllocsOut) {
     g.Start(LargestLevel());
     const SolveResult solved = Solve(*g.Board().Model());
     const Level* level = g.Board().currentLevel;
-    for (engine::GridPos m : solved.moves) {
-      g.run.PressKey(m == engine::GridPos::Right() ? engine::Key::Right
-                     : m == engine::GridPos::Left() ? engine::Key::Left
-                     : m == engine::GridPos::Up()   ? engine::Key::Up
-                                                    : engine::Key::Down);
-      g.run.Steps(8);
-    }
-    state.ResumeTiming();
-    while (g.Board().currentLevel == level && frames < 1'000'000) {
+    const auto step = [&] {
       const long long a = bench::allocations.load();
+      const double start = ThreadCpuSeconds();
       g.run.Step();
-      if (g.Board().currentLevel == level) {
-        allocated += bench::allocations.load() - a;
-        framesWithAllocs += bench::allocations.load() != a ? 1 : 0;
+      const double took = ThreadCpuSeconds() - start;
+      if (count && g.Board().currentLevel == level) {
+        stepSeconds += took;
+        allocatedOut += bench::allocations.load() - a;
+        withAllocsOut += bench::allocations.load() != a ? 1 : 0;
+        ++framesOut;
       }
-      ++frames;
+    };
+    for (engine::GridPos m : solved.moves) {
+      g.run.PressKey(KeyFor(m));
+      for (int i = 0; i < 8; ++i) step();
     }
-  }
+    for (int i = 0; i < 1'000'000 && g.Board().currentLevel == level; ++i) step();
+  };
+  long long ignored = 0;
+  play(false, ignored, ignored, ignored);
+  for (auto _ : state) play(true, frames, allocated, framesWithAllocs);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
   state.counters["frames with allocs"] = static_cast<double>(framesWithAllocs) / static_cast<double>(state.iterations());
+  state.counters["cpu us/frame"] = stepSeconds * 1e6 / static_cast<double>(frames);
 }
-BENCHMARK(BM_LevelCompleteFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SolvedLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadLargestBoard(benchmark::State& state) {
   Game g;

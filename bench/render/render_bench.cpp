@@ -1,8 +1,7 @@
-// Frame-time harness for the renderer: the demo scene drawn in this process at 540 x 960 and
-// 1080 x 1920, then the railslide program started afresh to time its first frame and read its
-// peak resident memory. Figures go to stdout; nothing here passes or fails on speed.
+// Frame-time harness for the real game: the menu and the largest level drawn in this process at
+// 540 x 960 and 1080 x 1920 (wall and CPU time per frame), then the railslide program started
+// afresh to time its first frame. Figures go to stdout; nothing here passes or fails on speed.
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,13 +9,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
+#include "content/content.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "engine/framework/settings.h"
+
+#include "bench/support/largest_level.h"
 
 extern char** environ;
 
@@ -24,53 +31,66 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// CPU time of every thread of this process (the software rasteriser's included), in ms.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-bool FrameTimes(int width, int height, int frames) {
+// level < 0: the menu. Every frame is drawn (pacing off), whether or not anything moved.
+bool FrameTimes(int width, int height, int level, int frames, const char* renderScale) {
   engine::Engine engine;
   engine::sdl::SdlPlatform platform(engine);
   engine::sdl::SdlOptions options;
   options.width = width;
   options.height = height;
   options.pace = false;
+  options.fixedDt = 1.0 / 30.0;
+  if (renderScale) options.renderScale = std::atof(renderScale);
   std::string error;
   if (!platform.Open(options, error)) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return false;
   }
-  railslide::RegisterDemoScene(engine);
-  engine.LoadSceneNow(railslide::kDemoSceneName);
-  // Warm up: uploads, shader compiles, text rasterisation.
-  for (int i = 0; i < 20; ++i) platform.Frame(1.0 / 30.0);
+  railslide::RegisterGameScenes(engine);
+  if (level >= 0) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, level);
+  engine.LoadSceneNow(level >= 0 ? "Main" : railslide::FirstSceneName());
+  // Warm up: uploads, shader compiles, text rasterisation, the scene's opening fades.
+  for (int i = 0; i < 90; ++i) platform.Frame(1.0 / 30.0);
   platform.Finish();
   const uint64_t rastersBefore = platform.TextRasterizations();
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   for (int i = 0; i < frames; ++i) {
     const auto start = Clock::now();
+    const double cpuStart = CpuMs();
     platform.Frame(1.0 / 30.0);
     platform.Finish();
     times.push_back(Ms(Clock::now() - start));
+    cpu.push_back(CpuMs() - cpuStart);
   }
-  double sum = 0;
-  for (double t : times) sum += t;
-  std::printf("frame %4dx%-4d  mean %6.2f ms  median %6.2f ms  p95 %6.2f ms  (%d frames; labels rasterised while timed: %llu)\n",
-              width, height, sum / static_cast<double>(times.size()), Percentile(times, 0.5), Percentile(times, 0.95),
-              frames, static_cast<unsigned long long>(platform.TextRasterizations() - rastersBefore));
-  std::printf("      %s\n", platform.GlDescription().c_str());
+  const std::string what = level >= 0 ? "level " + std::to_string(level + 1) : std::string("menu");
+  std::printf(
+      "%-9s %4dx%-4d  wall median %6.2f ms  p95 %6.2f ms   cpu median %6.2f ms  p95 %6.2f ms  (%d "
+      "frames; labels rasterised while timed: %llu)\n",
+      what.c_str(), width, height, Percentile(times, 0.5), Percentile(times, 0.95),
+      Percentile(cpu, 0.5), Percentile(cpu, 0.95), frames,
+      static_cast<unsigned long long>(platform.TextRasterizations() - rastersBefore));
   return true;
 }
 
-// Starts railslide, waits for the line it prints once the first frame is on screen, lets it run
-// to the end, and reads its peak resident set from the kernel.
-bool Startup(const std::string& size, int runs) {
+// Starts railslide, waits for the line it prints once the first frame is on screen.
+bool FirstFrame(const std::string& size, int runs) {
   std::vector<double> firstFrame;
-  long peakKb = 0;
-  std::string peaks;
   for (int i = 0; i < runs; ++i) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return false;
@@ -78,8 +98,9 @@ bool Startup(const std::string& size, int runs) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-    std::vector<std::string> args = {RAILSLIDE_BINARY, "--demo", "--report-first-frame", "--frames", "90",
-                                     "--size", size, "--data-dir", "/tmp/railslide-bench"};
+    std::vector<std::string> args = {
+        RAILSLIDE_BINARY, "--report-first-frame", "--frames", "30", "--size", size,
+        "--data-dir",     "/tmp/railslide-bench"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -97,35 +118,49 @@ bool Startup(const std::string& size, int runs) {
     }
     close(pipeFd[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     if (at < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::fprintf(stderr, "render_bench: railslide did not show a frame (status %d)\n", status);
       return false;
     }
     firstFrame.push_back(at);
-    peakKb = std::max(peakKb, usage.ru_maxrss);
-    peaks += " " + std::to_string(usage.ru_maxrss / 1024);
   }
-  std::printf("program %-9s  first frame: median %6.1f ms, best %6.1f ms (%d starts)  peak RSS %.1f MiB (runs:%s MiB)\n",
-              size.c_str(), Percentile(firstFrame, 0.5), Percentile(firstFrame, 0.0), runs,
-              static_cast<double>(peakKb) / 1024.0, peaks.c_str());
+  std::printf("program %-9s  first frame: median %6.1f ms, best %6.1f ms (%d starts)\n",
+              size.c_str(), Percentile(firstFrame, 0.5), Percentile(firstFrame, 0.0), runs);
   return true;
 }
 
 }  // namespace
 
+// render_bench [frames] [render scale]
 int main(int argc, char** argv) {
-  // The software renderer's figures; a window of 1080 x 1920 does not fit most virtual screens,
-  // so without a display (or with RAILSLIDE_BENCH_OFFSCREEN=1) SDL's offscreen driver is used.
-  if (!std::getenv("DISPLAY") || std::getenv("RAILSLIDE_BENCH_OFFSCREEN")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // A window of 1080 x 1920 does not fit most virtual screens, so without a display (or with
+  // RAILSLIDE_BENCH_OFFSCREEN=1) SDL's offscreen driver is used.
+  if (!std::getenv("DISPLAY") || std::getenv("RAILSLIDE_BENCH_OFFSCREEN"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
-  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-  std::printf("video driver: %s\n", std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "x11");
-  // Children first: a child's peak resident set starts from its parent's, so the parent must
-  // still be small when it starts them.
-  bool ok = Startup("540x960", 5) && Startup("1080x1920", 3);
-  ok = ok && FrameTimes(540, 960, frames) && FrameTimes(1080, 1920, frames / 2);
+  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
+  const char* renderScale = argc > 2 ? argv[2] : nullptr;
+  std::printf("video driver: %s\n",
+              std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "x11");
+  bool ok = FirstFrame("540x960", 5);
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "railslide-render-bench";
+  std::filesystem::remove_all(dir);
+  engine::DataFolder::SetOverride(dir.string());
+  engine::Preferences::Reload();
+  engine::Random::Seed(3);
+  // The music plays on the audio thread, not in the frame: it is left out here.
+  if (!railslide::LoadGameContent({.synthesiseMusic = false}).ok) return 1;
+  const int32_t largest = bench::LargestLevel();
+  const railslide::Level& l = railslide::GameLevels().GetLevel(largest);
+  std::printf("largest level: %d (%d x %d)\n", largest + 1, l.size.x, l.size.y);
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+    ok = ok && FrameTimes(w, h, -1, frames, renderScale) &&
+         FrameTimes(w, h, largest, frames, renderScale);
+  }
+  std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

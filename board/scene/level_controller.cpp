@@ -1,12 +1,13 @@
 // The board controller: level building, moves, the completion test, surroundings and the closing.
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "board/rail_shapes.h"
-#include "board/swipe.h"
+#include "board/scene/swipe.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -76,13 +77,13 @@ void LevelController::Load(Level* levelToLoad) {
   hasMines = false;
   currentLevel = levelToLoad;
   LoadLevel();
-  if (board_) CheckForLevelComplete();
+  if (state_) CheckForLevelComplete();
 }
 
 void LevelController::LoadLevel() {
   playgroud.clear();
   playerMovePath.clear();
-  search_ = RouteSearch{};
+  landing_.reset();
 
   for (engine::ObjectPool* pool : {cellsPool, movableEnvironment, staticEnvironment, railsPool}) {
     if (pool) pool->ReturnAll(false);
@@ -90,7 +91,7 @@ void LevelController::LoadLevel() {
   if (goldItemsPool) goldItemsPool->ReturnAll(true);
   if (minesPool) minesPool->ReturnAll(false);
 
-  board_.reset();
+  state_.reset();
   if (!currentLevel || !cellsPool) {
     engine::Log::Error("LevelController: no level or no \"Cell\" pool; the board stays empty");
     return;
@@ -102,18 +103,15 @@ void LevelController::LoadLevel() {
     engine::Log::Error("LevelController: " + built.error);
     return;
   }
-  board_ = std::move(*built.board);
+  BoardModel& board = *built.board;
 
-  const auto width = static_cast<int32_t>(currentLevel->itemsShuffled.size());
-  const auto height = static_cast<int32_t>(currentLevel->itemsShuffled.front().ints.size());
-  for (int32_t x = 0; x < width; ++x) {
+  const GridPos size = board.Size();
+  for (int32_t x = 0; x < size.x; ++x) {
     std::vector<CellBehaviour*> column;
-    for (int32_t y = 0; y < height; ++y) {
+    for (int32_t y = 0; y < size.y; ++y) {
       auto* cell = cellsPool->Take<CellBehaviour>(engine::SlotToWorld({x, y}));
-      const auto& types = currentLevel->itemsShuffled[static_cast<size_t>(x)].ints;
-      const auto& extras = currentLevel->extraProps[static_cast<size_t>(x)].ints;
-      cell->Init(static_cast<CellType>(types[static_cast<size_t>(y)]),
-                 static_cast<ExtraProperty>(extras[static_cast<size_t>(y)]), currentLevel);
+      const Cell c = board.At({x, y});
+      cell->Init(c.type, c.extraProperty, currentLevel);
       column.push_back(cell);
     }
     playgroud.push_back(std::move(column));
@@ -123,21 +121,25 @@ void LevelController::LoadLevel() {
     std::optional<GridPos> first, second;
     if (MineBehaviour::mineOneRef) first = MineBehaviour::FirstMineIndex();
     if (MineBehaviour::mineTwoRef) second = MineBehaviour::SecondMineIndex();
-    board_->SetMineSlots(first, second);
+    board.SetMineSlots(first, second);
   }
+  state_.emplace(std::move(board));
+  CheckTilesAgree();
 
   UpdatePathCellsGraphics();
   SpawnEnvironment();
   engine::Handle<LevelController> self(this);
   ColorsController::AppearingAnimation(0.2f, [self] {
-    if (!self || !self->board_) return;
-    if (CellBehaviour* empty = self->TileAt(CellBehaviour::EmptyCellPosition())) empty->DisableRenderer();
+    if (!self || !self->state_ || !self->state_->board.EmptyCellPosition()) return;
+    if (CellBehaviour* empty = self->TileAt(*self->state_->board.EmptyCellPosition())) {
+      empty->DisableRenderer();
+    }
   });
   OnLevelLoaded();
 }
 
 void LevelController::OnLevelLoaded() {
-  const GridPos size = board_->Size();
+  const GridPos size = state_->board.Size();
   const WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f, static_cast<float>(size.y) * 0.5f - 0.5f};
   CameraController::Init(centre, size, true);
   PlayerController::Initialize(playerStartPath);
@@ -163,82 +165,114 @@ void LevelController::OnUpdate() {
 }
 
 void LevelController::OnSwipe(GridPos direction) {
-  if (!board_ || !movesCounter) return;
-  if (IsMoveAlowed(direction) && isTouchActive && movesCounter->movesCount < movesCounter->maxMoves) {
-    isTouchActive = false;
-    Move(direction);
-  }
-}
-
-bool LevelController::IsMoveAlowed(GridPos direction) const {
-  return board_ && railslide::IsMoveAlowed(*board_, direction);
+  if (!state_ || !movesCounter || !isTouchActive) return;
+  Move(direction);
 }
 
 void LevelController::Move(GridPos direction) {
-  const GridPos e = CellBehaviour::EmptyCellPosition();
+  // Both tiles are looked up before the rules move, so a missing tile refuses the move instead of
+  // leaving the state a move ahead of the tiles.
+  const std::optional<GridPos> empty = state_->board.EmptyCellPosition();
+  if (!empty) return;
+  const GridPos e = *empty;
   const GridPos o = e - direction;
   CellBehaviour* emptyTile = TileAt(e);
   CellBehaviour* moving = TileAt(o);
-  std::optional<MoveResult> moved = railslide::Move(*board_, direction);
-  if (!moved || !emptyTile || !moving) {
-    isTouchActive = true;
-    return;
-  }
+  if (!emptyTile || !moving) return;
+  MoveOutcome outcome =
+      PlayMove(*state_, direction, movesCounter->movesCount < movesCounter->maxMoves);
+  if (!outcome.Moved()) return;
+  isTouchActive = false;
   playgroud[static_cast<size_t>(o.x)][static_cast<size_t>(o.y)] = emptyTile;
   playgroud[static_cast<size_t>(e.x)][static_cast<size_t>(e.y)] = moving;
+  CellBehaviour::SetEmptyCellPosition(o);
+  CheckTilesAgree();
 
+  for (const SlotPiece& sp : outcome.redone) {
+    if (CellBehaviour* tile = TileAt(sp.slot))
+      tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
+  }
+  landing_ = std::move(outcome);
   engine::Handle<LevelController> self(this);
   moving->Move(direction, [self] {
     if (self) self->OnCellMoved();
   });
-  CellBehaviour::SetEmptyCellPosition(o);
-  for (const GridPos& slot : moved->railSlots) UpdateGraphicsForCell(slot);
   engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
 }
 
 void LevelController::OnCellMoved() {
   isTouchActive = true;
-  if (hasMines) UpdateMinesRotation(false);
+  if (!landing_) return;
+  const MoveOutcome outcome = std::move(*landing_);
+  landing_.reset();
+  if (hasMines) {
+    if (outcome.mineTurns.first && MineBehaviour::mineOneRef) {
+      MineBehaviour::mineOneRef->UpdateRotation(Turn(*outcome.mineTurns.first));
+    }
+    if (outcome.mineTurns.second && MineBehaviour::mineTwoRef) {
+      MineBehaviour::mineTwoRef->UpdateRotation(Turn(*outcome.mineTurns.second));
+    }
+  }
   if (engine::Settings::VibrationOn()) engine::Vibration::VibrateShort();
   CheckForLevelComplete();
 }
 
 // ------------------------------------------------------------------ completion and rails
 
+// Shows what the last completion test found; the test itself ran with the move.
 void LevelController::CheckForLevelComplete() {
-  if (!IsLevelComplete() || !movesCounter) return;
+  if (!state_) return;
+  const RouteSearch& search = state_->search;
+  playerMovePath = search.playerMovePath;
+  firstMinePosition = search.firstMinePosition;
+  goldBarsPicked = search.goldBarsPicked;
+  minesPassed = search.minesPassed;
+  for (const GridPos& slot : search.highlighted) {
+    if (CellBehaviour* tile = TileAt(slot); tile && tile->HasGoldBar()) tile->HighlightGoldItem();
+  }
+  if (!state_->solved || !movesCounter) return;
   movesCounter->showUI = true;
   movesCounter->LevelCompleted();
 }
 
-bool LevelController::IsLevelComplete() {
-  if (!board_) return false;
-  const bool solved = search_.IsLevelComplete(*board_);
-  playerMovePath = search_.playerMovePath;
-  firstMinePosition = search_.firstMinePosition;
-  goldBarsPicked = search_.goldBarsPicked;
-  minesPassed = search_.minesPassed;
-  for (const GridPos& slot : search_.highlighted) {
-    if (CellBehaviour* tile = TileAt(slot); tile && tile->HasGoldBar()) tile->HighlightGoldItem();
+// The tiles are what the player sees and the state is what the rules decide on; a move that
+// touched one and not the other would let them drift apart unnoticed.
+void LevelController::CheckTilesAgree() const {
+#ifndef NDEBUG
+  const BoardModel& board = state_->board;
+  for (int32_t i = 0; i < board.SlotCount(); ++i) {
+    const GridPos p = board.SlotAt(i);
+    const CellBehaviour* tile = TileAt(p);
+    const Cell cell = board.At(p);
+    if (!tile || tile->Type() != cell.type || tile->IsMine() != cell.IsMine() ||
+        tile->HasGoldBar() != cell.HasGoldBar()) {
+      engine::Log::Error("LevelController: the tile at (" + std::to_string(p.x) + ", " +
+                         std::to_string(p.y) + ") disagrees with the board");
+      std::abort();
+    }
   }
-  return solved;
+  if (hasMines != board.HasMines() || goldBarsAmount != board.GoldBarsAmount()) {
+    engine::Log::Error("LevelController: the tiles' mines or gold bars disagree with the board");
+    std::abort();
+  }
+  if (board.EmptyCellPosition() &&
+      CellBehaviour::EmptyCellPosition() != *board.EmptyCellPosition()) {
+    engine::Log::Error("LevelController: the empty tile is not where the board has it");
+    std::abort();
+  }
+#endif
 }
 
 void LevelController::UpdatePathCellsGraphics() {
-  for (const SlotPiece& sp : railslide::UpdatePathCellsGraphics(*board_)) {
+  for (const SlotPiece& sp : railslide::UpdatePathCellsGraphics(state_->board)) {
     if (CellBehaviour* tile = TileAt(sp.slot)) tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
 }
 
-void LevelController::UpdateGraphicsForCell(GridPos index) {
-  const std::optional<RailPiece> piece = railslide::UpdateGraphicsForCell(*board_, index);
-  if (!piece) return;
-  if (CellBehaviour* tile = TileAt(index)) tile->UpdateRailsObject(piece->piece, Turn(piece->turn));
-}
-
 void LevelController::UpdateMinesRotation(bool forFinalPath) {
-  if (!board_) return;
-  const MineTurns turns = railslide::UpdateMinesRotation(*board_, forFinalPath, playerMovePath);
+  if (!state_) return;
+  const MineTurns turns =
+      railslide::UpdateMinesRotation(state_->board, forFinalPath, playerMovePath);
   if (turns.first && MineBehaviour::mineOneRef) MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
   if (turns.second && MineBehaviour::mineTwoRef) MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
 }
@@ -248,7 +282,7 @@ void LevelController::UpdateMinesRotation(bool forFinalPath) {
 void LevelController::SpawnEnvironment() {
   playerStartPath.clear();
   playerFinalPath.clear();
-  const GridPos size = board_->Size();
+  const GridPos size = state_->board.Size();
   const int32_t W = size.x;
   const int32_t H = size.y;
   const int32_t a = std::max(W, H);
@@ -273,7 +307,7 @@ void LevelController::SpawnEnvironment() {
     return rails;
   };
 
-  const GridPos start = board_->Start();
+  const GridPos start = state_->board.Start();
   GridPos c{start.x, start.y - 1};
   for (int32_t i = 0; i < nb; ++i) {
     RailsBehaviour* placed = lay(c, Rails::Straight, 0);
@@ -290,7 +324,7 @@ void LevelController::SpawnEnvironment() {
   }
   std::reverse(playerStartPath.begin(), playerStartPath.end());
 
-  const GridPos finish = board_->Finish();
+  const GridPos finish = state_->board.Finish();
   c = {finish.x, finish.y + 1};
   for (int32_t i = 0; i < nt; ++i) {
     RailsBehaviour* placed = lay(c, Rails::Straight, 0);
@@ -326,7 +360,9 @@ void LevelController::EndLevelComplete() {
 }
 
 engine::Routine LevelController::LevelCompleteAnimation() {
-  if (CellBehaviour* empty = TileAt(CellBehaviour::EmptyCellPosition())) empty->EnableRenderer();
+  if (const auto slot = state_ ? state_->board.EmptyCellPosition() : std::nullopt) {
+    if (CellBehaviour* empty = TileAt(*slot)) empty->EnableRenderer();
+  }
   co_await engine::WaitSeconds(0.1);
   OnFinalAnimation.Raise();
   if (hasMines) UpdateMinesRotation(true);
@@ -340,7 +376,7 @@ engine::Routine LevelController::LevelCompleteAnimation() {
         0.3f, [] { engine::Vibration::VibrateLong(); }, this);
   }
 
-  const WorldPoint finishPoint = engine::SlotToWorld(board_ ? board_->Finish() : GridPos{});
+  const WorldPoint finishPoint = engine::SlotToWorld(state_ ? state_->board.Finish() : GridPos{});
   if (hasMines) {
     int64_t i = -1;
     for (size_t k = 0; k < playerMovePath.size(); ++k) {

@@ -1,5 +1,5 @@
 // Swipe detection from the mouse and the first touch.
-#include "board/swipe.h"
+#include "board/scene/swipe.h"
 
 #include <cmath>
 

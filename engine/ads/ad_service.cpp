@@ -2,14 +2,23 @@
 #include "engine/ads/ad_service.h"
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "engine/ads/local_ad_service.h"
+#include "engine/core/services.h"
 
 namespace engine {
 namespace {
+struct AdServiceInUse {
+  std::unique_ptr<AdService> replacement;
+  std::string keyOverride;
+};
+AdServiceInUse& InUse() {
+  return Services::Current().Get<AdServiceInUse>();
+}
 std::string& KeyOverride() {
-  static std::string key;
-  return key;
+  return InUse().keyOverride;
 }
 }  // namespace
 
@@ -22,7 +31,14 @@ const char* AdUnitId(AdUnit unit) {
   return "UNKNOWN";
 }
 
-AdService& AdService::Current() { return LocalAdService::Get(); }
+AdService& AdService::Current() {
+  AdServiceInUse& inUse = InUse();
+  return inUse.replacement ? *inUse.replacement : LocalAdService::Get();
+}
+
+void AdService::Replace(std::unique_ptr<AdService> service) {
+  InUse().replacement = std::move(service);
+}
 
 std::string AdSettings::AppKey(const std::string& authoredKey) {
   if (!KeyOverride().empty()) return KeyOverride();

@@ -1,6 +1,7 @@
 // The advertising service the game reaches rewarded video through, and where its app key comes from.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,11 @@ class AdService {
  public:
   virtual ~AdService() = default;
 
-  // The service in use. This build has one, the local stand-in (LocalAdService).
+  // The service in use: the local stand-in (LocalAdService) unless one was put in its place.
   static AdService& Current();
+  // Puts `service` in use for the current engine (tests swap in their own); null restores the
+  // local stand-in.
+  static void Replace(std::unique_ptr<AdService> service);
 
   // Initialises the service for one kind of ad with the game's app key. Each call is
   // independent; calling again for a unit already initialised does nothing more. An empty key

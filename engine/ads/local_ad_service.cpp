@@ -57,8 +57,7 @@ Text* Caption(Node* parent, const char* name, const std::string& text, float siz
 }  // namespace
 
 LocalAdService& LocalAdService::Get() {
-  static LocalAdService service;
-  return service;
+  return Services::Current().Get<LocalAdService>();
 }
 
 bool LocalAdService::IsInitialized(AdUnit unit) const { return units_[Slot(unit)]; }

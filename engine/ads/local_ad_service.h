@@ -30,6 +30,8 @@ struct LocalAdScript {
 // notifications are raised from the overlay node's per-frame callback, one frame after the event.
 class LocalAdService final : public AdService {
  public:
+  // One per engine, made by its services; reach it through Get.
+  LocalAdService() = default;
   static LocalAdService& Get();
 
   void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) override;
@@ -58,7 +60,6 @@ class LocalAdService final : public AdService {
   void Click();
 
  private:
-  LocalAdService() = default;
   void EnsureNode();
   void BuildOverlay();
   void Queue(std::function<void()> notification) { pending_.push_back(std::move(notification)); }

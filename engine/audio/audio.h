@@ -11,16 +11,37 @@
 
 namespace engine {
 
-// Interleaved signed 16-bit PCM.
+// Makes a long clip's samples as it plays (the music), so they are never all held at once.
+class ClipReader {
+ public:
+  virtual ~ClipReader() = default;
+  // The next `frames` frames, interleaved, from the clip's first frame on and round its loop
+  // again. Runs on the audio thread: it must not allocate, lock or call into the engine.
+  virtual void Read(int16_t* out, int frames) = 0;
+};
+
+class ClipStream {
+ public:
+  virtual ~ClipStream() = default;
+  // A reader at the clip's first frame; called on the frame loop, may take a few milliseconds.
+  virtual std::unique_ptr<ClipReader> Open() const = 0;
+};
+
+// Interleaved signed 16-bit PCM, held in `samples` or made as it plays by `stream`.
 struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 2;
   std::vector<int16_t> samples;
+  std::shared_ptr<const ClipStream> stream;
+  int64_t streamFrames = 0;  // the stream's length
 
+  int64_t Frames() const {
+    if (stream) return streamFrames;
+    return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
+  }
   double LengthSeconds() const {
-    const size_t frames = channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
-    return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0;
+    return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0;
   }
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;

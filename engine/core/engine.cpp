@@ -31,8 +31,6 @@ Engine::Engine()
       ui_(std::make_unique<UiSystem>()) {
   assert(current_ == nullptr && "one engine at a time");
   current_ = this;
-  Time::Reset();
-  SoundPlayer::ForgetCues();
 }
 
 Engine::~Engine() {
@@ -83,8 +81,6 @@ const Engine::SceneEntry* Engine::FindScene(const std::string& name) const {
   }
   return nullptr;
 }
-
-bool Engine::HasScene(const std::string& sceneName) const { return FindScene(sceneName) != nullptr; }
 
 void Engine::LoadScene(int buildIndex) {
   pendingLoad_ = FindScene(buildIndex);

@@ -21,6 +21,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
@@ -54,13 +55,11 @@ class Engine {
   bool LoadSceneNow(const std::string& sceneName);
   Scene& ActiveScene() { return *active_; }
   Scene& PersistentScene() { return *persistent_; }
-  bool HasScene(const std::string& sceneName) const;
 
   // --- frame ---
   void Step(double dt);
   // Forwards pause and resume to every active component.
   void SetApplicationPaused(bool paused);
-  bool ApplicationPaused() const { return paused_; }
   // Destroys every scene and object, with their callbacks.
   void Shutdown();
 
@@ -109,6 +108,8 @@ class Engine {
 
   static inline Engine* current_ = nullptr;
 
+  // First, so every system below is made after the services it uses and gone before them.
+  Services services_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<SceneEntry> scenes_;

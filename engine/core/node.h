@@ -30,7 +30,6 @@ class Node final : public Object {
 
   // --- hierarchy ---
   Node* Parent() const { return parent_; }
-  Scene* GetScene() const { return scene_; }
   size_t ChildCount() const { return children_.size(); }
   Node* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   // Creates an active child at the parent's origin.
@@ -51,8 +50,6 @@ class Node final : public Object {
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  const Quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vec3& s) { localScale_ = s; }
   Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }

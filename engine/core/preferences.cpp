@@ -9,13 +9,24 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 
 namespace engine {
+
+// The cached entries of the current engine.
+struct PreferenceCache {
+  std::map<std::string, PreferenceValue> entries;
+  bool loaded = false;
+};
+
 namespace {
 
+PreferenceCache& Cache() {
+  return Services::Current().Get<PreferenceCache>();
+}
+
 bool& Loaded() {
-  static bool loaded = false;
-  return loaded;
+  return Cache().loaded;
 }
 
 bool ValidKey(const std::string& key) {
@@ -103,8 +114,7 @@ std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entr
 }
 
 std::map<std::string, Preferences::Value>& Preferences::Entries() {
-  static std::map<std::string, Value> entries;
-  return entries;
+  return Cache().entries;
 }
 
 std::string Preferences::FilePath() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "engine/core/component.h"
 
@@ -16,6 +17,52 @@ bool OwnerLive(Routine::Handle h) {
 }
 
 }  // namespace
+
+namespace {
+
+// Free routine frames by size in 64-byte steps; larger frames go straight to the heap. A freed
+// frame holds the link to the next one. Sanitizer builds skip the reuse so they still catch a
+// frame used after it was freed.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kPooledFrameSteps = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseFrames = false;
+#else
+constexpr bool kReuseFrames = true;
+#endif
+
+FreeFrame*& FreeFrames(std::size_t steps) {
+  thread_local FreeFrame* lists[kPooledFrameSteps + 1] = {};
+  return lists[steps];
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t steps = (size + kFrameStep - 1) / kFrameStep;
+  if (!kReuseFrames || steps > kPooledFrameSteps) return ::operator new(size);
+  FreeFrame*& head = FreeFrames(steps);
+  if (FreeFrame* frame = head) {
+    head = frame->next;
+    return frame;
+  }
+  return ::operator new(steps* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t steps = (size + kFrameStep - 1) / kFrameStep;
+  if (!kReuseFrames || steps > kPooledFrameSteps) {
+    ::operator delete(frame);
+    return;
+  }
+  FreeFrame*& head = FreeFrames(steps);
+  head = new (frame) FreeFrame{head};
+}
 
 void Routine::await_suspend(Handle caller) noexcept {
   RoutineState* state = caller.promise().state;

@@ -66,6 +66,8 @@ std::function<void()> CallOn(T* target, void (T::*operation)()) {
 class Animator final : public Component {
  public:
   static int32_t StringToHash(std::string_view name);
+  // The history's room is taken up front: the first trigger of a frame allocates nothing.
+  Animator() { history_.reserve(kHistoryLength); }
 
   // Authoring: bind a clip to a trigger name.
   void AddState(std::string_view trigger, std::shared_ptr<const AnimationClip> clip);

@@ -31,7 +31,6 @@ class TriggerSystem {
   void Add(Collider* c);
   void Remove(Collider* c);
   void Detect();
-  size_t ContactCount() const { return contacts_.size(); }
 
  private:
   static void Report(Collider& self, Collider& other);

@@ -4,15 +4,19 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/core/preferences.h"
 #include "engine/i18n/translation.h"
 
 namespace engine {
 namespace {
 
+struct SystemLanguages {
+  std::optional<std::vector<std::string>> override;
+};
+
 std::optional<std::vector<std::string>>& SystemOverride() {
-  static std::optional<std::vector<std::string>> languages;
-  return languages;
+  return Services::Current().Get<SystemLanguages>().override;
 }
 
 }  // namespace

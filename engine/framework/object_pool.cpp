@@ -3,11 +3,18 @@
 
 #include <algorithm>
 
+#include "engine/core/services.h"
+
 namespace engine {
 
+namespace {
+struct PoolRegistry {
+  std::vector<Handle<ObjectPool>> pools;
+};
+}  // namespace
+
 std::vector<Handle<ObjectPool>>& ObjectPool::Registry() {
-  static std::vector<Handle<ObjectPool>> pools;
-  return pools;
+  return Services::Current().Get<PoolRegistry>().pools;
 }
 
 ObjectPool::ObjectPool(std::string poolName, Template objectTemplate, int initialCount)

@@ -16,10 +16,6 @@ Tweener& Tweener::SetEase(Ease ease) {
   if (auto* t = Sys().FindTween(id_)) t->ease = ease;
   return *this;
 }
-Tweener& Tweener::SetDelay(float seconds) {
-  if (auto* t = Sys().FindTween(id_)) t->delay = SecondsToTicks(seconds);
-  return *this;
-}
 Tweener& Tweener::OnComplete(std::function<void()> action) {
   if (auto* t = Sys().FindTween(id_)) t->onComplete = std::move(action);
   return *this;
@@ -56,10 +52,6 @@ Sequence& Sequence::AppendInterval(float seconds) {
     s->lastStart = s->end;
     s->end += SecondsToTicks(seconds);
   }
-  return *this;
-}
-Sequence& Sequence::AppendCallback(std::function<void()> action) {
-  if (auto* s = Sys().FindSeq(id_)) s->items.push_back({s->end, 0, std::move(action), false});
   return *this;
 }
 Sequence& Sequence::OnComplete(std::function<void()> action) {

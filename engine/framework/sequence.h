@@ -18,7 +18,6 @@ class Tweener {
  public:
   Tweener() = default;
   Tweener& SetEase(Ease ease);
-  Tweener& SetDelay(float seconds);
   Tweener& OnComplete(std::function<void()> action);
   void Kill();
   bool IsActive() const;
@@ -39,7 +38,6 @@ class Sequence {
   Sequence& Append(Tweener t);
   Sequence& Join(Tweener t);
   Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> action);
   Sequence& OnComplete(std::function<void()> action);
   void Kill();
   bool IsActive() const;

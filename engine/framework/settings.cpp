@@ -2,12 +2,18 @@
 #include "engine/framework/settings.h"
 
 #include "engine/core/preferences.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
+namespace {
+struct SettingDefaults {
+  std::array<int, 3> values{1, 1, 0};
+};
+}  // namespace
+
 std::array<int, 3>& Settings::Defaults() {
-  static std::array<int, 3> d{1, 1, 0};
-  return d;
+  return Services::Current().Get<SettingDefaults>().values;
 }
 
 const char* Settings::Name(SettingKey key) {
@@ -21,14 +27,24 @@ const char* Settings::Name(SettingKey key) {
 
 std::string Settings::PreferenceKey(SettingKey key) { return std::string("settings_") + Name(key); }
 
+namespace {
+// Built once: entries are read every move, and a read should not build a string.
+const std::string& CachedKey(SettingKey key) {
+  static const std::array<std::string, 3> keys{Settings::PreferenceKey(SettingKey::Vibration),
+                                               Settings::PreferenceKey(SettingKey::Volume),
+                                               Settings::PreferenceKey(SettingKey::CurrentLevel)};
+  return keys[static_cast<size_t>(key)];
+}
+}  // namespace
+
 int Settings::GetInt(SettingKey key) {
-  return Preferences::GetInt(PreferenceKey(key), Defaults()[static_cast<size_t>(key)]);
+  return Preferences::GetInt(CachedKey(key), Defaults()[static_cast<size_t>(key)]);
 }
 
-void Settings::SetInt(SettingKey key, int value) { Preferences::SetInt(PreferenceKey(key), value); }
+void Settings::SetInt(SettingKey key, int value) {
+  Preferences::SetInt(CachedKey(key), value);
+}
 
 void Settings::SetDefault(SettingKey key, int value) { Defaults()[static_cast<size_t>(key)] = value; }
-
-void Settings::ResetDefaults() { Defaults() = {1, 1, 0}; }
 
 }  // namespace engine

@@ -18,7 +18,6 @@ class Settings {
   static std::string PreferenceKey(SettingKey key);
   static const char* Name(SettingKey key);
   static bool VibrationOn() { return GetInt(SettingKey::Vibration) != 0; }
-  static void ResetDefaults();
 
  private:
   static std::array<int, 3>& Defaults();

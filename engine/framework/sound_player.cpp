@@ -31,14 +31,23 @@ bool SoundHandle::IsPlaying() const {
   return v && v->playing && !v->paused;
 }
 
+namespace {
+struct SoundBank {
+  std::map<std::string, ClipPtr> clips;
+  std::vector<uint32_t> cues;
+  Event<float> volumeChanged;
+};
+SoundBank& CurrentBank() {
+  return Services::Current().Get<SoundBank>();
+}
+}  // namespace
+
 std::map<std::string, ClipPtr>& SoundPlayer::Bank() {
-  static std::map<std::string, ClipPtr> bank;
-  return bank;
+  return CurrentBank().clips;
 }
 
 std::vector<uint32_t>& SoundPlayer::Cues() {
-  static std::vector<uint32_t> cues;
-  return cues;
+  return CurrentBank().cues;
 }
 
 void SoundPlayer::AddToBank(const std::string& name, ClipPtr clip) { Bank()[name] = std::move(clip); }
@@ -91,8 +100,7 @@ void SoundPlayer::ReleaseClips() {
 }
 
 Event<float>& SoundPlayer::VolumeChanged() {
-  static Event<float> ev;
-  return ev;
+  return CurrentBank().volumeChanged;
 }
 
 void SoundPlayer::RaiseVolumeChanged(float volume) {
@@ -110,12 +118,6 @@ size_t SoundPlayer::ActiveCueCount() {
     const Voice* v = a ? a->Get(id) : nullptr;
     return v && v->playing;
   }));
-}
-
-void SoundPlayer::Reset() {
-  Cues().clear();
-  Bank().clear();
-  VolumeChanged().Clear();
 }
 
 }  // namespace engine

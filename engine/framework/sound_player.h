@@ -37,9 +37,6 @@ class SoundPlayer {
   static void RaiseVolumeChanged(float volume);
   // Cues started and still tracked (tests).
   static size_t ActiveCueCount();
-  static void Reset();
-  // Drops the cue list without touching voices (a new engine starts with none).
-  static void ForgetCues() { Cues().clear(); }
 
  private:
   static std::map<std::string, ClipPtr>& Bank();

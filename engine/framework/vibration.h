@@ -1,6 +1,8 @@
 // Vibration: a short and a long buzz through whatever device the backend found.
 #pragma once
 
+#include "engine/core/services.h"
+
 namespace engine {
 
 // Implemented by a backend (SDL haptics or controller rumble). Contract: Rumble is called on the
@@ -18,21 +20,17 @@ class Vibration {
 
   static void VibrateShort() { Vibrate(kShortSeconds); }
   static void VibrateLong() { Vibrate(kLongSeconds); }
-  static void Vibrate(float seconds);
+  static void Vibrate(float seconds) {
+    if (VibrationDevice* device = State().device) device->Rumble(seconds, 0.8f);
+  }
   // The backend's device, or nullptr for none (headless). Not owned.
-  static void SetDevice(VibrationDevice* device) { device_ = device; }
-  // Buzzes requested so far (tests read it; counts even without a device).
-  static int RequestCount() { return requests_; }
-  static void ResetCount() { requests_ = 0; }
+  static void SetDevice(VibrationDevice* device) { State().device = device; }
 
  private:
-  static inline VibrationDevice* device_ = nullptr;
-  static inline int requests_ = 0;
+  struct DeviceInUse {
+    VibrationDevice* device = nullptr;
+  };
+  static DeviceInUse& State() { return Services::Current().Get<DeviceInUse>(); }
 };
-
-inline void Vibration::Vibrate(float seconds) {
-  ++requests_;
-  if (device_) device_->Rumble(seconds, 0.8f);
-}
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/i18n/mo_catalog.h"
 
 namespace engine {
@@ -24,10 +25,8 @@ struct State {
   std::optional<MoCatalog> catalog;
 };
 
-State& Current_() {
-  static State state;
-  return state;
-}
+// The language belongs to the current engine, as its labels do.
+State& Current_() { return Services::Current().Get<State>(); }
 
 bool HasCatalogue(std::string_view code) {
   for (const EmbeddedCatalogue& c : EmbeddedCatalogues()) {

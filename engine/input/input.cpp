@@ -76,7 +76,6 @@ Vec2 Input::mousePosition() { return Engine::Current().Input().MousePosition(); 
 int Input::touchCount() { return Engine::Current().Input().TouchCount(); }
 Touch Input::GetTouch(int i) { return Engine::Current().Input().GetTouch(i); }
 bool Input::GetKeyDown(Key k) { return Engine::Current().Input().KeyPressed(k); }
-bool Input::GetKey(Key k) { return Engine::Current().Input().KeyHeld(k); }
 int Input::screenWidth() { return Engine::Current().Input().ScreenWidth(); }
 std::string Input::typedText() { return Engine::Current().Input().TypedText(); }
 

@@ -72,7 +72,6 @@ class InputState {
   Touch GetTouch(int i) const { return (i >= 0 && i < TouchCount()) ? touches_[static_cast<size_t>(i)] : Touch{}; }
   bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
-  bool KeyReleased(Key k) const { return keyUp_[Index(k)]; }
   const std::string& TypedText() const { return typed_; }
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
@@ -100,7 +99,6 @@ class Input {
   static int touchCount();
   static Touch GetTouch(int i);
   static bool GetKeyDown(Key k);
-  static bool GetKey(Key k);
   static int screenWidth();
   static int screenHeight();
   static std::string typedText();

@@ -30,11 +30,6 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
 }
 
-float Camera::Aspect() const {
-  const Vec2 s = ScreenSize();
-  return s.x / s.y;
-}
-
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
   const Vec2 size = ScreenSize();
   const float ndcX = 2.0f * screen.x / size.x - 1.0f;

@@ -23,7 +23,6 @@ class Camera : public Component {
   Mat4 ViewMatrix() const;
   // Camera space to clip space (OpenGL depth range -1..1).
   Mat4 ProjectionMatrix(float aspect) const;
-  float Aspect() const;
 
   // `screen` = (pixel x, pixel y, distance in front of the camera along its forward axis).
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;

@@ -27,7 +27,6 @@ class Mesh {
 
   // Call after changing vertices or indices of a mesh that may already have been drawn, so the
   // backend uploads it again. Backends compare Version() with what they uploaded.
-  void MarkChanged() { ++version_; }
   uint32_t Version() const { return version_; }
 
   size_t TriangleCount() const { return indices.size() / 3; }

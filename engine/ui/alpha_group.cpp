@@ -7,14 +7,6 @@
 
 namespace engine {
 
-float AlphaGroup::AlphaAt(const Node& node) {
-  float a = 1;
-  for (const Node* n = &node; n; n = n->Parent()) {
-    if (const AlphaGroup* g = n->GetComponent<AlphaGroup>(); g && g->Enabled()) a *= std::clamp(g->alpha, 0.0f, 1.0f);
-  }
-  return a;
-}
-
 bool AlphaGroup::InteractableAt(const Node& node) {
   for (const Node* n = &node; n; n = n->Parent()) {
     if (const AlphaGroup* g = n->GetComponent<AlphaGroup>(); g && g->Enabled() && !g->interactable) return false;

@@ -14,7 +14,6 @@ class AlphaGroup : public Component {
   bool interactable = true;
 
   // Product of the alphas of the enabled groups on `node` and its ancestors.
-  static float AlphaAt(const Node& node);
   // False when any enabled group on `node` or its ancestors is not interactable.
   static bool InteractableAt(const Node& node);
 };

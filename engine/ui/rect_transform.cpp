@@ -60,21 +60,6 @@ void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchore
   KeepAnchoredPosition(anchoredPosition);
 }
 
-void RectTransform::SetAnchors(Vec2 anchorMin, Vec2 anchorMax) {
-  const Vec2 kept = AnchoredPosition();
-  anchorMin_ = anchorMin;
-  anchorMax_ = anchorMax;
-  KeepAnchoredPosition(kept);
-}
-
-void RectTransform::SetPivot(Vec2 pivot) {
-  const Vec2 kept = AnchoredPosition();
-  pivot_ = pivot;
-  KeepAnchoredPosition(kept);
-}
-
-void RectTransform::SetAnchoredPosition(Vec2 position) { KeepAnchoredPosition(position); }
-
 void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
   const Vec2 kept = AnchoredPosition();
   sizeDelta_ = sizeDelta;

@@ -31,16 +31,10 @@ class RectTransform : public Component {
   // Fills the parent, inset by `inset` units on every side.
   void Stretch(float inset = 0) { Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}); }
 
-  void SetAnchors(Vec2 anchorMin, Vec2 anchorMax);
-  void SetPivot(Vec2 pivot);
-  void SetAnchoredPosition(Vec2 position);
   // Size = (anchorMax - anchorMin) x parent size + sizeDelta; with equal anchors it is the size.
   void SetSizeDelta(Vec2 sizeDelta);
 
-  Vec2 AnchorMin() const { return anchorMin_; }
-  Vec2 AnchorMax() const { return anchorMax_; }
   Vec2 Pivot() const { return pivot_; }
-  Vec2 SizeDelta() const { return sizeDelta_; }
   Vec2 AnchoredPosition() const;
   // The rectangle's size in interface units, from the parent's current size.
   Vec2 Size() const;

@@ -56,7 +56,6 @@ class UiSystem {
 
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
-  const std::vector<Canvas*>& Canvases() const { return canvases_; }
   void Clear();
 
  private:

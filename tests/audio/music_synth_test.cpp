@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ double Rms(const std::vector<double>& x, size_t from = 0, size_t to = SIZE_MAX) 
 
 class MusicTracks : public ::testing::Test {
  protected:
-  // Synthesised once for the suite, the way the game does it: all tracks on worker threads.
+  // Rendered whole once for the suite: what the game's streamed tracks must play sample for sample.
   static void SetUpTestSuite() { clips = SynthesiseMusicTracks(); }
   static void TearDownTestSuite() { clips.clear(); }
   static inline std::vector<engine::ClipPtr> clips;
@@ -136,6 +137,27 @@ TEST_F(MusicTracks, SynthesisIsDeterministicOnAnyThread) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->samples == clips[t]->samples) << clips[t]->name;
   }
+}
+
+TEST_F(MusicTracks, StreamedTracksPlayTheRenderedLoopsSampleForSample) {
+  for (size_t t = 0; t < clips.size(); ++t) {
+    SCOPED_TRACE(clips[t]->name);
+    const engine::ClipPtr streamed = StreamMusicTrack(MusicTrackNames()[t]);
+    ASSERT_TRUE(streamed);
+    ASSERT_TRUE(streamed->stream);
+    ASSERT_EQ(streamed->Frames(), clips[t]->Frames());
+    // Once round and over the loop point, in pieces the size of an audio callback.
+    const auto total = static_cast<size_t>(streamed->Frames() + 44100);
+    std::vector<int16_t> out(2 * total);
+    const std::unique_ptr<engine::ClipReader> reader = streamed->stream->Open();
+    for (size_t done = 0; done < total; done += 1024)
+      reader->Read(out.data() + 2 * done, static_cast<int>(std::min<size_t>(1024, total - done)));
+    size_t differing = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+      differing += out[i] != clips[t]->samples[i % clips[t]->samples.size()] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+  }
+  EXPECT_EQ(StreamMusicTrack("level-z"), nullptr);
 }
 
 TEST(MusicRegistration, RegistersEveryTrackOnceAndKeepsWhatIsThere) {

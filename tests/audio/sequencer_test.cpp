@@ -2,7 +2,10 @@
 #include "audio/sequencer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,53 @@ TEST(Sequencer, NoteRingingPastTheEndContinuesAtTheStart) {
     // The same note early in the loop leaves the time before it silent.
     const engine::ClipPtr early = RenderScore(Bars(4, {{0.5, 0.5, 57, 1, 0, instrument}}));
     EXPECT_EQ(PeakOf(*early, 0, 2 * 11000), 0);
+  }
+}
+
+// Reads `loops` times round a streamed clip in uneven pieces and compares every sample with the
+// loop rendered whole.
+void ExpectStreamMatchesRender(const engine::AudioClip& streamed, const engine::AudioClip& rendered,
+                               double loops) {
+  ASSERT_TRUE(streamed.stream);
+  EXPECT_TRUE(streamed.samples.empty());
+  ASSERT_EQ(streamed.Frames(), rendered.Frames());
+  const auto loop = static_cast<size_t>(rendered.Frames());
+  const auto total = static_cast<size_t>(static_cast<double>(loop) * loops);
+  std::vector<int16_t> out(total * 2);
+  const std::unique_ptr<engine::ClipReader> reader = streamed.stream->Open();
+  constexpr int kPieces[] = {1, 1000, 4096, 37, 2047, 256};
+  for (size_t done = 0, k = 0; done < total; ++k) {
+    const size_t n = std::min<size_t>(kPieces[k % std::size(kPieces)], total - done);
+    reader->Read(out.data() + 2 * done, static_cast<int>(n));
+    done += n;
+  }
+  size_t differing = 0, first = SIZE_MAX;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != rendered.samples[i % (2 * loop)]) {
+      ++differing;
+      first = std::min(first, i);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "first at frame " << (first / 2) << " of a loop of " << loop;
+}
+
+TEST(Sequencer, StreamedLoopIsTheRenderedLoopSampleForSample) {
+  Score echoing =
+      Bars(1, {{3.5, 0.5, 72, 1, 0.3f, Instrument::Bell}, {0, 1, 0, 1, 0, Instrument::Kick}});
+  echoing.echoBeats = 1.5;  // the repeats of the last note land in the next time round
+  const Score cases[] = {
+      Bars(4,
+           {{15.75, 0.5, 57, 1, 0, Instrument::Pad}, {2, 1, 60, 0.8f, -0.5f, Instrument::Pluck}}),
+      // A pad longer than the whole loop overlaps its own next start.
+      Bars(1, {{1, 4, 60, 1, 0, Instrument::Pad}, {3.9, 0.5, 64, 1, 0.5f, Instrument::Lead}}),
+      echoing,
+      Bars(2, {{0.5, 0.5, 0, 1, 0, Instrument::Hat}, {1.5, 0.5, 0, 1, 0, Instrument::Snare}},
+           1.0 / 6.0),
+      Bars(1, {}),
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(c);
+    ExpectStreamMatchesRender(*StreamScore(cases[c]), *RenderScore(cases[c]), 2.5);
   }
 }
 

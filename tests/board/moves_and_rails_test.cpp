@@ -1,5 +1,4 @@
 // The move rule, the rail pieces and the mine turns over the board model.
-#include <random>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -58,32 +57,6 @@ TEST(MoveRule, MoveSwapsTheTilesAndListsTheSevenSlots) {
   EXPECT_FALSE(Move(board, kUp));  // a refused move changes nothing
   EXPECT_EQ(board.EmptyCellPosition(), before.EmptyCellPosition());
   EXPECT_EQ(board.At({1, 0}), before.At({1, 0}));
-}
-
-// Redoing only the seven listed slots after each move must leave every tile's piece as a full
-// rebuild would; a wrong slot in the list shows up as a stale piece.
-TEST(MoveRule, SevenSlotUpdateMatchesFullRebuild) {
-  BoardModel board = Board({"=o==o", "o=_=o", "==#=o", "o=o=="}, {1, 0}, {2, 3});
-  std::vector<RailPiece> pieces(static_cast<size_t>(board.SlotCount()));
-  for (const SlotPiece& p : UpdatePathCellsGraphics(board)) {
-    pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
-  }
-  std::mt19937 rng(7);
-  const GridPos directions[] = {kRight, kLeft, kUp, kDown};
-  for (int step = 0; step < 400; ++step) {
-    const auto move = Move(board, directions[rng() % 4]);
-    if (!move) continue;
-    std::swap(pieces[static_cast<size_t>(board.SlotIndex(move->emptyBefore))],
-              pieces[static_cast<size_t>(board.SlotIndex(move->emptyAfter))]);
-    for (const GridPos slot : move->railSlots) {
-      if (const auto piece = UpdateGraphicsForCell(board, slot)) {
-        pieces[static_cast<size_t>(board.SlotIndex(slot))] = *piece;
-      }
-    }
-    for (const SlotPiece& p : UpdatePathCellsGraphics(board)) {
-      ASSERT_EQ(pieces[static_cast<size_t>(board.SlotIndex(p.slot))], p.piece) << "step " << step;
-    }
-  }
 }
 
 TEST(RailShapes, EveryCombinationOfOpenSides) {

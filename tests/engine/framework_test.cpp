@@ -34,13 +34,9 @@ class FrameworkTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("railslide-framework-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     DataFolder::SetOverride(dir.string());
-    Preferences::Reload();
-    Settings::ResetDefaults();
   }
   void TearDown() override {
-    SoundPlayer::Reset();
     DataFolder::Reset();
-    Preferences::Reload();
     std::filesystem::remove_all(dir);
   }
   std::filesystem::path dir;

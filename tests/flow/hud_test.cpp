@@ -5,8 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "board/level_controller.h"
-#include "tests/support/game_fixture.h"
+#include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "devtools/debug_canvas.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "flow/ui_controller.h"
 #include "menu/currency_particles_controller.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {

@@ -18,12 +18,6 @@ class LanguageSceneTest : public MenuFixture {
     MenuFixture::SetUp();
     engine::LanguageChoice::SetSystemLanguages({"en"});
   }
-  void TearDown() override {
-    MenuFixture::TearDown();
-    engine::LanguageChoice::SetSystemLanguages({});
-    engine::Translation::Use("en");
-  }
-
   // The texts the renderer is handed this frame.
   std::vector<std::string> OnScreen() {
     engine.Ui().UpdateLayout(540, 960);

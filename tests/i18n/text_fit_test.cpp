@@ -55,8 +55,6 @@ class TextFitTest : public MenuFixture {
   void TearDown() override {
     fonts.reset();
     MenuFixture::TearDown();
-    engine::LanguageChoice::SetSystemLanguages({});
-    engine::Translation::Use("en");
   }
 
   static std::string PathOf(const engine::Node& n) {

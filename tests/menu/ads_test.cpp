@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -49,12 +51,7 @@ class AdRecorder : public engine::Component {
 
 class AdsTest : public ::testing::Test {
  protected:
-  AdsTest() { LocalAdService::Get().Reset(); }
-  ~AdsTest() override {
-    engine.Shutdown();
-    LocalAdService::Get().Reset();
-    engine::AdSettings::Reset();
-  }
+  ~AdsTest() override { engine.Shutdown(); }
   LocalAdService& Service() { return LocalAdService::Get(); }
   // Authored the way a scene builder does it: fields set before the creation callback runs.
   KelMonetizationWrapper* MakeWrapper(bool rewarded, bool banner = false, bool offerWall = false) {
@@ -106,6 +103,50 @@ TEST_F(AdsTest, TheWrapperRaisesItsEventOncePerReportedReward) {
     engine.Shutdown();
     Service().Reset();
   }
+}
+
+// A service the test drives by hand, put in place of the local stand-in.
+class ScriptedAds final : public engine::AdService {
+ public:
+  std::vector<std::string> calls;
+  bool available = false;
+  void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) override {
+    for (AdUnit unit : adUnits)
+      calls.push_back(std::string("init ") + appKey + " " + engine::AdUnitId(unit));
+  }
+  void ValidateIntegration() override { calls.push_back("validate"); }
+  void OnApplicationPause(bool) override {}
+  bool IsRewardedVideoAvailable() const override { return available; }
+  void ShowRewardedVideo() override { calls.push_back("show"); }
+};
+
+TEST_F(AdsTest, ASwappedInServiceServesTheWrapperAndEndsWithItsEngine) {
+  auto owned = std::make_unique<ScriptedAds>();
+  ScriptedAds& ads = *owned;
+  engine::AdService::Replace(std::move(owned));
+  ASSERT_EQ(&engine::AdService::Current(), &ads);
+
+  KelMonetizationWrapper* wrapper = MakeWrapper(true);
+  AdRecorder* listener = Recorder();
+  wrapper->rewardedAdWatched.Add(listener, &AdRecorder::Watched);
+  run.Steps(2);
+  EXPECT_FALSE(Service().IsInitialized(AdUnit::RewardedVideo));  // the stand-in is left alone
+  EXPECT_FALSE(wrapper->RewardedAdIsReady());
+  ads.available = true;
+  ASSERT_TRUE(wrapper->RewardedAdIsReady());
+  wrapper->ShowRewardedAd();
+  EXPECT_EQ(ads.calls.back(), "show");
+  EXPECT_EQ(ads.calls.front(), "init authored-key REWARDED_VIDEO");
+  ads.rewardedVideoRewarded.Raise({"DefaultRewardedVideo", "coins", 1},
+                                  {"REWARDED_VIDEO", "scripted"});
+  EXPECT_EQ(listener->watched, 1);
+
+  // The swap belongs to this engine's services: a fresh set starts with the stand-in.
+  {
+    engine::Services fresh;
+    EXPECT_EQ(&engine::AdService::Current(), &LocalAdService::Get());
+  }
+  EXPECT_EQ(&engine::AdService::Current(), &ads);
 }
 
 TEST_F(AdsTest, StartingInitialisesEachKindAndReportsTheBannerOnce) {

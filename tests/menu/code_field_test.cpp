@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/level_code.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/framework/settings.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"

@@ -32,16 +32,6 @@ namespace railslide {
 
 class MenuFixture : public testing::GameFixture {
  protected:
-  void SetUp() override {
-    engine::LocalAdService::Get().Reset();
-    GameFixture::SetUp();
-  }
-  void TearDown() override {
-    GameFixture::TearDown();
-    engine::LocalAdService::Get().Reset();
-    engine::AdSettings::Reset();
-  }
-
   // A new installation for the next case of a table: no scene, no save, no preferences.
   void Restart() {
     engine.Shutdown();

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"

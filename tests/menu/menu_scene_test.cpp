@@ -5,7 +5,7 @@
 
 #include "ads/kel_monetization_wrapper.h"
 #include "board/level.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"

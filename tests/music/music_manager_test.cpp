@@ -32,15 +32,12 @@ class MusicManagerTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("railslide-music-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
     music = engine.ActiveScene().CreateNode("Music")->AddComponent<MusicManager>();
     run.Step();  // its first frame: registers for the sound switch
   }
   void TearDown() override {
     engine.Shutdown();
-    engine::SoundPlayer::Reset();
     engine::DataFolder::Reset();
-    engine::Preferences::Reload();
     std::filesystem::remove_all(dir);
   }
   float Volume(int i) const { return music->aud[static_cast<size_t>(i)]->Volume(); }

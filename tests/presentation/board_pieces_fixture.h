@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -79,8 +79,6 @@ class BoardPiecesTest : public ::testing::Test {
               ("railslide-presentation-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     engine::DataFolder::SetOverride(dataDir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
     engine::Random::Seed(7);
     LevelController::OnFinalAnimation.Clear();
     LevelController::OnDisableEnvironment.Clear();
@@ -122,9 +120,7 @@ class BoardPiecesTest : public ::testing::Test {
 
   ~BoardPiecesTest() override {
     engine.Shutdown();
-    engine::SoundPlayer::Reset();
     engine::DataFolder::Reset();
-    engine::Preferences::Reload();
     std::filesystem::remove_all(dataDir);
   }
 

@@ -75,8 +75,6 @@ class RiderTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / "railslide-rider-test";
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
     engine::Settings::SetDefault(engine::SettingKey::Volume, 1);
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = "cartMovementClip";
@@ -112,9 +110,7 @@ class RiderTest : public ::testing::Test {
   }
   ~RiderTest() override {
     engine.Shutdown();
-    engine::SoundPlayer::Reset();
     engine::DataFolder::Reset();
-    engine::Preferences::Reload();
     std::filesystem::remove_all(dir);
   }
 

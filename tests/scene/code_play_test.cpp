@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/level_code.h"
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/core/files.h"

@@ -7,8 +7,8 @@
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
-#include "board/level_controller.h"
 #include "board/route_search.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "content/save_notice_banner.h"
@@ -18,6 +18,7 @@
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
@@ -205,6 +206,13 @@ TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
   EXPECT_EQ(music->currentClip, track);
   EXPECT_EQ(music->aud[0]->Clip(), track);
   EXPECT_TRUE(music->aud[0]->IsPlaying());
+
+  // Each engine has its own library; a later one gets the same tracks without making them again.
+  engine::Services next;
+  EXPECT_EQ(MusicLibrary::Find(Board().currentLevel->levelMusic), nullptr);
+  StartMusicSynthesis();
+  CollectSynthesisedMusic();
+  EXPECT_EQ(MusicLibrary::Find(Board().currentLevel->levelMusic), track);
 }
 
 TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {

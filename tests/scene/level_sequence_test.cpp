@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "board/level_controller.h"
 #include "board/route_search.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/backend/headless/headless_runner.h"

@@ -7,6 +7,7 @@
 #include "board/level_code.h"
 #include "content/content.h"
 #include "engine/core/files.h"
+#include "engine/core/preferences.h"
 #include "flow/my_levels.h"
 #include "tests/support/game_fixture.h"
 

@@ -1,5 +1,6 @@
 // The shared start of every test that runs the real scenes: its own data folder, the game's
-// content, the scenes registered, a seeded generator and a headless runner.
+// content, the scenes registered, a seeded generator and a headless runner. Each test's engine
+// brings fresh services (time, preferences, settings, sounds, pools, ads), so nothing is reset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +14,8 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
-#include "engine/core/preferences.h"
 #include "engine/core/random.h"
-#include "engine/core/time.h"
 #include "engine/framework/settings.h"
-#include "engine/framework/sound_player.h"
 
 namespace railslide::testing {
 
@@ -32,8 +30,6 @@ class GameFixture : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
-    engine::Preferences::Reload();
-    engine::Settings::ResetDefaults();
     engine::Random::Seed(seed_);
     // The music is synthesised only by the tests that listen for it.
     const ContentResult content = LoadGameContent({.synthesiseMusic = false});
@@ -44,10 +40,7 @@ class GameFixture : public ::testing::Test {
 
   void TearDown() override {
     engine.Shutdown();
-    engine::Time::SetDevelopmentBuild(false);
-    engine::SoundPlayer::Reset();
     engine::DataFolder::Reset();
-    engine::Preferences::Reload();
     std::filesystem::remove_all(dir);
   }
 

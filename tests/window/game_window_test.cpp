@@ -14,7 +14,7 @@
 #include <optional>
 #include <thread>
 
-#include "board/level_controller.h"
+#include "board/scene/level_controller.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "engine/core/data_folder.h"

@@ -160,6 +160,36 @@ TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
   EXPECT_LT(static_cast<double>(diff) / ((kWidth / 3) * (kHeight / 3) * 3), 1.0) << "mean difference per channel";
 }
 
+// Half the pixels for the 3-D scene: the same frame, a little softer, and not the same pixels.
+TEST_F(DemoScreenshot, RenderScaleDrawsTheSameFrameSofter) {
+  PngImage full(shot_->File("demo.png"));
+  ASSERT_TRUE(full.Loaded());
+  const Outcome o = RunProgram({"--demo", "--screenshot", shot_->File("half.png"), "--frames",
+                                std::to_string(kFrames), "--dt", "0.0333", "--size", "540x960",
+                                "--render-scale", "0.5", "--data-dir", shot_->Path()});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  PngImage half(shot_->File("half.png"));
+  ASSERT_TRUE(half.Loaded());
+  ASSERT_EQ(half.Width(), kWidth);
+  long diff = 0, differing = 0;
+  for (int y = 0; y < kHeight; y += 3) {
+    for (int x = 0; x < kWidth; x += 3) {
+      const Pixel a = full.At({static_cast<float>(x), static_cast<float>(y)});
+      const Pixel b = half.At({static_cast<float>(x), static_cast<float>(y)});
+      const int d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      diff += d;
+      differing += d > 0 ? 1 : 0;
+    }
+  }
+  const double samples = (kWidth / 3) * (kHeight / 3);
+  EXPECT_LT(static_cast<double>(diff) / (samples * 3), 4.0) << "mean difference per channel";
+  EXPECT_GT(static_cast<double>(differing) / samples, 0.005) << "the scene was not drawn smaller";
+  const Pixel sky = half.At({kWidth * 0.5f, kHeight - 5.0f});
+  const Pixel fullSky = full.At({kWidth * 0.5f, kHeight - 5.0f});
+  EXPECT_NEAR(sky.r, fullSky.r, 2);
+  EXPECT_NEAR(sky.b, fullSky.b, 2);
+}
+
 TEST_F(DemoScreenshot, PicturesHaveTheirShapeNotTheirRectangle) {
   PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());

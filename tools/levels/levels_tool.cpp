@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,7 @@
 #include "board/level_code.h"
 #include "board/level_file.h"
 #include "board/level_proof.h"
+#include "board/move_step.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
 #include "board/route_search.h"
@@ -196,40 +198,35 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
   const Level* level = PickLevel(*source, number, err);
   if (!level) return 1;
 
-  BoardModel board = BoardOf(*level);
-  RouteSearch search;
   // Off the board until a test takes the tunnel, so the report can say it never did.
-  search.firstMinePosition = {-1.0f, 0.0f, -1.0f};
+  RouteSearch unseen;
+  unseen.firstMinePosition = {-1.0f, 0.0f, -1.0f};
+  BoardState state(BoardOf(*level), std::move(unseen));
+  const BoardModel& board = state.board;
+  const RouteSearch& search = state.search;
   std::vector<RailPiece> pieces(static_cast<size_t>(board.SlotCount()));
   for (const SlotPiece& p : UpdatePathCellsGraphics(board)) {
     pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
   }
   std::optional<int32_t> mineTurns[2];
-  bool solved = search.IsLevelComplete(board);
   int32_t movesCount = 0;
   Json refused = Json::array();
   for (size_t i = 0; i < directions.size(); ++i) {
-    if (solved || movesCount >= level->maxMoves || !IsMoveAlowed(board, directions[i])) {
+    const MoveOutcome move = PlayMove(state, directions[i], movesCount < level->maxMoves);
+    if (!move.Moved()) {
       refused.push_back(i);
       continue;
     }
-    const MoveResult move = *Move(board, directions[i]);
     ++movesCount;
     // Pieces belong to tiles: the sliding tile takes its piece along.
     std::swap(pieces[static_cast<size_t>(board.SlotIndex(move.emptyBefore))],
               pieces[static_cast<size_t>(board.SlotIndex(move.emptyAfter))]);
-    for (const GridPos slot : move.railSlots) {
-      if (const auto piece = UpdateGraphicsForCell(board, slot)) {
-        pieces[static_cast<size_t>(board.SlotIndex(slot))] = *piece;
-      }
-    }
-    if (board.HasMines()) {
-      const MineTurns turns = UpdateMinesRotation(board, false, search.playerMovePath);
-      if (turns.first) mineTurns[0] = turns.first;
-      if (turns.second) mineTurns[1] = turns.second;
-    }
-    solved = search.IsLevelComplete(board);
+    for (const SlotPiece& p : move.redone)
+      pieces[static_cast<size_t>(board.SlotIndex(p.slot))] = p.piece;
+    if (move.mineTurns.first) mineTurns[0] = move.mineTurns.first;
+    if (move.mineTurns.second) mineTurns[1] = move.mineTurns.second;
   }
+  const bool solved = state.solved;
 
   Json result;
   result["solved"] = solved;

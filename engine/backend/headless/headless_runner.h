@@ -48,8 +48,6 @@ class HeadlessRunner {
   // Text typed in one go, as a paste or a keyboard's text events hand it over.
   void TypeText(const std::string& text, int framesFromNow = 0);
 
-  size_t QueuedEvents() const { return queue_.size(); }
-
  private:
   enum class Kind : uint8_t { MouseDown, MouseMove, MouseUp, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp, Text };
   struct Event {

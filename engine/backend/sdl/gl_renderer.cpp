@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -88,16 +89,52 @@ void SetColor(GLint loc, const RGBA& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); 
 void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 Rgb(const RGBA& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 
+// FNV-1a over the raw bytes of what a frame draws: cheap next to drawing, and a frame that
+// hashes the same as the last one drawn looks the same.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Add(const T& value) {
+    Bytes(&value, sizeof value);
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    Bytes(text.data(), text.size());
+  }
+};
+
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   uint32_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  Vec3 lo{0}, hi{0};  // bounds in the mesh's own space, found once per upload
+};
+
+// The lit shader's compiled variants.
+enum class LitKind { Shadowed, Plain, Unlit };
+constexpr int kLitKinds = 3;
+
+// An offscreen framebuffer with colour and depth renderbuffers.
+struct ColorDepthTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+  bool Prepare(int width, int height);
+  void Release();
 };
 
 struct TrailVertex {
   Vec3 position;
   RGBA color;
+};
+
+struct TrailPoint {
+  Vec3 pos;
+  float age;
 };
 
 struct UiVertex {
@@ -124,36 +161,60 @@ struct GlRenderer::Impl {
   explicit Impl(TextRasterizer& t) : text(t) {}
   TextRasterizer& text;
 
-  GLuint lit = 0, depth = 0, trail = 0, ui = 0;
+  GLuint depth = 0, trail = 0, ui = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint trailVao = 0, trailVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Text*, TextTexture> texts;
   std::vector<TrailVertex> trailVertices;
+  std::vector<TrailPoint> trailPoints;
   std::vector<UiDrawItem> uiItems;
   uint64_t frame = 0;
   uint64_t rasterizations = 0;
+  bool uiCollected = false;  // uiItems already hold this frame's interface
+  uint64_t drawnSignature = 0, pendingSignature = 0;
+  bool drawnAny = false, hasPending = false;
   bool offscreen = false;
-  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-  int frameW = 0, frameH = 0;
+  ColorDepthTarget window;  // the frame drawn offscreen first (screenshots)
 
   void PrepareFrameBuffer(int width, int height);
 
   struct Uniforms {
     GLint model, normalMatrix, viewProj, lightViewProj, color, emission, lightDir, lightColor, ambientSky,
-        ambientGround, cameraPos, shadowStrength, unlit, shadows, shadowTexel, shadowMap;
-  } u{};
+        ambientGround, cameraPos, shadowStrength, shadowTexel, shadowMap;
+  };
+  struct LitProgram {
+    GLuint id = 0;
+    Uniforms u{};
+  };
+  std::array<LitProgram, kLitKinds> lit{};
+  // This frame's meshes in drawing order, kept between frames so a frame allocates nothing.
+  struct DrawItem {
+    const MeshRenderer* r;
+    const GpuMesh* g;
+    LitKind kind;
+    float distance;
+  };
+  std::vector<DrawItem> drawItems;
+  // The 3-D scene at a fraction of the window's pixels, scaled up under the interface.
+  float renderScale = 1;
+  ColorDepthTarget scene;
+  bool PrepareSceneBuffer(int width, int height);
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint trailViewProj = -1;
   GLint uiScreen = -1, uiColor = -1, uiShape = -1, uiSize = -1, uiRoundness = -1, uiTexture = -1;
 
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
-  bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out) const;
+  bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out);
   void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target);
-  void DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& viewProj, bool transparent);
+  void DrawMeshes(const RenderWorld& world, const Camera& cam, bool transparent, bool shadows);
   void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
+  // The ribbon's points from tail to head into trailPoints; false when it has too few to draw.
+  bool CollectTrail(const TrailRenderer& t);
+  void CollectInterface(Engine& engine, int width, int height);
+  uint64_t Signature(Engine& engine, int width, int height);
   void DrawInterface(Engine& engine, int width, int height);
   TextTexture* TextureFor(const UiDrawItem& item, int boxWidth, int boxHeight);
 };
@@ -168,7 +229,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [key, t] : m.texts) glDeleteTextures(1, &t.texture);
-  glDeleteProgram(m.lit);
+  for (const Impl::LitProgram& p : m.lit) glDeleteProgram(p.id);
   glDeleteProgram(m.depth);
   glDeleteProgram(m.trail);
   glDeleteProgram(m.ui);
@@ -178,35 +239,55 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &m.trailVbo);
   glDeleteVertexArrays(1, &m.uiVao);
   glDeleteBuffers(1, &m.uiVbo);
-  glDeleteFramebuffers(1, &m.frameFbo);
-  glDeleteRenderbuffers(1, &m.frameColor);
-  glDeleteRenderbuffers(1, &m.frameDepth);
+  m.window.Release();
+  m.scene.Release();
 }
 
 void GlRenderer::SetOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
 
-void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
-  if (frameFbo && frameW == width && frameH == height) return;
-  if (!frameFbo) {
-    glGenFramebuffers(1, &frameFbo);
-    glGenRenderbuffers(1, &frameColor);
-    glGenRenderbuffers(1, &frameDepth);
+// A colour and depth target of this size, made or resized; false when the driver refuses it.
+bool ColorDepthTarget::Prepare(int width, int height) {
+  if (fbo && w == width && h == height) return true;
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  w = complete ? width : 0;
+  h = complete ? height : 0;
+  return complete;
+}
+
+void ColorDepthTarget::Release() {
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
+}
+
+void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
+  if (!window.Prepare(width, height)) {
     Log::Warning("renderer: offscreen framebuffer incomplete; drawing to the window");
     offscreen = false;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  frameW = width;
-  frameH = height;
 }
+
+bool GlRenderer::Impl::PrepareSceneBuffer(int width, int height) {
+  if (scene.Prepare(width, height)) return true;
+  Log::Warning("renderer: scaled scene framebuffer incomplete; drawing the scene at full size");
+  renderScale = 1;
+  return false;
+}
+
+void GlRenderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, 0.25f, 1.0f); }
 
 uint64_t GlRenderer::TextRasterizations() const { return impl_->rasterizations; }
 
@@ -214,17 +295,20 @@ bool GlRenderer::Init(bool es, std::string& error) {
   Impl& m = *impl_;
   const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                                 : "#version 330 core\n";
-  m.lit = Link(header, kLitVertex, kLitFragment, error);
-  m.depth = m.lit ? Link(header, kDepthVertex, kDepthFragment, error) : 0;
+  const char* defines[kLitKinds] = {"#define SHADOWS\n", "", "#define UNLIT\n"};
+  for (int k = 0; k < kLitKinds; ++k) {
+    Impl::LitProgram& p = m.lit[static_cast<size_t>(k)];
+    p.id = Link(header + defines[k], kLitVertex, kLitFragment, error);
+    if (!p.id) return false;
+    auto L = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.u = {L("uModel"),      L("uNormalMatrix"), L("uViewProj"),      L("uLightViewProj"), L("uColor"),
+           L("uEmission"),   L("uLightDir"),     L("uLightColor"),    L("uAmbientSky"),    L("uAmbientGround"),
+           L("uCameraPos"),  L("uShadowStrength"), L("uShadowTexel"), L("uShadowMap")};
+  }
+  m.depth = Link(header, kDepthVertex, kDepthFragment, error);
   m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
   m.ui = m.trail ? Link(header, kUiVertex, kUiFragment, error) : 0;
   if (!m.ui) return false;
-
-  auto L = [&](const char* name) { return glGetUniformLocation(m.lit, name); };
-  m.u = {L("uModel"),       L("uNormalMatrix"), L("uViewProj"),      L("uLightViewProj"), L("uColor"),
-         L("uEmission"),    L("uLightDir"),     L("uLightColor"),    L("uAmbientSky"),    L("uAmbientGround"),
-         L("uCameraPos"),   L("uShadowStrength"), L("uUnlit"),       L("uShadows"),       L("uShadowTexel"),
-         L("uShadowMap")};
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
   m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
   m.trailViewProj = glGetUniformLocation(m.trail, "uViewProj");
@@ -292,6 +376,7 @@ GpuMesh* GlRenderer::Impl::Upload(const MeshPtr& mesh) {
   g.source = mesh;
   g.version = mesh->Version();
   g.count = static_cast<GLsizei>(mesh->indices.size());
+  mesh->Bounds(g.lo, g.hi);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
@@ -333,7 +418,7 @@ void GlRenderer::Impl::CollectGarbage() {
 
 // An orthographic view along the light that holds every shadow caster, and deep enough towards
 // the far side to reach every receiver.
-bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out) const {
+bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out) {
   const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 view = glm::lookAtLH(Vec3(0), lightDir, up);
   Vec3 casterMin(INFINITY), casterMax(-INFINITY);
@@ -341,8 +426,8 @@ bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDi
   bool any = false;
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->vertices.empty()) continue;
-    Vec3 lo, hi;
-    r->mesh->Bounds(lo, hi);
+    const GpuMesh* g = Upload(r->mesh);
+    const Vec3 lo = g->lo, hi = g->hi;
     const Mat4 toLight = view * r->node().LocalToWorld();
     for (int i = 0; i < 8; ++i) {
       const Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
@@ -385,34 +470,51 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
-void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, const Mat4& /*viewProj*/,
-                                  bool transparent) {
-  struct Item {
-    const MeshRenderer* r;
-    float distance;
-  };
-  std::vector<Item> items;
+void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, bool transparent, bool shadows) {
+  drawItems.clear();
   const Vec3 eye = cam.node().Position();
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
     if ((r->material->blend == BlendMode::Transparent) != transparent) continue;
-    items.push_back({r, transparent ? glm::distance(eye, r->node().Position()) : 0.0f});
+    const LitKind kind = r->material->unlit ? LitKind::Unlit : shadows ? LitKind::Shadowed : LitKind::Plain;
+    drawItems.push_back({r, Upload(r->mesh), kind, glm::distance(eye, r->node().Position())});
   }
-  // Far to near, so nearer glass blends over farther glass.
-  if (transparent) std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-  for (const Item& it : items) {
-    const MeshRenderer* r = it.r;
-    const GpuMesh* g = Upload(r->mesh);
-    const Mat4 model = r->node().LocalToWorld();
+  if (transparent) {
+    // Far to near, so nearer glass blends over farther glass.
+    std::stable_sort(drawItems.begin(), drawItems.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  } else {
+    // By shader, then near to far: the depth test then rejects hidden fragments before shading.
+    std::stable_sort(drawItems.begin(), drawItems.end(), [](const DrawItem& a, const DrawItem& b) {
+      return a.kind != b.kind ? a.kind < b.kind : a.distance < b.distance;
+    });
+  }
+  const LitProgram* bound = nullptr;
+  for (const DrawItem& it : drawItems) {
+    const LitProgram& p = lit[static_cast<size_t>(it.kind)];
+    if (bound != &p) {
+      glUseProgram(p.id);
+      bound = &p;
+    }
+    const Mat4 model = it.r->node().LocalToWorld();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    SetColor(u.color, r->EffectiveColor());
-    SetColor(u.emission, r->EffectiveEmission());
-    glUniform1i(u.unlit, r->material->unlit ? 1 : 0);
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    SetColor(p.u.color, it.r->EffectiveColor());
+    SetColor(p.u.emission, it.r->EffectiveEmission());
+    glBindVertexArray(it.g->vao);
+    glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
   }
+}
+
+bool GlRenderer::Impl::CollectTrail(const TrailRenderer& t) {
+  trailPoints.clear();
+  for (const TrailRenderer::Point& p : t.Points()) trailPoints.push_back({p.position, t.AgeOf(p)});
+  if (t.HasHead() &&
+      (trailPoints.empty() || glm::distance(trailPoints.back().pos, t.Head()) > 1e-4f)) {
+    trailPoints.push_back({t.Head(), 0});
+  }
+  return trailPoints.size() >= 2;
 }
 
 // Ribbons face the camera: each point is widened across its direction of travel as seen from the eye.
@@ -424,14 +526,8 @@ void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, c
   glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
   for (const TrailRenderer* t : world.Trails()) {
     trailVertices.clear();
-    struct P {
-      Vec3 pos;
-      float age;
-    };
-    std::vector<P> pts;
-    for (const TrailRenderer::Point& p : t->Points()) pts.push_back({p.position, t->AgeOf(p)});
-    if (t->HasHead() && (pts.empty() || glm::distance(pts.back().pos, t->Head()) > 1e-4f)) pts.push_back({t->Head(), 0});
-    if (pts.size() < 2) continue;
+    if (!CollectTrail(*t)) continue;
+    const std::vector<TrailPoint>& pts = trailPoints;
     for (size_t i = 0; i < pts.size(); ++i) {
       const Vec3 prev = pts[i > 0 ? i - 1 : i].pos, next = pts[i + 1 < pts.size() ? i + 1 : i].pos;
       Vec3 dir = next - prev;
@@ -487,10 +583,89 @@ TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int boxWidth, 
   return &tex;
 }
 
-void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
+void GlRenderer::Impl::CollectInterface(Engine& engine, int width, int height) {
+  if (uiCollected) return;
   engine.Ui().UpdateLayout(width, height);
   uiItems.clear();
   engine.Ui().CollectDrawList(uiItems);
+  uiCollected = true;
+}
+
+uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
+  CollectInterface(engine, width, height);
+  Hasher h;
+  h.Add(width);
+  h.Add(height);
+  const RenderWorld& world = engine.Render();
+  if (const Camera* cam = world.MainCamera()) {
+    h.Add(cam->ViewMatrix());
+    h.Add(cam->fieldOfView);
+    h.Add(cam->nearClipPlane);
+    h.Add(cam->farClipPlane);
+    h.Add(cam->backgroundColor);
+  }
+  if (const Light* light = world.MainLight()) {
+    h.Add(light->Direction());
+    h.Add(light->color);
+    h.Add(light->intensity);
+    h.Add(light->ambientColor);
+    h.Add(light->groundAmbientColor);
+    h.Add(light->shadows);
+    h.Add(light->shadowStrength);
+  }
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    h.Add(r->mesh.get());
+    h.Add(r->mesh ? r->mesh->Version() : 0u);
+    h.Add(r->material.get());
+    if (r->material) {
+      h.Add(r->material->blend);
+      h.Add(r->material->unlit);
+    }
+    h.Add(r->castShadows);
+    h.Add(r->node().LocalToWorld());
+    h.Add(r->EffectiveColor());
+    h.Add(r->EffectiveEmission());
+  }
+  // What a ribbon looks like, not how old its points are: a stopped rider's last point keeps
+  // ageing without changing a pixel.
+  for (const TrailRenderer* t : world.Trails()) {
+    if (!CollectTrail(*t)) continue;
+    for (const TrailPoint& p : trailPoints) {
+      h.Add(p.pos);
+      h.Add(t->ColorAt(p.age));
+      h.Add(t->WidthAt(p.age));
+    }
+  }
+  for (const UiDrawItem& item : uiItems) {
+    h.Add(item.kind);
+    h.Add(item.corners);
+    h.Add(item.color);
+    h.Add(item.picture);
+    h.Add(item.roundness);
+    h.Add(item.pixelsPerUnit);
+    h.Add(item.canvasScale);
+    if (item.text) {
+      h.Add(std::string_view(item.text->text));
+      h.Add(item.text->fontSize);
+      h.Add(item.text->bold);
+      h.Add(item.text->wrap);
+      h.Add(item.text->alignment);
+    }
+  }
+  return h.h;
+}
+
+bool GlRenderer::Changed(Engine& engine, int width, int height) {
+  Impl& m = *impl_;
+  m.uiCollected = false;
+  m.pendingSignature = m.Signature(engine, width, height);
+  m.hasPending = true;
+  return !m.drawnAny || m.pendingSignature != m.drawnSignature;
+}
+
+void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
+  CollectInterface(engine, width, height);
+  uiCollected = false;
   if (uiItems.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -549,15 +724,27 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
 
 void GlRenderer::Render(Engine& engine, int width, int height) {
   Impl& m = *impl_;
+  if (!m.hasPending) {
+    m.uiCollected = false;
+    m.pendingSignature = m.Signature(engine, width, height);
+  }
+  m.drawnSignature = m.pendingSignature;
+  m.hasPending = false;
+  m.drawnAny = true;
   ++m.frame;
   if (m.frame % 120 == 0) m.CollectGarbage();
   const RenderWorld& world = engine.Render();
   const Camera* cam = world.MainCamera();
 
   if (m.offscreen) m.PrepareFrameBuffer(width, height);
-  const GLuint target = m.offscreen ? m.frameFbo : 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, width, height);
+  const GLuint target = m.offscreen ? m.window.fbo : 0;
+  // On slow software GL the 3-D scene may be drawn smaller and scaled up; the interface is not.
+  const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.renderScale)));
+  const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
+  const bool scaled = cam && (sceneW < width || sceneH < height) && m.PrepareSceneBuffer(sceneW, sceneH);
+  const GLuint sceneTarget = scaled ? m.scene.fbo : target;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+  glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
   const RGBA bg = cam ? cam->backgroundColor : RGBA{0, 0, 0, 1};
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
@@ -568,9 +755,9 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     const Vec3 lightDir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.5f));
     Mat4 lightViewProj(1.0f);
     const bool shadows = (!light || light->shadows) && m.LightMatrix(world, lightDir, lightViewProj);
-    if (shadows) m.DrawShadowMap(world, lightViewProj, target);
+    if (shadows) m.DrawShadowMap(world, lightViewProj, sceneTarget);
 
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
     const Mat4 viewProj = cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
                           cam->ViewMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -580,34 +767,42 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
 
-    glUseProgram(m.lit);
-    glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(m.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    SetVec3(m.u.lightDir, lightDir);
-    SetVec3(m.u.lightColor, light ? Rgb(light->color, light->intensity) : Vec3(1));
-    SetVec3(m.u.ambientSky, light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f));
-    SetVec3(m.u.ambientGround, light ? Rgb(light->groundAmbientColor) : Vec3(0.3f));
-    SetVec3(m.u.cameraPos, cam->node().Position());
-    glUniform1f(m.u.shadowStrength, light ? light->shadowStrength : 0.5f);
-    glUniform1i(m.u.shadows, shadows ? 1 : 0);
-    glUniform1f(m.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
-    glUniform1i(m.u.shadowMap, 0);
+    for (const Impl::LitProgram& p : m.lit) {
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+      SetVec3(p.u.lightDir, lightDir);
+      SetVec3(p.u.lightColor, light ? Rgb(light->color, light->intensity) : Vec3(1));
+      SetVec3(p.u.ambientSky, light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f));
+      SetVec3(p.u.ambientGround, light ? Rgb(light->groundAmbientColor) : Vec3(0.3f));
+      SetVec3(p.u.cameraPos, cam->node().Position());
+      glUniform1f(p.u.shadowStrength, light ? light->shadowStrength : 0.5f);
+      glUniform1f(p.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+      glUniform1i(p.u.shadowMap, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.shadowTex);
 
-    m.DrawMeshes(world, *cam, viewProj, false);
+    m.DrawMeshes(world, *cam, false, shadows);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    m.DrawMeshes(world, *cam, viewProj, true);
+    m.DrawMeshes(world, *cam, true, shadows);
     glDisable(GL_CULL_FACE);
     m.DrawTrails(world, *cam, viewProj);
     glDepthMask(GL_TRUE);
   }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+  }
   m.DrawInterface(engine, width, height);
   glBindVertexArray(0);
   if (m.offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.window.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -617,7 +812,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
 void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  if (impl_->offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frameFbo);
+  if (impl_->offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->window.fbo);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);

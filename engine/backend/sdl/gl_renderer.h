@@ -28,9 +28,15 @@ class GlRenderer {
   bool Init(bool es, std::string& error);
   // width, height: drawable size in pixels.
   void Render(Engine& engine, int width, int height);
+  // After the frame's step, before Render: whether this frame would look any different from the
+  // last one drawn (scene, interface, camera, light, size). An unchanged frame need not be drawn.
+  bool Changed(Engine& engine, int width, int height);
   // Draws into an offscreen framebuffer first and copies it to the window. Screenshots then read
   // pixels the window system cannot have clipped (a window covered by another one).
   void SetOffscreen(bool offscreen);
+  // Draws the 3-D scene at this fraction of the drawable's size (0.25 to 1) and scales it up
+  // under the interface, which stays sharp: for slow software GL.
+  void SetRenderScale(float scale);
   // The last frame as RGB rows, top row first (call before the swap).
   void ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const;
   // Labels rasterised so far (each costs one SDL_ttf call and one texture upload).

@@ -28,6 +28,8 @@ void main() {
 }
 )";
 
+// Compiled three times, with SHADOWS, with neither define, and with UNLIT: a software
+// rasteriser runs both sides of a uniform branch, so the switches are made at compile time.
 inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -41,40 +43,35 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform float uShadowStrength;
-uniform int uUnlit;
-uniform int uShadows;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-float Shadow(vec3 n) {
-  if (uShadows == 0) return 1.0;
+#ifdef SHADOWS
+float Shadow(vec3 n, float ndl) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
-  float ndl = max(dot(n, -uLightDir), 0.0);
   float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
-  // Four bilinear comparisons (the sampler filters each over 2 x 2 texels): a soft edge about
-  // three texels wide for a quarter of the lookups of a 3 x 3 kernel.
-  vec2 o = vec2(uShadowTexel);
-  float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias)) +
-              texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias)) +
-              texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
-  return sum * 0.25;
+  // One lookup: the sampler compares and filters 2 x 2 texels.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
+#endif
 
 void main() {
   vec4 albedo = vColor * uColor;
-  if (uUnlit != 0) {
-    fragColor = vec4(albedo.rgb + uEmission.rgb, albedo.a);
-    return;
-  }
+#ifdef UNLIT
+  fragColor = vec4(albedo.rgb + uEmission.rgb, albedo.a);
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
-  // A face turned away from the sun is in its own shade: no lookups needed.
-  float sh = mix(1.0, ndl > 0.0 ? Shadow(n) : 0.0, uShadowStrength);
+#ifdef SHADOWS
+  // A face turned away from the sun is in its own shade: no lookup needed.
+  float sh = mix(1.0, ndl > 0.0 ? Shadow(n, ndl) : 0.0, uShadowStrength);
+#else
+  float sh = mix(1.0, ndl > 0.0 ? 1.0 : 0.0, uShadowStrength);
+#endif
   float lit = ndl * sh;
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   // Shadowed surfaces lose some fill light too, which is what makes contact shadows read.
@@ -83,6 +80,7 @@ void main() {
   vec3 h = normalize(v - uLightDir);
   float highlight = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * lit;
   fragColor = vec4(albedo.rgb * light + vec3(highlight) + uEmission.rgb, albedo.a);
+#endif
 }
 )";
 

@@ -11,6 +11,14 @@
 #include "engine/core/log.h"
 
 namespace engine::sdl {
+namespace {
+
+// Overwrites the silent chunk's samples with the stream's, on the audio thread.
+void StreamEffect(int /*channel*/, void* stream, int len, void* data) {
+  static_cast<ClipReader*>(data)->Read(static_cast<int16_t*>(stream), len / 4);
+}
+
+}  // namespace
 
 SdlMixerOutput::SdlMixerOutput() = default;
 
@@ -18,6 +26,7 @@ SdlMixerOutput::~SdlMixerOutput() {
   if (!open_) return;
   Mix_HaltChannel(-1);
   for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);
+  if (silentChunk_) Mix_FreeChunk(silentChunk_);
   Mix_CloseAudio();
 }
 
@@ -42,6 +51,31 @@ bool SdlMixerOutput::Open(std::string& error) {
   return true;
 }
 
+bool SdlMixerOutput::PlayStream(Channel& ch, const ClipPtr& clip, bool loop) {
+  if (!clip->stream || !loop || clip->channels != 2 || clip->sampleRate != deviceRate_ ||
+      deviceChannels_ != 2 || deviceFormat_ != AUDIO_S16SYS) {
+    return false;
+  }
+  if (!silentChunk_) {
+    silence_.assign(4096 * 4, 0);
+    silentChunk_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
+  }
+  Halt(ch);
+  ch.tap = std::make_unique<Tap>(Tap{clip->stream->Open()});
+  // Held while the effect is hooked on, so the stream's first frame is the first one heard.
+  Mix_PlayChannel(ch.channel, silentChunk_, -1);
+  Mix_Pause(ch.channel);
+  Mix_RegisterEffect(ch.channel, StreamEffect, nullptr, ch.tap->reader.get());
+  Mix_Resume(ch.channel);
+  return true;
+}
+
+void SdlMixerOutput::Halt(Channel& ch) {
+  // Halting removes the channel's effects, so the reader is no longer read once this returns.
+  Mix_HaltChannel(ch.channel);
+  ch.tap.reset();
+}
+
 int SdlMixerOutput::FreeChannel() {
   if (freeChannels_.empty()) {
     const int before = allocated_;
@@ -55,7 +89,7 @@ int SdlMixerOutput::FreeChannel() {
 }
 
 Mix_Chunk* SdlMixerOutput::ChunkFor(const ClipPtr& clip) {
-  if (!clip || clip->samples.empty() || clip->channels <= 0) return nullptr;
+  if (!clip || clip->Frames() == 0 || clip->channels <= 0) return nullptr;
   Chunk& c = chunks_[clip.get()];
   if (c.chunk && c.clip.lock() == clip) return c.chunk;
   if (c.chunk) Mix_FreeChunk(c.chunk);
@@ -67,10 +101,16 @@ Mix_Chunk* SdlMixerOutput::ChunkFor(const ClipPtr& clip) {
     Log::Warning(std::string("audio: cannot convert clip ") + clip->name + ": " + SDL_GetError());
     return nullptr;
   }
-  const size_t bytes = clip->samples.size() * sizeof(int16_t);
+  const size_t bytes = static_cast<size_t>(clip->Frames() * clip->channels) * sizeof(int16_t);
   cvt.len = static_cast<int>(bytes);
   c.pcm.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
-  std::memcpy(c.pcm.data(), clip->samples.data(), bytes);
+  if (clip->stream) {
+    // A device that wants another format gets the stream rendered whole and converted.
+    clip->stream->Open()->Read(reinterpret_cast<int16_t*>(c.pcm.data()),
+                               static_cast<int>(clip->Frames()));
+  } else {
+    std::memcpy(c.pcm.data(), clip->samples.data(), bytes);
+  }
   if (cvt.needed) {
     cvt.buf = c.pcm.data();
     SDL_ConvertAudio(&cvt);
@@ -87,7 +127,7 @@ void SdlMixerOutput::Apply(const std::vector<Voice>& voices) {
     if (v.released) {
       if (it != channels_.end()) {
         if (it->second.channel >= 0) {
-          Mix_HaltChannel(it->second.channel);
+          Halt(it->second);
           freeChannels_.push_back(it->second.channel);
         }
         channels_.erase(it);
@@ -102,15 +142,17 @@ void SdlMixerOutput::Apply(const std::vector<Voice>& voices) {
     const int volume = static_cast<int>(std::lround(std::clamp(v.muted ? 0.0f : v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     Mix_Volume(ch.channel, volume);
     if (!v.playing) {
-      if (ch.playing) Mix_HaltChannel(ch.channel);
+      if (ch.playing) Halt(ch);
       ch.playing = false;
       ch.paused = false;
       ch.startCount = v.startCount;
       continue;
     }
     if (!ch.playing || ch.startCount != v.startCount || ch.clip != v.clip.get()) {
-      if (Mix_Chunk* chunk = ChunkFor(v.clip)) {
-        Mix_HaltChannel(ch.channel);
+      if (v.clip && PlayStream(ch, v.clip, v.loop)) {
+        if (v.paused || suspended_) Mix_Pause(ch.channel);
+      } else if (Mix_Chunk* chunk = ChunkFor(v.clip)) {
+        Halt(ch);
         Mix_PlayChannel(ch.channel, chunk, v.loop ? -1 : 0);
         if (v.paused || suspended_) Mix_Pause(ch.channel);
       }

@@ -39,8 +39,14 @@ class SdlMixerOutput final : public Mixer {
   ChannelReport Report(uint32_t voiceId) const;
 
  private:
+  // A streamed clip's reader, fed to SDL_mixer as an effect over a looping silent chunk, so
+  // volume, pause and halt work on it as on any channel.
+  struct Tap {
+    std::unique_ptr<ClipReader> reader;
+  };
   struct Channel {
     int channel = -1;
+    std::unique_ptr<Tap> tap;
     uint32_t startCount = 0;
     bool paused = false;
     bool playing = false;
@@ -52,6 +58,9 @@ class SdlMixerOutput final : public Mixer {
     Mix_Chunk* chunk = nullptr;
   };
   Mix_Chunk* ChunkFor(const ClipPtr& clip);
+  // Starts a streamed clip on the channel; false when the device format needs a converted chunk.
+  bool PlayStream(Channel& ch, const ClipPtr& clip, bool loop);
+  void Halt(Channel& ch);
   int FreeChannel();
 
   bool open_ = false;
@@ -63,6 +72,8 @@ class SdlMixerOutput final : public Mixer {
   std::unordered_map<uint32_t, Channel> channels_;  // by voice id
   std::unordered_map<const AudioClip*, Chunk> chunks_;
   std::vector<int> freeChannels_;
+  std::vector<uint8_t> silence_;
+  Mix_Chunk* silentChunk_ = nullptr;
 };
 
 }  // namespace engine::sdl

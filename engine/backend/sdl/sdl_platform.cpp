@@ -19,6 +19,7 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
@@ -28,11 +29,22 @@ namespace {
 
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
-constexpr int kDefaultFrameRate = 60;
+// Without a target set by the game, the menu runs at the same rate as the board.
+constexpr int kDefaultFrameRate = 30;
+constexpr const char* kRenderScaleKey = "render_scale";
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// A preference file edited by hand may hold anything: out of range draws at full size, and says so.
+float PreferredRenderScale() {
+  const float scale = Preferences::GetFloat(kRenderScaleKey, 1.0f);
+  if (scale >= 0.25f && scale <= 1.0f) return scale;
+  Log::Warning(std::string("preferences: ") + kRenderScaleKey + " must be from 0.25 to 1 (got " + std::to_string(scale) +
+               "); drawing at full size");
+  return 1.0f;
 }
 
 }  // namespace
@@ -60,6 +72,8 @@ struct SdlPlatform::Impl {
   bool fullscreen = false;
   int swapInterval = -2;
   int64_t framesDone = 0;
+  int64_t framesDrawn = 0;
+  bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
   Uint64 lastCounter = 0;
   Vec2 lastLoggedMouse{-1, -1};
 
@@ -201,6 +215,8 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
       return false;
     }
   }
+  // After the data folder is known: the preference lives beside the save.
+  m.renderer->SetRenderScale(static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
@@ -213,6 +229,10 @@ std::string SdlPlatform::GlDescription() const {
   std::string out = version ? version : "?";
   if (out.rfind("OpenGL", 0) != 0) out = "OpenGL " + out;
   return out + " (" + (renderer ? renderer : "?") + ")";
+}
+
+int64_t SdlPlatform::FramesDrawn() const {
+  return impl_->framesDrawn;
 }
 
 uint64_t SdlPlatform::TextRasterizations() const { return impl_->renderer ? impl_->renderer->TextRasterizations() : 0; }
@@ -233,6 +253,7 @@ void SdlPlatform::Impl::SetPaused(bool p) {
   engine.SetApplicationPaused(p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
+  redraw = true;
 }
 
 void SdlPlatform::Impl::Handle(const SDL_Event& e) {
@@ -250,8 +271,14 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN: minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimized = false;
+          redraw = true;
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          redraw = true;
+          break;
         default: break;
       }
       break;
@@ -260,6 +287,7 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateSizes();
+        redraw = true;
       }
       input.Feed(e, engine.Input());
       return;
@@ -312,10 +340,19 @@ bool SdlPlatform::Frame(double dt) {
   m.UpdateSwapInterval();
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
-  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
   ++m.framesDone;
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
-  if (last && !m.options.screenshot.empty()) {
+  const bool screenshot = last && !m.options.screenshot.empty();
+  // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
+  // only its logic. Batch runs (benchmarks, screenshots) draw every frame.
+  if (m.options.pace && !m.redraw && !screenshot &&
+      !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
+    return !last;
+  }
+  m.redraw = false;
+  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
+  ++m.framesDrawn;
+  if (screenshot) {
     std::vector<uint8_t> rgb;
     m.renderer->ReadPixels(m.drawableW, m.drawableH, rgb);
     std::string error;
@@ -327,7 +364,7 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   SDL_GL_SwapWindow(m.window);
-  if (m.framesDone == 1 && m.options.reportFirstFrame) {
+  if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }

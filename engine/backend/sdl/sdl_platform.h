@@ -21,6 +21,7 @@ struct SdlOptions {
   bool pace = true;         // wait for the target frame rate (batch runs switch it off)
   std::string inputLog;     // write the input the engine saw, and pauses, frame by frame (window tests)
   bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
+  double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
 };
 
 // Owns every SDL and GL resource; the engine must outlive it. One per process.
@@ -36,13 +37,17 @@ class SdlPlatform {
   bool Open(const SdlOptions& options, std::string& error);
   // Runs frames until the window closes or the frame count is reached; returns the exit code.
   int Run();
-  // One frame: events, Engine::Step(dt), audio, draw, present. False once quit was requested.
+  // One frame: events, Engine::Step(dt), audio, then draw and present unless paced and nothing
+  // on screen would change. Never waits: a desktop loop (Run) or a browser's frame callback
+  // calls it once per frame. False once quit was requested or the frame count is reached.
   bool Frame(double dt);
   // Waits for the GPU to finish the frames sent so far (benchmarks).
   void Finish();
   // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
   std::string GlDescription() const;
   uint64_t TextRasterizations() const;
+  // Frames drawn and presented so far (a paced frame with nothing new is skipped).
+  int64_t FramesDrawn() const;
 
  private:
   struct Impl;

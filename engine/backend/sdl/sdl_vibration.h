@@ -19,7 +19,6 @@ class SdlVibration final : public VibrationDevice {
 
   void Rescan();
   void Rumble(float seconds, float strength) override;
-  bool HasDevice() const { return haptic_ || controller_; }
 
  private:
   void Close();

@@ -42,7 +42,6 @@ class TextRasterizer final : public TextMeasurer {
   int LineSkip(int pixelSize, bool bold) override;
   int LineHeight(int pixelSize, bool bold) override;
   // Where the fonts were found, for the log.
-  const std::string& FontDirectory() const { return dir_; }
 
  private:
   TTF_Font* Font(int pixelSize, bool bold);

@@ -8,7 +8,7 @@
 
 #include "board/board_model.h"
 #include "board/level.h"
-#include "board/route_search.h"
+#include "board/move_step.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/types.h"
@@ -59,9 +59,8 @@ class LevelController : public engine::Component {
   void SetGoldBarsAmount(int32_t value) { goldBarsAmount = value; }
   // Stops input and closes the solved board (called by the moves counter).
   void LevelComplete();
-  Swipe* SwipeControls() const { return swipeControls; }
   // The rules' view of the board, kept in step with the grid of tiles.
-  const BoardModel* Model() const { return board_ ? &*board_ : nullptr; }
+  const BoardModel* Model() const { return state_ ? &state_->board : nullptr; }
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -71,13 +70,11 @@ class LevelController : public engine::Component {
   void LoadLevel();
   void OnLevelLoaded();
   void OnSwipe(engine::GridPos direction);
-  bool IsMoveAlowed(engine::GridPos direction) const;
   void Move(engine::GridPos direction);
   void OnCellMoved();
   void CheckForLevelComplete();
-  bool IsLevelComplete();
+  void CheckTilesAgree() const;
   void UpdatePathCellsGraphics();
-  void UpdateGraphicsForCell(engine::GridPos index);
   void UpdateMinesRotation(bool forFinalPath);
   void SpawnEnvironment();
   engine::Routine LevelCompleteAnimation();
@@ -97,8 +94,9 @@ class LevelController : public engine::Component {
   engine::ObjectPool* railsPool = nullptr;
   engine::ObjectPool* goldItemsPool = nullptr;
   engine::ObjectPool* minesPool = nullptr;
-  std::optional<BoardModel> board_;
-  RouteSearch search_;
+  std::optional<BoardState> state_;
+  // What the sliding tile's move does once it lands.
+  std::optional<MoveOutcome> landing_;
 
   static inline engine::Handle<LevelController> instance_;
 };

@@ -1,0 +1,130 @@
+// The railslide program as a player runs it: CPU used while the menu and the largest level sit
+// idle (10 s, from 5 s after launch), and peak resident memory 2 s after launch and after 30 s of
+// autoplay. Each run starts the program afresh; the three kinds of run take turns so a busy
+// machine weighs on each alike.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// User and system CPU seconds of every thread of the process.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  // Fields after the name start at the third (state); utime and stime are the 14th and 15th.
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stod(f);
+    if (i == 15) stime = std::stod(f);
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Peak resident set so far, in MiB.
+double PeakMiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
+struct Sample {
+  double peakAt2 = 0, peakAtEnd = 0, idlePercent = 0;
+};
+
+// Runs the program with `extra` arguments; measures CPU from 5 s to 5 + `seconds` s.
+bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
+  const char* binary = std::getenv("RAILSLIDE_BENCH_BINARY");
+  std::vector<std::string> args = {binary ? binary : RAILSLIDE_BINARY, "--data-dir",
+                                   "/tmp/railslide-program-bench", "--seed", "7"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!spawned) return false;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  out.peakAt2 = PeakMiB(pid);
+  // The scene's opening (fades, the board building, the rider's first run) is over by then.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double cpu0 = CpuSeconds(pid);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double cpu1 = CpuSeconds(pid);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  out.peakAtEnd = PeakMiB(pid);
+  out.idlePercent = 100.0 * (cpu1 - cpu0) / wall;
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return cpu0 >= 0 && cpu1 >= 0 && out.peakAt2 > 0;
+}
+
+}  // namespace
+
+// program_bench [runs] [level]: level is 1-based. $RAILSLIDE_BENCH_BINARY runs another build of
+// the program, to compare two builds run by run.
+int main(int argc, char** argv) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string level = argc > 2 ? argv[2] : "16";
+  std::vector<double> menuCpu, boardCpu, peak2, peakPlay;
+  for (int r = 0; r < runs; ++r) {
+    Sample menu, board, play;
+    if (!Run({}, 10, menu) || !Run({"--level", level}, 10, board) ||
+        !Run({"--autoplay"}, 30, play)) {
+      std::fprintf(stderr, "program_bench: railslide did not run\n");
+      return 1;
+    }
+    std::printf(
+        "run %d: idle menu %5.1f %%  idle level %s %5.1f %%  peak RSS at 2 s %5.1f MiB  after 30 s "
+        "of play %5.1f MiB\n",
+        r + 1, menu.idlePercent, level.c_str(), board.idlePercent, menu.peakAt2, play.peakAtEnd);
+    std::fflush(stdout);
+    menuCpu.push_back(menu.idlePercent);
+    boardCpu.push_back(board.idlePercent);
+    peak2.push_back(menu.peakAt2);
+    peakPlay.push_back(play.peakAtEnd);
+  }
+  std::printf(
+      "median of %d: idle menu %.1f %% of one core, idle level %s %.1f %%, peak RSS at 2 s %.1f "
+      "MiB, after 30 s of play %.1f MiB\n",
+      runs, Median(menuCpu), level.c_str(), Median(boardCpu), Median(peak2), Median(peakPlay));
+  return 0;
+}
