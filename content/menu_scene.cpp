@@ -274,7 +274,7 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   BuildCodeField(screen);
 
   TextButton(screen, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 28},
-             {240, 68}, 30)
+             {180, 68}, 30)
       ->onClick.Add(menu, &GameMenu::CloseLevelSelector);
 }
 
