@@ -7,6 +7,7 @@
 #include "audio/music_manager.h"
 #include "content/code_field_ui.h"
 #include "content/content.h"
+#include "content/editor_ui.h"
 #include "content/meshes.h"
 #include "content/palette.h"
 #include "content/progress_defaults.h"
@@ -368,6 +369,7 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildMainScreen(canvas, menu);
   BuildShop(canvas, menu);
   BuildLevelSelector(canvas, menuNode, menu, saver);
+  BuildLevelEditor(canvas, menu->mainScreenUI);
   BuildTopBar(canvas, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
