@@ -57,14 +57,14 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
 
   Node* made = Rect(screen, "MadeButtons", kBottom, {0, 110}, {520, 60});
   editor->madeButtons = made;
-  TextButton(made, "TestButton", engine::Tr("TEST"), pal::kButton, kBottomLeft, {0, 0}, {160, 60},
+  TextButton(made, "TestButton", engine::Tr("TEST"), pal::kButton, kBottomLeft, {0, 0}, {140, 60},
              22)
       ->onClick.Add(editor, &LevelEditor::Test);
-  TextButton(made, "KeepButton", engine::Tr("KEEP"), pal::kButtonGreen, kBottom, {0, 0}, {160, 60},
-             22)
+  TextButton(made, "KeepButton", engine::Tr("KEEP"), pal::kButtonGreen, kBottomLeft, {150, 0},
+             {140, 60}, 22)
       ->onClick.Add(editor, &LevelEditor::Keep);
   TextButton(made, "CopyButton", engine::Tr("COPY CODE"), pal::kButtonBlue, kBottomRight, {0, 0},
-             {160, 60}, 22)
+             {220, 60}, 22)
       ->onClick.Add(editor, &LevelEditor::Copy);
 
   TextButton(screen, "EditorBack", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 30},
