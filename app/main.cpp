@@ -22,6 +22,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/framework/language_choice.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
 
 namespace {
@@ -202,7 +203,8 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   engine::sdl::SdlOptions so;
   so.width = o.width;
   so.height = o.height;
-  so.fullscreen = o.fullscreen;
+  // The player's last choice (F11 or the settings), unless this is a batch run for a screenshot.
+  so.fullscreen = o.fullscreen || (o.screenshot.empty() && engine::PlayerOptions::Fullscreen());
   so.frames = o.frames.value_or(0);
   so.fixedDt = o.dt.value_or(0);
   so.screenshot = o.screenshot;

@@ -34,6 +34,7 @@ void MusicManager::Initialize() {
   for (auto& player : aud) {
     player = node().AddComponent<engine::AudioPlayer>();
     player->SetLoop(true);
+    player->SetBus(engine::AudioBus::Music);
   }
 }
 

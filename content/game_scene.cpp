@@ -5,11 +5,14 @@
 #include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "content/hud.h"
+#include "content/hud_layout.h"
 #include "content/meshes.h"
 #include "content/palette.h"
+#include "content/player_palette.h"
 #include "content/progress_defaults.h"
 #include "content/templates.h"
 #include "engine/framework/object_pool.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -57,7 +60,8 @@ void BuildGameScene(engine::Scene& scene) {
   auto* cam = camera->AddComponent<engine::Camera>();
   cam->fieldOfView = 50;
   cam->backgroundColor = pal::kSky;
-  camera->AddComponent<CameraController>()->oneUnitMoveTime = 0.06f;
+  auto* framing = camera->AddComponent<CameraController>();
+  framing->oneUnitMoveTime = 0.06f;
 
   Node* sun = scene.CreateNode("Sun");
   sun->SetEulerAngles({55, 35, 0});
@@ -72,6 +76,11 @@ void BuildGameScene(engine::Scene& scene) {
   fade->pathCellMaterial = materials.pathCell;
   fade->staticCellMaterial = materials.staticCell;
   fade->invisibleCellMaterial = materials.invisibleCell;
+  // The player's palette, now and whenever the setting changes.
+  ApplyPlayerPalette(fade);
+  engine::SettingsPanel::onPaletteChanged = [] {
+    ApplyPlayerPalette(ColorsController::instance.Get());
+  };
 
   // The land around the board: the four pieces follow each board, the meadow stays put.
   static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);
@@ -91,6 +100,11 @@ void BuildGameScene(engine::Scene& scene) {
   Node* flowNode = scene.CreateNode("GameFlow");
   auto* flow = flowNode->AddComponent<GameController>();
   const GameHud hud = BuildGameHud(scene, flow);
+  // The board keeps clear of the display's bars, whichever shape the window has.
+  framing->boardArea = [layout = engine::Handle<HudLayout>(hud.layout)] {
+    const HudLayout* l = layout.Get();
+    return l ? l->BoardArea() : engine::ScreenRect{};
+  };
 
   Node* boardNode = scene.CreateNode("Board");
   auto* board = boardNode->AddComponent<LevelController>();

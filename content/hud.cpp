@@ -1,12 +1,14 @@
 // Layout on the 540 x 960 reference screen; anchors keep it in place on other sizes.
 #include "content/hud.h"
 
+#include "content/hud_layout.h"
 #include "content/palette.h"
 #include "content/save_notice_banner.h"
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
 #include "engine/framework/language_choice.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/settings_panel.h"
 #include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/slider.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/pause_menu.h"
 #include "flow/stars_ui.h"
 #include "flow/tap_to_play_button.h"
 #include "flow/ui_controller.h"
@@ -59,31 +62,35 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
   ui->gamePanel = game;
-  Panel(game, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText =
-      Label(game, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText, kTopLeft,
-            {35, -17}, {260, 56}, engine::TextAlignment::MiddleLeft);
+  // The bar and the buttons each form a group that the layout places for the window's shape.
+  Node* top = Rect(game, "TopGroup", kTop, {0, 0}, {540, 150});
+  Node* topBar = Panel(top, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
+  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
+                        kTopLeft, {35, -17}, {260, 56}, engine::TextAlignment::MiddleLeft);
   // The money counter and the moves counter's logic stay live while the closing hides the game
   // panel: the currency icons fly to the counter then, and the result window needs its frame step.
+  // The counter's group lies over the bar's and moves with it.
   Node* money = Fill(canvasNode, "Money");
-  Picture(money, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
-  ui->endCurrencyTransform = money->Find("MoneyIcon");
-  ui->currentMoneyText = Label(money, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17},
+  Node* moneyGroup = Rect(money, "MoneyGroup", kTop, {0, 0}, {540, 150});
+  Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
+  ui->endCurrencyTransform = moneyGroup->Find("MoneyIcon");
+  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17},
                                {100, 56}, engine::TextAlignment::MiddleLeft);
 
   auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
   moves->movesCounterText =
-      Label(game, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
-  Node* sliderNode = Rect(game, "MovesSlider", kTop, {0, -127}, {360, 16});
+      Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
+  Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
   moves->movesSlider->fillColor = pal::kButtonGreen;
 
-  engine::Button* reload = TextButton(game, "ReloadButton", engine::Tr("RESTART"), pal::kButtonBlue,
-                                      kBottomLeft, {20, 25}, {170, 70}, 26);
+  Node* bottom = Rect(game, "BottomGroup", kBottom, {0, 0}, {540, 100});
+  engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"),
+                                      pal::kButtonBlue, kBottomLeft, {20, 25}, {170, 70}, 26);
   reload->onClick.Add(ui, &UIController::ReloadButton);
   ui->reloadButton = &reload->node();
   ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(game, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
+  engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
                                     kBottomRight, {-20, 25}, {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
@@ -155,8 +162,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
   moves->starsPanel->star_3 = moves->star3 = starNodes[2];
-  TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32)
-      ->onClick.Add(moves, &MovesCounter::NextLevel);
+  engine::Button* next =
+      TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
+  next->defaultFocus = true;
+  next->onClick.Add(moves, &MovesCounter::NextLevel);
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
   win2->SetActive(false);
@@ -195,34 +204,134 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   dev->SetActive(engine::Time::isDevelopmentBuild());
   ui->devPanel = dev;
 
-  // --- settings: the gear opens a panel with the sound, vibration and language switches ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {420, 420}, pal::kPanel);
+  // --- pause menu (Esc in play), with the key help ---
+  Node* pause = Fill(canvasNode, "Pause");
+  pause->AddComponent<engine::Image>()->color = {0.02f, 0.04f, 0.1f, 0.45f};
+  // On the canvas, not the hidden pop-up, so that it hears Esc in play.
+  auto* pauseMenu = canvasNode->AddComponent<PauseMenu>();
+  pauseMenu->panel = pause;
+  pauseMenu->movesCounter = moves;
+  Node* pauseWindow = Panel(pause, "PauseWindow", kCenter, {0, 0}, {420, 560}, pal::kPanel);
+  Label(pauseWindow, "Title", engine::Tr("PAUSED"), 36, pal::kText, kTop, {0, -18}, {380, 50});
+  engine::Button* resume = TextButton(pauseWindow, "Resume", engine::Tr("RESUME"), pal::kButton,
+                                      kTop, {0, -80}, {300, 62}, 28);
+  resume->defaultFocus = true;
+  resume->onClick.Add(pauseMenu, &PauseMenu::ResumeButton);
+  TextButton(pauseWindow, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kTop, {0, -152},
+             {300, 62}, 28)
+      ->onClick.Add(pauseMenu, &PauseMenu::RestartButton);
+  TextButton(pauseWindow, "Settings", engine::Tr("SETTINGS"), pal::kButtonBlue, kTop, {0, -224},
+             {300, 62}, 28)
+      ->onClick.Add(pauseMenu, &PauseMenu::SettingsButton);
+  TextButton(pauseWindow, "Menu", engine::Tr("MENU"), pal::kButtonBlue, kTop, {0, -296}, {300, 62},
+             28)
+      ->onClick.Add(pauseMenu, &PauseMenu::MenuButton);
+  const engine::RGBA helpInk{0.85f, 0.9f, 1, 1};
+  Label(pauseWindow, "HelpSlide", engine::Tr("Arrows or W A S D: slide a tile"), 20, helpInk, kTop,
+        {0, -380}, {400, 28});
+  Label(pauseWindow, "HelpFocus", engine::Tr("Tab or arrows: choose a button"), 20, helpInk, kTop,
+        {0, -410}, {400, 28});
+  Label(pauseWindow, "HelpPress", engine::Tr("Enter or Space: press it"), 20, helpInk, kTop,
+        {0, -440}, {400, 28});
+  Label(pauseWindow, "HelpBack", engine::Tr("Esc: back, pause"), 20, helpInk, kTop, {0, -470},
+        {400, 28});
+  Label(pauseWindow, "HelpScreen", engine::Tr("F11: full screen"), 20, helpInk, kTop, {0, -500},
+        {400, 28});
+  pause->SetActive(false);
+
+  // --- settings: the gear opens a panel with the sound and vibration switches and the player's
+  // options ---
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanel);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -20}, {380, 50});
-  engine::Button* sound =
-      TextButton(settings, "Sound", "", pal::kButtonBlue, kCenter, {0, 80}, {360, 70}, 28);
-  engine::Button* buzz =
-      TextButton(settings, "Vibration", "", pal::kButtonBlue, kCenter, {0, 0}, {360, 70}, 28);
-  engine::Button* language =
-      TextButton(settings, "Language", "", pal::kButtonBlue, kCenter, {0, -80}, {360, 70}, 28);
-  TextButton(settings, "Close", engine::Tr("CLOSE"), pal::kButton, kBottom, {0, 20}, {200, 60}, 26)
+  // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
+  Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
+  const auto row = [&](const char* name, float y) {
+    return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);
+  };
+  const auto volume = [&](const char* name, float y, void (engine::SettingsPanel::*down)(),
+                          void (engine::SettingsPanel::*up)()) {
+    Node* line = Rect(settings, name, kTop, {0, y}, {400, 52});
+    TextButton(line, "Down", "-", pal::kButtonBlue, kCenter, {-40, 0}, {48, 48}, 30)
+        ->onClick.Add(panel, down);
+    TextButton(line, "Up", "+", pal::kButtonBlue, kCenter, {170, 0}, {48, 48}, 30)
+        ->onClick.Add(panel, up);
+    auto* bar = Rect(line, "Level", kCenter, {65, 0}, {150, 16})->AddComponent<engine::Slider>();
+    bar->fillColor = pal::kButtonGreen;
+    return std::pair{line, bar};
+  };
+  engine::Button* sound = row("Sound", -76);
+  auto [musicLine, musicBar] =
+      volume("Music", -138, &engine::SettingsPanel::MusicDown, &engine::SettingsPanel::MusicUp);
+  Label(musicLine, "Name", engine::Tr("MUSIC"), 22, pal::kText, kCenter, {-140, 0}, {120, 40});
+  auto [effectsLine, effectsBar] = volume("Effects", -196, &engine::SettingsPanel::EffectsDown,
+                                          &engine::SettingsPanel::EffectsUp);
+  Label(effectsLine, "Name", engine::Tr("EFFECTS"), 22, pal::kText, kCenter, {-140, 0}, {120, 40});
+  engine::Button* buzz = row("Vibration", -256);
+  engine::Button* language = row("Language", -320);
+  engine::Button* scale = row("Scale", -384);
+  engine::Button* motion = row("Motion", -448);
+  engine::Button* colours = row("Colours", -512);
+  engine::Button* screen = row("FullScreen", -576);
+  TextButton(settings, "Close", engine::Tr("CLOSE"), pal::kButton, kBottom, {0, 22}, {200, 60}, 26)
       ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
   sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
   buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
   language->onClick.Add(panel, &engine::SettingsPanel::NextLanguage);
-  auto* soundText = sound->node().Find("Caption")->GetComponent<engine::Text>();
-  auto* buzzText = buzz->node().Find("Caption")->GetComponent<engine::Text>();
-  auto* languageText = language->node().Find("Caption")->GetComponent<engine::Text>();
-  panel->onChanged = [panel, soundText, buzzText, languageText] {
+  scale->onClick.Add(panel, &engine::SettingsPanel::CycleInterfaceScale);
+  motion->onClick.Add(panel, &engine::SettingsPanel::ToggleReducedMotion);
+  colours->onClick.Add(panel, &engine::SettingsPanel::ToggleColourBlindPalette);
+  screen->onClick.Add(panel, &engine::SettingsPanel::ToggleFullscreen);
+  const auto caption = [](engine::Button* b) {
+    return b->node().Find("Caption")->GetComponent<engine::Text>();
+  };
+  panel->onChanged = [panel, soundText = caption(sound), buzzText = caption(buzz),
+                      languageText = caption(language), scaleText = caption(scale),
+                      motionText = caption(motion), coloursText = caption(colours),
+                      screenText = caption(screen), musicBar, effectsBar] {
+    using Options = engine::PlayerOptions;
     soundText->text = panel->SoundOn() ? engine::Tr("SOUND: ON") : engine::Tr("SOUND: OFF");
     buzzText->text =
         panel->VibrationOn() ? engine::Tr("VIBRATION: ON") : engine::Tr("VIBRATION: OFF");
     languageText->text = engine::LanguageChoice::Caption();
+    const int percent = Options::InterfaceScalePercent();
+    scaleText->text = percent == 150   ? engine::Tr("SIZE: 150 %")
+                      : percent == 125 ? engine::Tr("SIZE: 125 %")
+                                       : engine::Tr("SIZE: 100 %");
+    motionText->text =
+        Options::ReducedMotion() ? engine::Tr("MOTION: REDUCED") : engine::Tr("MOTION: FULL");
+    coloursText->text = Options::ColourBlindPalette() ? engine::Tr("COLOUR-BLIND: ON")
+                                                      : engine::Tr("COLOUR-BLIND: OFF");
+    screenText->text =
+        Options::Fullscreen() ? engine::Tr("FULL SCREEN: ON") : engine::Tr("FULL SCREEN: OFF");
+    musicBar->SetValue(Options::MusicVolume());
+    effectsBar->SetValue(Options::EffectsVolume());
   };
   panel->onChanged();
   settings->SetActive(false);
-  IconButton(game, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72)
-      ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+  engine::Button* gear =
+      IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72);
+  gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+
+  auto* layout = canvasNode->AddComponent<HudLayout>();
+  layout->canvas = canvasNode->GetComponent<engine::Canvas>();
+  layout->topGroup = top;
+  layout->moneyGroup = moneyGroup;
+  layout->bottomGroup = bottom;
+  layout->topBar = topBar;
+  layout->levelText = &ui->levelText->node();
+  layout->moneyIcon = ui->endCurrencyTransform;
+  layout->moneyText = &ui->currentMoneyText->node();
+  layout->movesText = &moves->movesCounterText->node();
+  layout->movesSlider = sliderNode;
+  layout->reloadButton = ui->reloadButton;
+  layout->menuButton = &menu->node();
+  layout->settingsButton = &gear->node();
+  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}, {pauseWindow, 0}};
+  layout->topNotes = {banner, gold, mines};
+  layout->overlay = overlay;
+  layout->Apply();
 
   // --- the frame-rate overlay (development builds only; it removes itself otherwise) ---
   Node* debugNode = scene.CreateNode("DebugCanvas");
@@ -241,7 +350,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->currencyParticles = currency;
 
   AddSaveNoticeBanner(canvasNode);
-  return {ui, moves};
+  return {ui, moves, layout};
 }
 
 }  // namespace railslide

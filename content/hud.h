@@ -6,12 +6,14 @@
 namespace railslide {
 
 class GameController;
+class HudLayout;
 class MovesCounter;
 class UIController;
 
 struct GameHud {
   UIController* ui = nullptr;
   MovesCounter* moves = nullptr;
+  HudLayout* layout = nullptr;
 };
 
 // Builds the canvas and wires its buttons to the game flow, the moves counter and the display.

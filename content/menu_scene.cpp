@@ -8,6 +8,7 @@
 #include "content/code_field_ui.h"
 #include "content/content.h"
 #include "content/editor_ui.h"
+#include "content/menu_layout.h"
 #include "content/meshes.h"
 #include "content/palette.h"
 #include "content/progress_defaults.h"
@@ -366,14 +367,25 @@ void BuildMenuScene(engine::Scene& scene) {
 
   Node* canvas = scene.CreateNode("MenuCanvas");
   canvas->AddComponent<engine::Canvas>();
-  BuildMainScreen(canvas, menu);
-  BuildShop(canvas, menu);
-  BuildLevelSelector(canvas, menuNode, menu, saver);
-  BuildLevelEditor(canvas, menu->mainScreenUI);
-  BuildTopBar(canvas, menu);
+  // The screens stand in a frame that keeps them whole on a wide window; the pop-up and the
+  // loading overlay cover the whole canvas.
+  Node* frame = Fill(canvas, "Frame");
+  auto* layout = frame->AddComponent<MenuLayout>();
+  layout->canvas = canvas->GetComponent<engine::Canvas>();
+  layout->Apply();
+  BuildMainScreen(frame, menu);
+  BuildShop(frame, menu);
+  BuildLevelSelector(frame, menuNode, menu, saver);
+  BuildLevelEditor(frame, menu->mainScreenUI);
+  BuildTopBar(frame, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);
   AddSaveNoticeBanner(canvas);
+  // Keys: each screen's main button takes the focus first, and Esc goes back.
+  for (const char* main : {"PlayButton", "SelectButton", "AcceptButton"}) {
+    if (Node* n = canvas->Find(main)) n->GetComponent<engine::Button>()->defaultFocus = true;
+  }
+  canvas->AddComponent<MenuBackKey>()->menu = menu;
   AddClickSounds(*canvas, canvas->AddComponent<ClickSound>());
 }
 

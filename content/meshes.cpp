@@ -230,4 +230,11 @@ MeshPtr Marker() {
   return b.Build();
 }
 
+MeshPtr PlusBadge() {
+  MeshBuilder b("plus-badge");
+  b.SetColor({1, 1, 1, 1}).Box({0, 0, 0}, {0.34f, 0.03f, 0.08f});
+  b.Box({0, 0, 0}, {0.08f, 0.03f, 0.34f});
+  return b.Build();
+}
+
 }  // namespace railslide::meshes

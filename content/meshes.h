@@ -36,5 +36,7 @@ engine::MeshPtr RailBike();
 
 // Interface-free 3-D star for the level banner's decoration.
 engine::MeshPtr Marker();
+// A flat plus sign, the tunnel mouths' mark in the colour-blind palette.
+engine::MeshPtr PlusBadge();
 
 }  // namespace railslide::meshes

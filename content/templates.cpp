@@ -4,6 +4,7 @@
 #include "content/animations.h"
 #include "content/meshes.h"
 #include "content/palette.h"
+#include "content/player_palette.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -83,7 +84,7 @@ engine::Template Cell(const BoardMaterials& materials) {
     cell->meshRenderer = Show(root, "GroundFace", face, materials.pathCell);
     cell->TileMovableObject = &Show(root, "TileMovableObject", movable)->node();
     cell->TileStaticObject = &Show(root, "TileStaticObject", fixed)->node();
-    Show(root, "Floor", floor);
+    Show(root, "Floor", floor, PlayerPaletteMaterials().slotFloor);
     Node* railsNode = root.CreateChild("Rails");
     BuildRails(*railsNode);
     cell->railsBehaviourRef = railsNode->GetComponent<RailsBehaviour>();
@@ -112,7 +113,11 @@ engine::Template Mine() {
     static const MeshPtr mouth = meshes::MineMouth();
     root.AddComponent<MineBehaviour>();
     animations::AddAppearHideStates(*root.AddComponent<engine::Animator>());
-    Show(root, "Model", mouth);
+    Show(root, "Model", mouth, PlayerPaletteMaterials().mouth);
+    static const MeshPtr plus = meshes::PlusBadge();
+    Show(root, "Mark", plus, PlayerPaletteMaterials().mouthMark)
+        ->node()
+        .SetLocalPosition({0, 0.02f, -0.3f});
     // The track leading into the mouth, so the tunnel reads as part of the line.
     Node& track = Show(root, "Track", Rail().straight)->node();
     track.SetLocalScale({1, 1, 0.5f});
@@ -128,7 +133,13 @@ engine::Template GoldItem() {
     auto* volume = root.AddComponent<engine::Collider>();
     volume->radius = 0.3f;
     volume->center = {0, 0.1f, 0};
-    Show(root, "Model", bar)->node().SetLocalPosition({0, 0.05f, 0});
+    Show(root, "Model", bar, PlayerPaletteMaterials().goldBar)
+        ->node()
+        .SetLocalPosition({0, 0.05f, 0});
+    static const MeshPtr disc = meshes::Marker();
+    Node& mark = Show(root, "Mark", disc, PlayerPaletteMaterials().goldMark)->node();
+    mark.SetLocalPosition({0, 0.22f, 0});
+    mark.SetLocalScale({0.9f, 1, 0.9f});
   });
 }
 

@@ -5,6 +5,7 @@
 #include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
@@ -50,7 +51,8 @@ void UIController::UpdateLevelText(int32_t newLevelIndex) {
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
   if (currentMoneyText) currentMoneyText->text = std::to_string(moneyAmount);
-  if (showParticleAnimation && currencyParticles) {
+  // Reduced motion: the counter changes without icons flying to it.
+  if (showParticleAnimation && currencyParticles && !engine::PlayerOptions::ReducedMotion()) {
     currencyParticles->SetCurrencyParticles(startCurrencyTransform, endCurrencyTransform, earnedMoney, 1.0f, 4.5f,
                                             "");
     currencyParticles->PlayAnimation();

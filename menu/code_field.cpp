@@ -6,6 +6,7 @@
 #include "engine/i18n/translation.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "flow/code_play.h"
 #include "menu/game_menu.h"
 
@@ -20,7 +21,15 @@ constexpr size_t kMaxTyped = 160;
 
 void CodeField::OnEnable() {
   if (messageText) messageText->text = "";
+  // Once a code is being typed Enter plays it, rather than pressing the focused button.
+  engine::Engine::Current().Ui().arrowsForGame = [self = engine::Handle<CodeField>(this)] {
+    return self && !self->code.empty() && self->node().ActiveInHierarchy();
+  };
   Show();
+}
+
+void CodeField::OnDisable() {
+  if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->Ui().arrowsForGame = nullptr;
 }
 
 void CodeField::OnUpdate() {

@@ -27,6 +27,7 @@ class CodeField : public engine::Component {
   static std::string RefusalText(LevelCodeFault fault);
 
   void OnEnable() override;
+  void OnDisable() override;
   void OnUpdate() override;
 
  private:

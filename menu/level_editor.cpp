@@ -6,11 +6,13 @@
 #include "board/level_code.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/object.h"
 #include "engine/i18n/translation.h"
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "flow/code_play.h"
 #include "flow/my_levels.h"
 #include "menu/game_menu.h"
@@ -83,12 +85,21 @@ void EditorSlot::OnClick() {
 void LevelEditor::Open() {
   if (mainScreen) mainScreen->SetActive(false);
   if (screen) screen->SetActive(true);
+  // The arrows, Space and Enter paint, as on a board in play; Tab brings the buttons' focus back.
+  engine::Engine::Current().Ui().arrowsForGame = [self = engine::Handle<LevelEditor>(this)] {
+    return self && self->screen && self->screen->ActiveInHierarchy();
+  };
   Refresh();
 }
 
 void LevelEditor::Close() {
   if (screen) screen->SetActive(false);
   if (mainScreen) mainScreen->SetActive(true);
+  engine::Engine::Current().Ui().arrowsForGame = nullptr;
+}
+
+void LevelEditor::OnDestroy() {
+  if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->Ui().arrowsForGame = nullptr;
 }
 
 void LevelEditor::PaintSlot(GridPos slot) {

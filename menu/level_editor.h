@@ -64,6 +64,7 @@ class LevelEditor : public engine::Component {
   void Copy();
 
   void OnUpdate() override;
+  void OnDestroy() override;
 
  private:
   void Changed();

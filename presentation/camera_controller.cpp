@@ -2,17 +2,82 @@
 #include "presentation/camera_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/tween.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 
 namespace railslide {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// A pose at the camera's fixed tilt, to try places without moving the node.
+struct View {
+  engine::Quat rotation;
+  float tanHalf;  // tan of half the vertical field of view
+  Vec2 screen;    // pixels
+
+  float Aspect() const { return screen.x / screen.y; }
+  // Pixel of a world point seen from `eye`; z is the depth along the view axis.
+  Vec3 Project(Vec3 eye, Vec3 world) const {
+    const Vec3 local = glm::inverse(rotation) * (world - eye);
+    const float halfHeight = tanHalf * local.z;
+    if (local.z <= 1e-3f) return {0, 0, local.z};
+    return {(local.x / (halfHeight * Aspect()) + 1.0f) * 0.5f * screen.x,
+            (local.y / halfHeight + 1.0f) * 0.5f * screen.y, local.z};
+  }
+  // The ground point (y = 0) under a pixel, seen from `eye`.
+  Vec3 Ground(Vec3 eye, Vec2 pixel) const {
+    const Vec3 local{(2.0f * pixel.x / screen.x - 1.0f) * tanHalf * Aspect(),
+                     (2.0f * pixel.y / screen.y - 1.0f) * tanHalf, 1.0f};
+    const Vec3 dir = rotation * local;
+    if (dir.y >= -1e-4f) return eye;  // above the horizon: no ground there
+    return eye + dir * (-eye.y / dir.y);
+  }
+};
+
+// The board's outer edges at the floor and at the tiles' tops.
+constexpr float kTileTop = 0.3f;
+// Space kept between the board and the area's edges, as a share of the area's shorter side.
+constexpr float kAreaPadShare = 0.02f;
+
+std::array<Vec3, 8> BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
+  const float hx = static_cast<float>(size.x) * 0.5f, hz = static_cast<float>(size.y) * 0.5f;
+  std::array<Vec3, 8> out{};
+  for (int i = 0; i < 8; ++i) {
+    out[static_cast<size_t>(i)] = {centre.x + ((i & 1) ? hx : -hx), (i & 4) ? kTileTop : 0.0f,
+                                   centre.z + ((i & 2) ? hz : -hz)};
+  }
+  return out;
+}
+
+// Screen bounds of the corners from `eye`; false when one lies behind the camera.
+bool Bounds(const View& v, Vec3 eye, const std::array<Vec3, 8>& corners, engine::ScreenRect& out) {
+  out = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+  for (const Vec3& c : corners) {
+    const Vec3 p = v.Project(eye, c);
+    if (p.z <= 1e-3f) return false;
+    out.min = glm::min(out.min, Vec2(p));
+    out.max = glm::max(out.max, Vec2(p));
+  }
+  return true;
+}
+
+bool Inside(const engine::ScreenRect& inner, const engine::ScreenRect& outer) {
+  return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.max.x <= outer.max.x &&
+         inner.max.y <= outer.max.y;
+}
+
+}  // namespace
 
 void CameraController::OnCreate() {
   instance = this;
@@ -33,39 +98,102 @@ void CameraController::MeasureScreen() {
   if (std::isfinite(relation) && relation != 0) heightToWidthRelation = relation;
 }
 
-void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos levelSize, bool smothTransition) {
+void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos levelSize,
+                            bool smothTransition) {
   CameraController* self = instance.Get();
   if (!self) return;
   engine::Node& camera = self->node();
-  const int32_t m = std::max(levelSize.x, levelSize.y);
-  const float H = (static_cast<float>(m) + 1.5f) * heightToWidthRelation;
   const float pitch = camera.EulerAngles().x;
   // Only a camera tilted down sees the board; at no tilt the view never meets the ground.
   if (!(pitch > 0.0f && pitch < 180.0f)) {
-    engine::Log::Warning("CameraController: the camera is not tilted down (pitch " + std::to_string(pitch) +
-                         "), so it cannot frame the board");
+    engine::Log::Warning("CameraController: the camera is not tilted down (pitch " +
+                         std::to_string(pitch) + "), so it cannot frame the board");
     return;
   }
-  const float k = std::tan((90.0f - pitch) * 0.017453292f);
-  const engine::WorldPoint target{levelCenter.x, H, levelCenter.z - (H * k - 1.1f)};
+  const engine::WorldPoint target = self->FramingTarget(levelCenter, levelSize);
+  self->lastArea_ = self->BoardArea();
   const float d = glm::distance(camera.Position(), target);
   self->framed_ = true;
   self->lastCenter_ = levelCenter;
   self->lastSize_ = levelSize;
   if (d == 0) return;
-  if (smothTransition) {
+  if (smothTransition && !engine::PlayerOptions::ReducedMotion()) {
     self->glide_ = engine::Tweens::Move(camera, target, d * self->oneUnitMoveTime);
   } else {
     camera.SetPosition(target);
   }
 }
 
+engine::ScreenRect CameraController::BoardArea() const {
+  const engine::InputState& input = engine::Engine::Current().Input();
+  const engine::ScreenRect screen{
+      {0, 0}, {static_cast<float>(input.ScreenWidth()), static_cast<float>(input.ScreenHeight())}};
+  if (!boardArea) return screen;
+  engine::ScreenRect area = boardArea();
+  area.min = glm::max(area.min, screen.min);
+  area.max = glm::min(area.max, screen.max);
+  // An area squeezed to nothing (a tiny window) would leave no framing at all.
+  if (area.Size().x < 1 || area.Size().y < 1) return screen;
+  return area;
+}
+
+engine::WorldPoint CameraController::FramingTarget(engine::WorldPoint levelCenter,
+                                                   engine::GridPos levelSize) const {
+  const engine::Node& camera = node();
+  const int32_t m = std::max(levelSize.x, levelSize.y);
+  const float H = (static_cast<float>(m) + 1.5f) * heightToWidthRelation;
+  const float k = std::tan((90.0f - camera.EulerAngles().x) * 0.017453292f);
+  const engine::WorldPoint classic{levelCenter.x, H, levelCenter.z - (H * k - 1.1f)};
+  if (!cameraRef) return classic;
+
+  const engine::InputState& input = engine::Engine::Current().Input();
+  const View view{camera.Rotation(),
+                  std::tan(glm::radians(cameraRef->fieldOfView) * 0.5f),
+                  {static_cast<float>(std::max(1, input.ScreenWidth())),
+                   static_cast<float>(std::max(1, input.ScreenHeight()))}};
+  engine::ScreenRect area = BoardArea();
+  const float pad = kAreaPadShare * std::min(area.Size().x, area.Size().y);
+  area.min += Vec2(pad);
+  area.max -= Vec2(pad);
+  const std::array<Vec3, 8> corners = BoardCorners(levelCenter, levelSize);
+  engine::ScreenRect seen;
+  if (Bounds(view, classic, corners, seen) && Inside(seen, area)) return classic;
+
+  // A wide window (or a tall bar of the display) cuts the board off from the classic place. Rise
+  // until the board fits, each time sliding sideways so that it sits in the middle of the area.
+  const auto centredAt = [&](float height) {
+    Vec3 eye{levelCenter.x, height, levelCenter.z + 1.1f - height * k};
+    for (int i = 0; i < 6; ++i) {
+      engine::ScreenRect b;
+      if (!Bounds(view, eye, corners, b)) break;
+      Vec3 shift = view.Ground(eye, b.Center()) - view.Ground(eye, area.Center());
+      shift.y = 0;
+      eye += shift;
+    }
+    return eye;
+  };
+  float lo = 0.5f, hi = cameraRef->farClipPlane * 0.5f;
+  for (int i = 0; i < 40; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    engine::ScreenRect b;
+    if (Bounds(view, centredAt(mid), corners, b) && Inside(b, area)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return centredAt(hi);
+}
+
 void CameraController::OnUpdate() {
-  // A desktop window can be resized: measure the new screen and frame the board again at once.
+  // A desktop window can be resized, and the display can move its bars: measure the new screen
+  // and frame the board again at once.
   const uint32_t version = engine::Engine::Current().Input().ScreenVersion();
-  if (version == screenVersion_) return;
+  const engine::ScreenRect area = BoardArea();
+  const bool areaMoved = framed_ && (area.min != lastArea_.min || area.max != lastArea_.max);
+  if (version == screenVersion_ && !areaMoved) return;
+  if (version != screenVersion_) MeasureScreen();
   screenVersion_ = version;
-  MeasureScreen();
   if (!framed_) return;
   engine::Tweens::Cancel(glide_);
   Init(lastCenter_, lastSize_, false);

@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/object_pool.h"
+#include "engine/framework/player_options.h"
 #include "engine/render/mesh_renderer.h"
 #include "flow/moves_counter.h"
 #include "presentation/gold_item_behaviour.h"
@@ -125,6 +126,8 @@ void CellBehaviour::Init(CellType cellType, ExtraProperty extraProp, const Level
 }
 
 void CellBehaviour::Move(GridPos direction, std::function<void()> onComplete) {
+  // With reduced motion a slide takes half its time.
+  if (animator) animator->speed = engine::PlayerOptions::ReducedMotion() ? 2.0f : 1.0f;
   SetTrigger(GetMoveParameter(direction));
   finalPosition = Position() + WorldPoint(static_cast<float>(direction.x), 0, static_cast<float>(direction.y));
   onMoveCompleteAction = std::move(onComplete);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/time.h"
+#include "engine/framework/player_options.h"
 #include "engine/render/material.h"
 
 namespace railslide {
@@ -42,6 +43,7 @@ void ColorsController::OnCreate() {
 }
 
 void ColorsController::AppearingAnimation(float time, std::function<void()> onComplete) {
+  if (engine::PlayerOptions::ReducedMotion()) time *= 0.5f;
   ColorsController* controller = instance.Get();
   if (controller && controller->IsActiveAndEnabled()) {
     controller->StartFade(controller->AppearingAnimationCoroutine(time, std::move(onComplete)));
@@ -52,6 +54,7 @@ void ColorsController::AppearingAnimation(float time, std::function<void()> onCo
 }
 
 void ColorsController::HideAnimation(float time) {
+  if (engine::PlayerOptions::ReducedMotion()) time *= 0.5f;
   ColorsController* controller = instance.Get();
   if (controller && controller->IsActiveAndEnabled())
     controller->StartFade(controller->HideAnimationCoroutine(time));

@@ -77,8 +77,18 @@ void AudioSystem::Advance(Ticks realDt) {
   }
 }
 
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+  busVolume_[static_cast<size_t>(bus)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void AudioSystem::Feed(Mixer& mixer) {
-  mixer.Apply(voices_);
+  if (busVolume_[0] == 1 && busVolume_[1] == 1) {
+    mixer.Apply(voices_);
+  } else {
+    fed_.assign(voices_.begin(), voices_.end());
+    for (Voice& v : fed_) v.volume *= BusVolume(v.bus);
+    mixer.Apply(fed_);
+  }
   std::erase_if(voices_, [](const Voice& v) { return v.released; });
 }
 
@@ -91,6 +101,11 @@ void AudioPlayer::OnDestroy() {
   voice_ = 0;
 }
 
+void AudioPlayer::SetBus(AudioBus bus) {
+  bus_ = bus;
+  Sync();
+}
+
 void AudioPlayer::Sync() {
   if (Voice* v = Engine::Current().Audio().Get(voice_)) {
     if (v->clip != clip_) {
@@ -101,6 +116,7 @@ void AudioPlayer::Sync() {
     }
     v->loop = loop_;
     v->volume = volume_;
+    v->bus = bus_;
     v->muted = !IsActiveAndEnabled();
   }
 }

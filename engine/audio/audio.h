@@ -46,12 +46,17 @@ struct AudioClip {
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
+// Each voice plays on a bus whose volume (the player's music and effects settings) scales it on
+// its way to the mixer.
+enum class AudioBus : uint8_t { Effects, Music };
+
 // One sound source as the engine sees it. The engine alone decides when a voice starts, pauses,
 // stops and (for clips that do not loop) ends; a mixer only mirrors this state to a device.
 struct Voice {
   uint32_t id = 0;
   ClipPtr clip;
   float volume = 1;
+  AudioBus bus = AudioBus::Effects;
   float pitch = 1;
   bool loop = false;
   bool playing = false;   // started and not stopped (true while paused too)
@@ -102,9 +107,14 @@ class AudioSystem {
   void Feed(Mixer& mixer);
   const std::vector<Voice>& Voices() const { return voices_; }
   void Clear() { voices_.clear(); }
+  // 0 to 1; the mixer sees each voice's volume times its bus's.
+  void SetBusVolume(AudioBus bus, float volume);
+  float BusVolume(AudioBus bus) const { return busVolume_[static_cast<size_t>(bus)]; }
 
  private:
   std::vector<Voice> voices_;
+  std::vector<Voice> fed_;  // reused, so feeding allocates nothing once it has grown
+  float busVolume_[2] = {1, 1};
   uint32_t nextId_ = 1;
 };
 
@@ -118,6 +128,7 @@ class AudioPlayer final : public Component {
   bool Loop() const { return loop_; }
   void SetVolume(float volume);
   float Volume() const { return volume_; }
+  void SetBus(AudioBus bus);
   void Play();
   void Pause();
   void Stop();
@@ -134,6 +145,7 @@ class AudioPlayer final : public Component {
   void Sync();
   uint32_t voice_ = 0;
   ClipPtr clip_;
+  AudioBus bus_ = AudioBus::Effects;
   bool loop_ = false;
   float volume_ = 1;
 };

@@ -76,7 +76,8 @@ void Animator::Tick(Ticks dt) {
   if (!current_) return;
   const AnimationClip* clip = current_;
   const float before = static_cast<float>(TicksToSeconds(elapsed_));
-  elapsed_ += dt;
+  elapsed_ +=
+      speed == 1.0f ? dt : static_cast<Ticks>(static_cast<double>(dt) * static_cast<double>(speed));
   float now = static_cast<float>(TicksToSeconds(elapsed_));
   const bool finished = !clip->loop && Reached(elapsed_, SecondsToTicks(clip->length));
   if (finished) now = clip->length;

@@ -73,6 +73,8 @@ class Animator final : public Component {
   void AddState(std::string_view trigger, std::shared_ptr<const AnimationClip> clip);
   void SetTrigger(int32_t id);
   void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+  // Clips play this many times faster (the reduced-motion setting shortens slides).
+  float speed = 1.0f;
 
   bool IsPlaying() const { return current_ != nullptr; }
   // The trigger of the clip playing now, or of the last one that played; 0 before any.

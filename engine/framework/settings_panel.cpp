@@ -1,9 +1,13 @@
 // Settings panel switches.
 #include "engine/framework/settings_panel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/framework/language_choice.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
@@ -54,6 +58,46 @@ void SettingsPanel::Hide(bool immediately) {
       h->SetLocalScale({1, 1, 1});
     }
   });
+}
+
+namespace {
+
+// Tenths, so that ten presses always reach an end exactly.
+float Step(float volume, int tenths) {
+  return std::clamp(std::round(volume * 10.0f + static_cast<float>(tenths)), 0.0f, 10.0f) / 10.0f;
+}
+
+}  // namespace
+
+void SettingsPanel::CycleInterfaceScale() {
+  PlayerOptions::SetInterfaceScalePercent(
+      PlayerOptions::NextInterfaceScale(PlayerOptions::InterfaceScalePercent()));
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::StepVolume(bool music, int tenths) {
+  if (music) {
+    PlayerOptions::SetMusicVolume(Step(PlayerOptions::MusicVolume(), tenths));
+  } else {
+    PlayerOptions::SetEffectsVolume(Step(PlayerOptions::EffectsVolume(), tenths));
+  }
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::ToggleReducedMotion() {
+  PlayerOptions::SetReducedMotion(!PlayerOptions::ReducedMotion());
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::ToggleColourBlindPalette() {
+  PlayerOptions::SetColourBlindPalette(!PlayerOptions::ColourBlindPalette());
+  if (onPaletteChanged) onPaletteChanged();
+  if (onChanged) onChanged();
+}
+
+void SettingsPanel::ToggleFullscreen() {
+  PlayerOptions::SetFullscreen(!PlayerOptions::Fullscreen());
+  if (onChanged) onChanged();
 }
 
 bool SettingsPanel::IsOpen() const { return node().ActiveSelf(); }

@@ -30,6 +30,19 @@ class SettingsPanel final : public Component {
   void SetVibration(bool on);
   void ToggleVibration() { SetVibration(!VibrationOn()); }
   void NextLanguage();
+  // The player's options (PlayerOptions), each kept across runs and applied at once.
+  // 100 %, 125 %, 150 % of the interface's size.
+  void CycleInterfaceScale();
+  // A tenth of the volume down or up.
+  void MusicDown() { StepVolume(true, -1); }
+  void MusicUp() { StepVolume(true, 1); }
+  void EffectsDown() { StepVolume(false, -1); }
+  void EffectsUp() { StepVolume(false, 1); }
+  void ToggleReducedMotion();
+  void ToggleColourBlindPalette();
+  void ToggleFullscreen();
+  // Raised after the palette setting changes, for the content to recolour what it owns.
+  static inline std::function<void()> onPaletteChanged;
 
   // Called after every switch change so the content can refresh the switch pictures.
   std::function<void()> onChanged;
@@ -38,6 +51,7 @@ class SettingsPanel final : public Component {
   void OnDestroy() override;
 
  private:
+  void StepVolume(bool music, int tenths);
   static inline Handle<SettingsPanel> instance_;
 };
 

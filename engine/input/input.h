@@ -34,6 +34,7 @@ enum class Key : uint8_t {
   F3,
   F11,
   Backspace,
+  Tab,
   Count
 };
 
@@ -55,6 +56,9 @@ class InputState {
   void KeyUp(Key key);
   // Text the player typed or pasted this frame, UTF-8.
   void TypeText(std::string_view utf8) { typed_.append(utf8); }
+  // The interface took this frame's press of the key (it moved the focus or pressed a button
+  // with it), so the game does not act on it too.
+  void ConsumeKey(Key key) { keyDown_[Index(key)] = false; }
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;

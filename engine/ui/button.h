@@ -14,6 +14,8 @@ namespace engine {
 class Button : public Component {
  public:
   bool interactable = true;
+  // The screen's main button: keyboard focus starts here when the screen appears.
+  bool defaultFocus = false;
   Event<> onClick;
 
   // Tints applied to an Image on the same node while pressed or not accepting presses.

@@ -13,7 +13,9 @@ float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1.0f;
   const float byWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
-  return std::exp2(byWidth + (byHeight - byWidth) * matchWidthOrHeight);
+  Engine* engine = Engine::CurrentOrNull();
+  const float player = engine ? engine->Ui().InterfaceScale() : 1.0f;
+  return std::exp2(byWidth + (byHeight - byWidth) * matchWidthOrHeight) * player;
 }
 
 Vec2 Canvas::Size() const {

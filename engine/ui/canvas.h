@@ -20,7 +20,7 @@ class Canvas : public Component {
   // Higher layers draw over lower ones and take presses first.
   int sortingOrder = 0;
 
-  // Pixels per interface unit for a screen of this size.
+  // Pixels per interface unit for a screen of this size, times the player's interface scale.
   float ScaleFactor(int screenWidth, int screenHeight) const;
   // The canvas in interface units for the current screen.
   Vec2 Size() const;

@@ -60,6 +60,8 @@ void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchore
   KeepAnchoredPosition(anchoredPosition);
 }
 
+void RectTransform::SetAnchoredPosition(Vec2 position) { KeepAnchoredPosition(position); }
+
 void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
   const Vec2 kept = AnchoredPosition();
   sizeDelta_ = sizeDelta;

@@ -33,7 +33,10 @@ class RectTransform : public Component {
 
   // Size = (anchorMax - anchorMin) x parent size + sizeDelta; with equal anchors it is the size.
   void SetSizeDelta(Vec2 sizeDelta);
+  // Moves the element, keeping its anchors, pivot and size.
+  void SetAnchoredPosition(Vec2 position);
 
+  Vec2 AnchorMin() const { return anchorMin_; }
   Vec2 Pivot() const { return pivot_; }
   Vec2 AnchoredPosition() const;
   // The rectangle's size in interface units, from the parent's current size.

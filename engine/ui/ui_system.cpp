@@ -185,7 +185,11 @@ void UiSystem::UpdateLayout(int screenWidth, int screenHeight) {
 }
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) const {
-  for (const Canvas* c : SortedCanvases()) CollectNode(c->node(), 1.0f, c->node().LossyScale().y, out);
+  const Button* focus = focusVisible_ ? focused_.Get() : nullptr;
+  for (const Canvas* c : SortedCanvases()) {
+    CollectNode(c->node(), 1.0f, c->node().LossyScale().y, out);
+    if (focus && focus->node().IsDescendantOf(&c->node())) AppendFocusRing(out);
+  }
 }
 
 UiHit UiSystem::HitTest(Vec2 screenPoint) const {
@@ -249,8 +253,9 @@ void UiSystem::ReleaseAt(int64_t pointer, Vec2 point) {
   }
 }
 
-void UiSystem::ProcessInput(const InputState& input) {
+void UiSystem::ProcessInput(InputState& input) {
   UpdateLayout(input.ScreenWidth(), input.ScreenHeight());
+  ProcessKeys(input);
   if (input.MouseButtonDown()) PressAt(kMousePointer, input.MousePosition());
   if (input.MouseButtonUp()) ReleaseAt(kMousePointer, input.MousePosition());
   for (int i = 0; i < input.TouchCount(); ++i) {

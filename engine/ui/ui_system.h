@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,7 @@ class UiSystem {
  public:
   // Frame step 1b: after this frame's input is known, before any OnStart/OnUpdate. Lays out, then
   // fires pointer-down handlers on presses and buttons on releases over the button pressed.
-  void ProcessInput(const InputState& input);
+  void ProcessInput(InputState& input);
   // Places canvases for this screen size, follows anchors after resizes and runs grid layouts.
   // Backends call it again before drawing, since the frame may have changed the interface.
   void UpdateLayout(int screenWidth, int screenHeight);
@@ -53,6 +54,23 @@ class UiSystem {
   // children, earlier siblings first. Appends to `out`.
   void CollectDrawList(std::vector<UiDrawItem>& out) const;
   UiHit HitTest(Vec2 screenPoint) const;
+
+  // --- keyboard focus ---
+  // Buttons that keys can reach now: active, accepting presses and not covered by anything, in
+  // reading order (top to bottom, then left to right).
+  std::vector<Button*> FocusCandidates() const;
+  Button* Focused() const { return focused_.Get(); }
+  // The focus is drawn only once a key has been used; a pointer press hides it again.
+  bool FocusVisible() const { return focusVisible_; }
+  void SetFocus(Button* button);
+  // When set and answering true, the arrow keys belong to the game (a board in play) and only
+  // Tab moves the focus.
+  std::function<bool()> arrowsForGame;
+
+  // The player's interface scale (1 = as authored): every canvas multiplies its pixels per unit
+  // by it, so the interface grows while the canvas, in units, shrinks.
+  float InterfaceScale() const { return interfaceScale_; }
+  void SetInterfaceScale(float scale) { interfaceScale_ = scale > 0 ? scale : 1.0f; }
 
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
@@ -67,10 +85,19 @@ class UiSystem {
   void ReleaseAt(int64_t pointer, Vec2 point);
   std::vector<Canvas*> SortedCanvases() const;
   static void LayoutSubtree(Node& n);
+  void ProcessKeys(InputState& input);
+  void AppendFocusRing(std::vector<UiDrawItem>& out) const;
 
   std::vector<Canvas*> canvases_;
   std::vector<Press> presses_;
   std::vector<int64_t> touchesSeen_;
+  float interfaceScale_ = 1.0f;
+  Handle<Button> focused_;
+  // Where the focus was before the last screen change: closing a pop-up returns there.
+  Handle<Button> previous_;
+  bool focusVisible_ = false;
+  bool keyPlayer_ = false;  // the last input was a key, not a pointer
+  bool gameArrows_ = false;
 };
 
 }  // namespace engine

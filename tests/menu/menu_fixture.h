@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "board/scene/level_controller.h"
 #include "content/content.h"
-#include "tests/support/game_fixture.h"
 #include "engine/ads/ad_service.h"
 #include "engine/ads/local_ad_service.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -27,6 +27,7 @@
 #include "progress/save.h"
 #include "progress/save_file.h"
 #include "progress/save_script.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 
@@ -64,6 +65,20 @@ class MenuFixture : public testing::GameFixture {
     return r.save ? *r.save : Save{};
   }
 
+  // A move made the way a keyboard player makes it, waiting until the board takes the next one.
+  void PlayByKey(engine::GridPos d) {
+    using engine::GridPos;
+    using engine::Key;
+    const Key key = d == GridPos::Right()  ? Key::Right
+                    : d == GridPos::Left() ? Key::Left
+                    : d == GridPos::Up()   ? Key::Up
+                                           : Key::Down;
+    run.PressKey(key);
+    run.Steps(2);
+    run.RunUntil([&] { return LevelController::Instance()->isTouchActive; }, 60);
+    run.Step();
+  }
+
   void StartMenu() {
     ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));
     run.Step();
@@ -91,7 +106,6 @@ class MenuFixture : public testing::GameFixture {
   bool RunUntilScene(const std::string& name, int frames = 30) {
     return run.RunUntil([&] { return engine.ActiveScene().Name() == name; }, frames);
   }
-
 };
 
 }  // namespace railslide

@@ -22,16 +22,7 @@ using engine::Key;
 class MenuLoopTest : public MenuFixture {
  protected:
   LevelController& Board() { return *LevelController::Instance(); }
-  void Play(GridPos d) {
-    const Key key = d == GridPos::Right() ? Key::Right
-                    : d == GridPos::Left() ? Key::Left
-                    : d == GridPos::Up()   ? Key::Up
-                                           : Key::Down;
-    run.PressKey(key);
-    run.Steps(2);
-    run.RunUntil([&] { return Board().isTouchActive; }, 60);
-    run.Step();
-  }
+  void Play(GridPos d) { PlayByKey(d); }
   LevelButton* ButtonFor(const std::string& caption) {
     auto* selector = Find("Menu")->GetComponent<LevelSelector>();
     for (auto& b : selector->levelButtonsPool) {

@@ -204,8 +204,9 @@ TEST_F(CameraFramingTest, StraightDownFramesAboveTheCentrePlusTheMargin) {
 
 TEST_F(CameraFramingTest, GlideTakesOneUnitMoveTimePerUnitAndNothingMovesWhenAlreadyThere) {
   CameraController* c = MakeCamera(90, 8);
-  CameraController::heightToWidthRelation = 1;
-  const Vec3 target{2, 6.5f, 3.1f};
+  // High enough that the whole board shows from the classic place.
+  CameraController::heightToWidthRelation = 1.5f;
+  const Vec3 target{2, 9.75f, 3.1f};
   c->node().SetPosition(target + Vec3(10, 0, 0));
   CameraController::Init({2, 0, 2}, {5, 5}, true);
   EXPECT_EQ(engine.Tweens().ActiveCount(), 1u);

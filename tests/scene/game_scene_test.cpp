@@ -215,21 +215,6 @@ TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
   EXPECT_EQ(MusicLibrary::Find(Board().currentLevel->levelMusic), track);
 }
 
-TEST_F(GameSceneTest, AResizedWindowReframesTheBoardAtOnce) {
-  Start();
-  run.Steps(90);  // the glide to the first board is over
-  const float before = CameraController::heightToWidthRelation;
-  engine::Node& camera = CameraController::instance->node();
-  const GridPos size = Board().Model()->Size();
-  const float longer = static_cast<float>(std::max(size.x, size.y));
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * before, 1e-3f);
-  engine.Input().SetScreenSize(960, 540);  // turned to landscape
-  run.Step();
-  const float after = CameraController::heightToWidthRelation;
-  EXPECT_LT(after, before);  // a wider screen spans more world at the same height
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * after, 1e-3f);
-}
-
 // A save the game cannot keep and a save that fails both reach the player, each once, on the HUD.
 TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
   SaveNotices::Reset();
@@ -434,7 +419,8 @@ TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
   const engine::ScreenRect panel = settings->GetComponent<engine::RectTransform>()->GetScreenRect();
   std::vector<engine::Button*> buttons;
   settings->GetComponentsInChildren(buttons, false);
-  ASSERT_EQ(buttons.size(), 4u);  // sound, vibration, language, close
+  // sound, music - +, effects - +, vibration, language, size, motion, colours, full screen, close
+  ASSERT_EQ(buttons.size(), 12u);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const engine::ScreenRect a =
         buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();

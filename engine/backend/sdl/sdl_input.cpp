@@ -50,17 +50,69 @@ bool MapKey(SDL_Scancode code, Key& out) {
     case SDL_SCANCODE_BACKSPACE:
       out = Key::Backspace;
       return true;
-    default: return false;
+    case SDL_SCANCODE_TAB:
+      out = Key::Tab;
+      return true;
+    default:
+      return false;
   }
 }
 
+bool MapButton(uint8_t button, Key& out) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      out = Key::Up;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_CONTROLLER_BUTTON_A:
+      out = Key::Enter;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START:
+      out = Key::Escape;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A stick pushed past the first mark presses; it lets go only below the second, so a stick
+// resting near the mark does not chatter.
+constexpr int kStickPress = 16000;
+constexpr int kStickRelease = 8000;
+
 }  // namespace
+
+void SdlInput::StickAxis(int axis, int value, InputState& in) const {
+  const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+  int& held = horizontal ? stickX_ : stickY_;
+  // SDL's stick y grows downwards.
+  const Key negative = horizontal ? Key::Left : Key::Up;
+  const Key positive = horizontal ? Key::Right : Key::Down;
+  int now = held;
+  if (value >= kStickPress) now = 1;
+  if (value <= -kStickPress) now = -1;
+  if (held != 0 && value > -kStickRelease && value < kStickRelease) now = 0;
+  if (now == held) return;
+  if (held != 0) in.KeyUp(held > 0 ? positive : negative);
+  if (now != 0) in.KeyDown(now > 0 ? positive : negative);
+  held = now;
+}
 
 void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
   windowHeight_ = windowHeight > 0 ? windowHeight : 1;
   drawableWidth_ = drawableWidth;
   drawableHeight_ = drawableHeight;
-  scaleX_ = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+  scaleX_ =
+      windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
   scaleY_ = static_cast<float>(drawableHeight) / static_cast<float>(windowHeight_);
 }
 
@@ -87,7 +139,8 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Finger positions are 0..1 of the window, y down.
-      const Vec2 p(e.tfinger.x * static_cast<float>(drawableWidth_), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_));
+      const Vec2 p(e.tfinger.x * static_cast<float>(drawableWidth_),
+                   (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_));
       const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) in.TouchBegin(id, p);
       if (e.type == SDL_FINGERMOTION) in.TouchMove(id, p);
@@ -112,7 +165,24 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
       }
       return true;
     }
-    default: return false;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Key k;
+      if (!MapButton(e.cbutton.button, k)) return false;
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        in.KeyDown(k);
+      } else {
+        in.KeyUp(k);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return false;
+      StickAxis(e.caxis.axis, e.caxis.value, in);
+      return true;
+    default:
+      return false;
   }
 }
 

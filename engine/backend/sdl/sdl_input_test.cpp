@@ -143,3 +143,67 @@ TEST(SdlInput, LetterKeysGoByPositionOnAnyLayout) {
 
 }  // namespace
 }  // namespace engine::sdl
+
+namespace engine::sdl {
+namespace {
+
+SDL_Event Pad(uint32_t type, uint8_t button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = button;
+  return e;
+}
+
+SDL_Event Stick(uint8_t axis, int16_t value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+TEST(SdlInput, ControllerButtonsStandForKeys) {
+  const std::pair<uint8_t, Key> buttons[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+      {SDL_CONTROLLER_BUTTON_A, Key::Enter},        {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+      {SDL_CONTROLLER_BUTTON_START, Key::Escape}};
+  SdlInput input;
+  for (const auto& [button, key] : buttons) {
+    InputState state;
+    state.BeginFrame();
+    EXPECT_TRUE(input.Feed(Pad(SDL_CONTROLLERBUTTONDOWN, button), state));
+    EXPECT_TRUE(state.KeyPressed(key)) << int{button};
+    state.BeginFrame();
+    input.Feed(Pad(SDL_CONTROLLERBUTTONUP, button), state);
+    EXPECT_FALSE(state.KeyHeld(key));
+  }
+  InputState state;
+  EXPECT_FALSE(input.Feed(Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_GUIDE), state));
+}
+
+TEST(SdlInput, TheLeftStickPressesAnArrowOncePerPush) {
+  SdlInput input;
+  InputState state;
+  state.BeginFrame();
+  input.Feed(Stick(SDL_CONTROLLER_AXIS_LEFTX, 30000), state);
+  EXPECT_TRUE(state.KeyPressed(Key::Right));
+  state.BeginFrame();
+  // Wobbling between the two marks neither lets go nor presses again.
+  input.Feed(Stick(SDL_CONTROLLER_AXIS_LEFTX, 12000), state);
+  input.Feed(Stick(SDL_CONTROLLER_AXIS_LEFTX, 20000), state);
+  EXPECT_FALSE(state.KeyPressed(Key::Right));
+  EXPECT_TRUE(state.KeyHeld(Key::Right));
+  input.Feed(Stick(SDL_CONTROLLER_AXIS_LEFTX, 0), state);
+  EXPECT_FALSE(state.KeyHeld(Key::Right));
+  state.BeginFrame();
+  // Straight across to the other side; stick y grows downwards.
+  input.Feed(Stick(SDL_CONTROLLER_AXIS_LEFTX, -30000), state);
+  input.Feed(Stick(SDL_CONTROLLER_AXIS_LEFTY, -30000), state);
+  EXPECT_TRUE(state.KeyPressed(Key::Left));
+  EXPECT_TRUE(state.KeyPressed(Key::Up));
+  EXPECT_FALSE(input.Feed(Stick(SDL_CONTROLLER_AXIS_RIGHTX, 30000), state));
+}
+
+}  // namespace
+}  // namespace engine::sdl

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -21,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
 
@@ -63,6 +65,7 @@ struct SdlPlatform::Impl {
   std::unique_ptr<GlRenderer> renderer;
   SdlMixerOutput mixer;
   SdlVibration vibration;
+  std::vector<SDL_GameController*> controllers;
   SdlInput input;
   std::ofstream inputLog;
   int drawableW = 0, drawableH = 0;
@@ -88,6 +91,7 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::Impl::~Impl() {
   Vibration::SetDevice(nullptr);
+  for (SDL_GameController* pad : controllers) SDL_GameControllerClose(pad);
   renderer.reset();
   text.reset();
   if (context) SDL_GL_DeleteContext(context);
@@ -262,7 +266,23 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: minimized = true; break;
     case SDL_APP_DIDENTERFOREGROUND: minimized = false; break;
     case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED: vibration.Rescan(); return;
+      // Plugged in while the game runs, or present at start: its events arrive once it is open.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        controllers.push_back(pad);
+      vibration.Rescan();
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        std::erase(controllers, pad);
+        SDL_GameControllerClose(pad);
+      }
+      vibration.Rescan();
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      input.Feed(e, engine.Input());
+      return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
@@ -287,6 +307,7 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateSizes();
+        PlayerOptions::RememberFullscreen(fullscreen);
         redraw = true;
       }
       input.Feed(e, engine.Input());
@@ -338,6 +359,13 @@ bool SdlPlatform::Frame(double dt) {
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
+  if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
+      want && *want != m.fullscreen) {
+    m.fullscreen = *want;
+    SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m.UpdateSizes();
+    m.redraw = true;
+  }
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
   ++m.framesDone;
