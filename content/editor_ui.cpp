@@ -1,10 +1,12 @@
 // Builds the level editor's screen out of the toolkit's pieces.
 #include "content/editor_ui.h"
 
+#include "content/my_levels_ui.h"
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/i18n/translation.h"
 #include "menu/level_editor.h"
+#include "menu/my_levels_screen.h"
 
 namespace railslide {
 
@@ -67,7 +69,11 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
              {220, 60}, 22)
       ->onClick.Add(editor, &LevelEditor::Copy);
 
-  TextButton(screen, "EditorBack", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 30},
+  MyLevelsScreen* mine = BuildMyLevels(canvas, screen);
+  TextButton(screen, "MyLevelsButton", engine::Tr("MY LEVELS"), pal::kButtonGreen, kBottom,
+             {120, 30}, {220, 64}, 26)
+      ->onClick.Add(mine, &MyLevelsScreen::Open);
+  TextButton(screen, "EditorBack", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {-120, 30},
              {200, 64}, 28)
       ->onClick.Add(editor, &LevelEditor::Close);
 

@@ -116,7 +116,8 @@ std::string CodePlay::RecordStars(const std::string& code, int32_t stars) {
   nlohmann::json doc{{"version", 1}, {"stars", nlohmann::json::object()}};
   for (const auto& [key, value] : all) doc["stars"][key] = value;
   engine::EnsureFolder(engine::DataFolder::Path());
-  const engine::FileResult written = engine::WriteFileAtomic(StarsPath(), doc.dump(1) + "\n");
+  const engine::FileResult written = engine::WriteFileAtomic(
+      StarsPath(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   return written.ok ? std::string() : written.error;
 }
 

@@ -87,7 +87,8 @@ std::string MyLevels::Store(const std::vector<MadeLevel>& levels) {
   for (const MadeLevel& made : levels) list.push_back({{"name", made.name}, {"code", made.code}});
   const nlohmann::json doc{{"version", 1}, {"levels", list}};
   engine::EnsureFolder(engine::DataFolder::Path());
-  const engine::FileResult written = engine::WriteFileAtomic(Path(), doc.dump(1) + "\n");
+  const engine::FileResult written = engine::WriteFileAtomic(
+      Path(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   return written.ok ? std::string() : written.error;
 }
 

@@ -85,20 +85,23 @@ void EditorSlot::OnClick() {
 void LevelEditor::Open() {
   if (mainScreen) mainScreen->SetActive(false);
   if (screen) screen->SetActive(true);
-  // The arrows, Space and Enter paint, as on a board in play; Tab brings the buttons' focus back.
-  engine::Engine::Current().Ui().arrowsForGame = [self = engine::Handle<LevelEditor>(this)] {
-    return self && self->screen && self->screen->ActiveInHierarchy();
-  };
   Refresh();
 }
 
 void LevelEditor::Close() {
   if (screen) screen->SetActive(false);
   if (mainScreen) mainScreen->SetActive(true);
-  engine::Engine::Current().Ui().arrowsForGame = nullptr;
 }
 
-void LevelEditor::OnDestroy() {
+// While the screen shows, the arrows, Space and Enter paint, as on a board in play; Tab brings the
+// buttons' focus back. A screen opened over it takes the keys over and hands them back.
+void LevelEditor::OnEnable() {
+  engine::Engine::Current().Ui().arrowsForGame = [self = engine::Handle<LevelEditor>(this)] {
+    return self && self->screen && self->screen->ActiveInHierarchy();
+  };
+}
+
+void LevelEditor::OnDisable() {
   if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->Ui().arrowsForGame = nullptr;
 }
 

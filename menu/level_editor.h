@@ -64,7 +64,8 @@ class LevelEditor : public engine::Component {
   void Copy();
 
   void OnUpdate() override;
-  void OnDestroy() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Changed();
