@@ -216,7 +216,12 @@ int RunWindow(engine::Engine& engine, const Options& o) {
     so.pace = false;
     if (so.frames < 1) so.frames = 1;
   }
+#ifdef __EMSCRIPTEN__
+  // The page runs the frames after main has returned.
+  engine::sdl::SdlPlatform& platform = *new engine::sdl::SdlPlatform(engine);
+#else
   engine::sdl::SdlPlatform platform(engine);
+#endif
   std::string error;
   if (!platform.Open(so, error)) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());
@@ -264,7 +269,12 @@ int main(int argc, char** argv) {
   o.codeGiven = app.count("--code") > 0;
   if (const auto problem = Validate(o)) return UsageError(*problem);
 
+#ifdef __EMSCRIPTEN__
+  // The page runs the frames after main has returned.
+  engine::Engine& engine = *new engine::Engine;
+#else
   engine::Engine engine;
+#endif
   engine::Time::SetDevelopmentBuild(o.dev);
   engine::Random::Seed(o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);

@@ -48,11 +48,14 @@ class Synthesis {
     try {
       workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
-      Work();  // no thread to be had: prepare them here
+      // No thread to be had (a browser): the frame loop prepares a track per frame instead.
+      inFrames_ = true;
     }
   }
 
   void Collect() {
+    // After the first frame, so that it shows before any music is prepared.
+    if (inFrames_ && collects_++ > 0) WorkOne();
     std::vector<std::pair<std::string, engine::ClipPtr>> ready;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -67,6 +70,7 @@ class Synthesis {
 
   void Finish() {
     if (!started_) Start();
+    if (inFrames_) Work();
     {
       std::unique_lock<std::mutex> lock(mutex_);
       finished_.wait(lock, [this] { return remaining_ == 0; });
@@ -76,16 +80,25 @@ class Synthesis {
 
  private:
   void Work() {
-    const std::vector<std::string>& names = MusicTrackNames();
-    for (size_t i = next_++; i < names.size(); i = next_++) {
-      engine::ClipPtr clip = StreamMusicTrack(names[i]);
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_.emplace_back(names[i], std::move(clip));
-      if (--remaining_ == 0) finished_.notify_all();
+    while (WorkOne()) {
     }
   }
 
+  // Prepares the next track not yet taken; false when none is left.
+  bool WorkOne() {
+    const std::vector<std::string>& names = MusicTrackNames();
+    const size_t i = next_++;
+    if (i >= names.size()) return false;
+    engine::ClipPtr clip = StreamMusicTrack(names[i]);
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.emplace_back(names[i], std::move(clip));
+    if (--remaining_ == 0) finished_.notify_all();
+    return true;
+  }
+
   bool started_ = false;
+  bool inFrames_ = false;
+  size_t collects_ = 0;
   std::atomic<size_t> next_{0};
   std::mutex mutex_;
   std::condition_variable finished_;

@@ -289,7 +289,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   panel->onChanged = [panel, soundText = caption(sound), buzzText = caption(buzz),
                       languageText = caption(language), scaleText = caption(scale),
                       motionText = caption(motion), coloursText = caption(colours),
-                      screenText = caption(screen), musicBar, effectsBar] {
+                      screenText = caption(screen), music = musicBar, effects = effectsBar] {
     using Options = engine::PlayerOptions;
     soundText->text = panel->SoundOn() ? engine::Tr("SOUND: ON") : engine::Tr("SOUND: OFF");
     buzzText->text =
@@ -305,8 +305,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                                                       : engine::Tr("COLOUR-BLIND: OFF");
     screenText->text =
         Options::Fullscreen() ? engine::Tr("FULL SCREEN: ON") : engine::Tr("FULL SCREEN: OFF");
-    musicBar->SetValue(Options::MusicVolume());
-    effectsBar->SetValue(Options::EffectsVolume());
+    music->SetValue(Options::MusicVolume());
+    effects->SetValue(Options::EffectsVolume());
   };
   panel->onChanged();
   settings->SetActive(false);

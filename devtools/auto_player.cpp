@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
@@ -11,6 +12,7 @@
 #include "engine/input/input.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
@@ -41,8 +43,15 @@ void AutoPlayer::OnUpdate() {
   if (counter.showUI && !reported_) {
     reported_ = true;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
-    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", (record ? record->selectedLevel : 0) + 1,
+    const int number = (record ? record->selectedLevel : 0) + 1;
+    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
+    // A browser has no exit code to wait for: this line says the run is over.
+    if (const LevelsDatabase* levels = SceneLevels();
+        levels && number == levels->LevelsCount() && !lastReported_) {
+      lastReported_ = true;
+      std::fprintf(out, "autoplay: played the last level (%d)\n", number);
+    }
     std::fflush(out);
     return;
   }

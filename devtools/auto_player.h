@@ -34,6 +34,7 @@ class AutoPlayer : public engine::Component {
   std::optional<BoardState> expected_;
   bool reported_ = false;
   int32_t wait_ = 0;
+  bool lastReported_ = false;
 };
 
 }  // namespace railslide

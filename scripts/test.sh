@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, scene, window (under Xvfb), the clang build's unit
-# tests and a short fuzz run.
+# tests, a short fuzz run, and the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,4 +24,9 @@ ctest --preset clang -j "$jobs"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs"
+
+# The browser build (its libraries come from the per-user cache once built) played in headless
+# Chromium.
+scripts/web.sh
+scripts/web.sh test
 echo "test: all passed"

@@ -77,6 +77,8 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::
 
 namespace {
 
+void (*writtenHook)(const std::string&) = nullptr;
+
 FileResult Fail(const std::string& what, const std::string& path) {
   return {false, what + " " + path + ": " + std::strerror(errno)};
 }
@@ -135,6 +137,7 @@ FileResult WriteAll(const std::string& requested, const uint8_t* data, size_t si
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (writtenHook) writtenHook(path);
   return {true, {}};
 }
 
@@ -177,6 +180,10 @@ KeptCopy KeepNumberedCopy(const std::string& path, const std::string& suffix, in
   }
   result.error = std::to_string(maxCopies) + " earlier copies are kept already";
   return result;
+}
+
+void SetFileWrittenHook(void (*hook)(const std::string& path)) {
+  writtenHook = hook;
 }
 
 bool EnsureFolder(const std::string& path) {

@@ -43,6 +43,10 @@ struct KeptCopy {
 // reused, so the same damaged file never fills the names.
 KeptCopy KeepNumberedCopy(const std::string& path, const std::string& suffix, int maxCopies);
 
+// Called with the path of every file replaced above, once it is in place: the browser build
+// copies the data folder to lasting storage from here. Null for none.
+void SetFileWrittenHook(void (*hook)(const std::string& path));
+
 // Creates the folder and its parents; true when it exists afterwards.
 bool EnsureFolder(const std::string& path);
 

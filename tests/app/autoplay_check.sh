@@ -23,8 +23,12 @@ for ((i = 1; i <= count; i++)); do
     echo "line $i: expected /$expected/, got '$line'"; cat "$dir/out"; exit 1
   fi
 done
-# After the last level the game goes round to the first again, which adds no stars twice.
-after=$(sed -n "$((count + 1))p" "$dir/out")
+# The last level is announced (a browser has no exit to wait for), then the game goes round to
+# the first again, which adds no stars twice.
+last=$(sed -n "$((count + 1))p" "$dir/out")
+[ "$last" = "autoplay: played the last level ($count)" ] ||
+  { echo "after the last level: expected 'autoplay: played the last level ($count)', got '$last'"; exit 1; }
+after=$(sed -n "$((count + 2))p" "$dir/out")
 [[ $after =~ ^"level 1: moves "[0-9]+", stars 3, money $money"$ ]] ||
   { echo "after the last level: expected level 1 again, got '$after'"; exit 1; }
 dump=$("$save" dump "$dir/gameData.sv")

@@ -9,6 +9,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/gl_renderer.h"
@@ -19,6 +22,7 @@
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
@@ -29,10 +33,12 @@
 namespace engine::sdl {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
 // Without a target set by the game, the menu runs at the same rate as the board.
 constexpr int kDefaultFrameRate = 30;
+#endif
 constexpr const char* kRenderScaleKey = "render_scale";
 
 std::string TrimSlash(std::string path) {
@@ -158,7 +164,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.options = options;
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
+#ifndef __EMSCRIPTEN__
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError() +
             " (no display? set DISPLAY, or run with --headless)";
@@ -208,6 +216,12 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.vibration.Rescan();
   Vibration::SetDevice(&m.vibration);
 
+#ifdef __EMSCRIPTEN__
+  // The page keeps the data folder in IndexedDB; each finished write is copied there.
+  SetFileWrittenHook([](const std::string&) {
+    EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData(););
+  });
+#endif
   if (char* pref = SDL_GetPrefPath("", "railslide")) {
     DataFolder::SetPlatformPath(TrimSlash(pref));
     SDL_free(pref);
@@ -401,6 +415,32 @@ bool SdlPlatform::Frame(double dt) {
 
 void SdlPlatform::Finish() { glFinish(); }
 
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: it calls back once per display frame, so there is no pacing of our
+// own, and while paused only events are read.
+int SdlPlatform::Run() {
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        SdlPlatform& platform = *static_cast<SdlPlatform*>(self);
+        Impl& m = *platform.impl_;
+        if (m.paused) {
+          m.Pump();
+          if (m.quit) emscripten_cancel_main_loop();
+          return;
+        }
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double dt = m.options.fixedDt;
+        if (dt <= 0) {
+          dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency()));
+        }
+        m.lastCounter = start;
+        if (!platform.Frame(dt)) emscripten_cancel_main_loop();
+      },
+      this, 0, 0);
+  return 0;
+}
+#else
 int SdlPlatform::Run() {
   Impl& m = *impl_;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -434,5 +474,6 @@ int SdlPlatform::Run() {
   }
   return m.exitCode;
 }
+#endif
 
 }  // namespace engine::sdl

@@ -36,6 +36,8 @@ class SdlPlatform {
   // False with a one-line reason when there is no display or no usable GL.
   bool Open(const SdlOptions& options, std::string& error);
   // Runs frames until the window closes or the frame count is reached; returns the exit code.
+  // In the browser it hands the loop to the page and returns at once: the platform and the
+  // engine must then outlive main.
   int Run();
   // One frame: events, Engine::Step(dt), audio, then draw and present unless paced and nothing
   // on screen would change. Never waits: a desktop loop (Run) or a browser's frame callback

@@ -1,0 +1,93 @@
+# The browser build (Emscripten): libraries from scripts/web.sh's cache, shims for the older libc++,
+# and the link settings of the page's .js, .wasm and .data files.
+
+set(RAILSLIDE_WEB_LIBS "" CACHE PATH "Folder of the libraries scripts/web.sh built for the browser")
+if(NOT EXISTS "${RAILSLIDE_WEB_LIBS}/lib/cmake/SDL2")
+  message(FATAL_ERROR "RAILSLIDE_WEB_LIBS (${RAILSLIDE_WEB_LIBS}) holds no browser libraries; build with scripts/web.sh")
+endif()
+list(APPEND CMAKE_PREFIX_PATH "${RAILSLIDE_WEB_LIBS}")
+list(APPEND CMAKE_FIND_ROOT_PATH "${RAILSLIDE_WEB_LIBS}")
+
+# Debian's emscripten has libc++ 13: coroutines only as the experimental names, no float from_chars.
+set(RAILSLIDE_COMPAT_DIR ${PROJECT_SOURCE_DIR}/engine/core/compat)
+add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine -fexceptions)
+include_directories(BEFORE SYSTEM ${RAILSLIDE_COMPAT_DIR}/libcxx13 ${RAILSLIDE_WEB_LIBS}/include)
+# Exceptions carry CLI11's parse errors and the no-thread fallback of the music.
+add_link_options(-fexceptions)
+
+# Header-only packages: Debian's headers through the cache's links, without the host's include folder.
+foreach(target nlohmann_json::nlohmann_json CLI11::CLI11)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+endforeach()
+set(nlohmann_json_FOUND TRUE)
+set(CLI11_FOUND TRUE)
+# find_package(X) in the subsystem folders finds these stand-ins.
+file(WRITE ${CMAKE_BINARY_DIR}/web-packages/nlohmann_json/nlohmann_jsonConfig.cmake "")
+file(WRITE ${CMAKE_BINARY_DIR}/web-packages/CLI11/CLI11Config.cmake "")
+set(nlohmann_json_DIR ${CMAKE_BINARY_DIR}/web-packages/nlohmann_json CACHE PATH "" FORCE)
+set(CLI11_DIR ${CMAKE_BINARY_DIR}/web-packages/CLI11 CACHE PATH "" FORCE)
+
+# Emscripten's own SDL2 entry would ask for its port, which Debian's frozen cache cannot build.
+set(SDL2_DIR ${RAILSLIDE_WEB_LIBS}/lib/cmake/SDL2 CACHE PATH "" FORCE)
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(SDL2::SDL2 INTERFACE SDL2::SDL2-static)
+endif()
+# The names the desktop build's pkg-config look-ups give these libraries.
+add_library(PkgConfig::SDL2_TTF INTERFACE IMPORTED GLOBAL)
+target_link_libraries(PkgConfig::SDL2_TTF INTERFACE SDL2_ttf::SDL2_ttf-static)
+add_library(PkgConfig::SDL2_MIXER INTERFACE IMPORTED GLOBAL)
+target_link_libraries(PkgConfig::SDL2_MIXER INTERFACE SDL2_mixer::SDL2_mixer-static)
+# WebGL 2 is GL ES 3.0: a small header stands in for libepoxy.
+add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
+target_include_directories(PkgConfig::EPOXY INTERFACE ${RAILSLIDE_COMPAT_DIR}/webgl)
+
+# The page, its files, and the fonts cut to the characters the game draws.
+function(railslide_web_program target)
+  set(out ${CMAKE_BINARY_DIR})
+  set(fonts ${CMAKE_BINARY_DIR}/web-fonts)
+  set(text_files)
+  foreach(dir app content menu flow rider devtools ads presentation board progress engine/ui)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND text_files ${found})
+  endforeach()
+  # The translations bring their own letters (Cyrillic, Polish, ...).
+  file(GLOB catalogues CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/*.po)
+  list(APPEND text_files ${catalogues})
+  add_custom_command(OUTPUT ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/web/subset_fonts.sh ${fonts} ${text_files}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/subset_fonts.sh ${text_files}
+    COMMENT "Cutting the fonts to the characters the game draws")
+  add_custom_target(${target}_fonts DEPENDS ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf)
+  add_dependencies(${target} ${target}_fonts)
+
+  set(funcs ${CMAKE_BINARY_DIR}/web-funcs.json)
+  # SDL's audio resumes the browser's audio context through these.
+  file(WRITE ${funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME railslide SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${out})
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0 -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ENV,addRunDependency,removeRunDependency]
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content/levels/levels.json@/content/levels/levels.json"
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/levels.json)
+  # The page and the offline pieces sit beside the program.
+  set(page_files)
+  foreach(file index.html railslide_page.js manifest.webmanifest service_worker.js icon.svg)
+    add_custom_command(OUTPUT ${out}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${out}/${file}
+      DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+    list(APPEND page_files ${out}/${file})
+  endforeach()
+  add_custom_command(OUTPUT ${out}/icon-192.png ${out}/icon-512.png
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_icons.py ${out}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/make_icons.py)
+  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/icon-192.png ${out}/icon-512.png)
+endfunction()

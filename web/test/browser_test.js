@@ -1,0 +1,383 @@
+// Plays the browser build in headless Chromium the way a phone meets it: the menu draws, a touch
+// swipe moves a tile, autoplay finishes levels 1 to 3, a second visit finds the save, and a reload
+// without a network still plays.
+//   node browser_test.js --dir build/web --serve web/serve.py [--shots DIR] [--bench]
+'use strict';
+
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const dir = option('--dir');
+const serveScript = option('--serve');
+const shots = option('--shots');
+const bench = args.includes('--bench');
+const chromium = process.env.RAILSLIDE_CHROMIUM || '/usr/bin/chromium';
+const width = 540, height = 960;
+const began = Date.now();
+const say = (text) => console.log(`browser: ${text} (${((Date.now() - began) / 1000).toFixed(0)} s)`);
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// Screenshots are PNG; the probes need their pixels (8-bit RGB or RGBA, no interlace).
+function decodePng(buffer) {
+  let pos = 8, w = 0, h = 0, channels = 0;
+  const idat = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      w = data.readUInt32BE(0);
+      h = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) fail('screenshot PNG is not 8-bit non-interlaced');
+      channels = {2: 3, 6: 4}[data[9]] || fail('screenshot PNG colour type ' + data[9]);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = w * channels;
+  const out = Buffer.alloc(w * h * 3);
+  let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
+  for (let y = 0; y < h; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (src[i] + p) & 0xff;
+    }
+    for (let x = 0; x < w; x++) line.copy(out, (y * w + x) * 3, x * channels, x * channels + 3);
+    [prev, line] = [line, prev];
+  }
+  return {width: w, height: h, at: (x, y) => [...out.subarray((y * w + x) * 3, (y * w + x) * 3 + 3)]};
+}
+
+// Colour classes the probes look for, loose enough for SwiftShader's and a GPU's shading.
+const looks = {
+  orange: ([r, g, b]) => r > 200 && g > 120 && g < 200 && b < 90,
+  green: ([r, g, b]) => g > 100 && g > r + 30 && g > b + 30,
+  dirt: ([r, g, b]) => r > 70 && r < 170 && g > 50 && g < 120 && b < 90 && r > b + 20,
+  cream: ([r, g, b]) => r > 200 && g > 190 && b > 150,
+  white: ([r, g, b]) => r > 225 && g > 225 && b > 225,
+};
+
+// Share of the pixels of a box (fractions of the page) that look like `kind`.
+function share(image, fx0, fy0, fx1, fy1, kind) {
+  let hits = 0, all = 0;
+  for (let y = Math.round(fy0 * image.height); y < Math.round(fy1 * image.height); y++) {
+    for (let x = Math.round(fx0 * image.width); x < Math.round(fx1 * image.width); x++, all++) {
+      if (looks[kind](image.at(x, y))) hits++;
+    }
+  }
+  return hits / all;
+}
+
+function probe(image, name, box, kind, least) {
+  const got = share(image, ...box, kind);
+  if (got < least) fail(`${name}: ${(got * 100).toFixed(0)}% of the box ${JSON.stringify(box)} is ${kind}, expected at least ${least * 100}%`);
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [serveScript, '--port', '0', '--dir', dir, '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+    server.stdout.on('data', (chunk) => {
+      const m = /127\.0\.0\.1:(\d+)/.exec(String(chunk));
+      if (m) resolve({server, base: `http://127.0.0.1:${m[1]}/`});
+    });
+    server.on('exit', (code) => reject(new Error('the web server stopped with code ' + code)));
+  });
+}
+
+async function launch(profile, extra = []) {
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // Headless Chromium paces SwiftShader frames far below the display rate unless told not to.
+      '--disable-gpu-vsync', '--disable-frame-rate-limit', ...extra],
+  });
+}
+
+// A phone-shaped page that collects the game's console lines.
+async function open(browser, url) {
+  const page = await browser.newPage();
+  // The game draws only frames that differ from the last one, so the test keeps the drawing
+  // buffer for its copies of the canvas; and it counts the frames that were drawn.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+      if (type === 'webgl2') attributes = {...attributes, preserveDrawingBuffer: true};
+      return getContext.call(this, type, attributes);
+    };
+    window.railslideDrawn = 0;
+    let drewThisFrame = false;
+    const clear = WebGL2RenderingContext.prototype.clear;
+    WebGL2RenderingContext.prototype.clear = function (mask) {
+      drewThisFrame = true;
+      return clear.call(this, mask);
+    };
+    window.addEventListener('DOMContentLoaded', () => {
+      window.Module.postMainLoop = () => {
+        if (drewThisFrame) window.railslideDrawn++;
+        drewThisFrame = false;
+      };
+    });
+  });
+  await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
+  return {page, lines};
+}
+
+// Waits until the game has drawn `n` more frames.
+const frames = (page, n) => page.evaluate((count) => new Promise((done) => {
+  const target = Browser.mainLoop.currentFrameNumber + count;
+  const check = () => (Browser.mainLoop.currentFrameNumber >= target ? done() : setTimeout(check, 2));
+  check();
+}), n);
+
+// The page's own copy of the game's canvas, taken right after a frame of the game
+// (the compositor's screenshots starve behind an unpaced game loop).
+async function shot(page, name) {
+  const url = await page.evaluate(() => new Promise((done) => {
+    const counting = Module.postMainLoop;
+    Module.postMainLoop = () => {
+      counting();
+      Module.postMainLoop = counting;
+      const canvas = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      copy.getContext('2d').drawImage(canvas, 0, 0);
+      done(copy.toDataURL('image/png'));
+    };
+  }));
+  const png = Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+  if (shots) fs.writeFileSync(path.join(shots, `i17-${name}.png`), png);
+  return decodePng(png);
+}
+
+function checkLog(lines, what) {
+  const bad = lines.filter((l) => /^\[error\]|pageerror|Aborted|exception/i.test(l));
+  if (bad.length) fail(`${what}: errors on the console:\n  ${bad.join('\n  ')}`);
+}
+
+async function waitForLine(page, lines, pattern, timeout, what) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const hit = lines.find((l) => pattern.test(l));
+    if (hit) return hit;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  fail(`${what}: no console line like ${pattern} within ${timeout / 1000} s; got:\n  ${lines.join('\n  ')}`);
+}
+
+// A finger's swipe: down, a few frames of movement, up.
+async function swipe(page, from, to, steps = 6, during = async () => {}) {
+  await page.touchscreen.touchStart(from[0], from[1]);
+  await frames(page, 1);
+  for (let i = 1; i <= steps; i++) {
+    await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);
+    await frames(page, 1);
+    if (i === steps - 2) await during();
+  }
+  await page.touchscreen.touchEnd();
+}
+
+async function tap(page, x, y) {
+  await page.touchscreen.touchStart(x, y);
+  await frames(page, 2);
+  await page.touchscreen.touchEnd();
+}
+
+async function menuAndSwipe(browser, base) {
+  const {page, lines} = await open(browser, base + '?seed=5');
+  await frames(page, 10);
+  const menu = await shot(page, 'menu');
+  probe(menu, 'menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+  probe(menu, 'menu title', [0.1, 0.16, 0.9, 0.25], 'white', 0.2);
+  probe(menu, 'menu grass', [0.0, 0.93, 0.15, 1.0], 'green', 0.9);
+
+  // PLAY opens level 1, where the middle tile sits left of the empty slot.
+  await tap(page, 0.5 * width, 0.66 * height);
+  await frames(page, 60);
+  await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
+  await frames(page, 30);
+  const level = await shot(page, 'level');
+  const slot = [0.64, 0.58, 0.74, 0.64], middle = [0.44, 0.58, 0.54, 0.64];
+  probe(level, 'level 1 empty slot', slot, 'dirt', 0.8);
+  probe(level, 'level 1 middle tile', middle, 'cream', 0.8);
+  await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height], 6, () => shot(page, 'mid-slide'));
+  await frames(page, 60);
+  const after = await shot(page, 'after-swipe');
+  probe(after, 'slot after the swipe', slot, 'cream', 0.8);
+  probe(after, 'where the tile was', middle, 'dirt', 0.8);
+  checkLog(lines, 'menu and swipe');
+  await page.close();
+}
+
+const levelLine = /^level (\d+): moves (\d+), stars (\d+), money (\d+)$/;
+
+// Plays `count` levels from wherever the save stands; returns the per-level lines.
+async function autoplay(browser, base, count, what, fresh = true) {
+  // Game time runs at 1/30 s a frame: faster than the clock, so the test stays short.
+  const {page, lines} = await open(browser, base + '?autoplay&seed=5&dt=0.0333');
+  const seen = [];
+  const first = Number(levelLine.exec(await waitForLine(page, lines, levelLine, 120000, what))[1]);
+  for (let n = first; n < first + count; n++) {
+    const line = await waitForLine(page, lines, new RegExp(`^level ${n}: `), 120000, what);
+    const m = levelLine.exec(line) || fail(`${what}: malformed line "${line}"`);
+    // The shipped move limits make the solver's answer worth three stars, 1 coin a star.
+    if (m[3] !== '3' || (fresh && Number(m[4]) !== 3 * n)) fail(`${what}: level ${n} gave "${line}", expected 3 stars and money ${3 * n}`);
+    if (n === 1) {
+      await frames(page, 150);  // the result window slides in after the ride
+      await shot(page, 'result');
+    }
+    seen.push(line);
+  }
+  // The save is written when a level ends; let it reach browser storage before leaving.
+  await page.waitForFunction(() => !Module.railslideSyncing, {timeout: 10000});
+  checkLog(lines, what);
+  await page.close();
+  return {seen, lines};
+}
+
+// Each measurement in a browser of its own on a fresh profile: a first visit, nothing cached.
+async function benchmark(base) {
+  const fresh = async (query, measure) => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
+    const browser = await launch(profile);
+    try {
+      const {page} = await open(browser, base + query);
+      return await measure(page);
+    } finally {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+    }
+  };
+  const first = [];
+  for (let i = 0; i < 5; i++) first.push(await fresh('?seed=5', (page) => page.evaluate(() => Module.firstFrameMs)));
+  first.sort((a, b) => a - b);
+  console.log(`bench: first frame after navigation: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
+  const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
+  const cells = (l) => l.grid.length * l.grid[0].length;
+  let largest = 0;
+  levels.forEach((l, i) => { if (cells(l) > cells(levels[largest])) largest = i; });
+  for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
+    const fps = await fresh(query, async (page) => {
+      await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
+      // Counted inside the page: the frames the game drew over 5 s of the page's clock.
+      // A frame that would look like the last one is not drawn, so both counts are shown.
+      return page.evaluate(() => new Promise((done) => {
+        const d0 = window.railslideDrawn, f0 = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
+        const tick = () => {
+          const t = performance.now() - t0;
+          if (t < 5000) requestAnimationFrame(tick);
+          else done([(window.railslideDrawn - d0) / (t / 1000), (Browser.mainLoop.currentFrameNumber - f0) / (t / 1000)]);
+        };
+        requestAnimationFrame(tick);
+      }));
+    });
+    console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps[1].toFixed(0)} frames per second, ${fps[0].toFixed(0)} of them drawn`);
+  }
+}
+
+// The query string: good values become the command line's options, bad ones are named and dropped.
+function checkQueryOptions() {
+  const {railslideArguments} = require(path.join(__dirname, '..', 'railslide_page.js'));
+  const cases = [
+    ['?level=3&seed=42&dev&autoplay&dt=0.0333', ['--level', '3', '--seed', '42', '--dev', '--autoplay', '--dt', '0.0333'], []],
+    ['?seed=18446744073709551615', ['--seed', '18446744073709551615'], []],
+    ['?level=0', [], ['?level must be a whole number, 1 or more (got "0"); ignored']],
+    ['?level=2x&seed=1', ['--seed', '1'], ['?level must be a whole number, 1 or more (got "2x"); ignored']],
+    ['?seed=-1', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "-1"); ignored']],
+    ['?seed=18446744073709551616', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "18446744073709551616"); ignored']],
+    ['?dt=0', [], ['?dt must be a number of seconds, more than 0 and at most 1 (got "0"); ignored']],
+    ['?autoplay=no', [], ['?autoplay takes no value (got "no"); ignored']],
+    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay)']],
+  ];
+  for (const [query, args, problems] of cases) {
+    const got = railslideArguments(query);
+    if (JSON.stringify(got) !== JSON.stringify({args, problems})) {
+      fail(`query ${query}: got ${JSON.stringify(got)}, expected ${JSON.stringify({args, problems})}`);
+    }
+  }
+}
+
+async function main() {
+  if (!dir || !serveScript) fail('usage: node browser_test.js --dir BUILD_WEB --serve SERVE_PY [--shots DIR] [--bench]');
+  checkQueryOptions();
+  if (shots) fs.mkdirSync(shots, {recursive: true});
+  const {server, base} = await startServer();
+  const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
+  const profile = path.join(profiles, 'visits');
+  try {
+    if (bench) return await benchmark(base);
+    let browser = await launch(path.join(profiles, 'swipe'));
+    await menuAndSwipe(browser, base);
+    say('menu drew, a touch swipe moved a tile');
+    await browser.close();
+
+    // Autoplay on a fresh profile, then a second visit in a new browser on the same profile.
+    browser = await launch(profile);
+    const first = await autoplay(browser, base, 3, 'first visit');
+    await browser.close();
+    if (!/^level 1: /.test(first.seen[0])) fail('first visit: a fresh profile started at ' + first.seen[0]);
+    say('autoplay finished levels 1 to 3');
+
+    // The save holds the money of three levels' stars: replaying any level keeps it (a lost save
+    // would start again with 3 after level 1).
+    browser = await launch(profile);
+    const second = await autoplay(browser, base, 1, 'second visit', false);
+    await browser.close();
+    const [, , , , money] = levelLine.exec(second.seen[0]);
+    if (second.lines.includes('[info] No existing save.') || Number(money) < 9) {
+      fail('second visit: the save was not found (' + second.seen[0] + ')');
+    }
+    say('the second visit went on from the save: ' + second.seen[0]);
+
+    // Offline: once the service worker holds the files, a reload without a network still plays.
+    browser = await launch(profile);
+    const {page} = await open(browser, base);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
+    await frames(page, 5);
+    probe(await shot(page, 'offline'), 'offline menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+    await browser.close();
+    say('a reload without a network played');
+  } finally {
+    server.kill();
+    fs.rmSync(profiles, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+  }
+}
+
+main().then(() => console.log('browser: all passed'), (e) => {
+  console.error('browser test failed: ' + e.message);
+  process.exit(1);
+});
