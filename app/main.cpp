@@ -283,7 +283,13 @@ int main(int argc, char** argv) {
   // Before the window opens, so a mistyped code is all the player sees.
   if (o.codeGiven && !o.demo) {
     if (const std::string error = railslide::OpenLevelCode(o.code); !error.empty()) {
+#ifdef __EMSCRIPTEN__
+      // A link's code: the page must still open the game, so the menu opens and the console says why.
+      std::fprintf(stderr, "railslide: --code: %s; the menu opens instead\n", error.c_str());
+      o.codeGiven = false;
+#else
       return UsageError("--code: " + error);
+#endif
     }
   }
   const int code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
