@@ -3,6 +3,7 @@
 // moves through it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,12 +32,29 @@ enum class MoveRefusal {
   Solved,       // the level is already solved
 };
 
+// At most one piece for each slot a move redoes, kept in place so a move allocates nothing.
+class RedonePieces {
+ public:
+  static constexpr size_t kCapacity = std::tuple_size_v<decltype(MoveResult::railSlots)>;
+  void push_back(const SlotPiece& piece) {
+    if (count_ < kCapacity) pieces_[count_++] = piece;
+  }
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  const SlotPiece* begin() const { return pieces_.data(); }
+  const SlotPiece* end() const { return pieces_.data() + count_; }
+
+ private:
+  std::array<SlotPiece, kCapacity> pieces_{};
+  size_t count_ = 0;
+};
+
 struct MoveOutcome {
   MoveRefusal refusal = MoveRefusal::CannotSlide;
   engine::GridPos emptyBefore;  // where the tile lands
   engine::GridPos emptyAfter;   // where it came from, now empty
   // The rail pieces to show after the move, in the order they are redone.
-  std::vector<SlotPiece> redone;
+  RedonePieces redone;
   // Set only on a board with mines; a mine without a qualifying neighbour keeps its turn.
   MineTurns mineTurns;
   bool solved = false;  // the completion test after the move

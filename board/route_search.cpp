@@ -16,6 +16,9 @@ bool RouteSearch::IsLevelComplete(const BoardModel& board) {
   board_ = &board;
   pathMatrix_.assign(static_cast<size_t>(board.SlotCount()), -1);
   highlighted.clear();
+  // A route enters each slot at most once: sized once per board, so later tests allocate nothing.
+  playerMovePath.reserve(static_cast<size_t>(board.SlotCount()) + 1);
+  highlighted.reserve(static_cast<size_t>(board.SlotCount()));
   const GridPos finish = board.Finish();
   bool complete = false;
   if (board.OnBoard(finish) && board.At(finish).type == CellType::Rails) {

@@ -55,13 +55,13 @@ void BM_EngineStep(benchmark::State& state) {
   Engine engine;
   BuildWorld(engine, static_cast<int>(state.range(0)));
   for (int i = 0; i < 60; ++i) engine.Step(1.0 / 30.0);  // reach steady state
-  const long long before = bench::allocations.load();
+  const long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     engine.Step(1.0 / 30.0);
     ++frames;
   }
-  const long long allocated = bench::allocations.load() - before;
+  const long long allocated = bench::Allocations() - before;
   state.counters["allocs/frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
   state.counters["components"] = static_cast<double>(engine.ComponentCount());
   state.counters["routines"] = static_cast<double>(engine.Routines().RunningCount());

@@ -58,13 +58,13 @@ using bench::LargestLevel;
 void BM_PlayFrame(benchmark::State& state) {
   Game g;
   g.Start(LargestLevel());
-  const long long before = bench::allocations.load();
+  const long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     g.run.Step();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
@@ -94,15 +94,19 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
     g.Start(LargestLevel());
     const SolveResult solved = Solve(*g.Board().Model());
     const Level* level = g.Board().currentLevel;
+    // The last level is followed by itself: a new board also shows as its moves starting again.
+    const auto SameBoard = [&g, level] {
+      return g.Board().currentLevel == level && g.Board().movesCounter->movesCount > 0;
+    };
     const auto step = [&] {
-      const long long a = bench::allocations.load();
+      const long long a = bench::Allocations();
       const double start = ThreadCpuSeconds();
       g.run.Step();
       const double took = ThreadCpuSeconds() - start;
-      if (count && g.Board().currentLevel == level) {
+      if (count && SameBoard()) {
         stepSeconds += took;
-        allocatedOut += bench::allocations.load() - a;
-        withAllocsOut += bench::allocations.load() != a ? 1 : 0;
+        allocatedOut += bench::Allocations() - a;
+        withAllocsOut += bench::Allocations() != a ? 1 : 0;
         ++framesOut;
       }
     };
@@ -110,7 +114,7 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
       g.run.PressKey(KeyFor(m));
       for (int i = 0; i < 8; ++i) step();
     }
-    for (int i = 0; i < 1'000'000 && g.Board().currentLevel == level; ++i) step();
+    for (int i = 0; i < 1'000'000 && SameBoard(); ++i) step();
   };
   long long ignored = 0;
   play(false, ignored, ignored, ignored);

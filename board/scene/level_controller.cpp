@@ -128,6 +128,8 @@ void LevelController::LoadLevel() {
 
   UpdatePathCellsGraphics();
   SpawnEnvironment();
+  // The closing drives the route, the finish and the way out on this list: room for the longest.
+  playerMovePath.reserve(static_cast<size_t>(size.x * size.y) + 1 + playerFinalPath.size());
   engine::Handle<LevelController> self(this);
   ColorsController::AppearingAnimation(0.2f, [self] {
     if (!self || !self->state_ || !self->state_->board.EmptyCellPosition()) return;
@@ -193,9 +195,10 @@ void LevelController::Move(GridPos direction) {
       tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
   landing_ = std::move(outcome);
-  engine::Handle<LevelController> self(this);
-  moving->Move(direction, [self] {
-    if (self) self->OnCellMoved();
+  // Only the address, so the callback fits in place; the controller in charge when the slide
+  // ends is asked whether it is still this one.
+  moving->Move(direction, [this] {
+    if (Instance() == this) OnCellMoved();
   });
   engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
 }

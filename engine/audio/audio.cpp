@@ -89,6 +89,10 @@ void AudioSystem::Feed(Mixer& mixer) {
     for (Voice& v : fed_) v.volume *= BusVolume(v.bus);
     mixer.Apply(fed_);
   }
+  ForgetReleased();
+}
+
+void AudioSystem::ForgetReleased() {
   std::erase_if(voices_, [](const Voice& v) { return v.released; });
 }
 

@@ -105,6 +105,8 @@ class AudioSystem {
   void Advance(Ticks realDt);
   // Hands the state to the mixer and forgets released voices.
   void Feed(Mixer& mixer);
+  // What Feed does after the mixer has seen them; a run without a mixer calls it on its own.
+  void ForgetReleased();
   const std::vector<Voice>& Voices() const { return voices_; }
   void Clear() { voices_.clear(); }
   // 0 to 1; the mixer sees each voice's volume times its bus's.
@@ -112,7 +114,13 @@ class AudioSystem {
   float BusVolume(AudioBus bus) const { return busVolume_[static_cast<size_t>(bus)]; }
 
  private:
-  std::vector<Voice> voices_;
+  // Room for the sounds a busy moment overlaps, so starting one rarely grows the list mid-game.
+  static constexpr size_t kVoicesReserved = 32;
+  std::vector<Voice> voices_ = [] {
+    std::vector<Voice> v;
+    v.reserve(kVoicesReserved);
+    return v;
+  }();
   std::vector<Voice> fed_;  // reused, so feeding allocates nothing once it has grown
   float busVolume_[2] = {1, 1};
   uint32_t nextId_ = 1;

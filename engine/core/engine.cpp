@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <string>
 
 #include "engine/audio/audio.h"
+#include "engine/core/allocation_count.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/framework/animator.h"
@@ -31,6 +34,7 @@ Engine::Engine()
       ui_(std::make_unique<UiSystem>()) {
   assert(current_ == nullptr && "one engine at a time");
   current_ = this;
+  reportAllocations_ = kCountsAllocations && std::getenv("RAILSLIDE_REPORT_ALLOCATIONS") != nullptr;
 }
 
 Engine::~Engine() {
@@ -263,6 +267,16 @@ void Engine::ProcessDestroyQueue() {
 // ---------------------------------------------------------------- frame
 
 void Engine::Step(double dt) {
+  const int64_t allocationsBefore = ThreadAllocations();
+  StepSystems(dt);
+  lastStepAllocations_ = ThreadAllocations() - allocationsBefore;
+  if (reportAllocations_ && lastStepAllocations_ > 0) {
+    Log::Info("frame " + std::to_string(Time::frameCount()) + " allocated " + std::to_string(lastStepAllocations_) +
+              " times");
+  }
+}
+
+void Engine::StepSystems(double dt) {
   Time::Advance(dt);
   ui_->ProcessInput(*input_);
 

@@ -58,6 +58,9 @@ class Engine {
 
   // --- frame ---
   void Step(double dt);
+  // Heap allocations the last Step made on this thread; always 0 in release builds. With
+  // RAILSLIDE_REPORT_ALLOCATIONS set, debug builds log every step that allocates.
+  int64_t LastStepAllocations() const { return lastStepAllocations_; }
   // Forwards pause and resume to every active component.
   void SetApplicationPaused(bool paused);
   // Destroys every scene and object, with their callbacks.
@@ -102,11 +105,15 @@ class Engine {
   void TearDown(Node& n);
   void Unregister();
   void MergePending();
+  void StepSystems(double dt);
   bool LoadEntry(const SceneEntry& entry);
   const SceneEntry* FindScene(int index) const;
   const SceneEntry* FindScene(const std::string& name) const;
 
   static inline Engine* current_ = nullptr;
+
+  int64_t lastStepAllocations_ = 0;
+  bool reportAllocations_ = false;
 
   // First, so every system below is made after the services it uses and gone before them.
   Services services_;

@@ -48,10 +48,19 @@ class Event {
   void Raise(Args... args) {
     Prune();
     if (entries_.empty()) return;
-    const std::vector<Entry> snapshot = entries_;
+    // The outermost raise reuses one list; a raise from inside a handler takes its own.
+    std::vector<Entry> nested;
+    std::vector<Entry>& snapshot = raising_ ? nested : snapshot_;
+    snapshot.assign(entries_.begin(), entries_.end());
+    struct Depth {
+      int& n;
+      explicit Depth(int& count) : n(count) { ++n; }
+      ~Depth() { --n; }
+    } depth(raising_);
     for (const Entry& e : snapshot) {
       if (Object* r = e.receiver.Get()) e.invoke(r, e.operation, args...);
     }
+    if (&snapshot == &snapshot_) snapshot_.clear();
   }
 
   size_t Count() const {
@@ -92,6 +101,8 @@ class Event {
   }
 
   std::vector<Entry> entries_;
+  std::vector<Entry> snapshot_;
+  int raising_ = 0;
 };
 
 }  // namespace engine

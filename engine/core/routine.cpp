@@ -5,6 +5,7 @@
 #include <cassert>
 #include <new>
 
+#include "engine/core/allocation_count.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -45,7 +46,12 @@ FreeFrame*& FreeFrames(std::size_t steps) {
 
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t steps = (size + kFrameStep - 1) / kFrameStep;
-  if (!kReuseFrames || steps > kPooledFrameSteps) return ::operator new(size);
+  if (!kReuseFrames) {
+    // Pooled in every other build, so not a frame's allocation.
+    UncountedAllocations uncounted;
+    return ::operator new(size);
+  }
+  if (steps > kPooledFrameSteps) return ::operator new(size);
   FreeFrame*& head = FreeFrames(steps);
   if (FreeFrame* frame = head) {
     head = frame->next;

@@ -255,6 +255,13 @@ Tweener Float(Object& owner, std::function<float()> get, std::function<void(floa
       Vec3(to, 0, 0), seconds);
 }
 
+Tweener Float(Object& owner, float& value, float to, float seconds) {
+  // Played only while the owner, and so the value, is alive.
+  float* v = &value;
+  return Sys().To(
+      owner, [v] { return Vec3(*v, 0, 0); }, [v](const Vec3& x) { *v = x.x; }, Vec3(to, 0, 0), seconds);
+}
+
 Sequence NewSequence() { return Sys().NewSequence(); }
 
 }  // namespace Tween2

@@ -117,6 +117,9 @@ Tweener LocalMove(Node& node, const Vec3& to, float seconds);
 Tweener MoveX(Node& node, float x, float seconds);
 // A float value (alphas of images and groups are tweened this way by the interface toolkit).
 Tweener Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to, float seconds);
+// A float that lives in `owner`: the tween keeps only its address, so starting one allocates
+// nothing once the tween list has grown.
+Tweener Float(Object& owner, float& value, float to, float seconds);
 Sequence NewSequence();
 }  // namespace Tween2
 

@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "content/save_notice_banner.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/allocation_count.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -139,6 +140,41 @@ TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   // The level now played is unlocked on disk already: quitting here loses nothing.
   EXPECT_EQ(ReadAt(saved.save->levelOpen, 1), 1);
   EXPECT_EQ(saved.save->levelIndex, 1);
+}
+
+// Once the board has been played, its moves (the swipe, the slide, the rails redone, the route
+// tested) allocate nothing on the frame loop. The largest board has the most to redo.
+TEST_F(GameSceneTest, WarmMovesOfTheLargestBoardAllocateNothing) {
+  if (!engine::kCountsAllocations) GTEST_SKIP() << "allocations are counted in debug builds";
+  int32_t largest = 0;
+  for (int32_t i = 0; i < GameLevels().LevelsCount(); ++i) {
+    const GridPos size = GameLevels().GetLevel(i).size;
+    const GridPos best = GameLevels().GetLevel(largest).size;
+    if (size.x * size.y > best.x * best.y) largest = i;
+  }
+  const auto keyFor = [](GridPos m) {
+    return m == GridPos::Right() ? engine::Key::Right
+           : m == GridPos::Left() ? engine::Key::Left
+           : m == GridPos::Up()   ? engine::Key::Up
+                                  : engine::Key::Down;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    StartGame(largest);
+    run.Steps(45);
+    const std::vector<GridPos> moves = Solution();
+    ASSERT_GE(moves.size(), 2u);
+    // Every move but the one that solves, so the closing does not start.
+    for (size_t m = 0; m + 1 < moves.size(); ++m) {
+      run.PressKey(keyFor(moves[m]));
+      for (int frame = 0; frame < 10; ++frame) {
+        run.Step();
+        if (pass == 1) {
+          EXPECT_EQ(engine.LastStepAllocations(), 0) << "move " << m << ", frame " << frame;
+        }
+      }
+    }
+    EXPECT_EQ(Board().movesCounter->movesCount, static_cast<float>(moves.size() - 1));
+  }
 }
 
 // Money stops at the 32-bit limits, whatever a stored record or a star result adds or takes.

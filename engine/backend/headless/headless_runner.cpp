@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
+
 namespace engine {
 
 void HeadlessRunner::Queue(Kind kind, int framesFromNow, Vec2 position, int64_t finger, Key key) {
@@ -30,6 +32,8 @@ void HeadlessRunner::Step() {
   std::erase_if(queue_, [this](const Event& e) { return e.frame <= frame_; });
   ++frame_;
   engine_.Step(dt_);
+  // No mixer here to hand released voices to; without this the list grows with every sound.
+  engine_.Audio().ForgetReleased();
 }
 
 void HeadlessRunner::Steps(int frames) {
