@@ -47,6 +47,8 @@ struct Options {
   bool demo = false;
   std::string levelText;
   std::optional<int> level;
+  std::string code;
+  bool codeGiven = false;
   bool dataDirGiven = false;
   bool autoplay = false;
   std::string adAppKey;
@@ -116,6 +118,7 @@ std::optional<std::string> Validate(Options& o) {
       return "--level must be a level number, 1 or more (got " + Shown(o.levelText) + ")";
     o.level = static_cast<int>(v);
   }
+  if (o.codeGiven && (o.level || o.autoplay)) return "--code plays one level and cannot be used with --level or --autoplay";
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
   if (!o.renderScaleText.empty()) {
@@ -167,7 +170,9 @@ int StartScenes(engine::Engine& engine, const Options& o) {
     return kUsageError;
   }
   std::string first = setup.firstScene;
-  if (o.level && !o.demo) {
+  if (o.codeGiven && !o.demo) {
+    first = railslide::GameSceneName();
+  } else if (o.level && !o.demo) {
     // Straight into the game scene at that level (1-based, as players count).
     engine::Settings::SetInt(engine::SettingKey::CurrentLevel, *o.level - 1);
     first = railslide::GameSceneName();
@@ -242,6 +247,7 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
   app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs");
   app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
+  app.add_option("--code", o.code, "Play the level a level code holds; its stars are kept apart from the campaign's");
   app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
   app.add_option("--render-scale", o.renderScaleText,
                  "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a sharp interface "
@@ -260,6 +266,7 @@ int main(int argc, char** argv) {
     return UsageError(e.what());
   }
   o.dataDirGiven = app.count("--data-dir") > 0;
+  o.codeGiven = app.count("--code") > 0;
   if (const auto problem = Validate(o)) return UsageError(*problem);
 
 #ifdef __EMSCRIPTEN__
@@ -273,6 +280,18 @@ int main(int argc, char** argv) {
   if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
   if (const std::string busy = railslide::ClaimDataFolder(); !busy.empty())
     std::fprintf(stderr, "railslide: %s\n", busy.c_str());
+  // Before the window opens, so a mistyped code is all the player sees.
+  if (o.codeGiven && !o.demo) {
+    if (const std::string error = railslide::OpenLevelCode(o.code); !error.empty()) {
+#ifdef __EMSCRIPTEN__
+      // A link's code: the page must still open the game, so the menu opens and the console says why.
+      std::fprintf(stderr, "railslide: --code: %s; the menu opens instead\n", error.c_str());
+      o.codeGiven = false;
+#else
+      return UsageError("--code: " + error);
+#endif
+    }
+  }
   const int code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
   railslide::SaveOnExit();
   return code;

@@ -6,6 +6,16 @@
 #include "devtools/auto_player.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "flow/code_play.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#define RAILSLIDE_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define RAILSLIDE_EXPORT
+#endif
+
 #include "progress/save_notices.h"
 #include "progress/save_script.h"
 
@@ -37,6 +47,8 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
 
 std::string GameSceneName() { return "Main"; }
 
+std::string OpenLevelCode(const std::string& code) { return CodePlay::Open(code); }
+
 void StartAutoplay(engine::Engine& engine) {
   engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
 }
@@ -64,3 +76,13 @@ std::string ClaimDataFolder() {
 void SaveOnExit() { SaveScript::SaveAllLive(); }
 
 }  // namespace railslide
+
+extern "C" RAILSLIDE_EXPORT int railslide_open_code(const char* code) {
+  const std::string error = railslide::OpenLevelCode(code ? code : "");
+  if (!error.empty()) {
+    engine::Log::Error(error);
+    return 1;
+  }
+  if (engine::Engine* running = engine::Engine::CurrentOrNull()) running->LoadScene(railslide::GameSceneName());
+  return 0;
+}

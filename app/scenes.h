@@ -22,6 +22,8 @@ struct SceneSetup {
 SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound = true);
 // The game scene's name, for starting straight at a level.
 std::string GameSceneName();
+// Opens a level code for the next game scene. Empty on success, else the fault.
+std::string OpenLevelCode(const std::string& code);
 // Adds the autoplayer, which stays across scene loads.
 void StartAutoplay(engine::Engine& engine);
 // Takes the data folder for this run. When another running copy holds it, writes are turned off,
@@ -31,3 +33,7 @@ std::string ClaimDataFolder();
 void SaveOnExit();
 
 }  // namespace railslide
+
+// For the web page (a link's ?code=): plays the code's level in the running game. 0 when it
+// plays, 1 when the code is refused (the reason goes to the log).
+extern "C" int railslide_open_code(const char* code);

@@ -204,8 +204,8 @@ std::optional<Layout> LayRoute(const GenerateRequest& request, engine::Pcg32& ra
   return Layout{board, route};
 }
 
-// A random walk of the empty slot that never steps straight back, played through the move rule;
-// it goes on past `steps` until rail tiles stand on the start and the finish again.
+}  // namespace
+
 std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engine::Pcg32& random) {
   BoardModel board = solved;
   GridPos last{0, 0};
@@ -228,6 +228,8 @@ std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engi
   }
   return std::nullopt;
 }
+
+namespace {
 
 std::vector<Level::IntArray> Table(const BoardModel& board, bool extras) {
   std::vector<Level::IntArray> table;

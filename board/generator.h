@@ -9,6 +9,7 @@
 
 #include "board/level.h"
 #include "board/solver.h"
+#include "engine/core/random.h"
 #include "engine/core/types.h"
 
 namespace railslide {
@@ -45,6 +46,11 @@ struct GenerateResult {
 
 // What is wrong with a request, before any work is done.
 std::optional<std::string> CheckRequest(const GenerateRequest& request);
+
+// A random walk of the empty slot that never steps straight back, played through the move rule;
+// it goes on past `steps` until rail tiles stand on the start and the finish again. None when the
+// walk is stuck or ends where it began. The editor scrambles a painted level with it too.
+std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engine::Pcg32& random);
 
 // The same request gives the same levels on every machine and build: our own random stream,
 // integers only, one thread.

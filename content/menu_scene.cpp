@@ -5,7 +5,9 @@
 #include "ads/kel_monetization_wrapper.h"
 #include "audio/music_library.h"
 #include "audio/music_manager.h"
+#include "content/code_field_ui.h"
 #include "content/content.h"
+#include "content/editor_ui.h"
 #include "content/menu_layout.h"
 #include "content/meshes.h"
 #include "content/palette.h"
@@ -260,11 +262,12 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   menu->levelSelectorUI = screen;
   Label(screen, "LevelsTitle", engine::Tr("LEVELS"), 60, pal::kText, kTop, {0, -106}, {520, 74});
 
-  Node* sheet = Panel(screen, "Sheet", kCenter, {0, 0}, {510, 560}, pal::kPanel, 0.12f);
-  Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 550});
+  // A little tighter than the pages need, so the code field fits below them.
+  Node* sheet = Panel(screen, "Sheet", kCenter, {0, 33}, {510, 514}, pal::kPanel, 0.12f);
+  Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 504});
   auto* layout = grid->AddComponent<engine::GridLayout>();
-  layout->cellSize = {220, 96};
-  layout->spacing = {22, 16};
+  layout->cellSize = {220, 88};
+  layout->spacing = {22, 12};
   layout->columns = 2;
 
   auto* selector = menuNode->AddComponent<LevelSelector>();
@@ -273,13 +276,15 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   selector->saveScript = saver;
   selector->levelsPerPage = kLevelsPerPage;
   selector->pageText = Label(screen, "PageText", engine::Format(engine::Tr("Page: %d"), 1), 30,
-                             pal::kText, kBottom, {0, 140}, {200, 50});
-  ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 133}, 64)
+                             pal::kText, kBottom, {0, 192}, {200, 50});
+  ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 185}, 64)
       ->onClick.Add(selector, &LevelSelector::PreviousPage);
-  ArrowButton(screen, "NextPage", false, kBottom, {160, 133}, 64)->onClick.Add(selector, &LevelSelector::NextPage);
+  ArrowButton(screen, "NextPage", false, kBottom, {160, 185}, 64)->onClick.Add(selector, &LevelSelector::NextPage);
 
-  TextButton(screen, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 40},
-             {240, 76}, 30)
+  BuildCodeField(screen);
+
+  TextButton(screen, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 28},
+             {180, 68}, 30)
       ->onClick.Add(menu, &GameMenu::CloseLevelSelector);
 }
 
@@ -379,6 +384,7 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildMainScreen(frame, menu);
   BuildShop(frame, menu);
   BuildLevelSelector(frame, menuNode, menu, saver);
+  BuildLevelEditor(frame, menu->mainScreenUI);
   BuildTopBar(frame, menu);
   BuildPopUp(canvas, menu);
   BuildLoading(canvas, menu);

@@ -5,6 +5,7 @@
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "engine/core/node.h"
+#include "flow/code_play.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/settings.h"
@@ -70,7 +71,23 @@ int32_t GameController::GetCurrentLevelNumber() const {
   return stored < count ? stored : (count > 0 ? count - 1 : 0);
 }
 
+// A code's level touches neither the record nor the save: its stars go to the code's own file.
+bool GameController::StartCodeLevel() {
+  Level* level = CodePlay::CurrentLevel();
+  LevelController* board = LevelController::Instance();
+  if (!level || !board) return level != nullptr;
+  if (board->movesCounter) board->movesCounter->movesCount = 0;
+  board->Load(level);
+  if (UIController* ui = UIController::Instance()) {
+    ui->UpdateLevelText(-1);
+    if (LevelData* record = SceneRecord()) ui->UpdateMoneyAmountText(record->money, false, 0);
+  }
+  BlendToLevelMusic();
+  return true;
+}
+
 void GameController::StartGame() {
+  if (StartCodeLevel()) return;
   LevelController* board = LevelController::Instance();
   LevelData* record = SceneRecord();
   if (DailyPlay::Active()) {
@@ -108,6 +125,7 @@ void GameController::StartGame() {
 }
 
 void GameController::LoadCurrentGame() {
+  if (StartCodeLevel()) return;
   LevelController* board = LevelController::Instance();
   LevelData* record = SceneRecord();
   LevelsDatabase* db = SceneLevels();
@@ -125,7 +143,8 @@ void GameController::IncreaseCurrentLevel() {
   LevelData* record = SceneRecord();
   LevelsDatabase* db = SceneLevels();
   if (board && board->movesCounter) board->movesCounter->showUI = false;
-  if (!record || !db) return;
+  // A code's level is played again: it has no next level, and the campaign's stays where it was.
+  if (!record || !db || CodePlay::Active()) return;
   if (record->selectedLevel + 1 < db->LevelsCount()) {
     record->selectedLevel = record->selectedLevel + 1;
   } else {
@@ -155,7 +174,8 @@ void GameController::ReloadLevel() {
     board->movesCounter->movesCount = 0;
     board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
   }
-  if (LevelData* record = SceneRecord()) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
+  LevelData* record = SceneRecord();
+  if (record && !CodePlay::Active()) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
   StartGame();
 }
 

@@ -33,6 +33,8 @@ class GameController : public engine::Component {
 
  private:
   engine::Routine StartRoutineBody();
+  // Plays the code's level when one is open; false when the campaign plays.
+  bool StartCodeLevel();
   void BlendToLevelMusic();
   static inline engine::Handle<GameController> instance_;
 };

@@ -7,12 +7,14 @@
 #include "board/level.h"
 #include "board/rating.h"
 #include "board/scene/level_controller.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"
 #include "engine/i18n/translation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "flow/code_play.h"
 #include "flow/daily_play.h"
 #include "flow/game_controller.h"
 #include "flow/scene_progress.h"
@@ -73,10 +75,11 @@ void MovesCounter::LevelFailed() {
   SetActive(window, true);
   // The star record is kept: zeroing it would let the next win pay out the whole rating again.
   if (Level* level = CurrentLevel()) level->levelOpen = 1;
-  LevelData* campaign = DailyPlay::Active() ? nullptr : SceneRecord();
-  if (campaign) campaign->SetLevelOpen(campaign->selectedLevel, 1);
+  // Neither the day's puzzle nor a shared level is campaign progress.
+  LevelData* record = DailyPlay::Active() || CodePlay::Active() ? nullptr : SceneRecord();
+  if (record) record->SetLevelOpen(record->selectedLevel, 1);
   // The state is the same on every frame of the failure; writing it once is enough.
-  if (!failedSaved_) {
+  if (!failedSaved_ && record) {
     failedSaved_ = true;
     if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
@@ -106,14 +109,15 @@ void MovesCounter::CountStarsResult() {
   const int32_t allowance = level ? level->maxMoves : 0;
   total = allowance != 0 ? movesCount / static_cast<float>(allowance) : 0;
   stars = StarsForMoves(static_cast<int32_t>(std::lround(movesCount)), allowance);
-  LevelData* record = SceneRecord();
+  // A code's level pays nothing: money is campaign progress, and a code is made in a minute.
+  LevelData* record = CodePlay::Active() ? nullptr : SceneRecord();
   if (DailyPlay::Active()) {
     // The day's first solve pays by the rating; later ones are for the best result only.
     daily_ = RecordDailySolve(DayNumber(DailyPlay::Date()),
                               static_cast<int32_t>(std::lround(movesCount)));
     earnedStars = daily_.firstToday ? stars : 0;
   } else {
-    earnedStars = stars - (record ? record->GetStars(record->selectedLevel) : 0);
+    earnedStars = record ? stars - record->GetStars(record->selectedLevel) : 0;
   }
   if (record) record->money = AddMoney(record->money, earnedStars);
 }
@@ -124,12 +128,18 @@ void MovesCounter::LevelCompleted() {
     level->levelOpen = 1;
     level->totalStars = stars;
   }
-  LevelData* campaign = DailyPlay::Active() ? nullptr : SceneRecord();
-  if (campaign) {
-    campaign->SetLevelOpen(campaign->selectedLevel, 1);
-    campaign->SetStars(campaign->selectedLevel, stars);
+  if (CodePlay::Active()) {
+    if (const std::string error = CodePlay::RecordStars(CodePlay::Code(), stars); !error.empty()) {
+      engine::Log::Error(CodePlay::StarsPath() + ": the shared level's stars were not kept: " + error);
+    }
+  } else {
+    LevelData* campaign = DailyPlay::Active() ? nullptr : SceneRecord();
+    if (campaign) {
+      campaign->SetLevelOpen(campaign->selectedLevel, 1);
+      campaign->SetStars(campaign->selectedLevel, stars);
+    }
+    if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
-  if (SaveScript* s = SceneSaveScript()) s->SaveData();
   if (LevelController* board = LevelController::Instance()) board->LevelComplete();
   if (resultText) {
     resultText->text = DailyPlay::Active() ? engine::TrN("Daily streak: %d day",

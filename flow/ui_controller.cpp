@@ -15,6 +15,7 @@
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fade.h"
+#include "flow/code_play.h"
 #include "flow/daily_play.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
@@ -50,7 +51,8 @@ void UIController::OnDestroy() {
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
   if (!levelText) return;
   levelText->text = DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
-                                        : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
+                    : CodePlay::Active()  ? engine::Tr("SHARED LEVEL")
+                                          : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
@@ -101,8 +103,9 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
     levelCompleteText->text =
-        DailyPlay::Active()
-            ? engine::Tr("DAILY PUZZLE")
+        DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
+        : CodePlay::Active()
+            ? engine::Tr("SHARED LEVEL")
             : engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
   }
   if (levelCompleteBestText) {
@@ -146,7 +149,11 @@ void UIController::ReloadButton() {
 }
 
 void UIController::MainMenu() {
-  if (SaveScript* s = SceneSaveScript()) s->SaveData();
+  if (CodePlay::Active()) {
+    CodePlay::Close();
+  } else if (SaveScript* s = SceneSaveScript()) {
+    s->SaveData();
+  }
   engine::SoundPlayer::StopAll();
   engine::SoundPlayer::ReleaseClips();
   engine::Engine::Current().LoadScene(0);

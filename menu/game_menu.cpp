@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "flow/code_play.h"
 #include "menu/shop_pop_up.h"
 #include "menu/train_data.h"
 #include "progress/level_data.h"
@@ -41,6 +42,8 @@ void GameMenu::OnCreate() {
 }
 
 void GameMenu::OnStart() {
+  // Back at the menu, PLAY and the level buttons mean the campaign again.
+  CodePlay::Close();
   SetActive(mainScreenUI, true);
   SetActive(shopUI, false);
   SetActive(levelSelectorUI, false);

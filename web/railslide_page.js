@@ -2,8 +2,9 @@
 // IndexedDB, touch hygiene and offline start-up. Runs before railslide.js.
 'use strict';
 
-// ?level=N, ?seed=N, ?dt=S, ?dev and ?autoplay mean what the command line's options mean. A bad value
-// is reported and ignored, so a mistyped link still opens the game.
+// ?level=N, ?seed=N, ?dt=S, ?dev, ?autoplay and ?code=CODE mean what the command line's options
+// mean. A bad value is reported and ignored, so a mistyped link still opens the game (a code of the
+// right letters that the game refuses opens the menu, the reason in the console).
 function railslideArguments(search) {
   const args = [];
   const problems = [];
@@ -19,11 +20,14 @@ function railslideArguments(search) {
       // Fixed seconds per frame, as --dt: a fast machine then plays faster than real time (tests).
       if (/^(0|[1-9][0-9]*)?(\.[0-9]+)?$/.test(value) && Number(value) > 0 && Number(value) <= 1) args.push('--dt', value);
       else problems.push(`?dt must be a number of seconds, more than 0 and at most 1 (got "${value}"); ignored`);
+    } else if (key === 'code') {
+      if (/^[A-Za-z0-9_-]{1,200}$/.test(value)) args.push('--code', value);
+      else problems.push(`?code must be a level code of letters, digits, - and _ (got "${value}"); ignored`);
     } else if (key === 'dev' || key === 'autoplay') {
       if (value === '' || value === '1' || value === 'true') args.push('--' + key);
       else problems.push(`?${key} takes no value (got "${value}"); ignored`);
     } else {
-      problems.push(`unknown option ?${key}; ignored (known: level, seed, dt, dev, autoplay)`);
+      problems.push(`unknown option ?${key}; ignored (known: level, seed, dt, dev, autoplay, code)`);
     }
   }
   return {args, problems};

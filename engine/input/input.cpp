@@ -11,6 +11,7 @@ void InputState::BeginFrame() {
   mouseDown_ = mouseUp_ = false;
   keyDown_.fill(false);
   keyUp_.fill(false);
+  typed_.clear();
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : touches_) {
     if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
@@ -76,6 +77,26 @@ int Input::touchCount() { return Engine::Current().Input().TouchCount(); }
 Touch Input::GetTouch(int i) { return Engine::Current().Input().GetTouch(i); }
 bool Input::GetKeyDown(Key k) { return Engine::Current().Input().KeyPressed(k); }
 int Input::screenWidth() { return Engine::Current().Input().ScreenWidth(); }
+std::string Input::typedText() { return Engine::Current().Input().TypedText(); }
+
+namespace {
+Clipboard::Backend clipboardBackend;
+std::string& ClipboardText() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+void Clipboard::SetBackend(Backend backend) { clipboardBackend = backend; }
+std::string Clipboard::Get() { return clipboardBackend.get ? clipboardBackend.get() : ClipboardText(); }
+void Clipboard::Set(const std::string& text) {
+  if (clipboardBackend.set) {
+    clipboardBackend.set(text);
+  } else {
+    ClipboardText() = text;
+  }
+}
+
 int Input::screenHeight() { return Engine::Current().Input().ScreenHeight(); }
 
 }  // namespace engine

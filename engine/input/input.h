@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -53,6 +55,8 @@ class InputState {
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // Text the player typed or pasted this frame, UTF-8.
+  void TypeText(std::string_view utf8) { typed_.append(utf8); }
   // The interface took this frame's press of the key (it moved the focus or pressed a button
   // with it), so the game does not act on it too.
   void ConsumeKey(Key key) { keyDown_[Index(key)] = false; }
@@ -73,6 +77,7 @@ class InputState {
   Touch GetTouch(int i) const { return (i >= 0 && i < TouchCount()) ? touches_[static_cast<size_t>(i)] : Touch{}; }
   bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
+  const std::string& TypedText() const { return typed_; }
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
 
@@ -84,6 +89,7 @@ class InputState {
   Vec2 mousePosition_{0, 0};
   std::vector<Touch> touches_;
   std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+  std::string typed_;
   int screenWidth_ = 540, screenHeight_ = 960;
   uint32_t screenVersion_ = 0;
 };
@@ -100,6 +106,20 @@ class Input {
   static bool GetKeyDown(Key k);
   static int screenWidth();
   static int screenHeight();
+  static std::string typedText();
+};
+
+// The system clipboard, reached through the backend; without one (headless runs, tests) it is
+// kept in memory.
+class Clipboard {
+ public:
+  struct Backend {
+    std::string (*get)() = nullptr;
+    void (*set)(const std::string&) = nullptr;
+  };
+  static void SetBackend(Backend backend);
+  static std::string Get();
+  static void Set(const std::string& text);
 };
 
 }  // namespace engine

@@ -19,7 +19,9 @@
 #include "board/daily.h"
 #include "board/difficulty.h"
 #include "board/hint.h"
+#include "board/level_code.h"
 #include "board/level_file.h"
+#include "board/level_proof.h"
 #include "board/move_step.h"
 #include "board/rail_shapes.h"
 #include "board/rating.h"
@@ -115,26 +117,6 @@ const char* PieceName(Rails piece) {
 
 Json SlotJson(GridPos p) { return Json::array({p.x, p.y}); }
 
-bool TunnelTaken(BoardModel board, const std::vector<GridPos>& moves) {
-  BoardState state(std::move(board));
-  for (const GridPos d : moves) PlayMove(state, d, true);
-  return state.solved && state.search.minesPassed;
-}
-
-// Another optimal play may go around the tunnel even when the one found does not; none may.
-std::string AroundTunnel(const BoardModel& board, int32_t optimum, SolveLimits limits) {
-  if (!board.HasMines()) return "";
-  limits.maxMoves = optimum;
-  limits.aroundTunnel = true;
-  const SolveResult around = Solve(board, limits);
-  if (around.status == SolveStatus::Unsolvable) return "";
-  if (around.status == SolveStatus::Solved) {
-    return "the optimal route does not run through the tunnel: " + std::to_string(around.optimum) +
-           " moves win around it";
-  }
-  return "whether the tunnel can be bypassed is " + around.message;
-}
-
 int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
              std::ostream& err) {
   const auto source = ReadSource(path, in, err);
@@ -145,33 +127,9 @@ int Validate(const std::string& path, SolveLimits limits, std::istream& in, std:
   for (size_t i = 0; i < source->levels.size(); ++i) {
     const Level& level = source->levels[i];
     const BoardModel board = BoardOf(level);
-    const SolveResult solved = Solve(board, limits);
-    std::string verdict = "ok";
-    if (solved.status != SolveStatus::Solved) {
-      verdict = solved.status == SolveStatus::Unsolvable ? "unsolvable: " + solved.message
-                : solved.status == SolveStatus::Unknown  ? "optimum " + solved.message
-                                                         : "not checked: " + solved.message;
-    } else if (solved.optimum > level.maxMoves) {
-      verdict = "the optimum " + std::to_string(solved.optimum) + " is above maxMoves " +
-                std::to_string(level.maxMoves);
-    } else if (StarsForMoves(solved.optimum, level.maxMoves) < 3) {
-      verdict = "the optimum " + std::to_string(solved.optimum) + " earns only " +
-                std::to_string(StarsForMoves(solved.optimum, level.maxMoves)) +
-                " stars under maxMoves " + std::to_string(level.maxMoves) + "; raise it to " +
-                std::to_string(5 * solved.optimum);
-    } else if (board.HasMines() && !TunnelTaken(board, solved.moves)) {
-      // The rider's drive splits the route at the tunnel; a route around it has no split.
-      verdict = "the optimal route does not run through the tunnel";
-    } else if (const std::string around = AroundTunnel(board, solved.optimum, limits); !around.empty()) {
-      verdict = around;
-    } else if (!level.items.empty()) {
-      Level authored = level;
-      authored.itemsShuffled = level.items;
-      RouteSearch search;
-      if (!search.IsLevelComplete(BoardOf(authored))) {
-        verdict = "the \"solved\" layout does not complete the route";
-      }
-    }
+    const LevelProof proof = ProveLevel(level, limits);
+    const SolveResult& solved = proof.solved;
+    const std::string& verdict = proof.verdict;
     const std::string size = std::to_string(level.size.x) + "x" + std::to_string(level.size.y);
     const bool known = solved.status == SolveStatus::Solved;
     const std::string optimum = known ? std::to_string(solved.optimum) : "-";
@@ -364,6 +322,31 @@ int DailyCommand(const std::optional<std::string>& dateText, std::ostream& out, 
   return 0;
 }
 
+int CodeCommand(const std::string& path, int number, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+  const auto source = ReadSource(path, in, err);
+  if (!source) return 1;
+  const Level* level = PickLevel(*source, number, err);
+  if (!level) return 1;
+  const LevelCodeResult code = EncodeLevel(*level);
+  if (!code.code) {
+    err << source->name << ": level " << number << ": " << code.error << "\n";
+    return 1;
+  }
+  out << *code.code << "\n";
+  return 0;
+}
+
+int DecodeCommand(const std::string& code, std::ostream& out, std::ostream& err) {
+  const LevelDecodeResult decoded = DecodeLevel(code);
+  if (!decoded.level) {
+    err << "railslide-levels decode: " << decoded.error << "\n";
+    return 1;
+  }
+  out << LevelsFileText({*decoded.level});
+  return 0;
+}
+
 }  // namespace
 
 int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -410,6 +393,14 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   auto* daily = app.add_subcommand("daily", "print the day's puzzle as a level file");
   daily->add_option("--date", date, "the day, YYYY-MM-DD (default today, UTC)");
 
+  auto* code = app.add_subcommand("code", "print a level's code, the short text players share");
+  code->add_option("FILE", path, "level file, or - for standard input")->required();
+  code->add_option("--level", level, "level number, from 1 (default 1)");
+
+  std::string codeText;
+  auto* decode = app.add_subcommand("decode", "print the level a code holds as a level file");
+  decode->add_option("CODE", codeText, "level code")->required();
+
   GenerateOptions generateOptions;
   auto* generate = AddGenerateCommand(app, generateOptions);
 
@@ -428,6 +419,8 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
     return DailyCommand(daily->count("--date") ? std::optional(date) : std::nullopt, out, err);
   }
   if (hint->parsed()) return HintCommand(path, level, moves, in, out, err);
+  if (code->parsed()) return CodeCommand(path, level, in, out, err);
+  if (decode->parsed()) return DecodeCommand(codeText, out, err);
   return Inspect(path, level, moves, in, out, err);
 }
 

@@ -5,7 +5,7 @@
 
 namespace railslide {
 
-// railslide-levels validate|solve|inspect|generate ...; returns the process exit code.
+// railslide-levels validate|solve|inspect|generate|code|decode ...; returns the process exit code.
 int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);
 

@@ -381,7 +381,9 @@ function checkQueryOptions() {
     ['?seed=18446744073709551616', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "18446744073709551616"); ignored']],
     ['?dt=0', [], ['?dt must be a number of seconds, more than 0 and at most 1 (got "0"); ignored']],
     ['?autoplay=no', [], ['?autoplay takes no value (got "no"); ignored']],
-    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay)']],
+    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay, code)']],
+    ['?code=BIhEUB2xldmVsLWFpkhJgiI8&seed=1', ['--code', 'BIhEUB2xldmVsLWFpkhJgiI8', '--seed', '1'], []],
+    ['?code=BIhE%20UB2', [], ['?code must be a level code of letters, digits, - and _ (got "BIhE UB2"); ignored']],
   ];
   for (const [query, args, problems] of cases) {
     const got = railslideArguments(query);

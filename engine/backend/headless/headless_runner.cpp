@@ -8,7 +8,7 @@
 namespace engine {
 
 void HeadlessRunner::Queue(Kind kind, int framesFromNow, Vec2 position, int64_t finger, Key key) {
-  queue_.push_back({frame_ + std::max(0, framesFromNow), kind, position, finger, key});
+  queue_.push_back({frame_ + std::max(0, framesFromNow), kind, position, finger, key, {}});
 }
 
 void HeadlessRunner::Step() {
@@ -26,6 +26,7 @@ void HeadlessRunner::Step() {
       case Kind::TouchEnd: in.TouchEnd(e.finger, e.position); break;
       case Kind::KeyDown: in.KeyDown(e.key); break;
       case Kind::KeyUp: in.KeyUp(e.key); break;
+      case Kind::Text: in.TypeText(e.text); break;
     }
   }
   std::erase_if(queue_, [this](const Event& e) { return e.frame <= frame_; });
@@ -80,6 +81,11 @@ int HeadlessRunner::TouchDrag(Vec2 from, Vec2 to, int moves, int64_t finger) {
 void HeadlessRunner::Tap(Vec2 p) {
   MouseDown(p, 0);
   MouseUp(p, 1);
+}
+
+void HeadlessRunner::TypeText(const std::string& text, int f) {
+  Queue(Kind::Text, f, {});
+  queue_.back().text = text;
 }
 
 void HeadlessRunner::PressKey(Key k) {

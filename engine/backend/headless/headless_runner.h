@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -44,15 +45,18 @@ class HeadlessRunner {
   // A press and release on the same spot on consecutive frames.
   void Tap(Vec2 position);
   void PressKey(Key key);
+  // Text typed in one go, as a paste or a keyboard's text events hand it over.
+  void TypeText(const std::string& text, int framesFromNow = 0);
 
  private:
-  enum class Kind : uint8_t { MouseDown, MouseMove, MouseUp, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp };
+  enum class Kind : uint8_t { MouseDown, MouseMove, MouseUp, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp, Text };
   struct Event {
     int64_t frame;
     Kind kind;
     Vec2 position;
     int64_t finger;
     Key key;
+    std::string text;
   };
   void Queue(Kind kind, int framesFromNow, Vec2 position, int64_t finger = 0, Key key = Key::Count);
 

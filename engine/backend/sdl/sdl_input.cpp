@@ -150,8 +150,14 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
       if (e.type == SDL_FINGERUP) in.TouchEnd(id, p);
       return true;
     }
+    case SDL_TEXTINPUT: in.TypeText(e.text.text); return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // A paste arrives as typed text, so every text field takes it alike.
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+        in.TypeText(Clipboard::Get());
+        return true;
+      }
       Key k;
       if (!MapKey(e.key.keysym.scancode, k)) return false;
       if (e.type == SDL_KEYDOWN) {

@@ -155,6 +155,13 @@ bool SdlPlatform::Impl::CreateContext(bool wantEs, std::string& error) {
 
 bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   Impl& m = *impl_;
+  Clipboard::SetBackend({[] {
+                           char* text = SDL_GetClipboardText();
+                           std::string copy = text ? text : "";
+                           SDL_free(text);
+                           return copy;
+                         },
+                         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
