@@ -6,7 +6,9 @@
 
 namespace railslide {
 namespace {
-engine::AdService& Service() { return engine::AdService::Current(); }
+engine::AdService& Service() {
+  return engine::AdService::Current();
+}
 }  // namespace
 
 void KelMonetizationWrapper::OnCreate() {
@@ -25,7 +27,9 @@ void KelMonetizationWrapper::OnStart() {
   Service().ValidateIntegration();
 }
 
-void KelMonetizationWrapper::OnApplicationPause(bool paused) { Service().OnApplicationPause(paused); }
+void KelMonetizationWrapper::OnApplicationPause(bool paused) {
+  Service().OnApplicationPause(paused);
+}
 
 void KelMonetizationWrapper::OnDestroy() {
   if (instance_.Get() != this) return;
@@ -42,7 +46,9 @@ void KelMonetizationWrapper::OnDestroy() {
   s.rewardedVideoClicked.Remove(this, &KelMonetizationWrapper::RewardedVideoOnAdClickedEvent);
 }
 
-void KelMonetizationWrapper::SetAppKey() { appKey = engine::AdSettings::AppKey(appkeyAndroid); }
+void KelMonetizationWrapper::SetAppKey() {
+  appKey = engine::AdSettings::AppKey(appkeyAndroid);
+}
 
 void KelMonetizationWrapper::InitializeAds() {
   RegisterSdkInitializationCompletedEvents();
@@ -57,7 +63,8 @@ void KelMonetizationWrapper::InitializeAdTypes() {
 }
 
 void KelMonetizationWrapper::RegisterSdkInitializationCompletedEvents() {
-  Service().initializationCompleted.Add(this, &KelMonetizationWrapper::SdkInitializationCompletedEvent);
+  Service().initializationCompleted.Add(this,
+                                        &KelMonetizationWrapper::SdkInitializationCompletedEvent);
 }
 
 void KelMonetizationWrapper::RegisterRewardedAdsEvents() {
@@ -71,7 +78,9 @@ void KelMonetizationWrapper::RegisterRewardedAdsEvents() {
   s.rewardedVideoClicked.Add(this, &KelMonetizationWrapper::RewardedVideoOnAdClickedEvent);
 }
 
-bool KelMonetizationWrapper::RewardedAdIsReady() { return Service().IsRewardedVideoAvailable(); }
+bool KelMonetizationWrapper::RewardedAdIsReady() {
+  return Service().IsRewardedVideoAvailable();
+}
 
 void KelMonetizationWrapper::ShowRewardedAd() {
   if (RewardedAdIsReady()) {
@@ -81,9 +90,12 @@ void KelMonetizationWrapper::ShowRewardedAd() {
   }
 }
 
-void KelMonetizationWrapper::SdkInitializationCompletedEvent() { engine::Log::Info("initCompleted"); }
+void KelMonetizationWrapper::SdkInitializationCompletedEvent() {
+  engine::Log::Info("initCompleted");
+}
 
-void KelMonetizationWrapper::RewardedVideoOnAdRewardedEvent(const engine::AdPlacement&, const engine::AdInfo&) {
+void KelMonetizationWrapper::RewardedVideoOnAdRewardedEvent(const engine::AdPlacement&,
+                                                            const engine::AdInfo&) {
   rewardedAdWatched.Raise();
 }
 
@@ -93,7 +105,9 @@ void KelMonetizationWrapper::RewardedVideoOnAdOpenedEvent(const engine::AdInfo&)
 void KelMonetizationWrapper::RewardedVideoOnAdClosedEvent(const engine::AdInfo&) {}
 void KelMonetizationWrapper::RewardedVideoOnAdAvailable(const engine::AdInfo&) {}
 void KelMonetizationWrapper::RewardedVideoOnAdUnavailable() {}
-void KelMonetizationWrapper::RewardedVideoOnAdShowFailedEvent(const engine::AdError&, const engine::AdInfo&) {}
-void KelMonetizationWrapper::RewardedVideoOnAdClickedEvent(const engine::AdPlacement&, const engine::AdInfo&) {}
+void KelMonetizationWrapper::RewardedVideoOnAdShowFailedEvent(const engine::AdError&,
+                                                              const engine::AdInfo&) {}
+void KelMonetizationWrapper::RewardedVideoOnAdClickedEvent(const engine::AdPlacement&,
+                                                           const engine::AdInfo&) {}
 
 }  // namespace railslide

@@ -39,8 +39,10 @@ class KelMonetizationWrapper : public engine::Component {
   void RewardedVideoOnAdAvailable(const engine::AdInfo& adInfo);
   void RewardedVideoOnAdUnavailable();
   void RewardedVideoOnAdShowFailedEvent(const engine::AdError& error, const engine::AdInfo& adInfo);
-  void RewardedVideoOnAdRewardedEvent(const engine::AdPlacement& placement, const engine::AdInfo& adInfo);
-  void RewardedVideoOnAdClickedEvent(const engine::AdPlacement& placement, const engine::AdInfo& adInfo);
+  void RewardedVideoOnAdRewardedEvent(const engine::AdPlacement& placement,
+                                      const engine::AdInfo& adInfo);
+  void RewardedVideoOnAdClickedEvent(const engine::AdPlacement& placement,
+                                     const engine::AdInfo& adInfo);
 
   void OnCreate() override;
   void OnStart() override;

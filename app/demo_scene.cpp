@@ -55,13 +55,14 @@ class Orbiter : public engine::Component {
     const float a = static_cast<float>(engine::Time::time() / secondsPerLap) * 6.2831853f + 2.4f;
     // A superellipse: straight-ish sides like rails around a board, round corners.
     const float s = std::sin(a), c = std::cos(a);
-    const float x = std::copysign(std::pow(std::fabs(s), 0.6f), s), z = std::copysign(std::pow(std::fabs(c), 0.6f), c);
+    const float x = std::copysign(std::pow(std::fabs(s), 0.6f), s),
+                z = std::copysign(std::pow(std::fabs(c), 0.6f), c);
     node().SetPosition(center + Vec3(x, 0, z) * radius);
   }
 };
 
-Node* Renderable(engine::Scene& scene, const char* name, const MeshPtr& mesh, const MaterialPtr& material,
-                 Vec3 position, Node* parent = nullptr) {
+Node* Renderable(engine::Scene& scene, const char* name, const MeshPtr& mesh,
+                 const MaterialPtr& material, Vec3 position, Node* parent = nullptr) {
   Node* n = scene.CreateNode(name, parent);
   n->SetLocalPosition(position);
   auto* r = n->AddComponent<engine::MeshRenderer>();
@@ -94,16 +95,24 @@ void BuildDemoScene(engine::Scene& scene) {
   light->shadowStrength = 0.75f;
 
   const MaterialPtr white = MakeMaterial("plain", {1, 1, 1, 1});
-  const MaterialPtr glass = MakeMaterial("empty slot", {0.85f, 0.95f, 1.0f, 0.35f}, BlendMode::Transparent);
+  const MaterialPtr glass =
+      MakeMaterial("empty slot", {0.85f, 0.95f, 1.0f, 0.35f}, BlendMode::Transparent);
 
-  Node* ground = Renderable(scene, "Ground",
-                            MeshBuilder("ground").SetColor({0.42f, 0.6f, 0.36f, 1}).Plane({0, 0, 0}, {12, 12}).Build(),
-                            white, {1.5f, 0, 1.5f});
+  Node* ground = Renderable(
+      scene, "Ground",
+      MeshBuilder("ground").SetColor({0.42f, 0.6f, 0.36f, 1}).Plane({0, 0, 0}, {12, 12}).Build(),
+      white, {1.5f, 0, 1.5f});
   ground->GetComponent<engine::MeshRenderer>()->castShadows = false;
 
   // A 4 x 4 board: sand path tiles and stone fixed tiles, one see-through empty slot.
-  const MeshPtr sand = MeshBuilder("sand tile").SetColor({0.93f, 0.84f, 0.64f, 1}).Box({0, 0.08f, 0}, {0.94f, 0.16f, 0.94f}).Build();
-  const MeshPtr stone = MeshBuilder("stone tile").SetColor({0.62f, 0.58f, 0.55f, 1}).Box({0, 0.08f, 0}, {0.94f, 0.16f, 0.94f}).Build();
+  const MeshPtr sand = MeshBuilder("sand tile")
+                           .SetColor({0.93f, 0.84f, 0.64f, 1})
+                           .Box({0, 0.08f, 0}, {0.94f, 0.16f, 0.94f})
+                           .Build();
+  const MeshPtr stone = MeshBuilder("stone tile")
+                            .SetColor({0.62f, 0.58f, 0.55f, 1})
+                            .Box({0, 0.08f, 0}, {0.94f, 0.16f, 0.94f})
+                            .Build();
   for (int z = 0; z < 4; ++z) {
     for (int x = 0; x < 4; ++x) {
       const bool empty = x == 3 && z == 3;
@@ -116,8 +125,11 @@ void BuildDemoScene(engine::Scene& scene) {
   // A straight rail and a turn on the path tiles.
   MeshBuilder rail("rail");
   rail.SetColor({0.45f, 0.32f, 0.22f, 1});
-  for (int i = 0; i < 5; ++i) rail.Box({0, 0.18f, -0.4f + 0.2f * static_cast<float>(i)}, {0.7f, 0.04f, 0.08f});
-  rail.SetColor({0.75f, 0.77f, 0.8f, 1}).Box({-0.2f, 0.22f, 0}, {0.05f, 0.05f, 1}).Box({0.2f, 0.22f, 0}, {0.05f, 0.05f, 1});
+  for (int i = 0; i < 5; ++i)
+    rail.Box({0, 0.18f, -0.4f + 0.2f * static_cast<float>(i)}, {0.7f, 0.04f, 0.08f});
+  rail.SetColor({0.75f, 0.77f, 0.8f, 1})
+      .Box({-0.2f, 0.22f, 0}, {0.05f, 0.05f, 1})
+      .Box({0.2f, 0.22f, 0}, {0.05f, 0.05f, 1});
   Renderable(scene, "Rail", rail.Build(), white, {1, 0, 0});
   MeshBuilder turn("turn");
   turn.SetColor({0.75f, 0.77f, 0.8f, 1})
@@ -126,30 +138,51 @@ void BuildDemoScene(engine::Scene& scene) {
   Renderable(scene, "Turn", turn.Build(), white, {1, 0, 1});
 
   // The box the window test probes: a red cube with a clear top face.
-  Renderable(scene, "ProbeBox", MeshBuilder("probe").SetColor({0.86f, 0.22f, 0.2f, 1}).Box({0, 0.5f, 0}, {0.7f, 0.7f, 0.7f}).Build(),
+  Renderable(scene, "ProbeBox",
+             MeshBuilder("probe")
+                 .SetColor({0.86f, 0.22f, 0.2f, 1})
+                 .Box({0, 0.5f, 0}, {0.7f, 0.7f, 0.7f})
+                 .Build(),
              white, {2, 0.16f, 1});
   // A tall tower whose shadow falls on the board and the grass.
   Renderable(scene, "Tower",
-             MeshBuilder("tower").SetColor({0.7f, 0.72f, 0.78f, 1}).Cylinder({0, 0.9f, 0}, 0.28f, 1.8f, 10)
-                 .SetColor({0.3f, 0.45f, 0.75f, 1}).Cone({0, 1.8f, 0}, 0.4f, 0, 0.5f, 10).Build(),
+             MeshBuilder("tower")
+                 .SetColor({0.7f, 0.72f, 0.78f, 1})
+                 .Cylinder({0, 0.9f, 0}, 0.28f, 1.8f, 10)
+                 .SetColor({0.3f, 0.45f, 0.75f, 1})
+                 .Cone({0, 1.8f, 0}, 0.4f, 0, 0.5f, 10)
+                 .Build(),
              white, {0, 0.16f, 2});
   Node* spinner = Renderable(scene, "Spinner",
-                             MeshBuilder("crate").SetColor({0.25f, 0.5f, 0.85f, 1}).Box({0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}).Build(),
+                             MeshBuilder("crate")
+                                 .SetColor({0.25f, 0.5f, 0.85f, 1})
+                                 .Box({0, 0.25f, 0}, {0.5f, 0.5f, 0.5f})
+                                 .Build(),
                              white, {3, 0.16f, 0});
   auto* spin = spinner->AddComponent<Spinner>();
   // A glowing gold bar: emission through the renderer's property block, the material untouched.
   Node* gold = Renderable(scene, "Gold",
-                          MeshBuilder("gold").SetColor({0.95f, 0.75f, 0.2f, 1}).Box({0, 0.1f, 0}, {0.5f, 0.2f, 0.25f}).Build(),
+                          MeshBuilder("gold")
+                              .SetColor({0.95f, 0.75f, 0.2f, 1})
+                              .Box({0, 0.1f, 0}, {0.5f, 0.2f, 0.25f})
+                              .Build(),
                           white, {2, 0.16f, 3});
   engine::MaterialPropertyBlock glow;
   glow.SetColor(engine::MaterialPropertyBlock::kEmissionColor, {0.25f, 0.18f, 0.0f, 1});
   gold->GetComponent<engine::MeshRenderer>()->SetPropertyBlock(glow);
-  Renderable(scene, "Ball", MeshBuilder("ball").SetColor({0.95f, 0.95f, 0.95f, 1}).Sphere({0, 0.25f, 0}, 0.25f, 8, 14).Build(),
+  Renderable(scene, "Ball",
+             MeshBuilder("ball")
+                 .SetColor({0.95f, 0.95f, 0.95f, 1})
+                 .Sphere({0, 0.25f, 0}, 0.25f, 8, 14)
+                 .Build(),
              white, {0, 0.16f, 0});
 
   // The rider: a small cart with a light trail circling the board.
   Node* rider = Renderable(scene, "Rider",
-                           MeshBuilder("cart").SetColor({0.95f, 0.35f, 0.6f, 1}).Box({0, 0, 0}, {0.3f, 0.2f, 0.3f}).Build(),
+                           MeshBuilder("cart")
+                               .SetColor({0.95f, 0.35f, 0.6f, 1})
+                               .Box({0, 0, 0}, {0.3f, 0.2f, 0.3f})
+                               .Build(),
                            white, {0, 0.35f, 0});
   rider->AddComponent<Orbiter>();
   auto* trail = rider->AddComponent<engine::TrailRenderer>();
@@ -237,6 +270,8 @@ void BuildDemoScene(engine::Scene& scene) {
   buttonText->bold = true;
 }
 
-void RegisterDemoScene(engine::Engine& engine) { engine.RegisterScene(0, kDemoSceneName, BuildDemoScene); }
+void RegisterDemoScene(engine::Engine& engine) {
+  engine.RegisterScene(0, kDemoSceneName, BuildDemoScene);
+}
 
 }  // namespace railslide

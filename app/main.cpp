@@ -78,7 +78,8 @@ bool WholeNumber(const std::string& text, int64_t& out) {
 std::optional<std::string> Validate(Options& o) {
   static const std::regex sizePattern(R"(^\s*(\d{1,5})\s*[xX]\s*(\d{1,5})\s*$)");
   std::smatch m;
-  if (!std::regex_match(o.size, m, sizePattern)) return "--size must be WIDTHxHEIGHT, like 540x960 (got \"" + o.size + "\")";
+  if (!std::regex_match(o.size, m, sizePattern))
+    return "--size must be WIDTHxHEIGHT, like 540x960 (got \"" + o.size + "\")";
   o.width = std::stoi(m[1]);
   o.height = std::stoi(m[2]);
   if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384) {
@@ -88,9 +89,11 @@ std::optional<std::string> Validate(Options& o) {
     // By hand: a minus sign must be refused, not wrapped round into a huge seed.
     static const std::regex digits(R"(^\d{1,20}$)");
     errno = 0;
-    const unsigned long long v = std::regex_match(o.seedText, digits) ? std::strtoull(o.seedText.c_str(), nullptr, 10) : 0;
+    const unsigned long long v =
+        std::regex_match(o.seedText, digits) ? std::strtoull(o.seedText.c_str(), nullptr, 10) : 0;
     if (!std::regex_match(o.seedText, digits) || errno == ERANGE) {
-      return "--seed must be a whole number from 0 to 18446744073709551615 (got \"" + o.seedText + "\")";
+      return "--seed must be a whole number from 0 to 18446744073709551615 (got \"" + o.seedText +
+             "\")";
     }
     o.seed = static_cast<uint64_t>(v);
   }
@@ -111,14 +114,16 @@ std::optional<std::string> Validate(Options& o) {
              ")";
     o.dt = v;
   }
-  if (o.headless && !o.frames) return "--headless needs --frames N: without a window nothing else ends the run";
+  if (o.headless && !o.frames)
+    return "--headless needs --frames N: without a window nothing else ends the run";
   if (!o.levelText.empty()) {
     int64_t v = 0;
     if (!WholeNumber(o.levelText, v) || v < 1 || v > 1000000)
       return "--level must be a level number, 1 or more (got " + Shown(o.levelText) + ")";
     o.level = static_cast<int>(v);
   }
-  if (o.codeGiven && (o.level || o.autoplay)) return "--code plays one level and cannot be used with --level or --autoplay";
+  if (o.codeGiven && (o.level || o.autoplay))
+    return "--code plays one level and cannot be used with --level or --autoplay";
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
   if (!o.renderScaleText.empty()) {
@@ -127,7 +132,8 @@ std::optional<std::string> Validate(Options& o) {
     errno = 0;
     const double v = std::strtod(text, &end);
     if (end == text || *end != '\0' || errno == ERANGE || !(v >= 0.25 && v <= 1))
-      return "--render-scale must be a number from 0.25 to 1 (got " + Shown(o.renderScaleText) + ")";
+      return "--render-scale must be a number from 0.25 to 1 (got " + Shown(o.renderScaleText) +
+             ")";
     o.renderScale = v;
   }
   if (!o.screenshot.empty()) {
@@ -237,26 +243,35 @@ int main(int argc, char** argv) {
   CLI::App app{"Railslide: a 3-D sliding-rail puzzle game.", "railslide"};
   app.set_version_flag("--version", std::string("railslide ") + RAILSLIDE_VERSION);
   Options o;
-  app.add_option("--data-dir", o.dataDir, "Folder for the save file and preferences (created if missing)");
+  app.add_option("--data-dir", o.dataDir,
+                 "Folder for the save file and preferences (created if missing)");
   app.add_option("--size", o.size, "Window size in pixels, WIDTHxHEIGHT")->capture_default_str();
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_option("--seed", o.seedText, "Seed for the random generator, 0 or more (default: from the clock)");
+  app.add_option("--seed", o.seedText,
+                 "Seed for the random generator, 0 or more (default: from the clock)");
   app.add_flag("--dev", o.dev, "Development build: frame-rate overlay and developer panel");
-  app.add_flag("--headless", o.headless, "No window: fixed steps and a silent mixer (needs --frames)");
+  app.add_flag("--headless", o.headless,
+               "No window: fixed steps and a silent mixer (needs --frames)");
   app.add_option("--frames", o.framesText, "Stop after N frames");
   app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
   app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs");
   app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
-  app.add_option("--code", o.code, "Play the level a level code holds; its stars are kept apart from the campaign's");
-  app.add_flag("--autoplay", o.autoplay, "Play every level with the solver's moves, one line per level");
+  app.add_option("--code", o.code,
+                 "Play the level a level code holds; its stars are kept apart from the campaign's");
+  app.add_flag("--autoplay", o.autoplay,
+               "Play every level with the solver's moves, one line per level");
   app.add_option("--render-scale", o.renderScaleText,
-                 "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a sharp interface "
+                 "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a "
+                 "sharp interface "
                  "(default: the render_scale preference, else 1)");
-  app.add_option("--ad-app-key", o.adAppKey, "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
+  app.add_option("--ad-app-key", o.adAppKey,
+                 "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
   app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");
-  app.add_flag("--report-first-frame", o.reportFirstFrame, "Print first-frame when the first frame is shown")->group("");
+  app.add_flag("--report-first-frame", o.reportFirstFrame,
+               "Print first-frame when the first frame is shown")
+      ->group("");
 
   try {
     app.parse(argc, argv);
@@ -276,7 +291,8 @@ int main(int argc, char** argv) {
   engine::Engine engine;
 #endif
   engine::Time::SetDevelopmentBuild(o.dev);
-  engine::Random::Seed(o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  engine::Random::Seed(o.seed.value_or(
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
   if (const std::string busy = railslide::ClaimDataFolder(); !busy.empty())
     std::fprintf(stderr, "railslide: %s\n", busy.c_str());
@@ -284,7 +300,8 @@ int main(int argc, char** argv) {
   if (o.codeGiven && !o.demo) {
     if (const std::string error = railslide::OpenLevelCode(o.code); !error.empty()) {
 #ifdef __EMSCRIPTEN__
-      // A link's code: the page must still open the game, so the menu opens and the console says why.
+      // A link's code: the page must still open the game, so the menu opens and the console says
+      // why.
       std::fprintf(stderr, "railslide: --code: %s; the menu opens instead\n", error.c_str());
       o.codeGiven = false;
 #else

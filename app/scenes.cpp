@@ -45,9 +45,13 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
   return setup;
 }
 
-std::string GameSceneName() { return "Main"; }
+std::string GameSceneName() {
+  return "Main";
+}
 
-std::string OpenLevelCode(const std::string& code) { return CodePlay::Open(code); }
+std::string OpenLevelCode(const std::string& code) {
+  return CodePlay::Open(code);
+}
 
 void StartAutoplay(engine::Engine& engine) {
   engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
@@ -73,7 +77,9 @@ std::string ClaimDataFolder() {
   return error + "; this copy plays without saving";
 }
 
-void SaveOnExit() { SaveScript::SaveAllLive(); }
+void SaveOnExit() {
+  SaveScript::SaveAllLive();
+}
 
 }  // namespace railslide
 
@@ -83,6 +89,7 @@ extern "C" RAILSLIDE_EXPORT int railslide_open_code(const char* code) {
     engine::Log::Error(error);
     return 1;
   }
-  if (engine::Engine* running = engine::Engine::CurrentOrNull()) running->LoadScene(railslide::GameSceneName());
+  if (engine::Engine* running = engine::Engine::CurrentOrNull())
+    running->LoadScene(railslide::GameSceneName());
   return 0;
 }

@@ -10,7 +10,9 @@ namespace railslide {
 namespace {
 
 // Bar lines separate like spaces, so a pattern may be split over lines at any bar.
-bool IsGap(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '|'; }
+bool IsGap(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '|';
+}
 
 std::vector<std::string_view> Tokens(std::string_view text) {
   std::vector<std::string_view> tokens;
@@ -70,9 +72,13 @@ void Add(Score& score, const PartStyle& style, double beat, double length, int p
   score.notes.push_back({beat, length, pitch, style.velocity, style.pan, style.instrument});
 }
 
-double BarBeats(const Score& score) { return static_cast<double>(score.beatsPerBar); }
+double BarBeats(const Score& score) {
+  return static_cast<double>(score.beatsPerBar);
+}
 
-int EndBar(const Score& score, int toBar) { return toBar < 0 ? score.bars : std::min(toBar, score.bars); }
+int EndBar(const Score& score, int toBar) {
+  return toBar < 0 ? score.bars : std::min(toBar, score.bars);
+}
 
 }  // namespace
 
@@ -84,13 +90,15 @@ int DegreePitch(const MusicKey& key, int degree) {
 std::vector<Chord> ParseProgression(std::string_view text) {
   std::vector<Chord> chords;
   for (std::string_view token : Tokens(text)) {
-    assert(token.size() <= 2 && token[0] >= '1' && token[0] <= '7' && (token.size() == 1 || token[1] == '7'));
+    assert(token.size() <= 2 && token[0] >= '1' && token[0] <= '7' &&
+           (token.size() == 1 || token[1] == '7'));
     chords.push_back({token[0] - '1', token.size() == 2});
   }
   return chords;
 }
 
-void AddMelody(Score& score, const MusicKey& key, const PartStyle& style, std::string_view text, double startBeat) {
+void AddMelody(Score& score, const MusicKey& key, const PartStyle& style, std::string_view text,
+               double startBeat) {
   double beat = startBeat;
   NoteEvent* open = nullptr;
   for (std::string_view token : Tokens(text)) {
@@ -108,12 +116,15 @@ void AddMelody(Score& score, const MusicKey& key, const PartStyle& style, std::s
 }
 
 void AddChordPattern(Score& score, const MusicKey& key, const std::vector<Chord>& progression,
-                     const PartStyle& style, int low, std::string_view barPattern, int fromBar, int toBar) {
+                     const PartStyle& style, int low, std::string_view barPattern, int fromBar,
+                     int toBar) {
   const std::vector<std::string_view> tokens = Tokens(barPattern);
-  assert(static_cast<double>(tokens.size()) * style.step == BarBeats(score) && "a pattern fills one bar");
+  assert(static_cast<double>(tokens.size()) * style.step == BarBeats(score) &&
+         "a pattern fills one bar");
   assert(!progression.empty());
   for (int bar = fromBar; bar < EndBar(score, toBar); ++bar) {
-    const ChordTones tones = Voice(key, progression[static_cast<size_t>(bar) % progression.size()], low);
+    const ChordTones tones =
+        Voice(key, progression[static_cast<size_t>(bar) % progression.size()], low);
     double beat = bar * BarBeats(score);
     // The notes of the last strike, which a '.' holds on.
     size_t openBegin = score.notes.size();
@@ -133,7 +144,8 @@ void AddChordPattern(Score& score, const MusicKey& key, const std::vector<Chord>
           const char tone = token.front();
           assert((tone == '1' || tone == '3' || tone == '5' || tone == '7' || tone == '8') &&
                  "a chord tone is 1, 3, 5, 7 or 8");
-          const int pitch = tone == '8' ? tones.pitches[0] + 12 : tones.pitches[static_cast<size_t>((tone - '1') / 2)];
+          const int pitch = tone == '8' ? tones.pitches[0] + 12
+                                        : tones.pitches[static_cast<size_t>((tone - '1') / 2)];
           Add(score, style, beat, style.step, pitch + OctaveShift(token.substr(1)));
         }
         openEnd = score.notes.size();
@@ -143,8 +155,8 @@ void AddChordPattern(Score& score, const MusicKey& key, const std::vector<Chord>
   }
 }
 
-void AddChordPad(Score& score, const MusicKey& key, const std::vector<Chord>& progression, const PartStyle& style,
-                 int centre) {
+void AddChordPad(Score& score, const MusicKey& key, const std::vector<Chord>& progression,
+                 const PartStyle& style, int centre) {
   assert(!progression.empty());
   for (int bar = 0; bar < score.bars;) {
     const Chord& chord = progression[static_cast<size_t>(bar) % progression.size()];
@@ -164,14 +176,19 @@ void AddChordPad(Score& score, const MusicKey& key, const std::vector<Chord>& pr
   }
 }
 
-void AddDrumPattern(Score& score, const PartStyle& style, std::string_view barPattern, int fromBar, int toBar) {
+void AddDrumPattern(Score& score, const PartStyle& style, std::string_view barPattern, int fromBar,
+                    int toBar) {
   const double step = BarBeats(score) / static_cast<double>(barPattern.size());
   for (int bar = fromBar; bar < EndBar(score, toBar); ++bar) {
     for (size_t i = 0; i < barPattern.size(); ++i) {
       const char c = barPattern[i];
       assert(c == 'x' || c == 'o' || c == '.');
       if (c == '.') continue;
-      NoteEvent hit{bar * BarBeats(score) + static_cast<double>(i) * step, step, 0, style.velocity, style.pan,
+      NoteEvent hit{bar * BarBeats(score) + static_cast<double>(i) * step,
+                    step,
+                    0,
+                    style.velocity,
+                    style.pan,
                     style.instrument};
       if (c == 'o') hit.velocity *= 0.5f;
       score.notes.push_back(hit);

@@ -10,8 +10,8 @@
 namespace railslide {
 
 struct MusicKey {
-  int root = 60;                 // MIDI note of degree 1 in the octave melodies are written from
-  std::array<int, 7> steps{};    // semitones above the root of degrees 1..7
+  int root = 60;               // MIDI note of degree 1 in the octave melodies are written from
+  std::array<int, 7> steps{};  // semitones above the root of degrees 1..7
 };
 
 inline constexpr std::array<int, 7> kMajorScale{0, 2, 4, 5, 7, 9, 11};
@@ -55,7 +55,7 @@ void AddChordPad(Score& score, const MusicKey& key, const std::vector<Chord>& pr
 
 // 'x' a full hit, 'o' a soft one, '.' none; the characters divide one bar evenly (style.step is
 // not used), repeated from `fromBar` up to `toBar`.
-void AddDrumPattern(Score& score, const PartStyle& style, std::string_view barPattern, int fromBar = 0,
-                    int toBar = -1);
+void AddDrumPattern(Score& score, const PartStyle& style, std::string_view barPattern,
+                    int fromBar = 0, int toBar = -1);
 
 }  // namespace railslide

@@ -10,7 +10,8 @@ std::optional<std::string> CheckLevelMusic(const LevelsDatabase& levels, std::st
     const std::string& music = levels.levels[i].levelMusic;
     if (MusicLibrary::Has(music)) continue;
     std::string known;
-    for (const std::string& name : MusicLibrary::Names()) known += (known.empty() ? "" : ", ") + name;
+    for (const std::string& name : MusicLibrary::Names())
+      known += (known.empty() ? "" : ", ") + name;
     return std::string(source) + ": level " + std::to_string(i + 1) + ": music '" + music +
            "' is not a known track (known: " + (known.empty() ? "none" : known) + ")";
   }

@@ -15,11 +15,17 @@ std::map<std::string, engine::ClipPtr>& Tracks() {
 }
 }  // namespace
 
-void MusicLibrary::Add(const std::string& name, engine::ClipPtr clip) { Tracks()[name] = std::move(clip); }
+void MusicLibrary::Add(const std::string& name, engine::ClipPtr clip) {
+  Tracks()[name] = std::move(clip);
+}
 
-void MusicLibrary::Declare(const std::string& name) { Tracks().try_emplace(name, nullptr); }
+void MusicLibrary::Declare(const std::string& name) {
+  Tracks().try_emplace(name, nullptr);
+}
 
-bool MusicLibrary::Has(const std::string& name) { return Tracks().count(name) != 0; }
+bool MusicLibrary::Has(const std::string& name) {
+  return Tracks().count(name) != 0;
+}
 
 engine::ClipPtr MusicLibrary::Find(const std::string& name) {
   auto it = Tracks().find(name);
@@ -32,6 +38,8 @@ std::vector<std::string> MusicLibrary::Names() {
   return names;
 }
 
-void MusicLibrary::Clear() { Tracks().clear(); }
+void MusicLibrary::Clear() {
+  Tracks().clear();
+}
 
 }  // namespace railslide

@@ -115,9 +115,17 @@ Synthesis& TheSynthesis() {
 
 }  // namespace
 
-void StartMusicSynthesis() { TheSynthesis().Start(); }
-void DeclareMusicTracks() { Synthesis::Declare(); }
-void CollectSynthesisedMusic() { TheSynthesis().Collect(); }
-void FinishMusicSynthesis() { TheSynthesis().Finish(); }
+void StartMusicSynthesis() {
+  TheSynthesis().Start();
+}
+void DeclareMusicTracks() {
+  Synthesis::Declare();
+}
+void CollectSynthesisedMusic() {
+  TheSynthesis().Collect();
+}
+void FinishMusicSynthesis() {
+  TheSynthesis().Finish();
+}
 
 }  // namespace railslide

@@ -23,7 +23,8 @@ Score Menu() {
   const auto chords = ParseProgression("1 6 4 5  1 3 4 5  6 4 27 57");
   AddChordPad(score, key, chords, {Instrument::Pad, 4, 0.9f, 0}, 62);
   AddChordPattern(score, key, chords, {Instrument::Bass, 1, 0.75f, 0}, 36, "1 . 5, .");
-  AddChordPattern(score, key, chords, {Instrument::Pluck, 0.5, 0.32f, 0.4f}, 53, "1 5 8 3' 5' 3' 8 5");
+  AddChordPattern(score, key, chords, {Instrument::Pluck, 0.5, 0.32f, 0.4f}, 53,
+                  "1 5 8 3' 5' 3' 8 5");
   AddDrumPattern(score, {Instrument::Hat, 0.5, 0.3f, 0.35f}, "..o...o.");
   AddMelody(score, key, {Instrument::Bell, 0.5, 0.8f, -0.25f},
             "3 . . . 5 . 1' . | 6 . . . 5 . 3 . | 4 . . . 6 . 5 4 | 5 . . . - - - - |"
@@ -41,7 +42,8 @@ Score LevelA() {
   AddDrumPattern(score, {Instrument::Snare, 0.25, 0.8f, 0.05f}, "....x.......x...");
   AddDrumPattern(score, {Instrument::Hat, 0.25, 0.7f, 0.3f}, "x.o.x.o.x.o.x.oo");
   AddChordPattern(score, key, chords, {Instrument::Bass, 0.5, 0.85f, 0}, 36, "1 . 8 1 - 1 8 5");
-  AddChordPattern(score, key, chords, {Instrument::Pluck, 0.5, 0.33f, -0.35f}, 55, "- * - * - * - *");
+  AddChordPattern(score, key, chords, {Instrument::Pluck, 0.5, 0.33f, -0.35f}, 55,
+                  "- * - * - * - *");
   AddChordPad(score, key, chords, {Instrument::Pad, 4, 0.45f, 0}, 64);
   AddMelody(score, key, {Instrument::Pluck, 0.5, 0.9f, 0.1f},
             "5 . 3 5 6 5 3 . | 2 . 7, 2 3 2 7, . | 3 . 5 . 6 . 5 3 | 1 . 3 . 2 . - - |"
@@ -122,7 +124,8 @@ struct TrackEntry {
 };
 
 constexpr TrackEntry kTracks[] = {
-    {"menu", Menu}, {"level-a", LevelA}, {"level-b", LevelB}, {"level-c", LevelC}, {"level-d", LevelD},
+    {"menu", Menu},      {"level-a", LevelA}, {"level-b", LevelB},
+    {"level-c", LevelC}, {"level-d", LevelD},
 };
 
 }  // namespace

@@ -57,7 +57,8 @@ const Wavetable& Warm() {
 }
 const Wavetable& Drawbars() {
   // Never destroyed: synthesis threads may still read it while the program exits.
-  static const Wavetable& table = *new Wavetable(MakeTable({1.0, 0.7, 0.45, 0.35, 0.0, 0.2, 0.0, 0.12}));
+  static const Wavetable& table =
+      *new Wavetable(MakeTable({1.0, 0.7, 0.45, 0.35, 0.0, 0.2, 0.0, 0.12}));
   return table;
 }
 const Wavetable& BassWave() {
@@ -66,7 +67,9 @@ const Wavetable& BassWave() {
   return table;
 }
 
-uint32_t PhaseStep(double hz) { return static_cast<uint32_t>(hz / kRate * 4294967296.0); }
+uint32_t PhaseStep(double hz) {
+  return static_cast<uint32_t>(hz / kRate * 4294967296.0);
+}
 
 // Negative offsets wrap modulo 2^32, which is exactly a phase shift backwards.
 uint32_t PhaseOffset(float cycles) {
@@ -92,7 +95,9 @@ struct Osc {
 };
 
 // Per-sample factor of an exponential decay with this time constant.
-float DecayFactor(double seconds) { return static_cast<float>(std::exp(-1.0 / (seconds * kRate))); }
+float DecayFactor(double seconds) {
+  return static_cast<float>(std::exp(-1.0 / (seconds * kRate)));
+}
 
 // Envelopes move once per block and ramp linearly inside it, which keeps the per-sample loops free
 // of floating-point recurrences.
@@ -151,64 +156,97 @@ struct Noise {
 // about five time constants of its release, where it has fallen below 1% of its level.
 double TailSeconds(Instrument instrument) {
   switch (instrument) {
-    case Instrument::Pluck: return 0.3;
-    case Instrument::Bell: return 2.0;
-    case Instrument::Lead: return 0.45;
-    case Instrument::Pad: return 2.5;
-    case Instrument::Organ: return 0.23;
-    case Instrument::Bass: return 0.18;
-    case Instrument::Kick: return 0.6;
-    case Instrument::Snare: return 0.35;
-    case Instrument::Hat: return 0.12;
-    case Instrument::OpenHat: return 0.6;
+    case Instrument::Pluck:
+      return 0.3;
+    case Instrument::Bell:
+      return 2.0;
+    case Instrument::Lead:
+      return 0.45;
+    case Instrument::Pad:
+      return 2.5;
+    case Instrument::Organ:
+      return 0.23;
+    case Instrument::Bass:
+      return 0.18;
+    case Instrument::Kick:
+      return 0.6;
+    case Instrument::Snare:
+      return 0.35;
+    case Instrument::Hat:
+      return 0.12;
+    case Instrument::OpenHat:
+      return 0.6;
   }
   return 0.5;
 }
 
 bool IsDrum(Instrument instrument) {
-  return instrument == Instrument::Kick || instrument == Instrument::Snare || instrument == Instrument::Hat ||
-         instrument == Instrument::OpenHat;
+  return instrument == Instrument::Kick || instrument == Instrument::Snare ||
+         instrument == Instrument::Hat || instrument == Instrument::OpenHat;
 }
 
 // Mix levels, chosen so the parts sit together before the master levelling.
 float MixGain(Instrument instrument) {
   switch (instrument) {
-    case Instrument::Pluck: return 0.30f;
-    case Instrument::Bell: return 0.26f;
-    case Instrument::Lead: return 0.22f;
-    case Instrument::Pad: return 0.09f;
-    case Instrument::Organ: return 0.10f;
-    case Instrument::Bass: return 0.42f;
-    case Instrument::Kick: return 0.75f;
-    case Instrument::Snare: return 0.34f;
-    case Instrument::Hat: return 0.12f;
-    case Instrument::OpenHat: return 0.08f;
+    case Instrument::Pluck:
+      return 0.30f;
+    case Instrument::Bell:
+      return 0.26f;
+    case Instrument::Lead:
+      return 0.22f;
+    case Instrument::Pad:
+      return 0.09f;
+    case Instrument::Organ:
+      return 0.10f;
+    case Instrument::Bass:
+      return 0.42f;
+    case Instrument::Kick:
+      return 0.75f;
+    case Instrument::Snare:
+      return 0.34f;
+    case Instrument::Hat:
+      return 0.12f;
+    case Instrument::OpenHat:
+      return 0.08f;
   }
   return 0.2f;
 }
 
 float EchoSend(Instrument instrument) {
   switch (instrument) {
-    case Instrument::Pluck: return 0.35f;
-    case Instrument::Bell: return 0.4f;
-    case Instrument::Lead: return 0.3f;
-    default: return 0;
+    case Instrument::Pluck:
+      return 0.35f;
+    case Instrument::Bell:
+      return 0.4f;
+    case Instrument::Lead:
+      return 0.3f;
+    default:
+      return 0;
   }
 }
 
-double PitchHz(int pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
+double PitchHz(int pitch) {
+  return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
+}
 
 // Fade-in of each instrument's notes, so none starts on a step.
 double AttackSeconds(Instrument instrument) {
   switch (instrument) {
-    case Instrument::Pluck: return 0.004;
-    case Instrument::Bell: return 0.002;
-    case Instrument::Bass: return 0.003;
-    case Instrument::Kick: return 0.001;
-    case Instrument::Snare: return 0.0008;
+    case Instrument::Pluck:
+      return 0.004;
+    case Instrument::Bell:
+      return 0.002;
+    case Instrument::Bass:
+      return 0.003;
+    case Instrument::Kick:
+      return 0.001;
+    case Instrument::Snare:
+      return 0.0008;
     case Instrument::Hat:
-    case Instrument::OpenHat: return 0.0005;
-    default: return 0;  // these swell in on their own envelope
+    case Instrument::OpenHat:
+      return 0.0005;
+    default:
+      return 0;  // these swell in on their own envelope
   }
 }
 
@@ -216,7 +254,9 @@ double AttackSeconds(Instrument instrument) {
 // Everything added wraps past the end to the start.
 struct LoopMix {
   explicit LoopMix(int64_t frames)
-      : length(frames), left(static_cast<size_t>(frames), 0.0f), right(static_cast<size_t>(frames), 0.0f) {}
+      : length(frames),
+        left(static_cast<size_t>(frames), 0.0f),
+        right(static_cast<size_t>(frames), 0.0f) {}
 
   // Calls add(offset into the source, destination frame, count) for each unbroken stretch.
   template <typename Add>
@@ -248,7 +288,8 @@ struct LoopMix {
   std::vector<float> right;
 };
 
-void AddWrappedMono(std::vector<float>& mono, int64_t start, const float* src, int64_t n, float gain) {
+void AddWrappedMono(std::vector<float>& mono, int64_t start, const float* src, int64_t n,
+                    float gain) {
   const auto length = static_cast<int64_t>(mono.size());
   int64_t pos = start % length;
   int64_t done = 0;
@@ -414,7 +455,8 @@ struct SnareVoice {
     const Segment b = Advance(body, count);
     for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
       const float n = noise.Next();
-      out[j] = (n - 0.6f * previous) * r.At(j) + tone.Next() * b.At(j);  // tilted up: crack, not hiss
+      out[j] =
+          (n - 0.6f * previous) * r.At(j) + tone.Next() * b.At(j);  // tilted up: crack, not hiss
       previous = n;
     }
   }
@@ -602,7 +644,8 @@ float SoftLimit(float x) {
 // cast truncates nothing. A library call per sample would cost more than the limiter.
 int16_t ToPcm(float x) {
   constexpr float kShift = 12582912.0f;
-  return static_cast<int16_t>(static_cast<int32_t>(x * 32767.0f + kShift) - static_cast<int32_t>(kShift));
+  return static_cast<int16_t>(static_cast<int32_t>(x * 32767.0f + kShift) -
+                              static_cast<int32_t>(kShift));
 }
 
 // Four repeats in one pass over the loop: the loop is cut where a repeat's source wraps, so inside
@@ -628,7 +671,8 @@ void AddEcho(LoopMix& mix, const std::vector<float>& send, int64_t delay, float 
     const int64_t end = cuts[c + 1];
     if (begin == end) continue;
     std::array<const float*, kTaps> from{};
-    for (size_t k = 0; k < kTaps; ++k) from[k] = send.data() + (begin - offset[k] + (begin < offset[k] ? loop : 0));
+    for (size_t k = 0; k < kTaps; ++k)
+      from[k] = send.data() + (begin - offset[k] + (begin < offset[k] ? loop : 0));
     float* __restrict l = mix.left.data() + begin;
     float* __restrict r = mix.right.data() + begin;
     for (int64_t i = 0; i < end - begin; ++i) {

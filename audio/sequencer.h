@@ -27,7 +27,7 @@ struct NoteEvent {
   double length = 1;  // held for this many beats; the instrument's release rings on after it
   int pitch = 60;     // MIDI note number; drums ignore it
   float velocity = 1;
-  float pan = 0;      // -1 left .. 1 right
+  float pan = 0;  // -1 left .. 1 right
   Instrument instrument = Instrument::Pluck;
 };
 

@@ -107,7 +107,8 @@ std::optional<MoveResult> Move(BoardModel& board, GridPos direction) {
             board.cells_[static_cast<size_t>(board.SlotIndex(o))]);
   board.emptyCell_ = o;
   const GridPos d = direction;
-  return MoveResult{e, o,
+  return MoveResult{e,
+                    o,
                     {e + d, e - 2 * d, GridPos{e.x + d.y, e.y + d.x}, GridPos{e.x - d.y, e.y - d.x},
                      GridPos{o.x + d.y, o.y + d.x}, GridPos{o.x - d.y, o.y - d.x}, e}};
 }

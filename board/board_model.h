@@ -59,7 +59,8 @@ class BoardModel {
 
   // Off-board slots read as a Static tile, so no rule ever mistakes them for rails.
   Cell At(engine::GridPos p) const;
-  // Writing an Empty tile makes it the empty cell, as initialising a tile does; off-board is ignored.
+  // Writing an Empty tile makes it the empty cell, as initialising a tile does; off-board is
+  // ignored.
   void SetCell(engine::GridPos p, Cell cell);
 
   // The slot of the tile last made Empty; none on a board without an Empty tile.

@@ -20,6 +20,8 @@ const Level& LevelsDatabase::GetLevel(int32_t index) const {
   return levels[static_cast<size_t>(std::clamp(index, 0, LevelsCount() - 1))];
 }
 
-void LevelsDatabase::Init() { engine::Log::Info("Init Levels Database"); }
+void LevelsDatabase::Init() {
+  engine::Log::Info("Init Levels Database");
+}
 
 }  // namespace railslide

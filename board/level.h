@@ -35,11 +35,11 @@ struct Level {
   std::vector<IntArray> items;     // authored solved layout, same shape as itemsShuffled; unread
   std::vector<IntArray> itemsShuffled;  // itemsShuffled[x].ints[y]: CellType at the start of play
   std::vector<IntArray> extraProps;     // extraProps[x].ints[y]: ExtraProperty of slot (x, y)
-  int32_t totalStars = 0;          // scratch mirror of the progress record
+  int32_t totalStars = 0;               // scratch mirror of the progress record
   int32_t maxMoves = 0;
-  engine::GridPos start;           // the route ends here; bottom row
-  engine::GridPos finish;          // the route search starts here; top row
-  std::string levelMusic;          // track name, resolved by the music manager
+  engine::GridPos start;   // the route ends here; bottom row
+  engine::GridPos finish;  // the route search starts here; top row
+  std::string levelMusic;  // track name, resolved by the music manager
 };
 
 class LevelsDatabase {

@@ -18,10 +18,13 @@ namespace {
 // Bigger boards would not fit a phone screen, and the solver could not search them anyway.
 constexpr int32_t kMaxSide = 16;
 
-std::string Slot(GridPos p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string Slot(GridPos p) {
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return text;
 }
 
@@ -46,7 +49,8 @@ std::optional<std::string> ReadInt(const json& object, const char* key, int32_t&
 
 std::optional<std::string> ReadSlot(const json& object, const char* key, GridPos& out) {
   const json& value = object.at(key);
-  const std::string shape = std::string("\"") + key + "\" must be a slot [x, y] of two whole numbers";
+  const std::string shape =
+      std::string("\"") + key + "\" must be a slot [x, y] of two whole numbers";
   if (!value.is_array() || value.size() != 2) return shape;
   int32_t xy[2] = {0, 0};
   for (size_t i = 0; i < 2; ++i) {
@@ -54,7 +58,8 @@ std::optional<std::string> ReadSlot(const json& object, const char* key, GridPos
     const bool huge = value[i].is_number_unsigned() &&
                       value[i].get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()};
     const int64_t v = huge ? 0 : value[i].get<int64_t>();
-    if (huge || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+    if (huge || v < std::numeric_limits<int32_t>::min() ||
+        v > std::numeric_limits<int32_t>::max()) {
       return std::string("\"") + key + "\" is out of range";
     }
     xy[i] = static_cast<int32_t>(v);
@@ -106,8 +111,9 @@ std::optional<std::string> ReadGrid(const json& object, const char* key, GridPos
       if (!cell) {
         const bool printable = c >= 0x20 && c < 0x7f;
         return rowName + ", column " + std::to_string(x + 1) + ": unknown slot character " +
-               (printable ? std::string("'") + c + "'" : std::string("(byte ") +
-                            std::to_string(static_cast<unsigned char>(c)) + ")") +
+               (printable
+                    ? std::string("'") + c + "'"
+                    : std::string("(byte ") + std::to_string(static_cast<unsigned char>(c)) + ")") +
                "; use _ o = # G M";
       }
       types[static_cast<size_t>(x)].ints[static_cast<size_t>(y)] = static_cast<int32_t>(cell->type);
@@ -131,14 +137,15 @@ std::optional<std::string> CheckSolvedLayout(const Level& level) {
       const auto ys = static_cast<size_t>(y);
       const int32_t before = level.itemsShuffled[xs].ints[ys];
       const int32_t after = solved[xs].ints[ys];
-      const bool fixedBefore = before == static_cast<int32_t>(CellType::Static) ||
-                               level.extraProps[xs].ints[ys] != 0;
+      const bool fixedBefore =
+          before == static_cast<int32_t>(CellType::Static) || level.extraProps[xs].ints[ys] != 0;
       if (fixedBefore && after != before) {
         return "\"solved\" changes the fixed slot " + Slot({x, y}) +
                "; static tiles, gold bars and mines never move";
       }
       if (!fixedBefore && after == static_cast<int32_t>(CellType::Static)) {
-        return "\"solved\" puts a static tile on " + Slot({x, y}) + ", which is not static in \"grid\"";
+        return "\"solved\" puts a static tile on " + Slot({x, y}) +
+               ", which is not static in \"grid\"";
       }
       if (!fixedBefore) {
         ++counts[0][before];
@@ -157,8 +164,8 @@ std::optional<std::string> CheckSolvedLayout(const Level& level) {
 // Fields, their types and the grid; then the content rules. The message has no source prefix.
 std::optional<std::string> ReadLevel(const json& object, Level& level) {
   if (!object.is_object()) return std::string("a level must be a JSON object");
-  static const char* const kKnown[] = {"maxMoves", "music", "start", "finish", "grid",
-                                       "solved", "isLevelCorrect", "needUpdateShuffle"};
+  static const char* const kKnown[] = {"maxMoves", "music",  "start",          "finish",
+                                       "grid",     "solved", "isLevelCorrect", "needUpdateShuffle"};
   for (const auto& item : object.items()) {
     if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown)) {
       return "unknown field \"" + OneLine(item.key()) + "\"";
@@ -182,7 +189,8 @@ std::optional<std::string> ReadLevel(const json& object, Level& level) {
   }
   level.isLevelCorrect = object.value("isLevelCorrect", false);
   level.needUpdateShuffle = object.value("needUpdateShuffle", false);
-  if (auto e = ReadGrid(object, "grid", level.size, level.itemsShuffled, &level.extraProps)) return e;
+  if (auto e = ReadGrid(object, "grid", level.size, level.itemsShuffled, &level.extraProps))
+    return e;
   if (auto e = CheckContentRules(level)) return e;
   if (object.contains("solved")) {
     GridPos solvedSize;
@@ -197,13 +205,20 @@ std::optional<std::string> ReadLevel(const json& object, Level& level) {
 
 std::optional<Cell> CellFromChar(char c) {
   switch (c) {
-    case '_': return Cell{CellType::Empty, ExtraProperty::Normal};
-    case 'o': return Cell{CellType::Movable, ExtraProperty::Normal};
-    case '=': return Cell{CellType::Rails, ExtraProperty::Normal};
-    case '#': return Cell{CellType::Static, ExtraProperty::Normal};
-    case 'G': return Cell{CellType::Rails, ExtraProperty::Gold};
-    case 'M': return Cell{CellType::Rails, ExtraProperty::Mine};
-    default: return std::nullopt;
+    case '_':
+      return Cell{CellType::Empty, ExtraProperty::Normal};
+    case 'o':
+      return Cell{CellType::Movable, ExtraProperty::Normal};
+    case '=':
+      return Cell{CellType::Rails, ExtraProperty::Normal};
+    case '#':
+      return Cell{CellType::Static, ExtraProperty::Normal};
+    case 'G':
+      return Cell{CellType::Rails, ExtraProperty::Gold};
+    case 'M':
+      return Cell{CellType::Rails, ExtraProperty::Mine};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -235,7 +250,8 @@ std::optional<std::string> CheckContentRules(const Level& level) {
   }
   for (size_t x = 0; x < width; ++x) {
     if (level.itemsShuffled[x].ints.size() != height || level.extraProps[x].ints.size() != height) {
-      return "column " + std::to_string(x) + " of the cell tables does not match the board's height";
+      return "column " + std::to_string(x) +
+             " of the cell tables does not match the board's height";
     }
   }
   const auto board = BoardModel::FromLevel(level);
@@ -267,8 +283,8 @@ std::optional<std::string> CheckContentRules(const Level& level) {
     int32_t row;
     const char* rowName;
   };
-  for (const End end : {End{"start", level.start, 0, "bottom"},
-                        End{"finish", level.finish, size.y - 1, "top"}}) {
+  for (const End end :
+       {End{"start", level.start, 0, "bottom"}, End{"finish", level.finish, size.y - 1, "top"}}) {
     const std::string name = std::string(end.name) + " " + Slot(end.slot);
     if (!b.OnBoard(end.slot)) return name + " is off the " + boardName;
     if (b.At(end.slot).type != CellType::Rails) {
@@ -363,7 +379,8 @@ LevelResult ParseLevelJson(const json& object, std::string_view source) {
 
 LevelResult ParseLevelText(std::string_view text, std::string_view source) {
   LevelResult result;
-  if (auto object = ParseJsonText(text, source, &result.error)) return ParseLevelJson(*object, source);
+  if (auto object = ParseJsonText(text, source, &result.error))
+    return ParseLevelJson(*object, source);
   return result;
 }
 

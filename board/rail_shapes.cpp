@@ -48,7 +48,8 @@ std::vector<SlotPiece> UpdatePathCellsGraphics(const BoardModel& board) {
   const GridPos size = board.Size();
   for (int32_t x = 0; x < size.x; ++x) {
     for (int32_t y = 0; y < size.y; ++y) {
-      if (const auto piece = UpdateGraphicsForCell(board, {x, y})) pieces.push_back({{x, y}, *piece});
+      if (const auto piece = UpdateGraphicsForCell(board, {x, y}))
+        pieces.push_back({{x, y}, *piece});
     }
   }
   return pieces;
@@ -66,16 +67,16 @@ bool UpdateRotationForNeigbour(const BoardModel& board, GridPos neighbourIndex, 
   return true;
 }
 
-std::optional<int32_t> UpdateRotationForMine(const BoardModel& board, GridPos mine,
-                                             bool forFinalPath,
-                                             const std::vector<engine::WorldPoint>& playerMovePath) {
+std::optional<int32_t> UpdateRotationForMine(
+    const BoardModel& board, GridPos mine, bool forFinalPath,
+    const std::vector<engine::WorldPoint>& playerMovePath) {
   struct Option {
     GridPos offset;
     int32_t turn;
   };
   if (!board.OnBoard(mine)) return std::nullopt;  // a caller's stray slot must not overflow
-  for (const Option o : {Option{{0, -1}, 0}, Option{{1, 0}, 270}, Option{{-1, 0}, 90},
-                         Option{{0, 1}, 180}}) {
+  for (const Option o :
+       {Option{{0, -1}, 0}, Option{{1, 0}, 270}, Option{{-1, 0}, 90}, Option{{0, 1}, 180}}) {
     if (UpdateRotationForNeigbour(board, mine + o.offset, forFinalPath, playerMovePath)) {
       return o.turn;
     }

@@ -31,7 +31,9 @@ class RouteSearch {
   std::optional<engine::GridPos> GetOtherMineIndex(engine::GridPos firstMineIndex);
   void HighlightNotPickedItems();
 
-  int32_t& Mark(engine::GridPos p) { return pathMatrix_[static_cast<size_t>(board_->SlotIndex(p))]; }
+  int32_t& Mark(engine::GridPos p) {
+    return pathMatrix_[static_cast<size_t>(board_->SlotIndex(p))];
+  }
   int32_t MarkAt(engine::GridPos p) const {
     return pathMatrix_[static_cast<size_t>(board_->SlotIndex(p))];
   }

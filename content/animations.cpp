@@ -11,7 +11,9 @@ namespace {
 std::shared_ptr<AnimationClip> Slide(Vec3 by, std::function<void()> onArrived) {
   auto clip = std::make_shared<AnimationClip>();
   clip->relativePosition = true;
-  clip->Pos(0, {0, 0, 0}).Pos(kSlideSeconds * 0.5f, by * 0.6f + Vec3(0, 0.04f, 0)).Pos(kSlideSeconds, by);
+  clip->Pos(0, {0, 0, 0})
+      .Pos(kSlideSeconds * 0.5f, by * 0.6f + Vec3(0, 0.04f, 0))
+      .Pos(kSlideSeconds, by);
   clip->On(kSlideSeconds, std::move(onArrived));
   return clip;
 }
@@ -29,7 +31,10 @@ void AddCellStates(engine::Animator& animator, std::function<void()> onArrived) 
   animator.AddState("MoveDown", Slide({0, 0, -1}, onArrived));
   static const auto final = [] {
     AnimationClip c;
-    c.Scl(0, {1, 1, 1}).Scl(0.12f, {1.06f, 0.7f, 1.06f}).Scl(0.26f, {0.96f, 1.15f, 0.96f}).Scl(0.4f, {1, 1, 1});
+    c.Scl(0, {1, 1, 1})
+        .Scl(0.12f, {1.06f, 0.7f, 1.06f})
+        .Scl(0.26f, {0.96f, 1.15f, 0.96f})
+        .Scl(0.4f, {1, 1, 1});
     return Shared(std::move(c));
   }();
   animator.AddState("Final", final);
@@ -60,7 +65,11 @@ void AddGoldStates(engine::Animator& animator) {
   static const auto highlight = [] {
     AnimationClip c;
     c.relativePosition = true;
-    c.Pos(0, {0, 0, 0}).Pos(0.12f, {0, 0.25f, 0}).Pos(0.24f, {0, 0, 0}).Pos(0.36f, {0, 0.18f, 0}).Pos(0.48f, {0, 0, 0});
+    c.Pos(0, {0, 0, 0})
+        .Pos(0.12f, {0, 0.25f, 0})
+        .Pos(0.24f, {0, 0, 0})
+        .Pos(0.36f, {0, 0.18f, 0})
+        .Pos(0.48f, {0, 0, 0});
     c.Scl(0, {1, 1, 1}).Scl(0.12f, {1.25f, 1.25f, 1.25f}).Scl(0.48f, {1, 1, 1});
     return Shared(std::move(c));
   }();

@@ -25,7 +25,9 @@ std::string ContentFolder() {
   return RAILSLIDE_CONTENT_DIR;
 }
 
-LevelsDatabase& GameLevels() { return Database(); }
+LevelsDatabase& GameLevels() {
+  return Database();
+}
 
 ContentResult LoadGameContent(ContentOptions options) {
   const std::string levelsPath = ContentFolder() + "/levels/levels.json";
@@ -36,7 +38,8 @@ ContentResult LoadGameContent(ContentOptions options) {
   } else {
     DeclareMusicTracks();
   }
-  if (std::optional<std::string> error = CheckLevelMusic(*levels.database, levelsPath)) return {false, *error};
+  if (std::optional<std::string> error = CheckLevelMusic(*levels.database, levelsPath))
+    return {false, *error};
   Database() = std::move(*levels.database);
   Database().Init();
   sounds::RegisterSoundBank();
@@ -48,6 +51,8 @@ void RegisterGameScenes(engine::Engine& engine) {
   engine.RegisterScene(1, "Main", BuildGameScene);
 }
 
-const char* FirstSceneName() { return "Menu"; }
+const char* FirstSceneName() {
+  return "Menu";
+}
 
 }  // namespace railslide

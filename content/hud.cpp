@@ -369,7 +369,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   layout->menuButton = &menu->node();
   layout->settingsButton = &gear->node();
   layout->hintButton = &hintButton->node();
-  layout->popUps = {{window, -40}, {settings, 0}, {feedback, 0}, {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
+  layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
+                    {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
   layout->topNotes = {banner, gold, mines};
   layout->overlay = overlay;
   layout->Apply();

@@ -1,4 +1,5 @@
-// The game scene's interface: heads-up display, tap-to-play overlay, tutorials, banner, result window.
+// The game scene's interface: heads-up display, tap-to-play overlay, tutorials, banner, result
+// window.
 #pragma once
 
 #include "engine/core/scene.h"

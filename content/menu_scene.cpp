@@ -1,5 +1,6 @@
-// The menu scene (index 0): main screen, vehicle shop on its stage, level selector, loading overlay.
-// Layout on the 540 x 960 reference screen, centred; anchors keep it in place on other sizes.
+// The menu scene (index 0): main screen, vehicle shop on its stage, level selector, loading
+// overlay. Layout on the 540 x 960 reference screen, centred; anchors keep it in place on other
+// sizes.
 #include <string>
 
 #include "ads/kel_monetization_wrapper.h"
@@ -136,10 +137,11 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
     engine::MeshPtr (*mesh)();
     Vec3 at;
     float scale;
-  } props[] = {{meshes::Pine, {-1.6f, -0.3f, 3.2f}, 2.0f}, {meshes::Tree, {1.0f, -0.3f, 4.6f}, 2.2f},
-               {meshes::Rock, {2.9f, -0.3f, 2.4f}, 1.4f},  {meshes::Pine, {4.8f, -0.3f, 3.8f}, 2.2f},
-               {meshes::Bush, {-0.9f, -0.3f, 1.7f}, 1.3f}, {meshes::Tree, {6.4f, -0.3f, 3.0f}, 2.0f},
-               {meshes::Bush, {5.2f, -0.3f, 1.6f}, 1.2f}};
+  } props[] = {
+      {meshes::Pine, {-1.6f, -0.3f, 3.2f}, 2.0f}, {meshes::Tree, {1.0f, -0.3f, 4.6f}, 2.2f},
+      {meshes::Rock, {2.9f, -0.3f, 2.4f}, 1.4f},  {meshes::Pine, {4.8f, -0.3f, 3.8f}, 2.2f},
+      {meshes::Bush, {-0.9f, -0.3f, 1.7f}, 1.3f}, {meshes::Tree, {6.4f, -0.3f, 3.0f}, 2.0f},
+      {meshes::Bush, {5.2f, -0.3f, 1.6f}, 1.2f}};
   for (const auto& p : props) {
     Node* n = Model(scene, nullptr, "Scenery", p.mesh());
     n->SetPosition(p.at);
@@ -147,8 +149,8 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
   }
 }
 
-Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, engine::RGBA color,
-            float roundness = 0.25f) {
+Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
+            engine::RGBA color, float roundness = 0.25f) {
   Node* n = Rect(parent, name, anchor, offset, size);
   auto* image = n->AddComponent<engine::Image>();
   image->picture = "rounded";
@@ -164,8 +166,8 @@ Node* Backdrop(Node* parent, const std::string& name, engine::RGBA color) {
   return n;
 }
 
-engine::Button* ArrowButton(Node* parent, const std::string& name, bool pointsLeft, Vec2 anchor, Vec2 offset,
-                            float diameter) {
+engine::Button* ArrowButton(Node* parent, const std::string& name, bool pointsLeft, Vec2 anchor,
+                            Vec2 offset, float diameter) {
   engine::Button* b = IconButton(parent, name, "arrow", pal::kButton, anchor, offset, diameter);
   if (pointsLeft) b->node().Find("Icon")->SetLocalEulerAngles({0, 0, 180});
   return b;
@@ -174,7 +176,8 @@ engine::Button* ArrowButton(Node* parent, const std::string& name, bool pointsLe
 void BuildMainScreen(Node* canvas, GameMenu* menu) {
   Node* screen = Fill(canvas, "MainScreen");
   menu->mainScreenUI = screen;
-  Label(screen, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, kTop, {4, -153}, {520, 110});
+  Label(screen, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, kTop, {4, -153},
+        {520, 110});
   Label(screen, "Title", "Railslide", 92, pal::kText, kTop, {0, -148}, {520, 110});
   Label(screen, "Subtitle", engine::Tr("slide the tiles, link the rails"), 26, {0.95f, 0.97f, 1, 1},
         kTop, {0, -262}, {520, 40});
@@ -207,8 +210,10 @@ void BuildShop(Node* canvas, GameMenu* menu) {
   Label(shop, "ShopTitle", engine::Tr("SHOP"), 64, pal::kText, kTop, {0, -128}, {520, 80});
   Label(shop, "ShopHint", engine::Tr("buy a ride with your stars"), 24, {0.95f, 0.97f, 1, 1}, kTop,
         {0, -210}, {520, 36});
-  ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 70}, 84)->onClick.Add(menu, &GameMenu::MoveLeft);
-  ArrowButton(shop, "RightArrow", false, kCenter, {205, 70}, 84)->onClick.Add(menu, &GameMenu::MoveRight);
+  ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 70}, 84)
+      ->onClick.Add(menu, &GameMenu::MoveLeft);
+  ArrowButton(shop, "RightArrow", false, kCenter, {205, 70}, 84)
+      ->onClick.Add(menu, &GameMenu::MoveRight);
 
   // One button, two captions: "select"/"selected" for owned vehicles, the price for the others.
   Node* select = Panel(shop, "SelectButton", kBottom, {0, 255}, {300, 92}, pal::kButtonGreen, 0.5f);
@@ -252,7 +257,8 @@ engine::Template LevelButtonTemplate() {
 
     level->lockedText = Label(&root, "LockedText", engine::Tr("locked"), 24, {0.9f, 0.92f, 1, 0.9f},
                               kCenter, {14, -22}, {130, 36});
-    Picture(&level->lockedText->node(), "Lock", "lock", {0.9f, 0.92f, 1, 0.9f}, kCenter, {-62, 0}, {26, 26});
+    Picture(&level->lockedText->node(), "Lock", "lock", {0.9f, 0.92f, 1, 0.9f}, kCenter, {-62, 0},
+            {26, 26});
     level->lockedText->node().SetActive(false);
   });
 }
@@ -279,7 +285,8 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
                              pal::kText, kBottom, {0, 192}, {200, 50});
   ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 185}, 64)
       ->onClick.Add(selector, &LevelSelector::PreviousPage);
-  ArrowButton(screen, "NextPage", false, kBottom, {160, 185}, 64)->onClick.Add(selector, &LevelSelector::NextPage);
+  ArrowButton(screen, "NextPage", false, kBottom, {160, 185}, 64)
+      ->onClick.Add(selector, &LevelSelector::NextPage);
 
   BuildCodeField(screen);
 
@@ -291,16 +298,18 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
 void BuildTopBar(Node* canvas, GameMenu* menu) {
   Node* bar = Panel(canvas, "TopBar", kTop, {0, -12}, {516, 88}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.5f);
   Picture(bar, "MoneyIcon", "star", pal::kStar, kRightMiddle, {-118, 0}, {48, 48});
-  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kRightMiddle, {-18, 0}, {92, 56},
-                                engine::TextAlignment::MiddleLeft);
+  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kRightMiddle, {-18, 0},
+                                {92, 56}, engine::TextAlignment::MiddleLeft);
 
-  Node* ad = Panel(bar, "RewardedAdButton", kLeftMiddle, {12, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
+  Node* ad =
+      Panel(bar, "RewardedAdButton", kLeftMiddle, {12, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
   menu->rewardedAdButton = ad->AddComponent<engine::Button>();
   menu->rewardedAdButton->onClick.Add(menu, &GameMenu::WatchRewarededAd);
   // A play symbol: this button starts a video.
   Node* play = &Picture(ad, "PlayIcon", "circle", pal::kText, kCenter, {-58, 0}, {44, 44})->node();
   Picture(play, "Arrow", "arrow", pal::kButtonGreen, kCenter, {2, 0}, {26, 26});
-  Label(ad, "RewardText", "+" + std::to_string(menu->adsReward), 32, pal::kText, kCenter, {6, 0}, {70, 50});
+  Label(ad, "RewardText", "+" + std::to_string(menu->adsReward), 32, pal::kText, kCenter, {6, 0},
+        {70, 50});
   Picture(ad, "Star", "star", pal::kStar, kCenter, {56, 2}, {38, 38});
 }
 
@@ -312,8 +321,8 @@ void BuildPopUp(Node* canvas, GameMenu* menu) {
   popUp->messageText = Label(window, "MessageText", engine::Tr("Get that bike for:"), 34,
                              pal::kTextDark, kTop, {0, -40}, {410, 60});
   Picture(window, "PriceStar", "star", pal::kStar, kCenter, {-44, 62}, {70, 70});
-  popUp->priceText = Label(window, "PriceText", "0", 66, pal::kTextDark, kCenter, {56, 60}, {130, 86},
-                           engine::TextAlignment::MiddleLeft);
+  popUp->priceText = Label(window, "PriceText", "0", 66, pal::kTextDark, kCenter, {56, 60},
+                           {130, 86}, engine::TextAlignment::MiddleLeft);
   engine::Button* accept = TextButton(window, "AcceptButton", engine::Tr("BUY"), pal::kButtonGreen,
                                       kBottom, {0, 120}, {280, 84}, 36);
   // Closing on accept: the window never offers a second purchase of the same vehicle.

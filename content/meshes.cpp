@@ -54,8 +54,10 @@ MeshPtr MovableTile() {
   MeshBuilder b("movable-tile");
   // A lighter rim standing just proud of the face makes sliding tiles read as loose blocks.
   b.SetColor(pal::kTileRim);
-  b.Box({0, 0.006f, 0.44f}, {0.93f, 0.012f, 0.05f}).Box({0, 0.006f, -0.44f}, {0.93f, 0.012f, 0.05f});
-  b.Box({0.44f, 0.006f, 0}, {0.05f, 0.012f, 0.83f}).Box({-0.44f, 0.006f, 0}, {0.05f, 0.012f, 0.83f});
+  b.Box({0, 0.006f, 0.44f}, {0.93f, 0.012f, 0.05f})
+      .Box({0, 0.006f, -0.44f}, {0.93f, 0.012f, 0.05f});
+  b.Box({0.44f, 0.006f, 0}, {0.05f, 0.012f, 0.83f})
+      .Box({-0.44f, 0.006f, 0}, {0.05f, 0.012f, 0.83f});
   b.SetColor(pal::kTileSide).Box({0, -0.28f, 0}, {0.9f, 0.12f, 0.9f});
   return b.Build();
 }
@@ -64,7 +66,9 @@ MeshPtr StaticTile() {
   MeshBuilder b("static-tile");
   // What a slot without a sliding tile shows when its face is gone: bare soil and pebbles.
   b.SetColor({0.42f, 0.32f, 0.24f, 1}).Box({0, -0.27f, 0}, {0.98f, 0.06f, 0.98f});
-  b.SetColor(pal::kStoneDark).Sphere({-0.22f, -0.23f, 0.18f}, 0.05f, 2, 5).Sphere({0.2f, -0.235f, -0.15f}, 0.04f, 2, 5);
+  b.SetColor(pal::kStoneDark)
+      .Sphere({-0.22f, -0.23f, 0.18f}, 0.05f, 2, 5)
+      .Sphere({0.2f, -0.235f, -0.15f}, 0.04f, 2, 5);
   b.SetColor(pal::kStone).Sphere({0.1f, -0.235f, 0.25f}, 0.035f, 2, 5);
   return b.Build();
 }
@@ -124,7 +128,8 @@ MeshPtr MineMouth() {
   b.SetColor(pal::kStone).Box({0, 0.2f, 0.18f}, {0.8f, 0.4f, 0.5f});
   b.SetColor(pal::kTunnel).Box({0, 0.17f, -0.1f}, {0.42f, 0.34f, 0.04f});
   b.SetColor(pal::kSleeper);
-  b.Box({-0.25f, 0.19f, -0.1f}, {0.08f, 0.38f, 0.08f}).Box({0.25f, 0.19f, -0.1f}, {0.08f, 0.38f, 0.08f});
+  b.Box({-0.25f, 0.19f, -0.1f}, {0.08f, 0.38f, 0.08f})
+      .Box({0.25f, 0.19f, -0.1f}, {0.08f, 0.38f, 0.08f});
   b.Box({0, 0.41f, -0.1f}, {0.62f, 0.08f, 0.1f});
   return b.Build();
 }
@@ -161,8 +166,12 @@ MeshPtr Rock() {
 
 MeshPtr Bush() {
   MeshBuilder b("bush");
-  b.SetColor(pal::kLeafLight).Sphere({0, 0.1f, 0}, 0.17f, 3, 6).Sphere({0.14f, 0.08f, 0.08f}, 0.11f, 3, 6);
-  b.SetColor(pal::kFlower).Sphere({-0.05f, 0.22f, -0.07f}, 0.045f, 2, 4).Sphere({0.12f, 0.17f, 0.12f}, 0.04f, 2, 4);
+  b.SetColor(pal::kLeafLight)
+      .Sphere({0, 0.1f, 0}, 0.17f, 3, 6)
+      .Sphere({0.14f, 0.08f, 0.08f}, 0.11f, 3, 6);
+  b.SetColor(pal::kFlower)
+      .Sphere({-0.05f, 0.22f, -0.07f}, 0.045f, 2, 4)
+      .Sphere({0.12f, 0.17f, 0.12f}, 0.04f, 2, 4);
   return b.Build();
 }
 
@@ -171,7 +180,8 @@ MeshPtr MineCart() {
   b.SetColor({0.25f, 0.25f, 0.3f, 1});
   for (float x : {-kRailGauge, kRailGauge}) {
     for (float z : {-0.14f, 0.14f}) {
-      b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(x, 0.07f, z)), glm::radians(90.0f), Vec3(0, 0, 1)));
+      b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(x, 0.07f, z)),
+                                 glm::radians(90.0f), Vec3(0, 0, 1)));
       b.Cylinder({0, 0, 0}, 0.065f, 0.05f, 8);
     }
   }
@@ -187,14 +197,16 @@ MeshPtr Locomotive() {
   b.SetColor({0.2f, 0.2f, 0.24f, 1});
   for (float x : {-kRailGauge, kRailGauge}) {
     for (float z : {-0.18f, 0.0f, 0.18f}) {
-      b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(x, 0.07f, z)), glm::radians(90.0f), Vec3(0, 0, 1)));
+      b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(x, 0.07f, z)),
+                                 glm::radians(90.0f), Vec3(0, 0, 1)));
       b.Cylinder({0, 0, 0}, 0.07f, 0.05f, 8);
     }
   }
   b.SetTransform(glm::mat4(1.0f));
   b.SetColor({0.2f, 0.45f, 0.8f, 1}).Box({0, 0.12f, 0}, {0.36f, 0.06f, 0.6f});
   // Boiler along +z.
-  b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(0, 0.26f, 0.08f)), glm::radians(90.0f), Vec3(1, 0, 0)));
+  b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(0, 0.26f, 0.08f)),
+                             glm::radians(90.0f), Vec3(1, 0, 0)));
   b.SetColor({0.15f, 0.35f, 0.7f, 1}).Cylinder({0, 0, 0}, 0.13f, 0.4f, 10);
   b.SetTransform(glm::mat4(1.0f));
   b.SetColor({0.85f, 0.2f, 0.2f, 1}).Box({0, 0.32f, -0.2f}, {0.34f, 0.28f, 0.2f});
@@ -208,10 +220,12 @@ MeshPtr RailBike() {
   MeshBuilder b("rail-bike");
   b.SetColor({0.15f, 0.15f, 0.18f, 1});
   for (float z : {-0.17f, 0.17f}) {
-    b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(kRailGauge, 0.1f, z)), glm::radians(90.0f), Vec3(0, 0, 1)));
+    b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(kRailGauge, 0.1f, z)),
+                               glm::radians(90.0f), Vec3(0, 0, 1)));
     b.Cylinder({0, 0, 0}, 0.09f, 0.03f, 10);
   }
-  b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(-kRailGauge, 0.05f, 0)), glm::radians(90.0f), Vec3(0, 0, 1)));
+  b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3(-kRailGauge, 0.05f, 0)),
+                             glm::radians(90.0f), Vec3(0, 0, 1)));
   b.Cylinder({0, 0, 0}, 0.05f, 0.03f, 8);
   b.SetTransform(glm::mat4(1.0f));
   b.SetColor({0.2f, 0.75f, 0.45f, 1});

@@ -6,10 +6,10 @@
 namespace railslide::meshes {
 
 // Board slot pieces; one cell is one unit, the tile tops lie at height 0.
-engine::MeshPtr GroundFace();    // the coloured top block of a slot (its material decides the colour)
-engine::MeshPtr MovableTile();   // rim and sides of a sliding tile
-engine::MeshPtr StaticTile();    // bare soil under a fixed tile's face: what an empty slot shows
-engine::MeshPtr SlotFloor();     // soil under every slot: what an empty slot and the gaps show
+engine::MeshPtr GroundFace();  // the coloured top block of a slot (its material decides the colour)
+engine::MeshPtr MovableTile();     // rim and sides of a sliding tile
+engine::MeshPtr StaticTile();      // bare soil under a fixed tile's face: what an empty slot shows
+engine::MeshPtr SlotFloor();       // soil under every slot: what an empty slot and the gaps show
 engine::MeshPtr SurroundGround();  // one unit of the ground around the board (scaled per level)
 
 // Rail pieces, open at turn 0 to: straight up and down; turn up and right; cross3 up, right and

@@ -46,7 +46,9 @@ engine::ClipPtr SwipeClip() {
     // Band-limited noise swelling and fading: a soft whoosh of wood on wood.
     low += (noise.Next() - low) * (0.05f + 0.25f * t);
     const float env = std::sin(t * 3.14159f) * (1 - t * 0.5f);
-    const float knock = i < kRate / 40 ? std::sin(kTau * 180.0f * static_cast<float>(i) / kRate) * (1 - static_cast<float>(i) / (kRate / 40.0f)) : 0;
+    const float knock = i < kRate / 40 ? std::sin(kTau * 180.0f * static_cast<float>(i) / kRate) *
+                                             (1 - static_cast<float>(i) / (kRate / 40.0f))
+                                       : 0;
     out[static_cast<size_t>(i)] = 0.55f * low * env + 0.25f * knock;
   }
   return Make("swipeClip", std::move(out));
@@ -58,7 +60,8 @@ engine::ClipPtr ButtonClip() {
   for (int i = 0; i < n; ++i) {
     const float s = static_cast<float>(i) / kRate;
     const float env = std::exp(-s * 60.0f);
-    out[static_cast<size_t>(i)] = 0.4f * env * (std::sin(kTau * 880.0f * s) + 0.5f * std::sin(kTau * 1320.0f * s));
+    out[static_cast<size_t>(i)] =
+        0.4f * env * (std::sin(kTau * 880.0f * s) + 0.5f * std::sin(kTau * 1320.0f * s));
   }
   return Make("buttonSound", std::move(out));
 }
@@ -75,7 +78,8 @@ engine::ClipPtr CartMovementClip() {
     rumble += (noise.Next() - rumble) * 0.02f;
     const int inClack = i % clack;
     const float c = static_cast<float>(inClack) / kRate;
-    const float hit = (std::exp(-c * 90.0f) + (inClack > clack / 6 ? std::exp(-(c - 1.0f / 24.0f) * 90.0f) * 0.7f : 0)) *
+    const float hit = (std::exp(-c * 90.0f) +
+                       (inClack > clack / 6 ? std::exp(-(c - 1.0f / 24.0f) * 90.0f) * 0.7f : 0)) *
                       std::sin(kTau * 420.0f * c) * 0.35f;
     out[static_cast<size_t>(i)] = 0.5f * rumble + hit + 0.05f * std::sin(kTau * 55.0f * s);
   }

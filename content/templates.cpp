@@ -31,7 +31,8 @@ MaterialPtr Plain() {
   return m;
 }
 
-engine::MeshRenderer* Show(Node& parent, const char* name, const MeshPtr& mesh, MaterialPtr material = Plain()) {
+engine::MeshRenderer* Show(Node& parent, const char* name, const MeshPtr& mesh,
+                           MaterialPtr material = Plain()) {
   Node* n = parent.CreateChild(name);
   auto* r = n->AddComponent<engine::MeshRenderer>();
   r->mesh = mesh;
@@ -58,7 +59,8 @@ void BuildRails(Node& root) {
   rails->cross4Ref = &Show(root, "Cross4", Rail().cross4)->node();
   rails->straightRef = &Show(root, "Straight", Rail().straight)->node();
   rails->turnRef = &Show(root, "Turn", Rail().turn)->node();
-  for (Node* g : {rails->cross3Ref, rails->cross4Ref, rails->straightRef, rails->turnRef}) g->SetActive(false);
+  for (Node* g : {rails->cross3Ref, rails->cross4Ref, rails->straightRef, rails->turnRef})
+    g->SetActive(false);
 }
 
 }  // namespace
@@ -68,7 +70,8 @@ BoardMaterials MakeBoardMaterials() {
   m.ground = engine::MakeMaterial("ground", pal::kGround);
   m.pathCell = engine::MakeMaterial("path-cell", pal::kGround);
   m.staticCell = engine::MakeMaterial("static-cell", pal::kGround);
-  m.invisibleCell = engine::MakeMaterial("invisible-cell", pal::kGround, engine::BlendMode::Transparent);
+  m.invisibleCell =
+      engine::MakeMaterial("invisible-cell", pal::kGround, engine::BlendMode::Transparent);
   return m;
 }
 
@@ -95,12 +98,14 @@ engine::Template Cell(const BoardMaterials& materials) {
   });
 }
 
-engine::Template Rails() { return engine::Template("RailsBehaviour", BuildRails); }
+engine::Template Rails() {
+  return engine::Template("RailsBehaviour", BuildRails);
+}
 
 engine::Template Prop() {
   return engine::Template("Prop", [](Node& root) {
-    static const MeshPtr kinds[] = {meshes::Tree(), meshes::Rock(), meshes::Pine(), meshes::Bush(), meshes::Tree(),
-                                    meshes::Pine()};
+    static const MeshPtr kinds[] = {meshes::Tree(), meshes::Rock(), meshes::Pine(),
+                                    meshes::Bush(), meshes::Tree(), meshes::Pine()};
     static size_t made = 0;  // copies cycle through the kinds, the same way on every run
     root.AddComponent<EnvironmentBehaviour>();
     animations::AddAppearHideStates(*root.AddComponent<engine::Animator>());

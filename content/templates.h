@@ -10,9 +10,9 @@ namespace railslide::templates {
 
 // The four shared materials of the board's faces; the colour controller fades them.
 struct BoardMaterials {
-  engine::MaterialPtr ground;     // the surround; stays in ground colour
-  engine::MaterialPtr pathCell;   // sliding tiles' faces
-  engine::MaterialPtr staticCell;  // fixed tiles' faces
+  engine::MaterialPtr ground;         // the surround; stays in ground colour
+  engine::MaterialPtr pathCell;       // sliding tiles' faces
+  engine::MaterialPtr staticCell;     // fixed tiles' faces
   engine::MaterialPtr invisibleCell;  // the empty slot's face: only its alpha fades
 };
 BoardMaterials MakeBoardMaterials();

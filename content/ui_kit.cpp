@@ -17,8 +17,8 @@ Node* Fill(Node* parent, const std::string& name, float inset) {
   return n;
 }
 
-engine::Image* Picture(Node* parent, const std::string& name, const std::string& picture, RGBA color, Vec2 anchor,
-                       Vec2 offset, Vec2 size) {
+engine::Image* Picture(Node* parent, const std::string& name, const std::string& picture,
+                       RGBA color, Vec2 anchor, Vec2 offset, Vec2 size) {
   Node* n = Rect(parent, name, anchor, offset, size);
   auto* image = n->AddComponent<engine::Image>();
   image->picture = picture;
@@ -27,8 +27,9 @@ engine::Image* Picture(Node* parent, const std::string& name, const std::string&
   return image;
 }
 
-engine::Text* Label(Node* parent, const std::string& name, const std::string& text, float fontSize, RGBA color,
-                    Vec2 anchor, Vec2 offset, Vec2 size, engine::TextAlignment alignment) {
+engine::Text* Label(Node* parent, const std::string& name, const std::string& text, float fontSize,
+                    RGBA color, Vec2 anchor, Vec2 offset, Vec2 size,
+                    engine::TextAlignment alignment) {
   Node* n = Rect(parent, name, anchor, offset, size);
   auto* label = n->AddComponent<engine::Text>();
   label->text = text;
@@ -39,8 +40,8 @@ engine::Text* Label(Node* parent, const std::string& name, const std::string& te
   return label;
 }
 
-engine::Button* TextButton(Node* parent, const std::string& name, const std::string& caption, RGBA color,
-                           Vec2 anchor, Vec2 offset, Vec2 size, float fontSize) {
+engine::Button* TextButton(Node* parent, const std::string& name, const std::string& caption,
+                           RGBA color, Vec2 anchor, Vec2 offset, Vec2 size, float fontSize) {
   Node* n = Rect(parent, name, anchor, offset, size);
   auto* image = n->AddComponent<engine::Image>();
   image->picture = "rounded";
@@ -53,14 +54,15 @@ engine::Button* TextButton(Node* parent, const std::string& name, const std::str
   return button;
 }
 
-engine::Button* IconButton(Node* parent, const std::string& name, const std::string& picture, RGBA color,
-                           Vec2 anchor, Vec2 offset, float diameter) {
+engine::Button* IconButton(Node* parent, const std::string& name, const std::string& picture,
+                           RGBA color, Vec2 anchor, Vec2 offset, float diameter) {
   Node* n = Rect(parent, name, anchor, offset, {diameter, diameter});
   auto* image = n->AddComponent<engine::Image>();
   image->picture = "circle";
   image->color = color;
   auto* button = n->AddComponent<engine::Button>();
-  Picture(n, "Icon", picture, palette::kText, kCenter, {0, 0}, {diameter * 0.55f, diameter * 0.55f});
+  Picture(n, "Icon", picture, palette::kText, kCenter, {0, 0},
+          {diameter * 0.55f, diameter * 0.55f});
   return button;
 }
 

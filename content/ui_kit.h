@@ -21,17 +21,17 @@ Node* Rect(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2
 // A node stretched over its parent.
 Node* Fill(Node* parent, const std::string& name, float inset = 0);
 // A picture (see engine::Image) on a pinned rectangle.
-engine::Image* Picture(Node* parent, const std::string& name, const std::string& picture, RGBA color, Vec2 anchor,
-                       Vec2 offset, Vec2 size);
-engine::Text* Label(Node* parent, const std::string& name, const std::string& text, float fontSize, RGBA color,
-                    Vec2 anchor, Vec2 offset, Vec2 size,
+engine::Image* Picture(Node* parent, const std::string& name, const std::string& picture,
+                       RGBA color, Vec2 anchor, Vec2 offset, Vec2 size);
+engine::Text* Label(Node* parent, const std::string& name, const std::string& text, float fontSize,
+                    RGBA color, Vec2 anchor, Vec2 offset, Vec2 size,
                     engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
 // A rounded button with a caption; returns the button (its node holds the image and the label).
-engine::Button* TextButton(Node* parent, const std::string& name, const std::string& caption, RGBA color,
-                           Vec2 anchor, Vec2 offset, Vec2 size, float fontSize = 30);
+engine::Button* TextButton(Node* parent, const std::string& name, const std::string& caption,
+                           RGBA color, Vec2 anchor, Vec2 offset, Vec2 size, float fontSize = 30);
 // A round button showing a picture.
-engine::Button* IconButton(Node* parent, const std::string& name, const std::string& picture, RGBA color,
-                           Vec2 anchor, Vec2 offset, float diameter);
+engine::Button* IconButton(Node* parent, const std::string& name, const std::string& picture,
+                           RGBA color, Vec2 anchor, Vec2 offset, float diameter);
 
 // Anchors.
 inline constexpr Vec2 kCenter{0.5f, 0.5f};

@@ -25,7 +25,9 @@ namespace railslide {
 using engine::GridPos;
 using engine::Key;
 
-void AutoPlayer::OnCreate() { node().KeepAcrossLoads(); }
+void AutoPlayer::OnCreate() {
+  node().KeepAcrossLoads();
+}
 
 void AutoPlayer::OnUpdate() {
   LevelController* board = LevelController::Instance();
@@ -64,7 +66,8 @@ void AutoPlayer::OnUpdate() {
     return;
   }
 
-  if (UIController* ui = UIController::Instance(); ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) {
+  if (UIController* ui = UIController::Instance();
+      ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) {
     if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
     return;
   }
@@ -90,7 +93,10 @@ void AutoPlayer::OnUpdate() {
     broken_ = true;
     return;
   }
-  const Key key = d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
+  const Key key = d == GridPos::Right()  ? Key::Right
+                  : d == GridPos::Left() ? Key::Left
+                  : d == GridPos::Up()   ? Key::Up
+                                         : Key::Down;
   engine::Engine::Current().Input().KeyDown(key);
   engine::Engine::Current().Input().KeyUp(key);
   wait_ = 0;  // the slide itself holds the next request back

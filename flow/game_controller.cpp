@@ -5,11 +5,11 @@
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "engine/core/node.h"
-#include "flow/code_play.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/settings_panel.h"
+#include "flow/code_play.h"
 #include "flow/daily_play.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
@@ -36,7 +36,9 @@ void GameController::OnDestroy() {
   }
 }
 
-void GameController::OnStart() { StartRoutine(StartRoutineBody()); }
+void GameController::OnStart() {
+  StartRoutine(StartRoutineBody());
+}
 
 engine::Routine GameController::StartRoutineBody() {
   const int sl = engine::Preferences::GetInt(kPickedLevelKey, kPickedLevelDefault);
@@ -161,7 +163,8 @@ void GameController::OnLevelComplete() {
   }
   // The five-move grant is per level, so the next level gets its own.
   LevelController* board = LevelController::Instance();
-  if (board && board->movesCounter) board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
+  if (board && board->movesCounter)
+    board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
   IncreaseCurrentLevel();
   if (UIController* ui = UIController::Instance()) ui->ShowMenu();
   StartGame();
@@ -175,7 +178,8 @@ void GameController::ReloadLevel() {
     board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
   }
   LevelData* record = SceneRecord();
-  if (record && !CodePlay::Active()) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
+  if (record && !CodePlay::Active())
+    engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
   StartGame();
 }
 

@@ -94,7 +94,9 @@ void MovesCounter::LevelFailed() {
   }
 }
 
-void MovesCounter::WatchAdForMoreMoves() { AddFiveMoreMoves(); }
+void MovesCounter::WatchAdForMoreMoves() {
+  AddFiveMoreMoves();
+}
 
 void MovesCounter::AddFiveMoreMoves() {
   if (resultText) resultText->text = "";
@@ -130,7 +132,8 @@ void MovesCounter::LevelCompleted() {
   }
   if (CodePlay::Active()) {
     if (const std::string error = CodePlay::RecordStars(CodePlay::Code(), stars); !error.empty()) {
-      engine::Log::Error(CodePlay::StarsPath() + ": the shared level's stars were not kept: " + error);
+      engine::Log::Error(CodePlay::StarsPath() +
+                         ": the shared level's stars were not kept: " + error);
     }
   } else {
     LevelData* campaign = DailyPlay::Active() ? nullptr : SceneRecord();
@@ -158,7 +161,8 @@ void MovesCounter::ShowWindow() {
 void MovesCounter::ShowStarsUI() {
   if (starsPanel) starsPanel->SetStarsUI(stars, true);
   LevelData* record = SceneRecord();
-  if (UIController* ui = UIController::Instance(); ui && record) ui->UpdateMoneyAmountText(record->money, true, earnedStars);
+  if (UIController* ui = UIController::Instance(); ui && record)
+    ui->UpdateMoneyAmountText(record->money, true, earnedStars);
 }
 
 void MovesCounter::NextLevel() {

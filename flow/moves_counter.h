@@ -1,4 +1,5 @@
-// The moves counter: moves against the allowance, failure with extra moves, star rating, result window.
+// The moves counter: moves against the allowance, failure with extra moves, star rating, result
+// window.
 #pragma once
 
 #include <cstdint>

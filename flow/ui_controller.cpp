@@ -51,16 +51,18 @@ void UIController::OnDestroy() {
 void UIController::UpdateLevelText(int32_t newLevelIndex) {
   if (!levelText) return;
   levelText->text = DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
-                    : CodePlay::Active()  ? engine::Tr("SHARED LEVEL")
-                                          : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
+                    : CodePlay::Active()
+                        ? engine::Tr("SHARED LEVEL")
+                        : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
-void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney) {
+void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation,
+                                         int32_t earnedMoney) {
   if (currentMoneyText) currentMoneyText->text = std::to_string(moneyAmount);
   // Reduced motion: the counter changes without icons flying to it.
   if (showParticleAnimation && currencyParticles && !engine::PlayerOptions::ReducedMotion()) {
-    currencyParticles->SetCurrencyParticles(startCurrencyTransform, endCurrencyTransform, earnedMoney, 1.0f, 4.5f,
-                                            "");
+    currencyParticles->SetCurrencyParticles(startCurrencyTransform, endCurrencyTransform,
+                                            earnedMoney, 1.0f, 4.5f, "");
     currencyParticles->PlayAnimation();
   }
 }
@@ -176,7 +178,9 @@ void UIController::NextLevelButton() {
   HideMenu();
 }
 
-void UIController::HideDevPanelButton() { SetActive(devPanel, false); }
+void UIController::HideDevPanelButton() {
+  SetActive(devPanel, false);
+}
 
 void TapToPlayButton::OnPointerDown() {
   if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();

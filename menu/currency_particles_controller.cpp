@@ -9,8 +9,10 @@
 
 namespace railslide {
 
-void CurrencyParticlesController::SetCurrencyParticles(engine::Node* inStartTransform, engine::Node* inEndTransform,
-                                                       int32_t inAmount, float inAnimationTime, float inRandomness,
+void CurrencyParticlesController::SetCurrencyParticles(engine::Node* inStartTransform,
+                                                       engine::Node* inEndTransform,
+                                                       int32_t inAmount, float inAnimationTime,
+                                                       float inRandomness,
                                                        const std::string& inSprite) {
   startTransform = inStartTransform;
   endTransform = inEndTransform;
@@ -23,11 +25,13 @@ void CurrencyParticlesController::SetCurrencyParticles(engine::Node* inStartTran
 void CurrencyParticlesController::PlayAnimation() {
   if (!particleTemplate || !startTransform) return;
   for (int32_t i = 0; i < particlesAmount; ++i) {
-    engine::Node* icon = particleTemplate.Instantiate(startTransform->Position(), startTransform->Rotation());
+    engine::Node* icon =
+        particleTemplate.Instantiate(startTransform->Position(), startTransform->Rotation());
     if (canvas) icon->SetParent(canvas, true);
     icon->SetLocalScale({1, 1, 1});
     if (auto* p = icon->GetComponent<CurrencyParticleBehaviour>()) {
-      p->SpawnParticle(endTransform, particlesAnimationTime, particlesRandomness, currencyParticleSprite);
+      p->SpawnParticle(endTransform, particlesAnimationTime, particlesRandomness,
+                       currencyParticleSprite);
     }
   }
 }
@@ -40,7 +44,10 @@ void CurrencyParticleBehaviour::SpawnParticle(engine::Node* endTransform, float 
   engine::Vec3 target = self.LocalPosition();
   if (endTransform) {
     const engine::Vec3 world = endTransform->Position();
-    target = self.Parent() ? engine::Vec3(glm::inverse(self.Parent()->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
+    target =
+        self.Parent()
+            ? engine::Vec3(glm::inverse(self.Parent()->LocalToWorld()) * glm::vec4(world, 1.0f))
+            : world;
   }
   engine::Sequence seq = engine::Tween2::NewSequence();
   seq.AppendInterval(engine::Random::Range(0.0f, delay / 10.0f));

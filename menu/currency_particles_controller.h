@@ -21,7 +21,8 @@ class CurrencyParticleBehaviour : public engine::Component {
 
   // `speed` is the flight time in seconds, `delay` the randomness (each icon waits up to a tenth
   // of it); an empty `sprite` keeps the template's picture.
-  void SpawnParticle(engine::Node* endTransform, float speed, float delay, const std::string& sprite);
+  void SpawnParticle(engine::Node* endTransform, float speed, float delay,
+                     const std::string& sprite);
 };
 
 class CurrencyParticlesController : public engine::Component {
@@ -35,8 +36,9 @@ class CurrencyParticlesController : public engine::Component {
   float particlesAnimationTime = 0;
   float particlesRandomness = 0;
 
-  void SetCurrencyParticles(engine::Node* inStartTransform, engine::Node* inEndTransform, int32_t inAmount,
-                            float inAnimationTime, float inRandomness, const std::string& inSprite);
+  void SetCurrencyParticles(engine::Node* inStartTransform, engine::Node* inEndTransform,
+                            int32_t inAmount, float inAnimationTime, float inRandomness,
+                            const std::string& inSprite);
   void PlayAnimation();
 };
 

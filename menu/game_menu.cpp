@@ -70,7 +70,9 @@ LevelData* GameMenu::Record() const {
 }
 
 int32_t GameMenu::PriceOf(int32_t index) const {
-  return IsShown(index) && trains[static_cast<size_t>(index)] ? 3 * trains[static_cast<size_t>(index)]->price : 0;
+  return IsShown(index) && trains[static_cast<size_t>(index)]
+             ? 3 * trains[static_cast<size_t>(index)]->price
+             : 0;
 }
 
 void GameMenu::OpenShop() {
@@ -212,7 +214,9 @@ void GameMenu::RewardedAdCompleted() {
   engine::Log::Info("Reward player for watching ad");
 }
 
-void GameMenu::StartGame() { StartRoutine(StartGameSequence()); }
+void GameMenu::StartGame() {
+  StartRoutine(StartGameSequence());
+}
 
 void GameMenu::ContinueGame() {
   LevelData* record = levelData ? levelData : Record();
@@ -234,7 +238,9 @@ void GameMenu::ContinueGame() {
   if (GameMenu* menu = Instance()) menu->StartRoutine(menu->StartGameSequence());
 }
 
-void GameMenu::SetLoadingVisibility(bool newVisibility) { SetActive(loadingUI, newVisibility); }
+void GameMenu::SetLoadingVisibility(bool newVisibility) {
+  SetActive(loadingUI, newVisibility);
+}
 
 engine::Routine GameMenu::StartGameSequence() {
   SetLoadingVisibility(true);

@@ -74,7 +74,9 @@ class GameMenu : public engine::Component {
   void ShowRewardedAdButtonIfReady();
   LevelData* Record() const;
   int32_t PriceOf(int32_t index) const;
-  bool IsShown(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < trains.size(); }
+  bool IsShown(int32_t index) const {
+    return index >= 0 && static_cast<size_t>(index) < trains.size();
+  }
 
   static inline engine::Handle<GameMenu> instance_;
   engine::Tweener cameraGlide_;

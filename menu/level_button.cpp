@@ -16,8 +16,8 @@
 
 namespace railslide {
 
-void LevelButton::SetLevelButtonData(int32_t inLevel, LevelData* inLevelData, SaveScript* inSaveScript,
-                                     int32_t inStars, bool inIsUnlocked) {
+void LevelButton::SetLevelButtonData(int32_t inLevel, LevelData* inLevelData,
+                                     SaveScript* inSaveScript, int32_t inStars, bool inIsUnlocked) {
   saveScript = inSaveScript;
   level = inLevel;
   levelData = inLevelData;

@@ -26,8 +26,8 @@ class LevelButton : public engine::Component {
   LevelData* levelData = nullptr;
   SaveScript* saveScript = nullptr;
 
-  void SetLevelButtonData(int32_t inLevel, LevelData* inLevelData, SaveScript* inSaveScript, int32_t inStars,
-                          bool inIsUnlocked);
+  void SetLevelButtonData(int32_t inLevel, LevelData* inLevelData, SaveScript* inSaveScript,
+                          int32_t inStars, bool inIsUnlocked);
   void OnButtonPressed();
 };
 

@@ -51,7 +51,8 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
 
 void LevelSelector::NextPage() {
   LevelData* record = saveScript ? saveScript->levelData.Get() : nullptr;
-  const int32_t count = record && record->LevelsDatabaseRef ? record->LevelsDatabaseRef->LevelsCount() : 0;
+  const int32_t count =
+      record && record->LevelsDatabaseRef ? record->LevelsDatabaseRef->LevelsCount() : 0;
   if (levelsPerPage > 0 && levelsPerPage * (currentPage + 1) < count) {
     currentPage = currentPage + 1;
     SetLevelsPage(currentPage);

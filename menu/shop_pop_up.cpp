@@ -27,6 +27,8 @@ void ShopPopUp::SetShopPopUpRecieved(int32_t recievedStarsAmount) {
   Fill(engine::TrNoop("You have recieved:"), recievedStarsAmount, false);
 }
 
-void ShopPopUp::ClosePopUp() { node().SetActive(false); }
+void ShopPopUp::ClosePopUp() {
+  node().SetActive(false);
+}
 
 }  // namespace railslide

@@ -21,10 +21,12 @@ void TrainManager::OnStart() {
   if (chosen < 0 || static_cast<size_t>(chosen) >= trainsPref.size()) {
     // A save from a build with more vehicles, or a damaged one: drive the first vehicle rather
     // than index past the list.
-    engine::Log::Warning("Equipped vehicle " + std::to_string(chosen) + " does not exist; using vehicle 0");
+    engine::Log::Warning("Equipped vehicle " + std::to_string(chosen) +
+                         " does not exist; using vehicle 0");
     chosen = 0;
   }
-  engine::Node* vehicle = trainsPref[static_cast<size_t>(chosen)].Instantiate(engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+  engine::Node* vehicle = trainsPref[static_cast<size_t>(chosen)].Instantiate(
+      engine::Vec3(0), engine::Quat(1, 0, 0, 0));
   vehicle->SetParent(spawnPos, true);
   const engine::Vec3 at = spawnPos->Position();
   vehicle->SetPosition({at.x, 0.36f, at.z});

@@ -38,18 +38,24 @@ void CellBehaviour::OnCreate() {
 
 // Pools may be built after the cell pool has made its copies; a pool missed at creation is
 // looked up again when first needed.
-engine::ObjectPool* CellBehaviour::Pool(engine::Handle<engine::ObjectPool>& slot, const char* name) {
+engine::ObjectPool* CellBehaviour::Pool(engine::Handle<engine::ObjectPool>& slot,
+                                        const char* name) {
   if (!slot) slot = engine::ObjectPool::Find(name);
   return slot.Get();
 }
 
 bool CellBehaviour::IsMovable() const {
-  return (type == CellType::Movable || type == CellType::Rails) && extraProperty == ExtraProperty::Normal;
+  return (type == CellType::Movable || type == CellType::Rails) &&
+         extraProperty == ExtraProperty::Normal;
 }
 
-GridPos CellBehaviour::IndexPosition() const { return engine::WorldToSlot(node().Position()); }
+GridPos CellBehaviour::IndexPosition() const {
+  return engine::WorldToSlot(node().Position());
+}
 
-WorldPoint CellBehaviour::Position() const { return node().Position(); }
+WorldPoint CellBehaviour::Position() const {
+  return node().Position();
+}
 
 GridPos CellBehaviour::EmptyCellPosition() {
   CellBehaviour* cell = emptyCell.Get();
@@ -129,7 +135,8 @@ void CellBehaviour::Move(GridPos direction, std::function<void()> onComplete) {
   // With reduced motion a slide takes half its time.
   if (animator) animator->speed = engine::PlayerOptions::ReducedMotion() ? 2.0f : 1.0f;
   SetTrigger(GetMoveParameter(direction));
-  finalPosition = Position() + WorldPoint(static_cast<float>(direction.x), 0, static_cast<float>(direction.y));
+  finalPosition =
+      Position() + WorldPoint(static_cast<float>(direction.x), 0, static_cast<float>(direction.y));
   onMoveCompleteAction = std::move(onComplete);
   if (LevelController* board = LevelController::Instance(); board && board->movesCounter) {
     board->movesCounter->movesCount += 1;
@@ -175,9 +182,13 @@ void CellBehaviour::PlayUnderMineAnimation() {
   PlayFinalAnimation();
 }
 
-void CellBehaviour::EnableRenderer() { SetGroundFaceActive(true); }
+void CellBehaviour::EnableRenderer() {
+  SetGroundFaceActive(true);
+}
 
-void CellBehaviour::DisableRenderer() { SetGroundFaceActive(false); }
+void CellBehaviour::DisableRenderer() {
+  SetGroundFaceActive(false);
+}
 
 void CellBehaviour::HighlightGoldItem() {
   if (GoldItemBehaviour* gold = goldItemRef.Get()) gold->HighlightItem();

@@ -30,7 +30,9 @@ void SetColor(const std::shared_ptr<engine::Material>& material, const RGBA& col
 }
 
 // A fade of no length would divide by zero; it shows its end colours at once instead.
-float Fraction(float timer, float time) { return time > 0 ? timer / time : 1.0f; }
+float Fraction(float timer, float time) {
+  return time > 0 ? timer / time : 1.0f;
+}
 
 }  // namespace
 
@@ -66,12 +68,15 @@ void ColorsController::StartFade(engine::Routine fade) {
 }
 
 void ColorsController::ShowFade(bool appearing, float c, float invisibleAlpha) {
-  SetColor(pathCellMaterial, appearing ? Lerp(groundColor, pathColor, c) : Lerp(pathColor, groundColor, c));
-  SetColor(staticCellMaterial, appearing ? Lerp(groundColor, staticColor, c) : Lerp(staticColor, groundColor, c));
+  SetColor(pathCellMaterial,
+           appearing ? Lerp(groundColor, pathColor, c) : Lerp(pathColor, groundColor, c));
+  SetColor(staticCellMaterial,
+           appearing ? Lerp(groundColor, staticColor, c) : Lerp(staticColor, groundColor, c));
   SetColor(invisibleCellMaterial, WithAlpha(groundColor, invisibleAlpha));
 }
 
-engine::Routine ColorsController::AppearingAnimationCoroutine(float time, std::function<void()> onComplete) {
+engine::Routine ColorsController::AppearingAnimationCoroutine(float time,
+                                                              std::function<void()> onComplete) {
   float timer = 0;
   while (timer <= time) {
     const float t = Fraction(timer, time);

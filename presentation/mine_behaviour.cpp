@@ -46,11 +46,17 @@ GridPos MineBehaviour::SecondMineIndex() {
   return mine ? mine->IndexPosition() : kNoSlot;
 }
 
-GridPos MineBehaviour::IndexPosition() const { return engine::WorldToSlot(node().Position()); }
+GridPos MineBehaviour::IndexPosition() const {
+  return engine::WorldToSlot(node().Position());
+}
 
-void MineBehaviour::Init(CellBehaviour* cellBehaviourRef) { cellRef = cellBehaviourRef; }
+void MineBehaviour::Init(CellBehaviour* cellBehaviourRef) {
+  cellRef = cellBehaviourRef;
+}
 
-void MineBehaviour::UpdateRotation(engine::WorldPoint rotation) { node().SetLocalEulerAngles(rotation); }
+void MineBehaviour::UpdateRotation(engine::WorldPoint rotation) {
+  node().SetLocalEulerAngles(rotation);
+}
 
 void MineBehaviour::OnEnvironmentHide() {
   if (animator) animator->SetTrigger(hideParameter);

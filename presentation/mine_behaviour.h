@@ -1,4 +1,5 @@
-// A tunnel mouth: a prop that fills one of the two class-wide mine slots and turns towards the rails.
+// A tunnel mouth: a prop that fills one of the two class-wide mine slots and turns towards the
+// rails.
 #pragma once
 
 #include "engine/core/object.h"

@@ -19,7 +19,8 @@ void PathHighlight::OnCreate() {
 
 void PathHighlight::Highlight(bool state) {
   if (state == highlightState) return;
-  const engine::RGBA color = state ? engine::RGBA{0.8f, 0.8f, 0.8f, 1} : engine::RGBA{0.57f, 0.57f, 0.57f, 1};
+  const engine::RGBA color =
+      state ? engine::RGBA{0.8f, 0.8f, 0.8f, 1} : engine::RGBA{0.57f, 0.57f, 0.57f, 1};
   for (engine::MeshRenderer* r : renderers) {
     if (!r) continue;
     r->GetPropertyBlock(propertyBlock);
@@ -33,7 +34,9 @@ void PathHighlight::PutDown() {
   if (animatorRef) animatorRef->SetTrigger(toLowerPositionProperty);
 }
 
-void PathHighlight::Disable() { node().SetActive(false); }
+void PathHighlight::Disable() {
+  node().SetActive(false);
+}
 
 engine::GridPos PathHighlight::IndexPosition() const {
   const engine::Vec3 p = node().Position();

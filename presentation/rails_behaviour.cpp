@@ -34,12 +34,13 @@ RailsBehaviour* RailsBehaviour::Init(Rails railsType, engine::WorldPoint rotatio
   return Init(railsType, rotation, nullptr, false);
 }
 
-RailsBehaviour* RailsBehaviour::Init(Rails railsType, engine::WorldPoint rotation, engine::Node* parrent) {
+RailsBehaviour* RailsBehaviour::Init(Rails railsType, engine::WorldPoint rotation,
+                                     engine::Node* parrent) {
   return Init(railsType, rotation, parrent, true);
 }
 
-RailsBehaviour* RailsBehaviour::Init(Rails railsType, engine::WorldPoint rotation, engine::Node* parrent,
-                                     bool reinitParrent) {
+RailsBehaviour* RailsBehaviour::Init(Rails railsType, engine::WorldPoint rotation,
+                                     engine::Node* parrent, bool reinitParrent) {
   DeactivateRailsGraphics();
   if (reinitParrent) node().SetParent(parrent, true);
   currentRailsType = railsType;

@@ -36,7 +36,8 @@ class RailsBehaviour : public engine::Component {
   void OnDisable() override;
 
  private:
-  RailsBehaviour* Init(Rails railsType, engine::WorldPoint rotation, engine::Node* parrent, bool reinitParrent);
+  RailsBehaviour* Init(Rails railsType, engine::WorldPoint rotation, engine::Node* parrent,
+                       bool reinitParrent);
   void ActivateRailsGraphics(Rails railsType);
   void Hide();
 

@@ -83,17 +83,17 @@ std::string RecordName(uint8_t type) {
 }
 
 std::string BinaryTypeName(uint8_t type) {
-  static const char* const names[] = {"Primitive", "String",     "Object",      "SystemClass",
+  static const char* const names[] = {"Primitive", "String",      "Object",      "SystemClass",
                                       "Class",     "ObjectArray", "StringArray", "PrimitiveArray"};
   if (type < std::size(names)) return names[type];
   return "unknown type " + std::to_string(type);
 }
 
 std::string PrimitiveName(uint8_t type) {
-  static const char* const names[] = {nullptr,  "Boolean", "Byte",     "Char",   nullptr,  "Decimal",
-                                      "Double", "Int16",   "Int32",    "Int64",  "SByte",  "Single",
-                                      "TimeSpan", "DateTime", "UInt16", "UInt32", "UInt64", "Null",
-                                      "String"};
+  static const char* const names[] = {nullptr,   "Boolean", "Byte",     "Char",     nullptr,
+                                      "Decimal", "Double",  "Int16",    "Int32",    "Int64",
+                                      "SByte",   "Single",  "TimeSpan", "DateTime", "UInt16",
+                                      "UInt32",  "UInt64",  "Null",     "String"};
   if (type < std::size(names) && names[type]) return names[type];
   return "unknown primitive type " + std::to_string(type);
 }
@@ -278,12 +278,15 @@ class Decoder {
   }
 
   bool ReadClass(uint8_t type, size_t at) {
-    const bool withTypes = type == kClassWithMembersAndTypes || type == kSystemClassWithMembersAndTypes;
+    const bool withTypes =
+        type == kClassWithMembersAndTypes || type == kSystemClassWithMembersAndTypes;
     const bool withLibrary = type == kClassWithMembersAndTypes || type == kClassWithMembers;
     int32_t objectId = 0, memberCount = 0;
     std::string className;
-    if (!r_.Int32(objectId, "the class record") || !r_.String(className, "the class name")) return false;
-    if (className != "Save") return r_.Fail(at, "root object is of class '" + Printable(className) + "', not Save");
+    if (!r_.Int32(objectId, "the class record") || !r_.String(className, "the class name"))
+      return false;
+    if (className != "Save")
+      return r_.Fail(at, "root object is of class '" + Printable(className) + "', not Save");
     if (objectId != rootId_)
       return r_.Fail(at, "class record has object id " + std::to_string(objectId) +
                              " but the header names " + std::to_string(rootId_) + " as the root");
@@ -311,7 +314,8 @@ class Decoder {
     }
     for (int s = 0; s < kMemberCount; ++s) {
       if (!members_[static_cast<size_t>(s)].present)
-        return r_.Fail(at, "class Save lacks member '" + std::string(kMemberNames[static_cast<size_t>(s)]) + "'");
+        return r_.Fail(at, "class Save lacks member '" +
+                               std::string(kMemberNames[static_cast<size_t>(s)]) + "'");
     }
 
     if (withTypes && !ReadMemberTypes(slots)) return false;
@@ -371,7 +375,8 @@ class Decoder {
       const bool fits = types[i] == kObject || (types[i] == wanted && primitive == kInt32);
       if (!fits) {
         std::string declared = BinaryTypeName(types[i]);
-        if (types[i] == kPrimitive || types[i] == kPrimitiveArray) declared += " of " + PrimitiveName(primitive);
+        if (types[i] == kPrimitive || types[i] == kPrimitiveArray)
+          declared += " of " + PrimitiveName(primitive);
         return r_.Fail(types[i] == wanted ? infoAt : typesAt + i,
                        "member '" + name + "' is declared " + declared + ", expected " +
                            (isArray ? "PrimitiveArray of Int32" : "Primitive Int32"));
@@ -401,7 +406,8 @@ class Decoder {
         uint8_t primitive = 0;
         if (!r_.Byte(primitive, "a member value")) return false;
         if (primitive != kInt32)
-          return r_.Fail(at, "member '" + name + "' holds a " + PrimitiveName(primitive) + ", expected Int32");
+          return r_.Fail(
+              at, "member '" + name + "' holds a " + PrimitiveName(primitive) + ", expected Int32");
         return r_.Int32(member.value, "a member value");
       }
       if (isArray && type == kMemberReference) {
@@ -420,7 +426,8 @@ class Decoder {
 
   IntArray ReadArray(uint8_t type, size_t at) {
     int32_t id = 0, length = 0;
-    const char* what = type == kArraySinglePrimitive ? "an ArraySinglePrimitive record" : "a BinaryArray record";
+    const char* what =
+        type == kArraySinglePrimitive ? "an ArraySinglePrimitive record" : "a BinaryArray record";
     if (!r_.Int32(id, what)) return nullptr;
     const std::string label = "array " + std::to_string(id);
     if (type == kArraySinglePrimitive) {
@@ -436,8 +443,9 @@ class Decoder {
       if (!r_.Byte(arrayType, what) || !r_.Int32(rank, what)) return nullptr;
       // A Save only holds zero-based one-dimensional arrays; anything else is some other object.
       if (arrayType != 0 || rank != 1) {
-        r_.Fail(at, label + " is a BinaryArray of shape " + std::to_string(arrayType) + " and rank " +
-                        std::to_string(rank) + ", expected a single one-dimensional array");
+        r_.Fail(at, label + " is a BinaryArray of shape " + std::to_string(arrayType) +
+                        " and rank " + std::to_string(rank) +
+                        ", expected a single one-dimensional array");
         return nullptr;
       }
       if (!r_.Int32(length, what) || !r_.Byte(elementType, what)) return nullptr;
@@ -494,8 +502,8 @@ class Decoder {
         case kBinaryObjectString: {
           int32_t id = 0;
           std::string ignored;
-          if (!r_.Int32(id, "a BinaryObjectString record") || !r_.String(ignored, "a string value") ||
-              !Register(id, {nullptr, "a string"}, at))
+          if (!r_.Int32(id, "a BinaryObjectString record") ||
+              !r_.String(ignored, "a string value") || !Register(id, {nullptr, "a string"}, at))
             return false;
           break;
         }
@@ -513,7 +521,8 @@ class Decoder {
       const auto it = objects_.find(member.referenceId);
       if (it == objects_.end())
         return r_.Fail(member.offset, "member '" + name + "' refers to object " +
-                                          std::to_string(member.referenceId) + ", which the stream lacks");
+                                          std::to_string(member.referenceId) +
+                                          ", which the stream lacks");
       if (!it->second.array)
         return r_.Fail(member.offset, "member '" + name + "' refers to object " +
                                           std::to_string(member.referenceId) + ", which is " +
@@ -587,6 +596,8 @@ std::vector<uint8_t> EncodeSave(const Save& save) {
   return w.Take();
 }
 
-SaveDecodeResult DecodeSave(std::span<const uint8_t> bytes) { return Decoder(bytes).Run(); }
+SaveDecodeResult DecodeSave(std::span<const uint8_t> bytes) {
+  return Decoder(bytes).Run();
+}
 
 }  // namespace railslide

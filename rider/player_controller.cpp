@@ -1,4 +1,5 @@
-// The rider's drives (plain and through a tunnel), heading smoothing, trail lookup and marker contacts.
+// The rider's drives (plain and through a tunnel), heading smoothing, trail lookup and marker
+// contacts.
 #include "rider/player_controller.h"
 
 #include <algorithm>
@@ -119,8 +120,8 @@ engine::Routine PlayerController::MovementCoroutine(std::vector<WorldPoint> posi
   guard.sound.Stop();
 }
 
-engine::Routine PlayerController::MovementWithMinesCoroutine(std::vector<WorldPoint> beforeMinePath,
-                                                             std::vector<WorldPoint> afterMinePath) {
+engine::Routine PlayerController::MovementWithMinesCoroutine(
+    std::vector<WorldPoint> beforeMinePath, std::vector<WorldPoint> afterMinePath) {
   DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1), {}, {}};
   guard.sound.SetLoop(true);
   guard.heading = StartRoutine(LookForwardCoroutine());

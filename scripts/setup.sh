@@ -8,7 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   fonts-dejavu-core gettext
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
 )
 

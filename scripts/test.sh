@@ -4,6 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+# Every C++ file keeps the tree's .clang-format.
+if ! unformatted=$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1); then
+  grep -m 20 'error:' <<<"$unformatted" >&2 || true
+  echo "test: files differ from .clang-format; run: git ls-files '*.cpp' '*.h' | xargs clang-format -i" >&2
+  exit 1
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake --preset ci >/dev/null

@@ -24,7 +24,8 @@ BoardModel FromRows(const std::vector<std::string>& rows, GridPos start, GridPos
   BoardModel board({width, height}, start, finish);
   for (int32_t x = 0; x < width; ++x) {
     for (int32_t y = 0; y < height; ++y) {
-      board.SetCell({x, y}, *CellFromChar(rows[static_cast<size_t>(height - 1 - y)][static_cast<size_t>(x)]));
+      board.SetCell(
+          {x, y}, *CellFromChar(rows[static_cast<size_t>(height - 1 - y)][static_cast<size_t>(x)]));
     }
   }
   return board;
@@ -32,14 +33,9 @@ BoardModel FromRows(const std::vector<std::string>& rows, GridPos start, GridPos
 
 // A snake through every column with gold on the way: the longest chain a 7 x 7 board holds.
 void BM_RouteSearch7x7Snake(benchmark::State& state) {
-  const BoardModel board = FromRows({"=======",
-                                     "o_oooo=",
-                                     "=G=====",
-                                     "=oooooo",
-                                     "=====G=",
-                                     "oooooo=",
-                                     "======="},
-                                    {0, 0}, {0, 6});
+  const BoardModel board =
+      FromRows({"=======", "o_oooo=", "=G=====", "=oooooo", "=====G=", "oooooo=", "======="},
+               {0, 0}, {0, 6});
   RouteSearch search;
   bool solved = false;
   for (auto _ : state) {
@@ -52,14 +48,9 @@ void BM_RouteSearch7x7Snake(benchmark::State& state) {
 
 // Every slot a rail tile but a cut-off start: the search enters every slot and fails.
 void BM_RouteSearch7x7DenseFail(benchmark::State& state) {
-  const BoardModel board = FromRows({"=======",
-                                     "=======",
-                                     "=======",
-                                     "===_===",
-                                     "=======",
-                                     "#######",
-                                     "o=ooooo"},
-                                    {1, 0}, {3, 6});
+  const BoardModel board =
+      FromRows({"=======", "=======", "=======", "===_===", "=======", "#######", "o=ooooo"},
+               {1, 0}, {3, 6});
   RouteSearch search;
   for (auto _ : state) benchmark::DoNotOptimize(search.IsLevelComplete(board));
 }

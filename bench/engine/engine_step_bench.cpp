@@ -2,7 +2,6 @@
 // time per frame and heap allocations per frame (global operator new is counted).
 #include <benchmark/benchmark.h>
 
-
 #include "engine/core/engine.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/collider.h"

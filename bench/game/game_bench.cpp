@@ -64,7 +64,8 @@ void BM_PlayFrame(benchmark::State& state) {
     g.run.Step();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
@@ -121,7 +122,8 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
   for (auto _ : state) play(true, frames, allocated, framesWithAllocs);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["allocs/frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
-  state.counters["frames with allocs"] = static_cast<double>(framesWithAllocs) / static_cast<double>(state.iterations());
+  state.counters["frames with allocs"] =
+      static_cast<double>(framesWithAllocs) / static_cast<double>(state.iterations());
   state.counters["cpu us/frame"] = stepSeconds * 1e6 / static_cast<double>(frames);
 }
 BENCHMARK(BM_SolvedLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(5);

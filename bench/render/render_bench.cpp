@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
   std::printf("largest level: %d (%d x %d)\n", largest + 1, l.size.x, l.size.y);
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
     // Level 16 is a mid-game board the frame-time goal names besides the largest.
-    ok = ok && FrameTimes(w, h, -1, frames, renderScale) && FrameTimes(w, h, 15, frames, renderScale) &&
+    ok = ok && FrameTimes(w, h, -1, frames, renderScale) &&
+         FrameTimes(w, h, 15, frames, renderScale) &&
          FrameTimes(w, h, largest, frames, renderScale);
   }
   std::filesystem::remove_all(dir);

@@ -11,10 +11,14 @@
 
 namespace bench {
 #if !defined(NDEBUG)
-inline long long Allocations() { return engine::ThreadAllocations(); }
+inline long long Allocations() {
+  return engine::ThreadAllocations();
+}
 #else
 inline std::atomic<long long> allocations{0};
-inline long long Allocations() { return allocations.load(std::memory_order_relaxed); }
+inline long long Allocations() {
+  return allocations.load(std::memory_order_relaxed);
+}
 #endif
 }  // namespace bench
 
@@ -24,6 +28,10 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #endif

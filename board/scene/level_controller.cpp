@@ -35,7 +35,9 @@ using engine::WorldPoint;
 
 namespace {
 
-WorldPoint Turn(int32_t degrees) { return {0.0f, static_cast<float>(degrees), 0.0f}; }
+WorldPoint Turn(int32_t degrees) {
+  return {0.0f, static_cast<float>(degrees), 0.0f};
+}
 
 void SetNodeActive(engine::Node* node, bool active) {
   if (node) node->SetActive(active);
@@ -146,7 +148,8 @@ void LevelController::LoadLevel() {
 
 void LevelController::OnLevelLoaded() {
   const GridPos size = state_->board.Size();
-  const WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f, static_cast<float>(size.y) * 0.5f - 0.5f};
+  const WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f,
+                          static_cast<float>(size.y) * 0.5f - 0.5f};
   CameraController::Init(centre, size, true);
   PlayerController::Initialize(playerStartPath);
   if (UIController* ui = UIController::Instance()) {
@@ -274,7 +277,8 @@ void LevelController::CheckTilesAgree() const {
 
 void LevelController::UpdatePathCellsGraphics() {
   for (const SlotPiece& sp : railslide::UpdatePathCellsGraphics(state_->board)) {
-    if (CellBehaviour* tile = TileAt(sp.slot)) tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
+    if (CellBehaviour* tile = TileAt(sp.slot))
+      tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
 }
 
@@ -282,8 +286,10 @@ void LevelController::UpdateMinesRotation(bool forFinalPath) {
   if (!state_) return;
   const MineTurns turns =
       railslide::UpdateMinesRotation(state_->board, forFinalPath, playerMovePath);
-  if (turns.first && MineBehaviour::mineOneRef) MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
-  if (turns.second && MineBehaviour::mineTwoRef) MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
+  if (turns.first && MineBehaviour::mineOneRef)
+    MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
+  if (turns.second && MineBehaviour::mineTwoRef)
+    MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
 }
 
 // ------------------------------------------------------------------ surroundings
@@ -304,9 +310,12 @@ void LevelController::SpawnEnvironment() {
     ground->SetLocalScale(scale);
     ground->SetPosition(position);
   };
-  place(topGroundTransform, {f(W), 1, f(nt)}, {f(W) * 0.5f - 0.5f, -0.501f, f(H) - 0.5f + f(nt) * 0.5f});
-  place(bottomGroundTransform, {f(W), 1, f(nb)}, {f(W) * 0.5f - 0.5f, -0.501f, -0.5f - f(nb) * 0.5f});
-  place(rightGroundTransform, {3, 1, f(nt + nb + H)}, {f(W) - 0.5f + 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
+  place(topGroundTransform, {f(W), 1, f(nt)},
+        {f(W) * 0.5f - 0.5f, -0.501f, f(H) - 0.5f + f(nt) * 0.5f});
+  place(bottomGroundTransform, {f(W), 1, f(nb)},
+        {f(W) * 0.5f - 0.5f, -0.501f, -0.5f - f(nb) * 0.5f});
+  place(rightGroundTransform, {3, 1, f(nt + nb + H)},
+        {f(W) - 0.5f + 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
   place(leftGroundTransform, {3, 1, f(nt + nb + H)}, {-0.5f - 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
 
   if (!railsPool) return;
@@ -435,7 +444,8 @@ engine::Routine LevelController::LevelCompleteAnimation() {
     std::vector<WorldPoint> after(playerMovePath.begin() + (i + 1), playerMovePath.end());
     after.push_back(finishPoint);
     after.insert(after.end(), playerFinalPath.begin(), playerFinalPath.end());
-    engine::Routine drive = PlayerController::MoveWithMinesCoroutine(std::move(before), std::move(after));
+    engine::Routine drive =
+        PlayerController::MoveWithMinesCoroutine(std::move(before), std::move(after));
     co_await drive;
   } else {
     playerMovePath.push_back(finishPoint);

@@ -24,9 +24,12 @@ std::string& KeyOverride() {
 
 const char* AdUnitId(AdUnit unit) {
   switch (unit) {
-    case AdUnit::RewardedVideo: return "REWARDED_VIDEO";
-    case AdUnit::OfferWall: return "OFFERWALL";
-    case AdUnit::Banner: return "BANNER";
+    case AdUnit::RewardedVideo:
+      return "REWARDED_VIDEO";
+    case AdUnit::OfferWall:
+      return "OFFERWALL";
+    case AdUnit::Banner:
+      return "BANNER";
   }
   return "UNKNOWN";
 }
@@ -46,8 +49,12 @@ std::string AdSettings::AppKey(const std::string& authoredKey) {
   return authoredKey;
 }
 
-void AdSettings::SetAppKey(const std::string& key) { KeyOverride() = key; }
+void AdSettings::SetAppKey(const std::string& key) {
+  KeyOverride() = key;
+}
 
-void AdSettings::Reset() { KeyOverride().clear(); }
+void AdSettings::Reset() {
+  KeyOverride().clear();
+}
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// The advertising service the game reaches rewarded video through, and where its app key comes from.
+// The advertising service the game reaches rewarded video through, and where its app key comes
+// from.
 #pragma once
 
 #include <memory>

@@ -29,7 +29,9 @@ class LocalAdServiceNode : public Component {
   void AdButton() { LocalAdService::Get().Click(); }
 };
 
-size_t Slot(AdUnit unit) { return static_cast<size_t>(unit); }
+size_t Slot(AdUnit unit) {
+  return static_cast<size_t>(unit);
+}
 
 Node* Box(Node* parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size) {
   Node* n = parent->CreateChild(name);
@@ -44,8 +46,8 @@ Image* Paint(Node* n, const char* picture, RGBA color) {
   return image;
 }
 
-Text* Caption(Node* parent, const char* name, const std::string& text, float size, RGBA color, Vec2 anchor,
-              Vec2 offset, Vec2 box) {
+Text* Caption(Node* parent, const char* name, const std::string& text, float size, RGBA color,
+              Vec2 anchor, Vec2 offset, Vec2 box) {
   auto* label = Box(parent, name, anchor, offset, box)->AddComponent<Text>();
   label->text = text;
   label->fontSize = size;
@@ -60,9 +62,13 @@ LocalAdService& LocalAdService::Get() {
   return Services::Current().Get<LocalAdService>();
 }
 
-bool LocalAdService::IsInitialized(AdUnit unit) const { return units_[Slot(unit)]; }
+bool LocalAdService::IsInitialized(AdUnit unit) const {
+  return units_[Slot(unit)];
+}
 
-AdInfo LocalAdService::RewardedInfo() const { return {AdUnitId(AdUnit::RewardedVideo), "local"}; }
+AdInfo LocalAdService::RewardedInfo() const {
+  return {AdUnitId(AdUnit::RewardedVideo), "local"};
+}
 
 void LocalAdService::Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) {
   if (appKey.empty()) {
@@ -98,7 +104,9 @@ void LocalAdService::ValidateIntegration() {
   }
 }
 
-void LocalAdService::OnApplicationPause(bool paused) { paused_ = paused; }
+void LocalAdService::OnApplicationPause(bool paused) {
+  paused_ = paused;
+}
 
 bool LocalAdService::IsRewardedVideoAvailable() const {
   return units_[Slot(AdUnit::RewardedVideo)] && !showing_ && readyLeft_ <= 0;
@@ -197,9 +205,15 @@ void LocalAdService::Reset() {
   rewardedVideoClicked.Clear();
 }
 
-Node* LocalAdService::Overlay() const { return overlay_.Get(); }
-Button* LocalAdService::CloseButton() const { return closeButton_.Get(); }
-Text* LocalAdService::CountdownText() const { return countdownText_.Get(); }
+Node* LocalAdService::Overlay() const {
+  return overlay_.Get();
+}
+Button* LocalAdService::CloseButton() const {
+  return closeButton_.Get();
+}
+Text* LocalAdService::CountdownText() const {
+  return countdownText_.Get();
+}
 
 void LocalAdService::EnsureNode() {
   if (node_) return;
@@ -231,7 +245,8 @@ void LocalAdService::BuildOverlay() {
   Node* ad = Box(overlay, "Ad", {0.5f, 0.5f}, {0, 40}, {460, 560});
   Paint(ad, "rounded", {0.25f, 0.55f, 0.95f, 1})->roundness = 0.12f;
   ad->AddComponent<Button>()->onClick.Add(host, &LocalAdServiceNode::AdButton);
-  Paint(Box(ad, "Star", {0.5f, 0.5f}, {0, 110}, {200, 200}), "star", {1.0f, 0.82f, 0.15f, 1})->raycastTarget = false;
+  Paint(Box(ad, "Star", {0.5f, 0.5f}, {0, 110}, {200, 200}), "star", {1.0f, 0.82f, 0.15f, 1})
+      ->raycastTarget = false;
   Caption(ad, "Title", "RAILSLIDE", 58, white, {0.5f, 0.5f}, {0, -50}, {440, 70});
   Caption(ad, "Slogan", Tr("Every rail leads somewhere."), 26, white, {0.5f, 0.5f}, {0, -110},
           {440, 40});

@@ -16,11 +16,13 @@ class Text;
 
 // How the stand-in behaves; tests and autoplay runs script it instead of waiting and pressing.
 struct LocalAdScript {
-  double readySeconds = 2.0;      // real seconds from initialisation, and from each close, to a ready video
+  double readySeconds =
+      2.0;  // real seconds from initialisation, and from each close, to a ready video
   double countdownSeconds = 5.0;  // real seconds the player watches before the reward is earned
   bool readyAtOnce = false;       // ready as soon as initialised and again right after each show
-  bool rewardAtOnce = false;      // a show puts up no overlay: opened, rewarded, closed on the next frame
-  int rewardsPerShow = 1;         // rewards reported for one earned video
+  bool rewardAtOnce =
+      false;               // a show puts up no overlay: opened, rewarded, closed on the next frame
+  int rewardsPerShow = 1;  // rewards reported for one earned video
 };
 
 // Ready a short while after initialisation for rewarded video and again after each show. A show
@@ -48,7 +50,8 @@ class LocalAdService final : public AdService {
 
   bool IsInitialized(AdUnit unit) const;
   bool IsShowing() const { return showing_; }
-  // The overlay and its parts, or nullptr before the first show (tests press them as a player would).
+  // The overlay and its parts, or nullptr before the first show (tests press them as a player
+  // would).
   Node* Overlay() const;
   Button* CloseButton() const;
   Text* CountdownText() const;

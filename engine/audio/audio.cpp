@@ -65,7 +65,8 @@ void AudioSystem::Stop(uint32_t id) {
 void AudioSystem::Advance(Ticks realDt) {
   for (Voice& v : voices_) {
     if (!v.playing || v.paused || v.released || !v.clip) continue;
-    v.position += static_cast<Ticks>(static_cast<double>(realDt) * static_cast<double>(v.pitch > 0 ? v.pitch : 1));
+    v.position += static_cast<Ticks>(static_cast<double>(realDt) *
+                                     static_cast<double>(v.pitch > 0 ? v.pitch : 1));
     const Ticks length = SecondsToTicks(v.clip->LengthSeconds());
     if (v.position < length) continue;
     if (v.loop && length > 0) {
@@ -98,7 +99,9 @@ void AudioSystem::ForgetReleased() {
 
 // ------------------------------------------------------------------ player
 
-void AudioPlayer::OnCreate() { voice_ = Engine::Current().Audio().CreateVoice(); }
+void AudioPlayer::OnCreate() {
+  voice_ = Engine::Current().Audio().CreateVoice();
+}
 
 void AudioPlayer::OnDestroy() {
   Engine::Current().Audio().ReleaseVoice(voice_);
@@ -148,8 +151,12 @@ void AudioPlayer::Play() {
     audio.Play(voice_);
   }
 }
-void AudioPlayer::Pause() { Engine::Current().Audio().Pause(voice_); }
-void AudioPlayer::Stop() { Engine::Current().Audio().Stop(voice_); }
+void AudioPlayer::Pause() {
+  Engine::Current().Audio().Pause(voice_);
+}
+void AudioPlayer::Stop() {
+  Engine::Current().Audio().Stop(voice_);
+}
 bool AudioPlayer::IsPlaying() const {
   const Voice* v = Engine::Current().Audio().Get(voice_);
   return v && v->playing && !v->paused;
@@ -158,7 +165,9 @@ bool AudioPlayer::IsPaused() const {
   const Voice* v = Engine::Current().Audio().Get(voice_);
   return v && v->playing && v->paused;
 }
-void AudioPlayer::OnEnable() { Sync(); }
+void AudioPlayer::OnEnable() {
+  Sync();
+}
 void AudioPlayer::OnDisable() {
   // A disabled player falls silent but keeps its place, so enabling and playing resumes it.
   Sync();

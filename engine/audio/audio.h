@@ -59,12 +59,12 @@ struct Voice {
   AudioBus bus = AudioBus::Effects;
   float pitch = 1;
   bool loop = false;
-  bool playing = false;   // started and not stopped (true while paused too)
+  bool playing = false;  // started and not stopped (true while paused too)
   bool paused = false;
-  bool muted = false;     // disabled player: keeps its place, makes no sound
-  Ticks position = 0;     // real time played since the last start
+  bool muted = false;       // disabled player: keeps its place, makes no sound
+  Ticks position = 0;       // real time played since the last start
   uint32_t startCount = 0;  // grows at every (re)start from the beginning, so mixers can tell
-  bool released = false;  // the voice is gone; a mixer frees its channel
+  bool released = false;    // the voice is gone; a mixer frees its channel
 };
 
 // Contract for backends: Apply is called once per frame, after Engine::Step, with every voice
@@ -78,7 +78,10 @@ class Mixer {
 // Keeps a mixer fed in headless runs and tests: remembers the last state it was given.
 class HeadlessMixer final : public Mixer {
  public:
-  void Apply(const std::vector<Voice>& voices) override { last = voices; ++applied; }
+  void Apply(const std::vector<Voice>& voices) override {
+    last = voices;
+    ++applied;
+  }
   const Voice* Find(uint32_t id) const {
     for (const Voice& v : last) {
       if (v.id == id) return &v;
@@ -96,7 +99,7 @@ class AudioSystem {
   Voice* Get(uint32_t id);
   const Voice* Get(uint32_t id) const;
 
-  void Play(uint32_t id);   // from the start
+  void Play(uint32_t id);  // from the start
   void Pause(uint32_t id);
   void Resume(uint32_t id);
   void Stop(uint32_t id);

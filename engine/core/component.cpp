@@ -14,7 +14,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return created_ && enabled_ && !destroying_ && node_ && node_->ActiveInHierarchy() && !node_->IsDestroying();
+  return created_ && enabled_ && !destroying_ && node_ && node_->ActiveInHierarchy() &&
+         !node_->IsDestroying();
 }
 
 void Component::Destroy() {
@@ -24,15 +25,19 @@ void Component::Destroy() {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!IsActiveAndEnabled()) {
-    Log::Warning("A routine could not start: its component on '" + (node_ ? node_->name : std::string("?")) +
-                 "' is inactive");
+    Log::Warning("A routine could not start: its component on '" +
+                 (node_ ? node_->name : std::string("?")) + "' is inactive");
     return {};
   }
   return Engine::Current().Routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Engine::Current().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+  Engine::Current().Routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Current().Routines().StopAllFor(this); }
+void Component::StopAllRoutines() {
+  Engine::Current().Routines().StopAllFor(this);
+}
 
 }  // namespace engine

@@ -92,8 +92,12 @@ std::string DataFolder::Path() {
   return path;
 }
 
-void DataFolder::SetOverride(const std::string& path) { Override() = StripSlash(path); }
-void DataFolder::SetPlatformPath(const std::string& path) { Platform() = StripSlash(path); }
+void DataFolder::SetOverride(const std::string& path) {
+  Override() = StripSlash(path);
+}
+void DataFolder::SetPlatformPath(const std::string& path) {
+  Platform() = StripSlash(path);
+}
 void DataFolder::Reset() {
   Override().clear();
   Platform().clear();

@@ -163,9 +163,10 @@ void Engine::MergePending() {
   if (pendingStart_.empty()) return;
   for (Component* c : pendingStart_) {
     if (c->destroying_) continue;  // still in the destroy queue; Unregister never saw it here
-    auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), c, [](const Component* a, const Component* b) {
-      return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
-    });
+    auto pos = std::upper_bound(
+        updateList_.begin(), updateList_.end(), c, [](const Component* a, const Component* b) {
+          return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
+        });
     updateList_.insert(pos, c);
   }
   pendingStart_.clear();
@@ -177,7 +178,9 @@ void Engine::QueueDestroy(Component* c) {
   destroyComponents_.emplace_back(c);
 }
 
-void Engine::QueueDestroy(Node* n) { destroyNodes_.emplace_back(n); }
+void Engine::QueueDestroy(Node* n) {
+  destroyNodes_.emplace_back(n);
+}
 
 void Engine::TearDown(Node& n) {
   // Deactivation first (parents before children), then destruction callbacks.
@@ -253,7 +256,8 @@ void Engine::ProcessDestroyQueue() {
       Component* c = h.Get();
       if (!c) continue;
       Node* n = c->node_;
-      std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      std::erase_if(n->components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     std::vector<Handle<Node>> nodes;
     nodes.swap(destroyNodes_);
@@ -271,8 +275,8 @@ void Engine::Step(double dt) {
   StepSystems(dt);
   lastStepAllocations_ = ThreadAllocations() - allocationsBefore;
   if (reportAllocations_ && lastStepAllocations_ > 0) {
-    Log::Info("frame " + std::to_string(Time::frameCount()) + " allocated " + std::to_string(lastStepAllocations_) +
-              " times");
+    Log::Info("frame " + std::to_string(Time::frameCount()) + " allocated " +
+              std::to_string(lastStepAllocations_) + " times");
   }
 }
 

@@ -1,4 +1,5 @@
-// Handler lists: the board's parameterless events and listener lists keyed by receiver and operation.
+// Handler lists: the board's parameterless events and listener lists keyed by receiver and
+// operation.
 #pragma once
 
 #include <array>

@@ -58,7 +58,9 @@ Node::~Node() {
   components_.clear();
 }
 
-Node* Node::CreateChild(std::string childName) { return scene_->CreateNode(std::move(childName), this); }
+Node* Node::CreateChild(std::string childName) {
+  return scene_->CreateNode(std::move(childName), this);
+}
 
 bool Node::IsDescendantOf(const Node* other) const {
   for (const Node* p = this; p; p = p->parent_) {
@@ -113,7 +115,8 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
-    localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+    localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                   ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
   }
   RefreshActivity();
@@ -166,13 +169,18 @@ void Node::SetPosition(const Vec3& world) {
   localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f));
 }
 
-Quat Node::Rotation() const { return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_; }
-
-void Node::SetRotation(const Quat& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
+Quat Node::Rotation() const {
+  return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+void Node::SetRotation(const Quat& world) {
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
+}
+
+Vec3 Node::LossyScale() const {
+  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
 
 void Node::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();

@@ -79,7 +79,9 @@ class Node final : public Object {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   size_t ComponentCount() const { return components_.size(); }
-  Component* ComponentAt(size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
+  Component* ComponentAt(size_t i) const {
+    return i < components_.size() ? components_[i].get() : nullptr;
+  }
 
   // Destroys this node with its children and components at the end of the frame.
   void Destroy();

@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-Pcg32& Generator() { return Services::Current().random; }
+Pcg32& Generator() {
+  return Services::Current().random;
+}
 
 }  // namespace
 

@@ -121,7 +121,7 @@ struct RoutineState {
   uint32_t id = 0;
   Component* host = nullptr;
   Routine root;
-  Routine::Handle leaf;   // innermost routine of the chain, the one to resume
+  Routine::Handle leaf;  // innermost routine of the chain, the one to resume
   WaitKind wait = WaitKind::None;
   int64_t resumeFrame = 0;
   Ticks resumeTicks = 0;

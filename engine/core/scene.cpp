@@ -25,7 +25,8 @@ Node* Scene::Find(const std::string& path) const {
   const auto slash = path.find('/');
   const std::string first = path.substr(0, slash);
   for (const auto& r : roots_) {
-    if (r->name == first) return slash == std::string::npos ? r.get() : r->Find(path.substr(slash + 1));
+    if (r->name == first)
+      return slash == std::string::npos ? r.get() : r->Find(path.substr(slash + 1));
   }
   if (slash != std::string::npos) return nullptr;
   for (const auto& r : roots_) {
@@ -61,7 +62,9 @@ Node* Template::Make(Node* parent, bool active) const {
   return root;
 }
 
-Node* Template::Instantiate(Node* parent) const { return Make(parent, true); }
+Node* Template::Instantiate(Node* parent) const {
+  return Make(parent, true);
+}
 
 Node* Template::Instantiate(const Vec3& position, const Quat& rotation, Node* parent) const {
   Engine& e = Engine::Current();
@@ -74,6 +77,8 @@ Node* Template::Instantiate(const Vec3& position, const Quat& rotation, Node* pa
   return root;
 }
 
-Node* Template::InstantiateInactive(Node* parent) const { return Make(parent, false); }
+Node* Template::InstantiateInactive(Node* parent) const {
+  return Make(parent, false);
+}
 
 }  // namespace engine

@@ -46,7 +46,8 @@ class Template {
  public:
   using Build = std::function<void(Node& root)>;
   Template() = default;
-  Template(std::string templateName, Build build) : name_(std::move(templateName)), build_(std::move(build)) {}
+  Template(std::string templateName, Build build)
+      : name_(std::move(templateName)), build_(std::move(build)) {}
 
   const std::string& Name() const { return name_; }
   explicit operator bool() const { return static_cast<bool>(build_); }

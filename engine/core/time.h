@@ -1,4 +1,5 @@
-// Frame time: scaled and unscaled, kept in integer microseconds so fixed steps land on exact frames.
+// Frame time: scaled and unscaled, kept in integer microseconds so fixed steps land on exact
+// frames.
 #pragma once
 
 #include <cmath>
@@ -9,12 +10,18 @@
 namespace engine {
 
 inline constexpr Ticks kTicksPerSecond = 1'000'000;
-inline Ticks SecondsToTicks(double seconds) { return std::llround(seconds * 1e6); }
+inline Ticks SecondsToTicks(double seconds) {
+  return std::llround(seconds * 1e6);
+}
 // Frame steps such as 1/30 s are not whole microseconds, so a wait of 0.1 s at 30 frames per
 // second would miss its third frame by a microsecond. Deadlines count as reached this close.
 inline constexpr Ticks kTimeSlack = 50;
-inline bool Reached(Ticks now, Ticks deadline) { return now + kTimeSlack >= deadline; }
-inline double TicksToSeconds(Ticks t) { return static_cast<double>(t) / 1e6; }
+inline bool Reached(Ticks now, Ticks deadline) {
+  return now + kTimeSlack >= deadline;
+}
+inline double TicksToSeconds(Ticks t) {
+  return static_cast<double>(t) / 1e6;
+}
 
 // The clock lives in the current engine's services, so every engine starts at zero.
 class Time {

@@ -54,7 +54,9 @@ void Animator::SetTrigger(int32_t id) {
   }
 }
 
-void Animator::OnEnable() { Engine::Current().Animation().Add(this); }
+void Animator::OnEnable() {
+  Engine::Current().Animation().Add(this);
+}
 
 void Animator::OnDisable() {
   current_ = nullptr;
@@ -87,7 +89,8 @@ void Animator::Tick(Ticks dt) {
   // Events last: one may fire another trigger or deactivate the node.
   for (const auto& e : clip->events) {
     const bool passed = clip->loop && clip->length > 0
-                            ? std::floor((now - e.time) / clip->length) > std::floor((before - e.time) / clip->length)
+                            ? std::floor((now - e.time) / clip->length) >
+                                  std::floor((before - e.time) / clip->length)
                             : (e.time > before || (before == 0 && e.time == 0)) && e.time <= now;
     if (passed && e.action) e.action();
     if (!IsActiveAndEnabled() || (current_ != nullptr && current_ != clip)) break;
@@ -95,7 +98,8 @@ void Animator::Tick(Ticks dt) {
 }
 
 void AnimationSystem::Add(Animator* a) {
-  if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+  if (std::find(animators_.begin(), animators_.end(), a) == animators_.end())
+    animators_.push_back(a);
 }
 
 void AnimationSystem::Remove(Animator* a) {

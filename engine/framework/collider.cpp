@@ -33,8 +33,12 @@ bool SphereBox(const Vec3& p, float r, const Box& b) {
 
 }  // namespace
 
-void Collider::OnEnable() { Engine::Current().Triggers().Add(this); }
-void Collider::OnDisable() { Engine::Current().Triggers().Remove(this); }
+void Collider::OnEnable() {
+  Engine::Current().Triggers().Add(this);
+}
+void Collider::OnDisable() {
+  Engine::Current().Triggers().Remove(this);
+}
 
 bool Collider::Overlaps(const Collider& o) const {
   if (shape == Shape::Sphere && o.shape == Shape::Sphere) {
@@ -53,7 +57,8 @@ bool Collider::Overlaps(const Collider& o) const {
 }
 
 void TriggerSystem::Add(Collider* c) {
-  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
+    colliders_.push_back(c);
 }
 
 void TriggerSystem::Remove(Collider* c) {

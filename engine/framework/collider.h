@@ -14,9 +14,9 @@ class Collider final : public Component {
   enum class Shape { Sphere, Box };
 
   Shape shape = Shape::Sphere;
-  float radius = 0.5f;          // sphere, scaled by the node's largest world scale
-  Vec3 halfExtents{0.5f};       // box, axis aligned, scaled by the node's world scale
-  Vec3 center{0};               // offset from the node, in world units
+  float radius = 0.5f;     // sphere, scaled by the node's largest world scale
+  Vec3 halfExtents{0.5f};  // box, axis aligned, scaled by the node's world scale
+  Vec3 center{0};          // offset from the node, in world units
 
   void OnEnable() override;
   void OnDisable() override;

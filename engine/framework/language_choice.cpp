@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/core/services.h"
 #include "engine/core/preferences.h"
+#include "engine/core/services.h"
 #include "engine/i18n/translation.h"
 
 namespace engine {

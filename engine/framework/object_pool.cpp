@@ -18,7 +18,9 @@ std::vector<Handle<ObjectPool>>& ObjectPool::Registry() {
 }
 
 ObjectPool::ObjectPool(std::string poolName, Template objectTemplate, int initialCount)
-    : name_(std::move(poolName)), template_(std::move(objectTemplate)), initialCount_(initialCount) {}
+    : name_(std::move(poolName)),
+      template_(std::move(objectTemplate)),
+      initialCount_(initialCount) {}
 
 ObjectPool* ObjectPool::Find(const std::string& poolName) {
   auto& reg = Registry();
@@ -67,8 +69,9 @@ void ObjectPool::ReturnAll(bool resetParent) {
 }
 
 size_t ObjectPool::ActiveCount() const {
-  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(),
-                                           [](const Handle<Node>& h) { return h && h->ActiveSelf(); }));
+  return static_cast<size_t>(
+      std::count_if(objects_.begin(), objects_.end(),
+                    [](const Handle<Node>& h) { return h && h->ActiveSelf(); }));
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 
 namespace engine {
 namespace {
-SequenceSystem& Sys() { return Engine::Current().Sequences(); }
+SequenceSystem& Sys() {
+  return Engine::Current().Sequences();
+}
 }  // namespace
 
 // ------------------------------------------------------------------ handles
@@ -93,7 +95,8 @@ SequenceSystem::SeqRec* SequenceSystem::FindSeq(uint32_t id) {
   return nullptr;
 }
 
-Tweener SequenceSystem::To(Object& owner, Getter get, Setter set, const Vec3& target, float seconds) {
+Tweener SequenceSystem::To(Object& owner, Getter get, Setter set, const Vec3& target,
+                           float seconds) {
   TweenRec t;
   t.id = nextId_++;
   t.owner = &owner;
@@ -105,8 +108,8 @@ Tweener SequenceSystem::To(Object& owner, Getter get, Setter set, const Vec3& ta
   return Tweener(tweens_.back().id);
 }
 
-Tweener SequenceSystem::Punch(Object& owner, Getter get, Setter set, const Vec3& punch, float seconds, int vibrato,
-                              float elasticity) {
+Tweener SequenceSystem::Punch(Object& owner, Getter get, Setter set, const Vec3& punch,
+                              float seconds, int vibrato, float elasticity) {
   Tweener h = To(owner, std::move(get), std::move(set), punch, seconds);
   TweenRec& t = tweens_.back();
   t.punch = true;
@@ -134,7 +137,10 @@ bool SequenceSystem::Play(TweenRec& t, Ticks local) {
     t.started = true;
     t.from = t.get();
   }
-  const float raw = t.duration > 0 ? static_cast<float>(static_cast<double>(into) / static_cast<double>(t.duration)) : 1.0f;
+  const float raw =
+      t.duration > 0
+          ? static_cast<float>(static_cast<double>(into) / static_cast<double>(t.duration))
+          : 1.0f;
   const bool complete = raw >= 1.0f || Reached(into, t.duration);
   if (t.punch) {
     if (complete) {
@@ -221,19 +227,23 @@ namespace Tween2 {
 
 Tweener Scale(Node& node, const Vec3& to, float seconds) {
   Node* n = &node;
-  return Sys().To(node, [n] { return n->LocalScale(); }, [n](const Vec3& v) { n->SetLocalScale(v); }, to, seconds);
+  return Sys().To(
+      node, [n] { return n->LocalScale(); }, [n](const Vec3& v) { n->SetLocalScale(v); }, to,
+      seconds);
 }
 
 Tweener PunchScale(Node& node, const Vec3& punch, float seconds, int vibrato, float elasticity) {
   Node* n = &node;
-  return Sys().Punch(node, [n] { return n->LocalScale(); }, [n](const Vec3& v) { n->SetLocalScale(v); }, punch,
-                     seconds, vibrato, elasticity);
+  return Sys().Punch(
+      node, [n] { return n->LocalScale(); }, [n](const Vec3& v) { n->SetLocalScale(v); }, punch,
+      seconds, vibrato, elasticity);
 }
 
 Tweener LocalMove(Node& node, const Vec3& to, float seconds) {
   Node* n = &node;
-  return Sys().To(node, [n] { return n->LocalPosition(); }, [n](const Vec3& v) { n->SetLocalPosition(v); }, to,
-                  seconds);
+  return Sys().To(
+      node, [n] { return n->LocalPosition(); }, [n](const Vec3& v) { n->SetLocalPosition(v); }, to,
+      seconds);
 }
 
 Tweener MoveX(Node& node, float x, float seconds) {
@@ -249,20 +259,24 @@ Tweener MoveX(Node& node, float x, float seconds) {
       Vec3(x, 0, 0), seconds);
 }
 
-Tweener Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to, float seconds) {
+Tweener Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to,
+              float seconds) {
   return Sys().To(
-      owner, [g = std::move(get)] { return Vec3(g(), 0, 0); }, [s = std::move(set)](const Vec3& v) { s(v.x); },
-      Vec3(to, 0, 0), seconds);
+      owner, [g = std::move(get)] { return Vec3(g(), 0, 0); },
+      [s = std::move(set)](const Vec3& v) { s(v.x); }, Vec3(to, 0, 0), seconds);
 }
 
 Tweener Float(Object& owner, float& value, float to, float seconds) {
   // Played only while the owner, and so the value, is alive.
   float* v = &value;
   return Sys().To(
-      owner, [v] { return Vec3(*v, 0, 0); }, [v](const Vec3& x) { *v = x.x; }, Vec3(to, 0, 0), seconds);
+      owner, [v] { return Vec3(*v, 0, 0); }, [v](const Vec3& x) { *v = x.x; }, Vec3(to, 0, 0),
+      seconds);
 }
 
-Sequence NewSequence() { return Sys().NewSequence(); }
+Sequence NewSequence() {
+  return Sys().NewSequence();
+}
 
 }  // namespace Tween2
 

@@ -59,7 +59,8 @@ class SequenceSystem {
   Tweener To(Object& owner, Getter get, Setter set, const Vec3& target, float seconds);
   // A punch: the value swings around its start by up to `punch`, `vibrato` times, dying out and
   // ending exactly at the start. Elasticity 0 keeps it on one side, 1 lets it swing fully back.
-  Tweener Punch(Object& owner, Getter get, Setter set, const Vec3& punch, float seconds, int vibrato, float elasticity);
+  Tweener Punch(Object& owner, Getter get, Setter set, const Vec3& punch, float seconds,
+                int vibrato, float elasticity);
   Sequence NewSequence();
 
   void Advance();
@@ -87,8 +88,8 @@ class SequenceSystem {
   };
   struct Item {
     Ticks at = 0;
-    uint32_t tween = 0;               // or
-    std::function<void()> callback;   // a callback item
+    uint32_t tween = 0;              // or
+    std::function<void()> callback;  // a callback item
     bool fired = false;
   };
   struct SeqRec {
@@ -112,11 +113,13 @@ class SequenceSystem {
 // The facade in the framework's own words, over the current engine.
 namespace Tween2 {
 Tweener Scale(Node& node, const Vec3& to, float seconds);
-Tweener PunchScale(Node& node, const Vec3& punch, float seconds, int vibrato = 10, float elasticity = 1);
+Tweener PunchScale(Node& node, const Vec3& punch, float seconds, int vibrato = 10,
+                   float elasticity = 1);
 Tweener LocalMove(Node& node, const Vec3& to, float seconds);
 Tweener MoveX(Node& node, float x, float seconds);
 // A float value (alphas of images and groups are tweened this way by the interface toolkit).
-Tweener Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to, float seconds);
+Tweener Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to,
+              float seconds);
 // A float that lives in `owner`: the tween keeps only its address, so starting one allocates
 // nothing once the tween list has grown.
 Tweener Float(Object& owner, float& value, float to, float seconds);

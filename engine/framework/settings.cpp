@@ -18,14 +18,19 @@ std::array<int, 3>& Settings::Defaults() {
 
 const char* Settings::Name(SettingKey key) {
   switch (key) {
-    case SettingKey::Vibration: return "Vibration";
-    case SettingKey::Volume: return "Volume";
-    case SettingKey::CurrentLevel: return "CurrentLevel";
+    case SettingKey::Vibration:
+      return "Vibration";
+    case SettingKey::Volume:
+      return "Volume";
+    case SettingKey::CurrentLevel:
+      return "CurrentLevel";
   }
   return "Unknown";
 }
 
-std::string Settings::PreferenceKey(SettingKey key) { return std::string("settings_") + Name(key); }
+std::string Settings::PreferenceKey(SettingKey key) {
+  return std::string("settings_") + Name(key);
+}
 
 namespace {
 // Built once: entries are read every move, and a read should not build a string.
@@ -45,6 +50,8 @@ void Settings::SetInt(SettingKey key, int value) {
   Preferences::SetInt(CachedKey(key), value);
 }
 
-void Settings::SetDefault(SettingKey key, int value) { Defaults()[static_cast<size_t>(key)] = value; }
+void Settings::SetDefault(SettingKey key, int value) {
+  Defaults()[static_cast<size_t>(key)] = value;
+}
 
 }  // namespace engine

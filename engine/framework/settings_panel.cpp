@@ -35,7 +35,9 @@ class ReopenSettingsAfterLoad final : public Component {
 
 }  // namespace
 
-void SettingsPanel::OnCreate() { instance_ = this; }
+void SettingsPanel::OnCreate() {
+  instance_ = this;
+}
 
 void SettingsPanel::OnDestroy() {
   if (instance_.Get() == this) instance_.Reset();
@@ -100,9 +102,13 @@ void SettingsPanel::ToggleFullscreen() {
   if (onChanged) onChanged();
 }
 
-bool SettingsPanel::IsOpen() const { return node().ActiveSelf(); }
+bool SettingsPanel::IsOpen() const {
+  return node().ActiveSelf();
+}
 
-bool SettingsPanel::SoundOn() const { return Settings::GetInt(SettingKey::Volume) != 0; }
+bool SettingsPanel::SoundOn() const {
+  return Settings::GetInt(SettingKey::Volume) != 0;
+}
 
 void SettingsPanel::SetSound(bool on) {
   Settings::SetInt(SettingKey::Volume, on ? 1 : 0);
@@ -110,7 +116,9 @@ void SettingsPanel::SetSound(bool on) {
   if (onChanged) onChanged();
 }
 
-bool SettingsPanel::VibrationOn() const { return Settings::VibrationOn(); }
+bool SettingsPanel::VibrationOn() const {
+  return Settings::VibrationOn();
+}
 
 void SettingsPanel::SetVibration(bool on) {
   Settings::SetInt(SettingKey::Vibration, on ? 1 : 0);

@@ -50,7 +50,9 @@ std::vector<uint32_t>& SoundPlayer::Cues() {
   return CurrentBank().cues;
 }
 
-void SoundPlayer::AddToBank(const std::string& name, ClipPtr clip) { Bank()[name] = std::move(clip); }
+void SoundPlayer::AddToBank(const std::string& name, ClipPtr clip) {
+  Bank()[name] = std::move(clip);
+}
 
 ClipPtr SoundPlayer::FromBank(const std::string& name) {
   auto it = Bank().find(name);

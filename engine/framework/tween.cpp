@@ -75,7 +75,10 @@ void TweenSystem::Advance() {
       r.from = node->Position();
     }
     r.elapsed += dt;
-    const float t = r.duration > 0 ? static_cast<float>(static_cast<double>(r.elapsed) / static_cast<double>(r.duration)) : 1.0f;
+    const float t =
+        r.duration > 0
+            ? static_cast<float>(static_cast<double>(r.elapsed) / static_cast<double>(r.duration))
+            : 1.0f;
     if (t >= 1.0f || Reached(r.elapsed, r.duration)) {
       node->SetPosition(r.to);
       r.done = true;
@@ -86,7 +89,9 @@ void TweenSystem::Advance() {
   std::erase_if(records_, [](const Record& r) { return r.done; });
 }
 
-void TweenSystem::Clear() { records_.clear(); }
+void TweenSystem::Clear() {
+  records_.clear();
+}
 
 namespace Tweens {
 TweenId Move(Node& node, const Vec3& target, float seconds) {
@@ -95,7 +100,9 @@ TweenId Move(Node& node, const Vec3& target, float seconds) {
 TweenId DelayedCall(float seconds, std::function<void()> action, Object* owner) {
   return Engine::Current().Tweens().DelayedCall(seconds, std::move(action), owner);
 }
-void Cancel(TweenId id) { Engine::Current().Tweens().Cancel(id); }
+void Cancel(TweenId id) {
+  Engine::Current().Tweens().Cancel(id);
+}
 }  // namespace Tweens
 
 }  // namespace engine

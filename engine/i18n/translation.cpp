@@ -26,7 +26,9 @@ struct State {
 };
 
 // The language belongs to the current engine, as its labels do.
-State& Current_() { return Services::Current().Get<State>(); }
+State& Current_() {
+  return Services::Current().Get<State>();
+}
 
 bool HasCatalogue(std::string_view code) {
   for (const EmbeddedCatalogue& c : EmbeddedCatalogues()) {

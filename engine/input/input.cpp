@@ -12,9 +12,12 @@ void InputState::BeginFrame() {
   keyDown_.fill(false);
   keyUp_.fill(false);
   typed_.clear();
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (Touch& t : touches_) {
-    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved)
+      t.phase = TouchPhase::Stationary;
   }
 }
 
@@ -32,7 +35,8 @@ void InputState::MouseUp(Vec2 position) {
 
 Touch* InputState::FindTouch(int64_t id) {
   for (Touch& t : touches_) {
-    if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+    if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+      return &t;
   }
   return nullptr;
 }
@@ -69,15 +73,33 @@ void InputState::KeyUp(Key key) {
   keyUp_[Index(key)] = true;
 }
 
-bool Input::GetMouseButtonDown() { return Engine::Current().Input().MouseButtonDown(); }
-bool Input::GetMouseButtonUp() { return Engine::Current().Input().MouseButtonUp(); }
-bool Input::GetMouseButton() { return Engine::Current().Input().MouseButton(); }
-Vec2 Input::mousePosition() { return Engine::Current().Input().MousePosition(); }
-int Input::touchCount() { return Engine::Current().Input().TouchCount(); }
-Touch Input::GetTouch(int i) { return Engine::Current().Input().GetTouch(i); }
-bool Input::GetKeyDown(Key k) { return Engine::Current().Input().KeyPressed(k); }
-int Input::screenWidth() { return Engine::Current().Input().ScreenWidth(); }
-std::string Input::typedText() { return Engine::Current().Input().TypedText(); }
+bool Input::GetMouseButtonDown() {
+  return Engine::Current().Input().MouseButtonDown();
+}
+bool Input::GetMouseButtonUp() {
+  return Engine::Current().Input().MouseButtonUp();
+}
+bool Input::GetMouseButton() {
+  return Engine::Current().Input().MouseButton();
+}
+Vec2 Input::mousePosition() {
+  return Engine::Current().Input().MousePosition();
+}
+int Input::touchCount() {
+  return Engine::Current().Input().TouchCount();
+}
+Touch Input::GetTouch(int i) {
+  return Engine::Current().Input().GetTouch(i);
+}
+bool Input::GetKeyDown(Key k) {
+  return Engine::Current().Input().KeyPressed(k);
+}
+int Input::screenWidth() {
+  return Engine::Current().Input().ScreenWidth();
+}
+std::string Input::typedText() {
+  return Engine::Current().Input().TypedText();
+}
 
 namespace {
 Clipboard::Backend clipboardBackend;
@@ -87,8 +109,12 @@ std::string& ClipboardText() {
 }
 }  // namespace
 
-void Clipboard::SetBackend(Backend backend) { clipboardBackend = backend; }
-std::string Clipboard::Get() { return clipboardBackend.get ? clipboardBackend.get() : ClipboardText(); }
+void Clipboard::SetBackend(Backend backend) {
+  clipboardBackend = backend;
+}
+std::string Clipboard::Get() {
+  return clipboardBackend.get ? clipboardBackend.get() : ClipboardText();
+}
 void Clipboard::Set(const std::string& text) {
   if (clipboardBackend.set) {
     clipboardBackend.set(text);
@@ -97,6 +123,8 @@ void Clipboard::Set(const std::string& text) {
   }
 }
 
-int Input::screenHeight() { return Engine::Current().Input().ScreenHeight(); }
+int Input::screenHeight() {
+  return Engine::Current().Input().ScreenHeight();
+}
 
 }  // namespace engine

@@ -74,7 +74,9 @@ class InputState {
   bool MouseButton() const { return mouseHeld_; }
   Vec2 MousePosition() const { return mousePosition_; }
   int TouchCount() const { return static_cast<int>(touches_.size()); }
-  Touch GetTouch(int i) const { return (i >= 0 && i < TouchCount()) ? touches_[static_cast<size_t>(i)] : Touch{}; }
+  Touch GetTouch(int i) const {
+    return (i >= 0 && i < TouchCount()) ? touches_[static_cast<size_t>(i)] : Touch{};
+  }
   bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
   const std::string& TypedText() const { return typed_; }

@@ -22,7 +22,8 @@ Vec2 ScreenSize() {
 }  // namespace
 
 Mat4 Camera::ViewMatrix() const {
-  const Mat4 world = glm::translate(Mat4(1.0f), node().Position()) * glm::mat4_cast(node().Rotation());
+  const Mat4 world =
+      glm::translate(Mat4(1.0f), node().Position()) * glm::mat4_cast(node().Rotation());
   return glm::inverse(world);
 }
 
@@ -49,7 +50,11 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   return {(ndcX + 1.0f) * 0.5f * size.x, (ndcY + 1.0f) * 0.5f * size.y, local.z};
 }
 
-void Camera::OnEnable() { Engine::Current().Render().Add(this); }
-void Camera::OnDisable() { Engine::Current().Render().Remove(this); }
+void Camera::OnEnable() {
+  Engine::Current().Render().Add(this);
+}
+void Camera::OnDisable() {
+  Engine::Current().Render().Remove(this);
+}
 
 }  // namespace engine

@@ -7,9 +7,15 @@
 
 namespace engine {
 
-Vec3 Light::Direction() const { return glm::normalize(node().Forward()); }
+Vec3 Light::Direction() const {
+  return glm::normalize(node().Forward());
+}
 
-void Light::OnEnable() { Engine::Current().Render().Add(this); }
-void Light::OnDisable() { Engine::Current().Render().Remove(this); }
+void Light::OnEnable() {
+  Engine::Current().Render().Add(this);
+}
+void Light::OnDisable() {
+  Engine::Current().Render().Remove(this);
+}
 
 }  // namespace engine

@@ -19,7 +19,8 @@ enum class BlendMode : uint8_t {
 class Material {
  public:
   Material() = default;
-  Material(std::string materialName, RGBA materialColor, BlendMode materialBlend = BlendMode::Opaque)
+  Material(std::string materialName, RGBA materialColor,
+           BlendMode materialBlend = BlendMode::Opaque)
       : name(std::move(materialName)), color(materialColor), blend(materialBlend) {}
 
   std::string name;

@@ -10,10 +10,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float DegToRad(float d) { return d * kPi / 180.0f; }
+float DegToRad(float d) {
+  return d * kPi / 180.0f;
+}
 
 // Turn about y by `degrees`: 0 gives +z, 90 gives +x (a positive turn carries +z towards +x).
-Vec3 Heading(float degrees) { return {std::sin(DegToRad(degrees)), 0, std::cos(DegToRad(degrees))}; }
+Vec3 Heading(float degrees) {
+  return {std::sin(DegToRad(degrees)), 0, std::cos(DegToRad(degrees))};
+}
 
 }  // namespace
 
@@ -29,7 +33,9 @@ void Mesh::Bounds(Vec3& min, Vec3& max) const {
   }
 }
 
-MeshBuilder::MeshBuilder(std::string meshName) { mesh_.name = std::move(meshName); }
+MeshBuilder::MeshBuilder(std::string meshName) {
+  mesh_.name = std::move(meshName);
+}
 
 MeshBuilder& MeshBuilder::SetColor(RGBA color) {
   color_ = color;
@@ -42,7 +48,8 @@ MeshBuilder& MeshBuilder::SetTransform(const Mat4& transform) {
   return *this;
 }
 
-uint32_t MeshBuilder::AddVertex(const Vec3& localPosition, const Vec3& localNormal, const RGBA& color) {
+uint32_t MeshBuilder::AddVertex(const Vec3& localPosition, const Vec3& localNormal,
+                                const RGBA& color) {
   MeshVertex v;
   v.position = Vec3(transform_ * glm::vec4(localPosition, 1.0f));
   const Vec3 n = normalMatrix_ * localNormal;
@@ -56,19 +63,23 @@ uint32_t MeshBuilder::AddVertex(const Vec3& localPosition, const Vec3& localNorm
 // edges must point away from the front in a left-handed frame.
 void MeshBuilder::AddOriented(uint32_t a, uint32_t b, uint32_t c) {
   const MeshVertex& va = mesh_.vertices[a];
-  const Vec3 cross = glm::cross(mesh_.vertices[b].position - va.position, mesh_.vertices[c].position - va.position);
+  const Vec3 cross = glm::cross(mesh_.vertices[b].position - va.position,
+                                mesh_.vertices[c].position - va.position);
   const Vec3 n = va.normal + mesh_.vertices[b].normal + mesh_.vertices[c].normal;
   if (glm::dot(cross, n) > 0) std::swap(b, c);
   mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
 }
 
-MeshBuilder& MeshBuilder::Triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal) {
-  const uint32_t ia = AddVertex(a, normal, color_), ib = AddVertex(b, normal, color_), ic = AddVertex(c, normal, color_);
+MeshBuilder& MeshBuilder::Triangle(const Vec3& a, const Vec3& b, const Vec3& c,
+                                   const Vec3& normal) {
+  const uint32_t ia = AddVertex(a, normal, color_), ib = AddVertex(b, normal, color_),
+                 ic = AddVertex(c, normal, color_);
   AddOriented(ia, ib, ic);
   return *this;
 }
 
-MeshBuilder& MeshBuilder::Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal) {
+MeshBuilder& MeshBuilder::Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
+                               const Vec3& normal) {
   const uint32_t ia = AddVertex(a, normal, color_), ib = AddVertex(b, normal, color_);
   const uint32_t ic = AddVertex(c, normal, color_), id = AddVertex(d, normal, color_);
   AddOriented(ia, ib, ic);
@@ -94,7 +105,8 @@ MeshBuilder& MeshBuilder::Plane(const Vec3& center, const Vec2& size) {
               center + Vec3(hx, 0, -hz), {0, 1, 0});
 }
 
-MeshBuilder& MeshBuilder::Cone(const Vec3& baseCenter, float baseRadius, float topRadius, float height, int segments) {
+MeshBuilder& MeshBuilder::Cone(const Vec3& baseCenter, float baseRadius, float topRadius,
+                               float height, int segments) {
   segments = std::max(3, segments);
   const Vec3 top = baseCenter + Vec3(0, height, 0);
   const float slope = (baseRadius - topRadius) / (height != 0 ? height : 1.0f);
@@ -105,8 +117,8 @@ MeshBuilder& MeshBuilder::Cone(const Vec3& baseCenter, float baseRadius, float t
     const Vec3 mid = glm::normalize(d0 + d1);
     const Vec3 sideNormal = glm::normalize(mid + Vec3(0, slope, 0));
     if (topRadius > 0) {
-      Quad(baseCenter + d0 * baseRadius, baseCenter + d1 * baseRadius, top + d1 * topRadius, top + d0 * topRadius,
-           sideNormal);
+      Quad(baseCenter + d0 * baseRadius, baseCenter + d1 * baseRadius, top + d1 * topRadius,
+           top + d0 * topRadius, sideNormal);
       Triangle(top, top + d0 * topRadius, top + d1 * topRadius, {0, 1, 0});
     } else {
       Triangle(baseCenter + d0 * baseRadius, baseCenter + d1 * baseRadius, top, sideNormal);
@@ -130,42 +142,48 @@ MeshBuilder& MeshBuilder::Sphere(const Vec3& center, float radius, int rings, in
   };
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
-      const Vec3 p00 = point(r, s), p01 = point(r, s + 1), p10 = point(r + 1, s), p11 = point(r + 1, s + 1);
+      const Vec3 p00 = point(r, s), p01 = point(r, s + 1), p10 = point(r + 1, s),
+                 p11 = point(r + 1, s + 1);
       const Vec3 n = glm::normalize(p00 + p01 + p10 + p11);
       if (r == 0) {
         Triangle(center + p00 * radius, center + p10 * radius, center + p11 * radius, n);
       } else if (r == rings - 1) {
         Triangle(center + p00 * radius, center + p01 * radius, center + p10 * radius, n);
       } else {
-        Quad(center + p00 * radius, center + p01 * radius, center + p11 * radius, center + p10 * radius, n);
+        Quad(center + p00 * radius, center + p01 * radius, center + p11 * radius,
+             center + p10 * radius, n);
       }
     }
   }
   return *this;
 }
 
-MeshBuilder& MeshBuilder::Arc(const Vec3& center, float radius, float width, float height, float fromDegrees,
-                              float toDegrees, int segments) {
+MeshBuilder& MeshBuilder::Arc(const Vec3& center, float radius, float width, float height,
+                              float fromDegrees, float toDegrees, int segments) {
   segments = std::max(1, segments);
   const float rIn = radius - width * 0.5f, rOut = radius + width * 0.5f;
   const Vec3 up(0, height, 0);
   for (int i = 0; i < segments; ++i) {
     const float t0 = static_cast<float>(i) / static_cast<float>(segments);
     const float t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
-    const float a0 = fromDegrees + (toDegrees - fromDegrees) * t0, a1 = fromDegrees + (toDegrees - fromDegrees) * t1;
+    const float a0 = fromDegrees + (toDegrees - fromDegrees) * t0,
+                a1 = fromDegrees + (toDegrees - fromDegrees) * t1;
     const Vec3 d0 = Heading(a0), d1 = Heading(a1);
-    const Vec3 i0 = center + d0 * rIn, i1 = center + d1 * rIn, o0 = center + d0 * rOut, o1 = center + d1 * rOut;
+    const Vec3 i0 = center + d0 * rIn, i1 = center + d1 * rIn, o0 = center + d0 * rOut,
+               o1 = center + d1 * rOut;
     const Vec3 mid = glm::normalize(d0 + d1);
     Quad(i0 + up, i1 + up, o1 + up, o0 + up, {0, 1, 0});
     Quad(i0, o0, o1, i1, {0, -1, 0});
     Quad(o0, o1, o1 + up, o0 + up, mid);
     Quad(i0, i0 + up, i1 + up, i1, -mid);
     if (i == 0) {
-      const Vec3 n = glm::normalize(glm::cross(Vec3(0, 1, 0), d0)) * (toDegrees > fromDegrees ? 1.0f : -1.0f);
+      const Vec3 n =
+          glm::normalize(glm::cross(Vec3(0, 1, 0), d0)) * (toDegrees > fromDegrees ? 1.0f : -1.0f);
       Quad(i0, o0, o0 + up, i0 + up, -n);
     }
     if (i == segments - 1) {
-      const Vec3 n = glm::normalize(glm::cross(Vec3(0, 1, 0), d1)) * (toDegrees > fromDegrees ? 1.0f : -1.0f);
+      const Vec3 n =
+          glm::normalize(glm::cross(Vec3(0, 1, 0), d1)) * (toDegrees > fromDegrees ? 1.0f : -1.0f);
       Quad(i1, o1, o1 + up, i1 + up, n);
     }
   }
@@ -177,13 +195,16 @@ MeshBuilder& MeshBuilder::Append(const Mesh& other) {
   for (const MeshVertex& v : other.vertices) AddVertex(v.position, v.normal, v.color);
   const bool mirrored = glm::determinant(glm::mat3(transform_)) < 0;
   for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-    uint32_t a = base + other.indices[i], b = base + other.indices[i + 1], c = base + other.indices[i + 2];
+    uint32_t a = base + other.indices[i], b = base + other.indices[i + 1],
+             c = base + other.indices[i + 2];
     if (mirrored) std::swap(b, c);
     mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
   }
   return *this;
 }
 
-MeshPtr MeshBuilder::Build() const { return std::make_shared<Mesh>(mesh_); }
+MeshPtr MeshBuilder::Build() const {
+  return std::make_shared<Mesh>(mesh_);
+}
 
 }  // namespace engine

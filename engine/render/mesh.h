@@ -1,4 +1,5 @@
-// Triangle meshes (position, normal, colour per vertex) and procedural builders for low-poly content.
+// Triangle meshes (position, normal, colour per vertex) and procedural builders for low-poly
+// content.
 #pragma once
 
 #include <cstdint>
@@ -58,14 +59,15 @@ class MeshBuilder {
   // A closed cylinder standing along y, centred on `center`; `segments` >= 3 facets round.
   MeshBuilder& Cylinder(const Vec3& center, float radius, float height, int segments);
   // A cone (or a truncated cone when topRadius > 0) standing along y, base at `baseCenter`.
-  MeshBuilder& Cone(const Vec3& baseCenter, float baseRadius, float topRadius, float height, int segments);
+  MeshBuilder& Cone(const Vec3& baseCenter, float baseRadius, float topRadius, float height,
+                    int segments);
   // A UV sphere; rings >= 2, segments >= 3.
   MeshBuilder& Sphere(const Vec3& center, float radius, int rings, int segments);
   // A curved bar of rectangular section lying in the x-z plane: the arc of `radius` about `center`
   // from `fromDegrees` to `toDegrees` (0 is +z, 90 is +x, as turns about y), `width` across the arc
   // and `height` tall, standing on center.y. Turn rails are made of these.
-  MeshBuilder& Arc(const Vec3& center, float radius, float width, float height, float fromDegrees, float toDegrees,
-                   int segments);
+  MeshBuilder& Arc(const Vec3& center, float radius, float width, float height, float fromDegrees,
+                   float toDegrees, int segments);
   // One triangle or quad with the given outward normal; corners in any winding.
   MeshBuilder& Triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal);
   MeshBuilder& Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal);

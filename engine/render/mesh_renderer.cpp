@@ -16,7 +16,11 @@ RGBA MeshRenderer::EffectiveEmission() const {
   return block_.GetColor(MaterialPropertyBlock::kEmissionColor, base);
 }
 
-void MeshRenderer::OnEnable() { Engine::Current().Render().Add(this); }
-void MeshRenderer::OnDisable() { Engine::Current().Render().Remove(this); }
+void MeshRenderer::OnEnable() {
+  Engine::Current().Render().Add(this);
+}
+void MeshRenderer::OnDisable() {
+  Engine::Current().Render().Remove(this);
+}
 
 }  // namespace engine

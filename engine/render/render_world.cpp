@@ -21,14 +21,30 @@ void RemoveItem(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-void RenderWorld::Add(MeshRenderer* r) { AddOnce(meshRenderers_, r); }
-void RenderWorld::Remove(MeshRenderer* r) { RemoveItem(meshRenderers_, r); }
-void RenderWorld::Add(TrailRenderer* t) { AddOnce(trails_, t); }
-void RenderWorld::Remove(TrailRenderer* t) { RemoveItem(trails_, t); }
-void RenderWorld::Add(Camera* c) { AddOnce(cameras_, c); }
-void RenderWorld::Remove(Camera* c) { RemoveItem(cameras_, c); }
-void RenderWorld::Add(Light* l) { AddOnce(lights_, l); }
-void RenderWorld::Remove(Light* l) { RemoveItem(lights_, l); }
+void RenderWorld::Add(MeshRenderer* r) {
+  AddOnce(meshRenderers_, r);
+}
+void RenderWorld::Remove(MeshRenderer* r) {
+  RemoveItem(meshRenderers_, r);
+}
+void RenderWorld::Add(TrailRenderer* t) {
+  AddOnce(trails_, t);
+}
+void RenderWorld::Remove(TrailRenderer* t) {
+  RemoveItem(trails_, t);
+}
+void RenderWorld::Add(Camera* c) {
+  AddOnce(cameras_, c);
+}
+void RenderWorld::Remove(Camera* c) {
+  RemoveItem(cameras_, c);
+}
+void RenderWorld::Add(Light* l) {
+  AddOnce(lights_, l);
+}
+void RenderWorld::Remove(Light* l) {
+  RemoveItem(lights_, l);
+}
 
 Camera* RenderWorld::MainCamera() const {
   Camera* best = nullptr;

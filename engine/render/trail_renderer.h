@@ -18,9 +18,9 @@ class TrailRenderer : public Component {
     double time = 0;  // Time::time() when recorded
   };
 
-  float time = 0.6f;               // lifetime of a point, game seconds
-  float startWidth = 0.2f;         // at the head (age 0), world units
-  float endWidth = 0.0f;           // at the tail (age == time)
+  float time = 0.6f;        // lifetime of a point, game seconds
+  float startWidth = 0.2f;  // at the head (age 0), world units
+  float endWidth = 0.0f;    // at the tail (age == time)
   RGBA startColor{1, 1, 1, 1};
   RGBA endColor{1, 1, 1, 0};
   float minVertexDistance = 0.05f;  // a new point only after moving this far

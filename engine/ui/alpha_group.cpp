@@ -9,7 +9,8 @@ namespace engine {
 
 bool AlphaGroup::InteractableAt(const Node& node) {
   for (const Node* n = &node; n; n = n->Parent()) {
-    if (const AlphaGroup* g = n->GetComponent<AlphaGroup>(); g && g->Enabled() && !g->interactable) return false;
+    if (const AlphaGroup* g = n->GetComponent<AlphaGroup>(); g && g->Enabled() && !g->interactable)
+      return false;
   }
   return true;
 }

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-bool Button::IsInteractable() const { return interactable && AlphaGroup::InteractableAt(node()); }
+bool Button::IsInteractable() const {
+  return interactable && AlphaGroup::InteractableAt(node());
+}
 
 RGBA Button::CurrentTint() const {
   if (!IsInteractable()) return disabledTint;

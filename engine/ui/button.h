@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/types.h"
 #include "engine/core/event.h"
+#include "engine/core/types.h"
 
 namespace engine {
 

@@ -10,7 +10,9 @@
 namespace engine {
 
 float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
+      screenHeight <= 0)
+    return 1.0f;
   const float byWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
   Engine* engine = Engine::CurrentOrNull();
@@ -31,6 +33,8 @@ void Canvas::OnEnable() {
   ui.UpdateLayout(in.ScreenWidth(), in.ScreenHeight());
 }
 
-void Canvas::OnDisable() { Engine::Current().Ui().Unregister(this); }
+void Canvas::OnDisable() {
+  Engine::Current().Ui().Unregister(this);
+}
 
 }  // namespace engine

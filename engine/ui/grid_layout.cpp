@@ -23,12 +23,16 @@ void GridLayout::Arrange() {
   const Vec2 pivot = UiRectPivot(node());
   const Vec2 inner = size - Vec2(2 * padding);
   int cols = columns;
-  if (cols <= 0) cols = std::max(1, static_cast<int>(std::floor((inner.x + spacing.x) / (cellSize.x + spacing.x))));
+  if (cols <= 0)
+    cols =
+        std::max(1, static_cast<int>(std::floor((inner.x + spacing.x) / (cellSize.x + spacing.x))));
   const int count = static_cast<int>(cells.size());
   const int rows = (count + cols - 1) / cols;
   const int usedCols = std::min(cols, count);
-  const float blockW = static_cast<float>(usedCols) * cellSize.x + static_cast<float>(usedCols - 1) * spacing.x;
-  const float blockH = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
+  const float blockW =
+      static_cast<float>(usedCols) * cellSize.x + static_cast<float>(usedCols - 1) * spacing.x;
+  const float blockH =
+      static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
   const Vec2 rectMin = -size * pivot;
   const float left = rectMin.x + (size.x - blockW) * 0.5f;
   const float top = alignTop ? rectMin.y + size.y - padding : rectMin.y + (size.y + blockH) * 0.5f;

@@ -52,7 +52,8 @@ void RectTransform::KeepAnchoredPosition(Vec2 anchoredPosition) {
   laidOut_ = true;
 }
 
-void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta) {
+void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+                        Vec2 sizeDelta) {
   anchorMin_ = anchorMin;
   anchorMax_ = anchorMax;
   pivot_ = pivot;
@@ -60,7 +61,9 @@ void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchore
   KeepAnchoredPosition(anchoredPosition);
 }
 
-void RectTransform::SetAnchoredPosition(Vec2 position) { KeepAnchoredPosition(position); }
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+  KeepAnchoredPosition(position);
+}
 
 void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
   const Vec2 kept = AnchoredPosition();
@@ -77,7 +80,8 @@ ScreenRect RectTransform::GetScreenRect() const {
   const ScreenRect local = LocalRect();
   const Mat4 m = node().LocalToWorld();
   ScreenRect out{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
-  for (const Vec2 corner : {local.min, Vec2(local.max.x, local.min.y), local.max, Vec2(local.min.x, local.max.y)}) {
+  for (const Vec2 corner :
+       {local.min, Vec2(local.max.x, local.min.y), local.max, Vec2(local.min.x, local.max.y)}) {
     const Vec2 p(m * glm::vec4(corner, 0, 1));
     out.min = glm::min(out.min, p);
     out.max = glm::max(out.max, p);

@@ -11,7 +11,9 @@ struct ScreenRect {
   Vec2 max{0};
   Vec2 Size() const { return max - min; }
   Vec2 Center() const { return (min + max) * 0.5f; }
-  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
 // The node's local position is the truth: it is the element's pivot, relative to the parent's
@@ -29,7 +31,9 @@ class RectTransform : public Component {
   // the top-right corner, `offset` away from it.
   void Pin(Vec2 anchor, Vec2 offset, Vec2 size) { Set(anchor, anchor, anchor, offset, size); }
   // Fills the parent, inset by `inset` units on every side.
-  void Stretch(float inset = 0) { Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}); }
+  void Stretch(float inset = 0) {
+    Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset});
+  }
 
   // Size = (anchorMax - anchorMin) x parent size + sizeDelta; with equal anchors it is the size.
   void SetSizeDelta(Vec2 sizeDelta);

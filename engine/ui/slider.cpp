@@ -6,6 +6,8 @@
 
 namespace engine {
 
-void Slider::SetValue(float value) { value_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+void Slider::SetValue(float value) {
+  value_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
 
 }  // namespace engine

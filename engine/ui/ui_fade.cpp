@@ -7,8 +7,12 @@
 
 namespace engine::Tween2 {
 
-Tweener Fade(Image& image, float to, float seconds) { return Float(image, image.color.a, to, seconds); }
+Tweener Fade(Image& image, float to, float seconds) {
+  return Float(image, image.color.a, to, seconds);
+}
 
-Tweener Fade(AlphaGroup& group, float to, float seconds) { return Float(group, group.alpha, to, seconds); }
+Tweener Fade(AlphaGroup& group, float to, float seconds) {
+  return Float(group, group.alpha, to, seconds);
+}
 
 }  // namespace engine::Tween2

@@ -39,7 +39,9 @@ void Corners(const Mat4& m, const ScreenRect& r, Vec2 (&out)[4]) {
   for (int i = 0; i < 4; ++i) out[i] = Vec2(m * glm::vec4(local[i], 0, 1));
 }
 
-bool ActiveEnabled(const Component* c) { return c && c->IsActiveAndEnabled(); }
+bool ActiveEnabled(const Component* c) {
+  return c && c->IsActiveAndEnabled();
+}
 
 bool CatchesPresses(const Node& n) {
   for (size_t i = 0; i < n.ComponentCount(); ++i) {
@@ -54,12 +56,16 @@ bool CatchesPresses(const Node& n) {
 bool TakesPresses(const Node& n) {
   for (size_t i = 0; i < n.ComponentCount(); ++i) {
     const Component* c = n.ComponentAt(i);
-    if (ActiveEnabled(c) && (dynamic_cast<const Button*>(c) || dynamic_cast<const PointerDownHandler*>(c))) return true;
+    if (ActiveEnabled(c) &&
+        (dynamic_cast<const Button*>(c) || dynamic_cast<const PointerDownHandler*>(c)))
+      return true;
   }
   return false;
 }
 
-RGBA Multiply(RGBA c, RGBA tint, float alpha) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha}; }
+RGBA Multiply(RGBA c, RGBA tint, float alpha) {
+  return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha};
+}
 
 // Children last to first, then the node itself: the reverse of the draw order.
 bool HitNode(Node& n, float alpha, bool interactable, Vec2 p, UiHit& out) {
@@ -108,7 +114,8 @@ namespace {
 
 void CollectNode(const Node& n, float alpha, float canvasScale, std::vector<UiDrawItem>& out) {
   if (!n.ActiveInHierarchy()) return;
-  if (const AlphaGroup* g = n.GetComponent<AlphaGroup>(); g && g->Enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+  if (const AlphaGroup* g = n.GetComponent<AlphaGroup>(); g && g->Enabled())
+    alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
   if (alpha <= 0) return;
   if (!n.GetComponent<Canvas>()) {
     const Mat4 m = n.LocalToWorld();
@@ -156,10 +163,13 @@ void CollectNode(const Node& n, float alpha, float canvasScale, std::vector<UiDr
 }  // namespace
 
 void UiSystem::Register(Canvas* canvas) {
-  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
+    canvases_.push_back(canvas);
 }
 
-void UiSystem::Unregister(Canvas* canvas) { std::erase(canvases_, canvas); }
+void UiSystem::Unregister(Canvas* canvas) {
+  std::erase(canvases_, canvas);
+}
 
 void UiSystem::Clear() {
   canvases_.clear();
@@ -168,7 +178,9 @@ void UiSystem::Clear() {
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
   std::vector<Canvas*> sorted = canvases_;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   return sorted;
 }
 
@@ -177,7 +189,8 @@ void UiSystem::UpdateLayout(int screenWidth, int screenHeight) {
     const float s = c->ScaleFactor(screenWidth, screenHeight);
     Node& n = c->node();
     n.SetRotation(Quat(1, 0, 0, 0));
-    n.SetPosition({static_cast<float>(screenWidth) * 0.5f, static_cast<float>(screenHeight) * 0.5f, 0});
+    n.SetPosition(
+        {static_cast<float>(screenWidth) * 0.5f, static_cast<float>(screenHeight) * 0.5f, 0});
     const Vec3 parentScale = n.Parent() ? n.Parent()->LossyScale() : Vec3(1);
     n.SetLocalScale({s / parentScale.x, s / parentScale.y, 1});
     LayoutSubtree(n);
@@ -209,7 +222,8 @@ UiHit UiSystem::HitTest(Vec2 screenPoint) const {
     hit.interactable = false;
     return hit;
   }
-  if (const Button* b = hit.target->GetComponent<Button>(); ActiveEnabled(b) && !b->interactable) hit.interactable = false;
+  if (const Button* b = hit.target->GetComponent<Button>(); ActiveEnabled(b) && !b->interactable)
+    hit.interactable = false;
   return hit;
 }
 
@@ -261,7 +275,9 @@ void UiSystem::ProcessInput(InputState& input) {
   for (int i = 0; i < input.TouchCount(); ++i) {
     const Touch t = input.GetTouch(i);
     switch (t.phase) {
-      case TouchPhase::Began: PressAt(t.fingerId, t.position); break;
+      case TouchPhase::Began:
+        PressAt(t.fingerId, t.position);
+        break;
       case TouchPhase::Ended:
         // Began and ended within one frame: a tap.
         if (std::find(touchesSeen_.begin(), touchesSeen_.end(), t.fingerId) == touchesSeen_.end()) {
@@ -279,14 +295,16 @@ void UiSystem::ProcessInput(InputState& input) {
           }
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // Fingers still down, so an ending one is known to have begun on an earlier frame.
   touchesSeen_.clear();
   for (int i = 0; i < input.TouchCount(); ++i) {
     const Touch t = input.GetTouch(i);
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) touchesSeen_.push_back(t.fingerId);
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+      touchesSeen_.push_back(t.fingerId);
   }
 }
 

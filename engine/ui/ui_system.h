@@ -28,18 +28,18 @@ struct UiDrawItem {
   Kind kind = Kind::Image;
   Vec2 corners[4]{};
   RGBA color{};
-  std::string_view picture;      // Image: the picture name
-  float roundness = 0;           // Image: "rounded" corner share
-  const Text* text = nullptr;    // Text: the label (valid until the next frame step)
-  float pixelsPerUnit = 1;       // Text: font size on screen in pixels = fontSize x this
-  float canvasScale = 1;         // Text: the canvas's pixels per unit, without node scales
+  std::string_view picture;    // Image: the picture name
+  float roundness = 0;         // Image: "rounded" corner share
+  const Text* text = nullptr;  // Text: the label (valid until the next frame step)
+  float pixelsPerUnit = 1;     // Text: font size on screen in pixels = fontSize x this
+  float canvasScale = 1;       // Text: the canvas's pixels per unit, without node scales
 };
 
 // A press resolved to the element that takes it.
 struct UiHit {
-  Node* node = nullptr;      // topmost element under the point that catches presses
-  Node* target = nullptr;    // nearest node from there up with a Button or pointer-down handler
-  bool interactable = false; // the target may act (groups and button allow it)
+  Node* node = nullptr;       // topmost element under the point that catches presses
+  Node* target = nullptr;     // nearest node from there up with a Button or pointer-down handler
+  bool interactable = false;  // the target may act (groups and button allow it)
 };
 
 class UiSystem {

@@ -1,4 +1,5 @@
-// Level music must name a track the game has; the error says which level, which name, and what exists.
+// Level music must name a track the game has; the error says which level, which name, and what
+// exists.
 #include "audio/music_check.h"
 
 #include <memory>
@@ -55,8 +56,12 @@ TEST_F(MusicCheck, NamesTheFirstLevelWithAnUnknownTrack) {
        {"level-a", "level-z", "lost"},
        "levels/levels.json: level 2: music 'level-z' is not a known track (known: level-a, menu)"},
       // Names are matched exactly: no case folding, no trimming.
-      {{"level-a"}, {"Level-A"}, "levels/levels.json: level 1: music 'Level-A' is not a known track (known: level-a)"},
-      {{}, {"level-a"}, "levels/levels.json: level 1: music 'level-a' is not a known track (known: none)"},
+      {{"level-a"},
+       {"Level-A"},
+       "levels/levels.json: level 1: music 'Level-A' is not a known track (known: level-a)"},
+      {{},
+       {"level-a"},
+       "levels/levels.json: level 1: music 'level-a' is not a known track (known: none)"},
   };
   for (const Case& c : cases) {
     RegisterNames(c.library);

@@ -38,7 +38,8 @@ class MusicTracks : public ::testing::Test {
 };
 
 TEST_F(MusicTracks, MenuAndFourLevelTracksAsLongStereoLoops) {
-  EXPECT_EQ(MusicTrackNames(), (std::vector<std::string>{"menu", "level-a", "level-b", "level-c", "level-d"}));
+  EXPECT_EQ(MusicTrackNames(),
+            (std::vector<std::string>{"menu", "level-a", "level-b", "level-c", "level-d"}));
   ASSERT_EQ(clips.size(), MusicTrackNames().size());
   for (size_t t = 0; t < clips.size(); ++t) {
     ASSERT_TRUE(clips[t]);
@@ -108,7 +109,8 @@ TEST_F(MusicTracks, LoopSeamIsAnOrdinaryStep) {
       const std::vector<double> x = Channel(*clip, c);
       std::vector<double> steps(x.size() - 1);
       for (size_t i = 0; i + 1 < x.size(); ++i) steps[i] = std::abs(x[i + 1] - x[i]);
-      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 9 / 10), steps.end());
+      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 9 / 10),
+                       steps.end());
       const double typical = steps[steps.size() * 9 / 10];
       EXPECT_LE(std::abs(x.front() - x.back()), typical) << "channel " << c;
     }

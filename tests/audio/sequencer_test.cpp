@@ -1,4 +1,5 @@
-// The renderer's loop: notes wrap round the end, swing moves off-beats, levels stay below full scale.
+// The renderer's loop: notes wrap round the end, swing moves off-beats, levels stay below full
+// scale.
 #include "audio/sequencer.h"
 
 #include <algorithm>
@@ -25,7 +26,8 @@ Score Bars(int bars, std::vector<NoteEvent> notes, double swing = 0) {
 
 int PeakOf(const engine::AudioClip& clip, size_t from, size_t to) {
   int peak = 0;
-  for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(clip.samples[i])));
+  for (size_t i = from; i < to; ++i)
+    peak = std::max(peak, std::abs(static_cast<int>(clip.samples[i])));
   return peak;
 }
 
@@ -38,8 +40,8 @@ int BiggestStep(const engine::AudioClip& clip) {
 }
 
 TEST(Sequencer, NoteRingingPastTheEndContinuesAtTheStart) {
-  for (Instrument instrument : {Instrument::Pad, Instrument::Bell, Instrument::Lead, Instrument::Organ,
-                                Instrument::Bass, Instrument::Pluck}) {
+  for (Instrument instrument : {Instrument::Pad, Instrument::Bell, Instrument::Lead,
+                                Instrument::Organ, Instrument::Bass, Instrument::Pluck}) {
     SCOPED_TRACE(static_cast<int>(instrument));
     // Four bars, 16 beats: the note starts a quarter of a beat before the end and is held past it.
     const engine::ClipPtr late = RenderScore(Bars(4, {{15.75, 0.5, 57, 1, 0, instrument}}));
@@ -49,7 +51,8 @@ TEST(Sequencer, NoteRingingPastTheEndContinuesAtTheStart) {
     ASSERT_GT(peak, 1000);
     EXPECT_GT(PeakOf(*late, 0, 2 * 2000), peak / 10);
     for (size_t c = 0; c < 2; ++c) {
-      EXPECT_LE(std::abs(late->samples[c] - late->samples[n - 2 + c]), BiggestStep(*late)) << "channel " << c;
+      EXPECT_LE(std::abs(late->samples[c] - late->samples[n - 2 + c]), BiggestStep(*late))
+          << "channel " << c;
     }
     // The same note early in the loop leaves the time before it silent.
     const engine::ClipPtr early = RenderScore(Bars(4, {{0.5, 0.5, 57, 1, 0, instrument}}));
@@ -105,8 +108,10 @@ TEST(Sequencer, StreamedLoopIsTheRenderedLoopSampleForSample) {
 }
 
 TEST(Sequencer, SwingDelaysTheOffBeatEighth) {
-  const engine::ClipPtr clip = RenderScore(Bars(1, {{0.5, 0.5, 0, 1, 0, Instrument::Hat}}, 1.0 / 6.0));
-  const auto first = std::find_if(clip->samples.begin(), clip->samples.end(), [](int16_t s) { return s != 0; });
+  const engine::ClipPtr clip =
+      RenderScore(Bars(1, {{0.5, 0.5, 0, 1, 0, Instrument::Hat}}, 1.0 / 6.0));
+  const auto first =
+      std::find_if(clip->samples.begin(), clip->samples.end(), [](int16_t s) { return s != 0; });
   // Two thirds of a beat at 120 is 14700 frames; the hat's attack starts from zero.
   const auto frame = (first - clip->samples.begin()) / 2;
   EXPECT_GE(frame, 14700);

@@ -51,7 +51,8 @@ TEST(LevelsDatabase, EmptyDatabaseHandsOutABlankLevel) {
 TEST(LevelFile, GridBecomesXMajorTables) {
   const auto result = ParseLevelText(R"({"maxMoves": 9, "music": "level-b", "start": [1, 0],
       "finish": [2, 3], "grid": ["M#=", "#o=", "G_=", "M=="], "solved": ["M#=", "#o=", "G=_", "M=="],
-      "isLevelCorrect": true})", "test");
+      "isLevelCorrect": true})",
+                                     "test");
   ASSERT_TRUE(result.level) << result.error;
   const Level& level = *result.level;
   EXPECT_EQ(level.size, (GridPos{3, 4}));
@@ -88,13 +89,15 @@ TEST(LevelFile, FieldErrorsNameTheField) {
        "\"music\" must be a track name"},
       {R"({"maxMoves": 9, "music": "a", "start": [0], "finish": [0, 1], "grid": ["="]})",
        "\"start\" must be a slot [x, y]"},
-      {R"({"maxMoves": 9, "music": "a", "start": [0, 0], "grid": ["="]})", "missing field \"finish\""},
+      {R"({"maxMoves": 9, "music": "a", "start": [0, 0], "grid": ["="]})",
+       "missing field \"finish\""},
       {R"({"maxMoves": 9, "music": "a", "start": [0, 0], "finish": [0, 1], "grid": ["="], "x": 1})",
        "unknown field \"x\""},
       {R"({"maxMoves": 4294967296, "music": "a", "start": [0, 0], "finish": [0, 1], "grid": ["="]})",
        "\"maxMoves\" is out of range"},
       {R"({"maxMoves": 9, "music": "a", "start": [1, 0], "finish": [1, 1], "grid": ["#=", "_="],
-          "solved": ["=#", "_="]})", "\"solved\" changes the fixed slot (0, 1)"},
+          "solved": ["=#", "_="]})",
+       "\"solved\" changes the fixed slot (0, 1)"},
       {R"([1, 2])", "a level must be a JSON object"},
   };
   for (const Case& c : cases) {
@@ -108,7 +111,9 @@ TEST(LevelFile, FieldErrorsNameTheField) {
 // The file cannot spell gold off a rail tile, but a record built in code can.
 TEST(LevelFile, ContentRulesOnARecord) {
   auto level = *ParseLevelText(R"({"maxMoves": 9, "music": "a", "start": [1, 0], "finish": [1, 2],
-      "grid": ["#=#", "o_=", "#=#"]})", "in").level;
+      "grid": ["#=#", "o_=", "#=#"]})",
+                               "in")
+                    .level;
   EXPECT_EQ(CheckContentRules(level), std::nullopt);
   level.extraProps[0].ints[1] = static_cast<int32_t>(ExtraProperty::Gold);
   EXPECT_EQ(CheckContentRules(level), "gold bar at (0, 1) is not on a rail slot");
@@ -125,9 +130,9 @@ TEST(Rating, BoundariesGoToTheBetterTier) {
     int32_t moves, maxMoves, stars;
   };
   const Case cases[] = {
-      {11, 20, 1}, {9, 20, 2}, {3, 20, 3}, {10, 20, 2}, {4, 20, 3}, {5, 20, 2}, {2, 10, 3},
-      {3, 10, 2},  {5, 10, 2}, {6, 10, 1}, {0, 5, 3},   {-4, 1, 3}, {1, 1, 1},  {20, 20, 1},
-      {25, 20, 1}, {3, 0, 1},
+      {11, 20, 1}, {9, 20, 2},  {3, 20, 3},  {10, 20, 2}, {4, 20, 3}, {5, 20, 2},
+      {2, 10, 3},  {3, 10, 2},  {5, 10, 2},  {6, 10, 1},  {0, 5, 3},  {-4, 1, 3},
+      {1, 1, 1},   {20, 20, 1}, {25, 20, 1}, {3, 0, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StarsForMoves(c.moves, c.maxMoves), c.stars) << c.moves << " of " << c.maxMoves;
@@ -193,13 +198,20 @@ TEST(ShippedLevels, DamagedCopiesNeverCrash) {
     for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
       size_t at = rng() % text.size();
       if (inside) {
-        while (content.find(text[at]) == std::string::npos || text[at] == 'x') at = (at + 1) % text.size();
+        while (content.find(text[at]) == std::string::npos || text[at] == 'x')
+          at = (at + 1) % text.size();
       }
       const std::string& pool = inside ? content : alphabet;
       switch (rng() % 3) {
-        case 0: text[at] = pool[rng() % pool.size()]; break;
-        case 1: text.erase(at, inside ? 1 : 1 + rng() % 8); break;
-        default: text.insert(at, 1, pool[rng() % pool.size()]); break;
+        case 0:
+          text[at] = pool[rng() % pool.size()];
+          break;
+        case 1:
+          text.erase(at, inside ? 1 : 1 + rng() % 8);
+          break;
+        default:
+          text.insert(at, 1, pool[rng() % pool.size()]);
+          break;
       }
     }
     const auto result = ParseLevelsText(text, "damaged");

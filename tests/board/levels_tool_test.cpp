@@ -125,8 +125,9 @@ TEST_F(LevelsTool, MalformedFilesGiveOneLine) {
 
 TEST_F(LevelsTool, ValidateChecksMovesAgainstTheRating) {
   // Optimum 1: three stars need maxMoves >= 5, which 4 is not; 0 moves allowed fails the rules.
-  const std::string path = Write("tight.json", FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])",
-                                                                         "[1, 0]", "[1, 2]", "4")));
+  const std::string path =
+      Write("tight.json",
+            FileWithSecondLevel(Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 2]", "4")));
   const ToolRun run = Tool({"validate", path});
   EXPECT_EQ(run.code, 1);
   EXPECT_THAT(run.err, HasSubstr("level 2: the optimum 1 earns only 2 stars under maxMoves 4"));
@@ -223,7 +224,8 @@ TEST_F(LevelsTool, InspectPlaysMovesLikeSwipes) {
 TEST_F(LevelsTool, InspectMoveLimitAndMines) {
   // Two moves allowed; the third is refused. A mine has no turn until a move ends, and keeps
   // what it had when no neighbour qualifies: (3, 1) touches no rail tile.
-  const std::string level = R"({"maxMoves": 2, "music": "level-c", "start": [0, 0], "finish": [3, 3],
+  const std::string level =
+      R"({"maxMoves": 2, "music": "level-c", "start": [0, 0], "finish": [3, 3],
       "grid": ["##_=", "##=o", "M##M", "=###"]})";
   const ToolRun before = Tool({"inspect", "-"}, level);
   ASSERT_EQ(before.code, 0) << before.err;

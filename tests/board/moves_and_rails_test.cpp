@@ -26,10 +26,10 @@ TEST(MoveRule, OnlyPlainTilesSlideAndNeverOffTheBoard) {
   };
   // The empty slot is (0, 0); a swipe left slides the tile at (1, 0) into it.
   const Case cases[] = {
-      {{"##", "_o"}, kLeft, true},  {{"##", "_="}, kLeft, true},
-      {{"##", "_G"}, kLeft, false}, {{"##", "_M"}, kLeft, false},
-      {{"##", "_#"}, kLeft, false}, {{"##", "_o"}, kRight, false},
-      {{"o#", "_#"}, kDown, true},  {{"o#", "_#"}, kUp, false},
+      {{"##", "_o"}, kLeft, true},           {{"##", "_="}, kLeft, true},
+      {{"##", "_G"}, kLeft, false},          {{"##", "_M"}, kLeft, false},
+      {{"##", "_#"}, kLeft, false},          {{"##", "_o"}, kRight, false},
+      {{"o#", "_#"}, kDown, true},           {{"o#", "_#"}, kUp, false},
       {{"o#", "_#"}, GridPos{0, -2}, false},
   };
   for (const Case& c : cases) {
@@ -46,9 +46,9 @@ TEST(MoveRule, MoveSwapsTheTilesAndListsTheSevenSlots) {
   ASSERT_TRUE(move);
   EXPECT_EQ(move->emptyBefore, (GridPos{2, 1}));
   EXPECT_EQ(move->emptyAfter, (GridPos{1, 1}));
-  EXPECT_THAT(move->railSlots, ElementsAre(GridPos{3, 1}, GridPos{0, 1}, GridPos{2, 2},
-                                           GridPos{2, 0}, GridPos{1, 2}, GridPos{1, 0},
-                                           GridPos{2, 1}));
+  EXPECT_THAT(move->railSlots,
+              ElementsAre(GridPos{3, 1}, GridPos{0, 1}, GridPos{2, 2}, GridPos{2, 0}, GridPos{1, 2},
+                          GridPos{1, 0}, GridPos{2, 1}));
   EXPECT_EQ(board.At({2, 1}).type, CellType::Rails);
   EXPECT_EQ(board.At({1, 1}).type, CellType::Empty);
   EXPECT_EQ(board.EmptyCellPosition(), (GridPos{1, 1}));
@@ -65,14 +65,22 @@ TEST(RailShapes, EveryCombinationOfOpenSides) {
     RailPiece piece;
   };
   const Case cases[] = {
-      {false, false, false, false, {Rails::Cross4, 0}}, {true, true, true, true, {Rails::Cross4, 0}},
-      {true, false, false, false, {Rails::Straight, 0}}, {false, false, true, false, {Rails::Straight, 0}},
-      {true, false, true, false, {Rails::Straight, 0}}, {false, true, false, false, {Rails::Straight, 90}},
-      {false, false, false, true, {Rails::Straight, 90}}, {false, true, false, true, {Rails::Straight, 90}},
-      {true, true, false, false, {Rails::Turn, 0}},     {false, true, true, false, {Rails::Turn, 90}},
-      {false, false, true, true, {Rails::Turn, 180}},   {true, false, false, true, {Rails::Turn, 270}},
-      {true, true, true, false, {Rails::Cross3, 0}},    {false, true, true, true, {Rails::Cross3, 90}},
-      {true, false, true, true, {Rails::Cross3, 180}},  {true, true, false, true, {Rails::Cross3, 270}},
+      {false, false, false, false, {Rails::Cross4, 0}},
+      {true, true, true, true, {Rails::Cross4, 0}},
+      {true, false, false, false, {Rails::Straight, 0}},
+      {false, false, true, false, {Rails::Straight, 0}},
+      {true, false, true, false, {Rails::Straight, 0}},
+      {false, true, false, false, {Rails::Straight, 90}},
+      {false, false, false, true, {Rails::Straight, 90}},
+      {false, true, false, true, {Rails::Straight, 90}},
+      {true, true, false, false, {Rails::Turn, 0}},
+      {false, true, true, false, {Rails::Turn, 90}},
+      {false, false, true, true, {Rails::Turn, 180}},
+      {true, false, false, true, {Rails::Turn, 270}},
+      {true, true, true, false, {Rails::Cross3, 0}},
+      {false, true, true, true, {Rails::Cross3, 90}},
+      {true, false, true, true, {Rails::Cross3, 180}},
+      {true, true, false, true, {Rails::Cross3, 270}},
   };
   for (const Case& c : cases) {
     // The tile under test is (1, 1); start and finish sit in corners away from it.
@@ -115,11 +123,10 @@ TEST(MineTurns, PlayFacesTheFirstRailNeighbour) {
   };
   // The mine under test is at (1, 1), the first mine slot; its partner sits at (3, 2).
   const Case cases[] = {
-      {{"##_M", "#M=#", "#=##"}, 0},               // below and right: down wins
-      {{"#=_M", "=M##", "####"}, 90},              // left and above: left wins
-      {{"#=_M", "#M=#", "####"}, 270},             // right before left and up
-      {{"#=_M", "#M##", "####"}, 180},
-      {{"##_M", "#M##", "####"}, std::nullopt},   // keeps its turn
+      {{"##_M", "#M=#", "#=##"}, 0},    // below and right: down wins
+      {{"#=_M", "=M##", "####"}, 90},   // left and above: left wins
+      {{"#=_M", "#M=#", "####"}, 270},  // right before left and up
+      {{"#=_M", "#M##", "####"}, 180}, {{"##_M", "#M##", "####"}, std::nullopt},  // keeps its turn
   };
   for (const Case& c : cases) {
     const BoardModel board = Board(c.rows, {1, 0}, {1, 2});

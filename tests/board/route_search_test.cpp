@@ -16,8 +16,8 @@ namespace {
 
 using engine::GridPos;
 using testing::Board;
-using testing::Slots;
 using ::testing::ElementsAreArray;
+using testing::Slots;
 
 struct RouteCase {
   const char* name;
@@ -31,7 +31,9 @@ struct RouteCase {
   std::optional<GridPos> firstMine;  // checked when set
 };
 
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RouteSearchCases : public ::testing::TestWithParam<RouteCase> {};
 
@@ -55,30 +57,75 @@ constexpr GridPos F{1, 2};
 INSTANTIATE_TEST_SUITE_P(
     Quirks, RouteSearchCases,
     ::testing::Values(
-        RouteCase{"straight column", {"#=#", "#=#", "_=#"}, S, F, true, {{1, 0}, {1, 1}}, 0, {}, {}},
+        RouteCase{
+            "straight column", {"#=#", "#=#", "_=#"}, S, F, true, {{1, 0}, {1, 1}}, 0, {}, {}},
         RouteCase{"finish right above start", {"#=#", "_=#"}, S, {1, 1}, true, {{1, 0}}, 0, {}, {}},
-        RouteCase{"gold on the column", {"#=#", "#G#", "_=#"}, S, F, true, {{1, 0}, {1, 1}}, 1, {}, {}},
+        RouteCase{
+            "gold on the column", {"#=#", "#G#", "_=#"}, S, F, true, {{1, 0}, {1, 1}}, 1, {}, {}},
         // The dead end right of the gold tile fails first and wipes the bar counted on the chain.
-        RouteCase{"failed side branch resets the count", {"#=#", "#G=", "_=#"}, S, F, false,
-                  {{1, 0}, {1, 1}}, 0, {}, {}},
+        RouteCase{"failed side branch resets the count",
+                  {"#=#", "#G=", "_=#"},
+                  S,
+                  F,
+                  false,
+                  {{1, 0}, {1, 1}},
+                  0,
+                  {},
+                  {}},
         // At (1, 1) only the gold neighbour is tried, so the start below is never reached.
         RouteCase{"gold neighbour preferred", {"#=#", "#=G", "_=#"}, S, F, false, {}, 0, {}, {}},
-        RouteCase{"unreached gold flashes", {"#=###", "#=##G", "_=###"}, S, F, false,
-                  {{1, 0}, {1, 1}}, 0, {{4, 1}}, {}},
+        RouteCase{"unreached gold flashes",
+                  {"#=###", "#=##G", "_=###"},
+                  S,
+                  F,
+                  false,
+                  {{1, 0}, {1, 1}},
+                  0,
+                  {{4, 1}},
+                  {}},
         // The start is accepted without being entered, so its bar is never counted.
-        RouteCase{"gold on the start", {"#=#", "#=#", "_G#"}, S, F, false, {{1, 0}, {1, 1}}, 0, {}, {}},
-        RouteCase{"right before left", {"===", "=_=", "==="}, S, F, true,
-                  {{1, 0}, {2, 0}, {2, 1}, {2, 2}}, 0, {}, {}},
-        RouteCase{"left before down", {"==#", "===", "_=#"}, S, F, true,
-                  {{1, 0}, {1, 1}, {0, 1}, {0, 2}}, 0, {}, {}},
+        RouteCase{
+            "gold on the start", {"#=#", "#=#", "_G#"}, S, F, false, {{1, 0}, {1, 1}}, 0, {}, {}},
+        RouteCase{"right before left",
+                  {"===", "=_=", "==="},
+                  S,
+                  F,
+                  true,
+                  {{1, 0}, {2, 0}, {2, 1}, {2, 2}},
+                  0,
+                  {},
+                  {}},
+        RouteCase{"left before down",
+                  {"==#", "===", "_=#"},
+                  S,
+                  F,
+                  true,
+                  {{1, 0}, {1, 1}, {0, 1}, {0, 2}},
+                  0,
+                  {},
+                  {}},
         // The right branch enters (1, 1) and (0, 2) and fails; they stay marked, so the chain
         // finish, (0, 2), gold, (1, 1), start is never tried.
         RouteCase{"marks are never cleared", {"===", "G==", "#=_"}, S, F, false, {}, 0, {}, {}},
-        RouteCase{"tunnel", {"##_=", "###=", "M##M", "=###"}, {0, 0}, {3, 3}, true,
-                  {{0, 0}, {0, 1}, {3, 1}, {3, 2}}, 0, {}, GridPos{0, 1}},
+        RouteCase{"tunnel",
+                  {"##_=", "###=", "M##M", "=###"},
+                  {0, 0},
+                  {3, 3},
+                  true,
+                  {{0, 0}, {0, 1}, {3, 1}, {3, 2}},
+                  0,
+                  {},
+                  GridPos{0, 1}},
         // A mouth entered before the tunnel is left only through it, even with the start below.
-        RouteCase{"mouth left only through the tunnel", {"#=##", "#M#_", "#=#M"}, S, F, false, {}, 0,
-                  {}, GridPos{3, 0}},
+        RouteCase{"mouth left only through the tunnel",
+                  {"#=##", "#M#_", "#=#M"},
+                  S,
+                  F,
+                  false,
+                  {},
+                  0,
+                  {},
+                  GridPos{3, 0}},
         RouteCase{"finish not a rail tile", {"#o#", "#=#", "_=#"}, S, F, false, {}, 0, {}, {}},
         RouteCase{"finish off the board", {"#=#", "#=#", "_=#"}, S, {1, 5}, false, {}, 0, {}, {}}),
     [](const ::testing::TestParamInfo<RouteCase>& param) {

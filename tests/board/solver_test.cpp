@@ -71,8 +71,8 @@ TEST(Solver, SolvedAsLoadedUnsolvableAndUnsupported) {
   EXPECT_EQ(noEmpty.status, SolveStatus::Unsupported);
 
   // The finish is no rail tile here, so only the state limit ends the search.
-  const SolveResult limited = Solve(Board({"=oo=", "o=_o", "=oo=", "o==o"}, {1, 0}, {2, 3}),
-                                    SolveLimits{3});
+  const SolveResult limited =
+      Solve(Board({"=oo=", "o=_o", "=oo=", "o==o"}, {1, 0}, {2, 3}), SolveLimits{3});
   EXPECT_EQ(limited.status, SolveStatus::Unknown);
   EXPECT_EQ(limited.statesExplored, 3);
   EXPECT_EQ(limited.optimum, -1);

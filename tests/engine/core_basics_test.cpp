@@ -9,7 +9,10 @@ namespace engine {
 namespace {
 
 TEST(WorldToSlot, RoundsHalfToEven) {
-  struct Case { WorldPoint w; GridPos expected; };
+  struct Case {
+    WorldPoint w;
+    GridPos expected;
+  };
   const Case cases[] = {
       {{2.5f, 0, 3.5f}, {2, 4}},   {{-0.5f, 0, 1.49f}, {0, 1}}, {{-1.5f, 7, 0.5f}, {-2, 0}},
       {{2.49f, 0, 2.51f}, {2, 3}}, {{-0.7f, 0, 2.9f}, {-1, 3}},

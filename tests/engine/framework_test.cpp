@@ -31,7 +31,8 @@ class Counter : public Component {
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("railslide-framework-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() /
+          ("railslide-framework-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     DataFolder::SetOverride(dir.string());
   }
@@ -64,7 +65,7 @@ TEST_F(FrameworkTest, PoolLendsFirstInactiveInCreationOrderAndTakesAllBack) {
   a->SetParent(elsewhere);
   pool->ReturnAll(false);
   EXPECT_EQ(pool->ActiveCount(), 0u);
-  EXPECT_EQ(a->Parent(), elsewhere);  // kept its parent
+  EXPECT_EQ(a->Parent(), elsewhere);    // kept its parent
   EXPECT_EQ(pool->Take({0, 0, 0}), a);  // same objects again, in the same order
 
   pool->ReturnAll(true);

@@ -48,13 +48,13 @@ TEST_F(LifecycleTest, FirstFrameOrderFollowsExecutionOrderThenCreation) {
   n->AddComponent<Probe>("flow", 10);
   n->AddComponent<Probe>("save", -100);
   n->AddComponent<Probe>("plain");
-  EXPECT_EQ(journal, (std::vector<std::string>{"flow.create", "flow.enable", "save.create", "save.enable",
-                                               "plain.create", "plain.enable"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"flow.create", "flow.enable", "save.create",
+                                               "save.enable", "plain.create", "plain.enable"}));
   journal.clear();
   run.Step();
-  EXPECT_EQ(journal, (std::vector<std::string>{"save.start", "plain.start", "flow.start", "save.update",
-                                               "plain.update", "flow.update", "save.late", "plain.late",
-                                               "flow.late"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"save.start", "plain.start", "flow.start",
+                                               "save.update", "plain.update", "flow.update",
+                                               "save.late", "plain.late", "flow.late"}));
 }
 
 TEST_F(LifecycleTest, ConstructionBatchCreatesAllBeforeAnyEnable) {
@@ -77,12 +77,13 @@ TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
     }
   };
   run.Step();
-  EXPECT_EQ(journal, (std::vector<std::string>{"spawner.create", "spawner.enable", "spawner.start", "spawner.update",
-                                               "late.create", "late.enable", "spawner.late"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"spawner.create", "spawner.enable", "spawner.start",
+                                               "spawner.update", "late.create", "late.enable",
+                                               "spawner.late"}));
   journal.clear();
   run.Step();
-  EXPECT_EQ(journal, (std::vector<std::string>{"late.start", "spawner.update", "late.update", "spawner.late",
-                                               "late.late"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"late.start", "spawner.update", "late.update",
+                                               "spawner.late", "late.late"}));
 }
 
 TEST_F(LifecycleTest, ActivationFiresOnlyOnEffectiveTransitions) {
@@ -178,8 +179,8 @@ TEST_F(LifecycleTest, EventRaiseSnapshotsSelfWithdrawalAndDestroyedReceivers) {
     l->event = &ev;
     ev.Add(l, &Listener::Handle);
   }
-  la->withdraw = true;      // withdraws itself while the raise runs
-  lb->destroyOther = lc;    // destruction is deferred: c still runs in this raise
+  la->withdraw = true;              // withdraws itself while the raise runs
+  lb->destroyOther = lc;            // destruction is deferred: c still runs in this raise
   ev.Remove(la, &Listener::Other);  // withdrawing an absent pair does nothing
   ev.Raise();
   EXPECT_EQ(la->calls, 1);
@@ -235,8 +236,8 @@ TEST_F(LifecycleTest, SceneLoadReplacesSceneAtEndOfFrameAndKeptNodesSurvive) {
   menu->onUpdate = [&] { engine.LoadScene("Main"); };
   run.Step();
   EXPECT_EQ(engine.ActiveScene().Name(), "Main");
-  EXPECT_EQ(journal, (std::vector<std::string>{"menu.update", "menu.late", "menu.disable", "menu.destroy",
-                                               "game.create", "game.enable"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"menu.update", "menu.late", "menu.disable",
+                                               "menu.destroy", "game.create", "game.enable"}));
   EXPECT_EQ(Keeper::instance, keeper);
   EXPECT_TRUE(keeper);
   EXPECT_EQ(engine.PersistentScene().RootCount(), 1u);

@@ -21,10 +21,12 @@ TEST(Euler, LeftHandedYUpConvention) {
 }
 
 TEST(Euler, ReadBackIsNormalised) {
-  struct Case { Vec3 in, out; };
+  struct Case {
+    Vec3 in, out;
+  };
   const Case cases[] = {
-      {{60, 0, 0}, {60, 0, 0}},     {{0, 90, 0}, {0, 90, 0}},    {{0, -90, 0}, {0, 270, 0}},
-      {{-30, 0, 0}, {330, 0, 0}},   {{20, 45, 10}, {20, 45, 10}}, {{0, 450, 0}, {0, 90, 0}},
+      {{60, 0, 0}, {60, 0, 0}},   {{0, 90, 0}, {0, 90, 0}},     {{0, -90, 0}, {0, 270, 0}},
+      {{-30, 0, 0}, {330, 0, 0}}, {{20, 45, 10}, {20, 45, 10}}, {{0, 450, 0}, {0, 90, 0}},
   };
   for (const Case& c : cases) ExpectNear(QuatToEuler(EulerToQuat(c.in)), c.out, 1e-3f);
 }

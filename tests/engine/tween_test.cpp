@@ -31,7 +31,8 @@ TEST_F(TweenTest, TenUnitMoveAtATenthPerUnitLastsOneSecond) {
 TEST_F(TweenTest, DelayedCallFiresOnceAndIsDroppedWithItsOwner) {
   int calls = 0;
   Tweens::DelayedCall(0.3f, [&] { ++calls; });
-  Tweens::DelayedCall(0.3f, [&] { calls += 100; }, node);
+  Tweens::DelayedCall(
+      0.3f, [&] { calls += 100; }, node);
   node->Destroy();
   run.Steps(2);
   EXPECT_EQ(calls, 0);

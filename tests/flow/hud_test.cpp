@@ -34,7 +34,6 @@ class HudTest : public testing::GameFixture {
     return found.size();
   }
   int32_t CurrentLevel() { return engine::Settings::GetInt(engine::SettingKey::CurrentLevel); }
-
 };
 
 TEST_F(HudTest, MoneyTextAndTheFlightOfOneIconPerEarnedStar) {
@@ -71,8 +70,16 @@ TEST_F(HudTest, TutorialsShowGoldOverMinesAndCloseWithTheOverlay) {
 TEST_F(HudTest, DeveloperButtonsStepTheStoredLevel) {
   Start();
   const int32_t count = GameLevels().LevelsCount();
-  struct Case { int32_t from; bool next; int32_t to; };
-  const Case cases[] = {{1, false, count}, {5, false, 4}, {count, true, 0}, {count - 1, true, count}, {0, false, count}};
+  struct Case {
+    int32_t from;
+    bool next;
+    int32_t to;
+  };
+  const Case cases[] = {{1, false, count},
+                        {5, false, 4},
+                        {count, true, 0},
+                        {count - 1, true, count},
+                        {0, false, count}};
   for (const Case& c : cases) {
     engine::Settings::SetInt(engine::SettingKey::CurrentLevel, c.from);
     c.next ? Ui().NextLevelButton() : Ui().PrevLevelButton();
@@ -85,7 +92,8 @@ TEST_F(HudTest, DeveloperButtonsStepTheStoredLevel) {
 TEST_F(HudTest, StoredLevelPastTheEndPlaysAndNamesTheLastLevel) {
   engine::Settings::SetInt(engine::SettingKey::CurrentLevel, GameLevels().LevelsCount());
   Start();
-  EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(GameLevels().LevelsCount() - 1));
+  EXPECT_EQ(LevelController::Instance()->currentLevel,
+            &GameLevels().GetLevel(GameLevels().LevelsCount() - 1));
   EXPECT_EQ(Ui().levelText->text, "LEVEL " + std::to_string(GameLevels().LevelsCount()));
 }
 
@@ -99,7 +107,10 @@ TEST_F(HudTest, FrameRateOverlaySettlesAndColoursByRate) {
   const float fps = 1.0f / overlay->deltaTime;
   EXPECT_LT(fps, 30.0f * 1.1f);
   EXPECT_GT(fps, 30.0f);
-  struct Case { double dt; engine::RGBA colour; };
+  struct Case {
+    double dt;
+    engine::RGBA colour;
+  };
   for (const Case& c : {Case{1.0 / 25, {0, 1, 0, 1}}, Case{1.0 / 20, {1, 0, 0, 1}}}) {
     run.SetDt(c.dt);
     run.Steps(200);

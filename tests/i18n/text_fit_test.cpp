@@ -175,8 +175,7 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     // The last level, for the widest level number.
     StartGame(GameLevels().LevelsCount() - 1);
     CheckAllLabels("game");
-    auto* moves =
-        engine.ActiveScene().Find("Canvas/MovesCounter")->GetComponent<MovesCounter>();
+    auto* moves = engine.ActiveScene().Find("Canvas/MovesCounter")->GetComponent<MovesCounter>();
     ASSERT_NE(moves, nullptr);
     for (int uses : {1, 0}) {
       moves->extraMovesUsesLeft = uses;

@@ -64,7 +64,9 @@ class AdsTest : public ::testing::Test {
     engine.EndConstruction();
     return w;
   }
-  AdRecorder* Recorder() { return engine.ActiveScene().CreateNode("Recorder")->AddComponent<AdRecorder>(); }
+  AdRecorder* Recorder() {
+    return engine.ActiveScene().CreateNode("Recorder")->AddComponent<AdRecorder>();
+  }
   void Tap(engine::Node& n) {
     run.Tap(n.GetComponent<engine::RectTransform>()->GetScreenRect().Center());
     run.Steps(3);
@@ -83,7 +85,8 @@ struct RewardCase {
 };
 
 TEST_F(AdsTest, TheWrapperRaisesItsEventOncePerReportedReward) {
-  for (const RewardCase c : {RewardCase{true, 1, 1}, RewardCase{true, 2, 2}, RewardCase{false, 1, 0}}) {
+  for (const RewardCase c :
+       {RewardCase{true, 1, 1}, RewardCase{true, 2, 2}, RewardCase{false, 1, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.rewardedAds << " " << c.rewardsPerShow);
     engine::LocalAdScript script;
     script.readyAtOnce = script.rewardAtOnce = true;
@@ -160,7 +163,10 @@ TEST_F(AdsTest, StartingInitialisesEachKindAndReportsTheBannerOnce) {
     EXPECT_TRUE(Service().IsInitialized(unit)) << engine::AdUnitId(unit);
   }
   EXPECT_EQ(log.Count(LogLevel::Info, "initCompleted"), 1);
-  EXPECT_EQ(log.Count(LogLevel::Info, "Ad service (local stand-in): initialised for REWARDED_VIDEO, OFFERWALL, BANNER; integration OK"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info,
+                      "Ad service (local stand-in): initialised for REWARDED_VIDEO, OFFERWALL, "
+                      "BANNER; integration OK"),
+            1);
   EXPECT_EQ(log.Count(LogLevel::Error, "Banner Ads are not implemented yet"), 1);
 
   engine::Handle<KelMonetizationWrapper> second = MakeWrapper(true);
@@ -204,7 +210,8 @@ TEST_F(AdsTest, TheStandInCountsDownOnScreenAndHoldsTheCountdownWhilePaused) {
   EXPECT_EQ(Service().CountdownText()->text, "Reward in 5");
   Tap(*Service().Overlay()->Find("Ad"));
   Tap(Service().CloseButton()->node());  // early: no reward
-  EXPECT_EQ(recorder->seen, (std::vector<std::string>{"unavailable", "opened", "clicked", "closed"}));
+  EXPECT_EQ(recorder->seen,
+            (std::vector<std::string>{"unavailable", "opened", "clicked", "closed"}));
   EXPECT_FALSE(Service().IsRewardedVideoAvailable());
 
   recorder->seen.clear();
@@ -214,7 +221,8 @@ TEST_F(AdsTest, TheStandInCountsDownOnScreenAndHoldsTheCountdownWhilePaused) {
   run.RunSeconds(Service().Script().countdownSeconds + 0.1);
   EXPECT_EQ(Service().CountdownText()->text, "Reward earned! Close the ad");
   Tap(Service().CloseButton()->node());
-  EXPECT_EQ(recorder->seen, (std::vector<std::string>{"available", "unavailable", "opened", "rewarded", "closed"}));
+  EXPECT_EQ(recorder->seen,
+            (std::vector<std::string>{"available", "unavailable", "opened", "rewarded", "closed"}));
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(MenuLoopTest, BuyPickSolveReturnAndContinue) {
   const SolveResult solved = Solve(*Board().Model());
   ASSERT_EQ(solved.status, SolveStatus::Solved) << solved.message;
   for (const GridPos& m : solved.moves) Play(m);
-  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(8); }, 30 * 30));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(8); }, 30 * 30));
   const int32_t earned = Board().movesCounter->stars;
   ASSERT_GT(earned, 0);
 
@@ -77,7 +78,8 @@ TEST_F(MenuLoopTest, BuyPickSolveReturnAndContinue) {
   ASSERT_TRUE(RunUntilScene("Menu"));
   run.Step();
   EXPECT_EQ(Record().money, earned);
-  EXPECT_EQ(Find("MenuCanvas/TopBar/MoneyText")->GetComponent<engine::Text>()->text, std::to_string(earned));
+  EXPECT_EQ(Find("MenuCanvas/TopBar/MoneyText")->GetComponent<engine::Text>()->text,
+            std::to_string(earned));
 
   Tap("MenuCanvas/MainScreen/ContinueButton");
   ASSERT_TRUE(RunUntilScene("Main"));

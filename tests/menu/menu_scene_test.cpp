@@ -47,10 +47,12 @@ struct PurchaseCase {
 
 TEST_F(MenuSceneTest, BuyingTheNextVehicleNeedsThreeTimesItsPrice) {
   // The last case is a save from a build with one vehicle: its list ends before the shop's row.
-  const std::vector<PurchaseCase> cases = {
-      {9, "Get that bike for:", true}, {8, "Not enough stars!", false}, {9, "Get that bike for:", true, {1}}};
+  const std::vector<PurchaseCase> cases = {{9, "Get that bike for:", true},
+                                           {8, "Not enough stars!", false},
+                                           {9, "Get that bike for:", true, {1}}};
   for (const PurchaseCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.money << " stars, " << c.trains.size() << " vehicles saved");
+    SCOPED_TRACE(::testing::Message()
+                 << c.money << " stars, " << c.trains.size() << " vehicles saved");
     WriteSave(Progress(c.money, c.trains, 0, {1}));
     StartMenu();
     EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), std::to_string(c.money));
@@ -191,7 +193,8 @@ TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
 
 TEST_F(MenuSceneTest, LeavingShowsTheLoadingOverlayForOneFrameFirst) {
   StartMenu();
-  const engine::Vec2 play = Find("MenuCanvas/MainScreen/PlayButton")->GetComponent<engine::RectTransform>()
+  const engine::Vec2 play = Find("MenuCanvas/MainScreen/PlayButton")
+                                ->GetComponent<engine::RectTransform>()
                                 ->GetScreenRect()
                                 .Center();
   run.Tap(play);
@@ -200,7 +203,8 @@ TEST_F(MenuSceneTest, LeavingShowsTheLoadingOverlayForOneFrameFirst) {
   EXPECT_EQ(engine.ActiveScene().Name(), "Menu");
   run.Step();
   EXPECT_EQ(engine.ActiveScene().Name(), "Main");
-  EXPECT_FALSE(engine::Preferences::HasKey(kPickedLevelKey) && engine::Preferences::GetInt(kPickedLevelKey) == 1);
+  EXPECT_FALSE(engine::Preferences::HasKey(kPickedLevelKey) &&
+               engine::Preferences::GetInt(kPickedLevelKey) == 1);
 }
 
 class LevelSelectorTest : public MenuSceneTest {
@@ -221,11 +225,13 @@ class LevelSelectorTest : public MenuSceneTest {
   int StarsShown(const LevelButton& b) {
     if (!b.starsUI->node().ActiveInHierarchy()) return 0;
     int n = 0;
-    for (engine::Node* s : {b.starsUI->star_1, b.starsUI->star_2, b.starsUI->star_3}) n += s->LocalScale().x > 0 ? 1 : 0;
+    for (engine::Node* s : {b.starsUI->star_1, b.starsUI->star_2, b.starsUI->star_3})
+      n += s->LocalScale().x > 0 ? 1 : 0;
     return n;
   }
   bool Locked(const LevelButton& b) {
-    return b.lockedText->node().ActiveSelf() && !b.starsUI->node().ActiveSelf() && !b.thisButton->interactable;
+    return b.lockedText->node().ActiveSelf() && !b.starsUI->node().ActiveSelf() &&
+           !b.thisButton->interactable;
   }
   void NextPage() { Tap("MenuCanvas/LevelSelectorUI/NextPage"); }
 };
@@ -262,7 +268,8 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   EXPECT_EQ(Selector().currentPage, 2);
   EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
   ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);  // reused, not added
-  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(Slot(i).levelText->text, "level " + std::to_string(21 + i));
+  for (size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(Slot(i).levelText->text, "level " + std::to_string(21 + i));
   EXPECT_FALSE(Locked(Slot(0)));
   EXPECT_EQ(StarsShown(Slot(0)), 2);
   for (size_t i = 5; i < 10; ++i) {
@@ -391,7 +398,8 @@ TEST_F(RewardedVideoTest, WatchingToTheEndPaysTheRewardOnceAndSaysSo) {
   Tap(kAdButton);
   ASSERT_TRUE(Ads().IsShowing());
   ASSERT_TRUE(Ads().Overlay()->ActiveInHierarchy());
-  EXPECT_EQ(Ads().Overlay()->Find("Tag/TagText")->GetComponent<engine::Text>()->text, "Advertisement");
+  EXPECT_EQ(Ads().Overlay()->Find("Tag/TagText")->GetComponent<engine::Text>()->text,
+            "Advertisement");
   Tap(kAdButton);  // covered by the overlay: nothing behind it is pressed
   run.RunSeconds(script.countdownSeconds + 0.1);
   EXPECT_EQ(Record().money, 4);
@@ -463,7 +471,8 @@ TEST_F(RewardedVideoTest, TheWrapperOfTheFirstVisitStaysInChargeAfterAGameAndBac
   EXPECT_EQ(KelMonetizationWrapper::Instance(), first);
   std::vector<KelMonetizationWrapper*> wrappers;
   for (engine::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
-    for (size_t i = 0; i < scene->RootCount(); ++i) scene->Root(i)->GetComponentsInChildren(wrappers, true);
+    for (size_t i = 0; i < scene->RootCount(); ++i)
+      scene->Root(i)->GetComponentsInChildren(wrappers, true);
   }
   EXPECT_EQ(wrappers.size(), 1u);
   EXPECT_EQ(first->rewardedAdWatched.Count(), 1);  // the new menu's listener; the old one withdrew

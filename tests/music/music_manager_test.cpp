@@ -29,7 +29,8 @@ engine::ClipPtr Track(const char* name) {
 class MusicManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("railslide-music-" + std::to_string(::getpid()));
+    dir =
+        std::filesystem::temp_directory_path() / ("railslide-music-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     engine::DataFolder::SetOverride(dir.string());
     music = engine.ActiveScene().CreateNode("Music")->AddComponent<MusicManager>();
@@ -155,7 +156,8 @@ TEST_F(MusicManagerTest, VolumeAtOrBelowATenthPausesAndAboveItPlays) {
 
 TEST_F(MusicManagerTest, StoredVolumeAppliesAtStartAndASecondManagerRemovesItself) {
   engine::Preferences::SetFloat("savedVolume", 0.0f);
-  engine::Handle<MusicManager> second(engine.ActiveScene().CreateNode("Music2")->AddComponent<MusicManager>());
+  engine::Handle<MusicManager> second(
+      engine.ActiveScene().CreateNode("Music2")->AddComponent<MusicManager>());
   run.Step();
   EXPECT_EQ(MusicManager::Instance(), music);
   EXPECT_FALSE(second);  // removed itself

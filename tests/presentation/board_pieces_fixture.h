@@ -34,8 +34,8 @@
 
 namespace railslide::testing {
 
-using engine::Animator;
 using engine::AnimationClip;
+using engine::Animator;
 using engine::GridPos;
 using engine::Node;
 using engine::Vec3;
@@ -91,23 +91,29 @@ class BoardPiecesTest : public ::testing::Test {
     // The cell pool first: its copies are made before the pools they borrow from exist.
     cellPool = pools->AddComponent<engine::ObjectPool>("Cell", CellTemplate(), 4);
     propPool = pools->AddComponent<engine::ObjectPool>(
-        "MovableEnvironment", engine::Template("Prop", [](Node& n) {
-          n.AddComponent<Animator>();
-          n.AddComponent<EnvironmentBehaviour>();
-        }),
+        "MovableEnvironment",
+        engine::Template("Prop",
+                         [](Node& n) {
+                           n.AddComponent<Animator>();
+                           n.AddComponent<EnvironmentBehaviour>();
+                         }),
         2);
     goldPool = pools->AddComponent<engine::ObjectPool>(
-        "GoldItem", engine::Template("Gold", [](Node& n) {
-          n.AddComponent<Animator>();
-          n.AddComponent<GoldItemBehaviour>();
-        }),
+        "GoldItem",
+        engine::Template("Gold",
+                         [](Node& n) {
+                           n.AddComponent<Animator>();
+                           n.AddComponent<GoldItemBehaviour>();
+                         }),
         2);
-    minePool = pools->AddComponent<engine::ObjectPool>(
-        "MineObject", engine::Template("Mine", [](Node& n) {
-          n.AddComponent<Animator>();
-          n.AddComponent<MineBehaviour>();
-        }),
-        2);
+    minePool =
+        pools->AddComponent<engine::ObjectPool>("MineObject",
+                                                engine::Template("Mine",
+                                                                 [](Node& n) {
+                                                                   n.AddComponent<Animator>();
+                                                                   n.AddComponent<MineBehaviour>();
+                                                                 }),
+                                                2);
     railsPool = pools->AddComponent<engine::ObjectPool>(
         "RailsBehaviour", engine::Template("Rails", [](Node& n) { BuildRails(n); }), 2);
 
@@ -140,7 +146,10 @@ class BoardPiecesTest : public ::testing::Test {
       const struct {
         const char* trigger;
         Vec3 step;
-      } moves[] = {{"MoveLeft", {-1, 0, 0}}, {"MoveRight", {1, 0, 0}}, {"MoveUp", {0, 0, 1}}, {"MoveDown", {0, 0, -1}}};
+      } moves[] = {{"MoveLeft", {-1, 0, 0}},
+                   {"MoveRight", {1, 0, 0}},
+                   {"MoveUp", {0, 0, 1}},
+                   {"MoveDown", {0, 0, -1}}};
       for (const auto& m : moves) {
         auto clip = Clip(m.trigger, kMoveClipLength);
         clip->relativePosition = true;
@@ -154,7 +163,8 @@ class BoardPiecesTest : public ::testing::Test {
     });
   }
 
-  CellBehaviour* TakeCell(GridPos slot, CellType type, ExtraProperty extra = ExtraProperty::Normal) {
+  CellBehaviour* TakeCell(GridPos slot, CellType type,
+                          ExtraProperty extra = ExtraProperty::Normal) {
     auto* cell = cellPool->Take<CellBehaviour>(engine::SlotToWorld(slot));
     cell->Init(type, extra, &level);
     return cell;

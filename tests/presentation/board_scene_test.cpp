@@ -52,7 +52,9 @@ class BoardSceneTest : public BoardPiecesTest {
     run.Step();
   }
 
-  CellBehaviour* Tile(GridPos p) const { return board->playgroud[static_cast<size_t>(p.x)][static_cast<size_t>(p.y)]; }
+  CellBehaviour* Tile(GridPos p) const {
+    return board->playgroud[static_cast<size_t>(p.x)][static_cast<size_t>(p.y)];
+  }
 
   ColorsController* colors = nullptr;
   PlayerController* rider = nullptr;
@@ -62,7 +64,8 @@ TEST_F(BoardSceneTest, ABoardIsBuiltPlayedToAWinAndClosed) {
   board->Load(&level);
   ASSERT_EQ(board->playgroud.size(), 2u);
   EXPECT_EQ(CellBehaviour::EmptyCellPosition(), (GridPos{0, 1}));
-  EXPECT_EQ(Tile({0, 0})->railsBehaviourRef->currentRailsType, Rails::Straight);  // start: open down
+  EXPECT_EQ(Tile({0, 0})->railsBehaviourRef->currentRailsType,
+            Rails::Straight);  // start: open down
   EXPECT_TRUE(rider->node().ActiveSelf());
   EXPECT_EQ(rider->node().Position(), board->playerStartPath.front());
   EXPECT_EQ(propPool->ActiveCount(), 1u);  // the one static tile's prop
@@ -76,14 +79,16 @@ TEST_F(BoardSceneTest, ABoardIsBuiltPlayedToAWinAndClosed) {
   const Node* slider = &Tile({1, 1})->node();
   run.MouseDrag({300, 400}, {200, 400});  // a swipe left
   ASSERT_TRUE(run.RunUntil([&] { return movesCounter->movesCount == 1; }, 10));
-  ASSERT_TRUE(run.RunUntil([&] { return Fired(*slider, "Final") == 1; }, 30));  // solved and closing
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Fired(*slider, "Final") == 1; }, 30));  // solved and closing
   EXPECT_EQ(slider->Position(), Vec3(0, 0, 1));
   for (int x = 0; x < 2; ++x) {
     for (int y = 0; y < 2; ++y) EXPECT_EQ(Fired(Tile({x, y})->node(), "Final"), 1) << x << y;
   }
 
   const engine::Vec3 lastPoint = board->playerFinalPath.back();
-  ASSERT_TRUE(run.RunUntil([&] { return engine::SamePoint(rider->node().Position(), lastPoint); }, 200));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return engine::SamePoint(rider->node().Position(), lastPoint); }, 200));
   run.RunSeconds(0.2);
   EXPECT_EQ(Fired(RailsNode(*Tile({0, 0}))->GetComponent<RailsBehaviour>()->node(), "Hide"), 1);
   EXPECT_EQ(Fired(*propPool->Object(0), "Hide"), 1);

@@ -15,7 +15,10 @@ TEST_F(CellTest, IndexComesFromTheNodesWorldPositionRoundingHalvesToEven) {
     Vec3 world;
     GridPos index;
   } cases[] = {
-      {{2.5f, 0, 3.5f}, {2, 4}}, {{-0.5f, 0, 1.49f}, {0, 1}}, {{-1.5f, 9, 0.51f}, {-2, 1}}, {{3, -2, 7}, {3, 7}},
+      {{2.5f, 0, 3.5f}, {2, 4}},
+      {{-0.5f, 0, 1.49f}, {0, 1}},
+      {{-1.5f, 9, 0.51f}, {-2, 1}},
+      {{3, -2, 7}, {3, 7}},
   };
   CellBehaviour* cell = TakeCell({0, 0}, CellType::Movable);
   for (const auto& c : cases) {
@@ -25,8 +28,9 @@ TEST_F(CellTest, IndexComesFromTheNodesWorldPositionRoundingHalvesToEven) {
 }
 
 TEST_F(CellTest, EmptyCellPositionFollowsTheLastEmptyCellAndMovesItAtOnce) {
-  EXPECT_EQ(CellBehaviour::EmptyCellPosition(), (GridPos{-1, -1}));  // none yet: a slot off the board
-  CellBehaviour::SetEmptyCellPosition({3, 3});                          // and writing is harmless
+  EXPECT_EQ(CellBehaviour::EmptyCellPosition(),
+            (GridPos{-1, -1}));                 // none yet: a slot off the board
+  CellBehaviour::SetEmptyCellPosition({3, 3});  // and writing is harmless
 
   CellBehaviour* first = TakeCell({0, 0}, CellType::Empty);
   CellBehaviour* second = TakeCell({2, 1}, CellType::Empty);
@@ -48,10 +52,12 @@ TEST_F(CellTest, InitChoosesLookRailsAndAttachmentsByTypeAndExtra) {
     int props, goldDelta;
     bool mines;
   } cases[] = {
-      {CellType::Empty, ExtraProperty::Normal, "invisible", false, true, true, false, false, 0, 0, false},
+      {CellType::Empty, ExtraProperty::Normal, "invisible", false, true, true, false, false, 0, 0,
+       false},
       {CellType::Movable, ExtraProperty::Normal, "path", true, true, true, true, true, 0, 0, false},
       {CellType::Rails, ExtraProperty::Normal, "path", true, true, true, true, true, 0, 0, false},
-      {CellType::Static, ExtraProperty::Normal, "ground", false, true, true, false, false, 1, 0, false},
+      {CellType::Static, ExtraProperty::Normal, "ground", false, true, true, false, false, 1, 0,
+       false},
       {CellType::Rails, ExtraProperty::Gold, "path", true, true, true, true, false, 0, 1, false},
       {CellType::Rails, ExtraProperty::Mine, "path", true, false, false, true, false, 0, 0, true},
   };
@@ -153,7 +159,7 @@ TEST_F(CellTest, MoveCountsAtTheStartThenCallsBackBeforeTheSnapWhichLandsOnTheGr
   EXPECT_EQ(callbacks, 0);
   run.Step();  // the clip ends and calls back
   EXPECT_EQ(callbacks, 1);
-  EXPECT_EQ(indexAtCallback, (GridPos{1, 2}));  // already within half a cell of its slot
+  EXPECT_EQ(indexAtCallback, (GridPos{1, 2}));   // already within half a cell of its slot
   EXPECT_NE(positionAtCallback, Vec3(1, 0, 2));  // but not snapped yet
   EXPECT_NE(cell->Position(), Vec3(1, 0, 2));
   run.Step();
@@ -166,7 +172,11 @@ TEST_F(CellTest, MoveFiresTheTriggerOfItsDirectionAndDownForAnythingElse) {
   const struct {
     GridPos direction;
     const char* trigger;
-  } cases[] = {{{-1, 0}, "MoveLeft"}, {{1, 0}, "MoveRight"}, {{0, 1}, "MoveUp"}, {{0, -1}, "MoveDown"}, {{2, 3}, "MoveDown"}};
+  } cases[] = {{{-1, 0}, "MoveLeft"},
+               {{1, 0}, "MoveRight"},
+               {{0, 1}, "MoveUp"},
+               {{0, -1}, "MoveDown"},
+               {{2, 3}, "MoveDown"}};
   for (const auto& c : cases) {
     CellBehaviour* cell = TakeCell({0, 0}, CellType::Movable);
     const int before = Fired(cell->node(), c.trigger);

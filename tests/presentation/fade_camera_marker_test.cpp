@@ -32,7 +32,8 @@ void ExpectColor(const RGBA& actual, const RGBA& expected, const char* what) {
 }
 
 RGBA Mix(const RGBA& a, const RGBA& b, float c) {
-  return {a.r + (b.r - a.r) * c, a.g + (b.g - a.g) * c, a.b + (b.b - a.b) * c, a.a + (b.a - a.a) * c};
+  return {a.r + (b.r - a.r) * c, a.g + (b.g - a.g) * c, a.b + (b.b - a.b) * c,
+          a.a + (b.a - a.a) * c};
 }
 
 // 1/16 s steps are exact in binary, so the fade's timer lands on its end time exactly.
@@ -52,7 +53,6 @@ class ColorFadeTest : public ::testing::Test {
     colors->invisibleCellMaterial = engine::MakeMaterial("invisible", {1, 0, 1, 1});
     engine.EndConstruction();
     run.Step();  // fades are started from inside a frame, whose duration they count
-
   }
   RGBA Path() const { return colors->pathCellMaterial->color; }
   RGBA Static() const { return colors->staticCellMaterial->color; }
@@ -179,7 +179,8 @@ TEST_F(CameraFramingTest, TargetHeightFollowsTheLongerSideAndTheViewMeetsTheGrou
     float height;
   } cases[] = {{{5, 7}, 8.5f * 1.25f}, {{7, 5}, 8.5f * 1.25f}, {{3, 3}, 4.5f * 1.25f}};
   for (const auto& c : cases) {
-    const Vec3 centre{static_cast<float>(c.size.x) * 0.5f - 0.5f, 3, static_cast<float>(c.size.y) * 0.5f - 0.5f};
+    const Vec3 centre{static_cast<float>(c.size.x) * 0.5f - 0.5f, 3,
+                      static_cast<float>(c.size.y) * 0.5f - 0.5f};
     CameraController::Init(centre, c.size, false);
     const Vec3 p = CameraController::instance->node().Position();
     EXPECT_NEAR(p.y, c.height, 1e-4f);
@@ -264,7 +265,8 @@ class PathMarkerTest : public ::testing::Test {
 
 TEST_F(PathMarkerTest, StartsDimAndLightsThroughEachRenderersOwnBlock) {
   PathHighlight* marker = MakeMarker(3);
-  for (auto* r : marker->renderers) ExpectColor(Emission(r), {0.57f, 0.57f, 0.57f, 1}, "dim at creation");
+  for (auto* r : marker->renderers)
+    ExpectColor(Emission(r), {0.57f, 0.57f, 0.57f, 1}, "dim at creation");
 
   // Already dim: nothing is written, so a colour set since then survives.
   engine::MaterialPropertyBlock touched;
@@ -279,7 +281,8 @@ TEST_F(PathMarkerTest, StartsDimAndLightsThroughEachRenderersOwnBlock) {
   // Each renderer keeps its other values, and the shared material is not touched.
   ExpectColor(marker->renderers[2]->PropertyBlock().GetColor(engine::MaterialPropertyBlock::kColor),
               {0.1f, 0.2f, 0.3f, 1}, "own colour kept");
-  EXPECT_FALSE(marker->renderers[0]->PropertyBlock().HasColor(engine::MaterialPropertyBlock::kColor));
+  EXPECT_FALSE(
+      marker->renderers[0]->PropertyBlock().HasColor(engine::MaterialPropertyBlock::kColor));
   ExpectColor(material->color, {1, 1, 1, 1}, "material");
   ExpectColor(material->emission, {0, 0, 0, 1}, "material emission");
 }

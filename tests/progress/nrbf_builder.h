@@ -1,4 +1,5 @@
-// Hand-built MS-NRBF streams for the reader tests: the forms other writers may use, and broken ones.
+// Hand-built MS-NRBF streams for the reader tests: the forms other writers may use, and broken
+// ones.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +73,7 @@ class Nrbf {
   std::vector<uint8_t> bytes;
 };
 
-inline const std::vector<std::string_view> kSaveMembers = {
-    "sMoney", "sTrains", "sTrain", "levelIndex", "totalStars", "levelOpen"};
+inline const std::vector<std::string_view> kSaveMembers = {"sMoney",     "sTrains",    "sTrain",
+                                                           "levelIndex", "totalStars", "levelOpen"};
 
 }  // namespace railslide::testing

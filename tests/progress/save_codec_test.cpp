@@ -31,15 +31,14 @@ std::vector<uint8_t> WorkedExampleBytes() {
   Nrbf library;
   library.Library(2, kSaveLibraryName);
   bytes.insert(bytes.end(), library.bytes.begin(), library.bytes.end());
-  for (const char* part : {
-           "05 01 00 00 00 04 53 61 76 65 06 00 00 00 06 73 4D 6F 6E 65 79 07 73 54 72 61 69 6E 73 06 "
-           "73 54 72 61 69 6E 0A 6C 65 76 65 6C 49 6E 64 65 78 0A 74 6F 74 61 6C 53 74 61 72 73 09 6C "
-           "65 76 65 6C 4F 70 65 6E 00 07 00 00 07 07 08 08 08 08 08 08 02 00 00 00",
-           "07 00 00 00 09 03 00 00 00 00 00 00 00 01 00 00 00 09 04 00 00 00 09 05 00 00 00",
-           "0F 03 00 00 00 02 00 00 00 08 01 00 00 00 00 00 00 00",
-           "0F 04 00 00 00 03 00 00 00 08 03 00 00 00 00 00 00 00 00 00 00 00",
-           "0F 05 00 00 00 03 00 00 00 08 01 00 00 00 01 00 00 00 00 00 00 00",
-           "0B"}) {
+  for (const char* part :
+       {"05 01 00 00 00 04 53 61 76 65 06 00 00 00 06 73 4D 6F 6E 65 79 07 73 54 72 61 69 6E 73 06 "
+        "73 54 72 61 69 6E 0A 6C 65 76 65 6C 49 6E 64 65 78 0A 74 6F 74 61 6C 53 74 61 72 73 09 6C "
+        "65 76 65 6C 4F 70 65 6E 00 07 00 00 07 07 08 08 08 08 08 08 02 00 00 00",
+        "07 00 00 00 09 03 00 00 00 00 00 00 00 01 00 00 00 09 04 00 00 00 09 05 00 00 00",
+        "0F 03 00 00 00 02 00 00 00 08 01 00 00 00 00 00 00 00",
+        "0F 04 00 00 00 03 00 00 00 08 03 00 00 00 00 00 00 00 00 00 00 00",
+        "0F 05 00 00 00 03 00 00 00 08 01 00 00 00 01 00 00 00 00 00 00 00", "0B"}) {
     const std::vector<uint8_t> p = Hex(part);
     bytes.insert(bytes.end(), p.begin(), p.end());
   }
@@ -132,8 +131,11 @@ TEST(SaveCodec, ReadsOtherLegitimateForms) {
   std::vector<Case> cases;
   {
     Nrbf n;  // members in another order, ids not from 3, arrays out of id order, two libraries
-    n.Header(9).Library(4, "Elsewhere").Library(5, "x").TypedClass(
-        {"levelOpen", "sMoney", "totalStars", "sTrain", "sTrains", "levelIndex"}, "Save", 9, 4);
+    n.Header(9)
+        .Library(4, "Elsewhere")
+        .Library(5, "x")
+        .TypedClass({"levelOpen", "sMoney", "totalStars", "sTrain", "sTrains", "levelIndex"},
+                    "Save", 9, 4);
     n.Ref(40).I32(7).Ref(20).I32(0).Ref(30).I32(1);
     n.Array(40, {1, 1, 0}).Library(6, "late").Array(20, {3, 0, 0}).Array(30, {1, 0}).End();
     cases.push_back({"reordered", n});
@@ -155,7 +157,13 @@ TEST(SaveCodec, ReadsOtherLegitimateForms) {
     Nrbf n;  // BinaryArray records after the object; an unreferenced string record
     n.Header().Library().TypedClass(kSaveMembers);
     n.I32(7).Ref(3).I32(0).I32(1).Ref(4).Ref(5);
-    n.BinaryArray(3, {1, 0}).U8(6).I32(8).Str("note").BinaryArray(4, {3, 0, 0}).Array(5, {1, 1, 0}).End();
+    n.BinaryArray(3, {1, 0})
+        .U8(6)
+        .I32(8)
+        .Str("note")
+        .BinaryArray(4, {3, 0, 0})
+        .Array(5, {1, 1, 0})
+        .End();
     cases.push_back({"binary arrays", n});
   }
   {
@@ -193,7 +201,15 @@ TEST(SaveCodec, RefusesBrokenOrForeignStreams) {
     Nrbf stream;
   };
   const auto body = [](Nrbf& n) {  // valid values and arrays after a standard class record
-    n.I32(7).Ref(3).I32(0).I32(1).Ref(4).Ref(5).Array(3, {1, 0}).Array(4, {3, 0, 0}).Array(5, {1, 1, 0});
+    n.I32(7)
+        .Ref(3)
+        .I32(0)
+        .I32(1)
+        .Ref(4)
+        .Ref(5)
+        .Array(3, {1, 0})
+        .Array(4, {3, 0, 0})
+        .Array(5, {1, 1, 0});
     return n;
   };
   const auto standard = [&] {
@@ -222,7 +238,8 @@ TEST(SaveCodec, RefusesBrokenOrForeignStreams) {
   cases.push_back({"record BinaryMethodCall (21)", Nrbf().Header().U8(21)});
   {
     Nrbf n;
-    n.Header().Library().TypedClass({"sMoney", "sTrains", "sTrain", "levelIndex", "totalStars", "coins"});
+    n.Header().Library().TypedClass(
+        {"sMoney", "sTrains", "sTrain", "levelIndex", "totalStars", "coins"});
     cases.push_back({"class Save has no member 'coins'", n});
   }
   {
@@ -232,7 +249,8 @@ TEST(SaveCodec, RefusesBrokenOrForeignStreams) {
   }
   {
     Nrbf n;
-    n.Header().Library().TypedClass({"sMoney", "sTrains", "sTrain", "sMoney", "totalStars", "levelOpen"});
+    n.Header().Library().TypedClass(
+        {"sMoney", "sTrains", "sTrain", "sMoney", "totalStars", "levelOpen"});
     cases.push_back({"member 'sMoney' appears twice", n});
   }
   {
@@ -283,7 +301,22 @@ TEST(SaveCodec, RefusesBrokenOrForeignStreams) {
   }
   {
     Nrbf n = standard();
-    n.I32(7).Ref(3).I32(0).I32(1).Null().Null().U8(7).I32(3).U8(2).I32(2).I32(1).I32(1).U8(0).U8(8).I32(5).End();
+    n.I32(7)
+        .Ref(3)
+        .I32(0)
+        .I32(1)
+        .Null()
+        .Null()
+        .U8(7)
+        .I32(3)
+        .U8(2)
+        .I32(2)
+        .I32(1)
+        .I32(1)
+        .U8(0)
+        .U8(8)
+        .I32(5)
+        .End();
     cases.push_back({"array 3 is a BinaryArray of shape 2 and rank 2", n});
   }
   {

@@ -244,7 +244,8 @@ TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) 
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_FALSE(log.Contains(LogLevel::Info, "No existing save."));
     ExpectAuthored(*s.data);
-    EXPECT_EQ(ReadBytes(SavePath()), badFiles[i]) << "an unreadable file is not rewritten by a load";
+    EXPECT_EQ(ReadBytes(SavePath()), badFiles[i])
+        << "an unreadable file is not rewritten by a load";
 
     const std::string kept = SavePath() + ".corrupt" + (i ? "." + std::to_string(i) : "");
     EXPECT_EQ(ReadBytes(kept), badFiles[i]);
@@ -428,7 +429,8 @@ TEST_F(SaveScriptTest, KillDuringSaveLoopLeavesADecodableFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     const SaveFileResult file = ReadSaveFile(SavePath());
-    ASSERT_EQ(file.status, SaveFileResult::Status::Loaded) << "round " << round << ": " << file.error;
+    ASSERT_EQ(file.status, SaveFileResult::Status::Loaded)
+        << "round " << round << ": " << file.error;
   }
 }
 

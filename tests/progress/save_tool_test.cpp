@@ -37,9 +37,13 @@ class SaveToolTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("railslide-save-tool-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+  }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string PathOf(const std::string& name) const {
+    return (dir_ / name).string();
+  }
 
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,10 +55,12 @@ class SaveToolTest : public ::testing::Test {
   ToolRun Tool(const std::string& args, const std::string& input = "") const {
 #ifdef RAILSLIDE_SAVE_TOOL
     std::ofstream(PathOf("stdin")) << input;
-    const std::string command = std::string(RAILSLIDE_SAVE_TOOL) + " " + args + " <" + PathOf("stdin") +
-                                " >" + PathOf("stdout") + " 2>" + PathOf("stderr");
+    const std::string command = std::string(RAILSLIDE_SAVE_TOOL) + " " + args + " <" +
+                                PathOf("stdin") + " >" + PathOf("stdout") + " 2>" +
+                                PathOf("stderr");
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(PathOf("stdout")), Slurp(PathOf("stderr"))};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(PathOf("stdout")),
+            Slurp(PathOf("stderr"))};
 #else
     (void)args;
     (void)input;
@@ -100,7 +106,8 @@ TEST_F(SaveToolTest, BadInputGivesAMessageAndExitCodeOneAndLeavesTheFile) {
   const Case cases[] = {
       {R"({"sMoney":7)", "parse error"},
       {R"([1,2])", "expected a JSON object"},
-      {R"({"sMoney":7,"sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null})", "missing member \"levelOpen\""},
+      {R"({"sMoney":7,"sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null})",
+       "missing member \"levelOpen\""},
       {R"({"sMoney":7,"sMoney":8,"sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null})",
        "member \"sMoney\" appears twice"},
       {R"({"sMoney":7,"sTrains":null,"sTrain":0,"levelIndex":1,"totalStars":null,"levelOpen":null,"gold":1})",

@@ -32,7 +32,8 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, ScreenAndWorldPointsRoundTrip) {
   Camera* cam = MakeCamera({2, 9, -4}, {55, 20, 0});
-  for (const Vec3 screen : {Vec3(0, 0, 5), Vec3(540, 960, 12), Vec3(100, 700, 3.5f), Vec3(270, 480, 9)}) {
+  for (const Vec3 screen :
+       {Vec3(0, 0, 5), Vec3(540, 960, 12), Vec3(100, 700, 3.5f), Vec3(270, 480, 9)}) {
     const Vec3 world = cam->ScreenToWorldPoint(screen);
     const Vec3 back = cam->WorldToScreenPoint(world);
     EXPECT_NEAR(back.x, screen.x, 1e-2f);
@@ -74,7 +75,8 @@ TEST_F(RenderTest, BoardIsNotMirrored) {
 
 // Signed area on screen: positive when the corners run counter-clockwise (y up).
 float ScreenArea(const Camera& cam, Vec3 a, Vec3 b, Vec3 c) {
-  const Vec3 sa = cam.WorldToScreenPoint(a), sb = cam.WorldToScreenPoint(b), sc = cam.WorldToScreenPoint(c);
+  const Vec3 sa = cam.WorldToScreenPoint(a), sb = cam.WorldToScreenPoint(b),
+             sc = cam.WorldToScreenPoint(c);
   return (sb.x - sa.x) * (sc.y - sa.y) - (sc.x - sa.x) * (sb.y - sa.y);
 }
 
@@ -86,11 +88,26 @@ TEST_F(RenderTest, FacesTowardsTheCameraWindCounterClockwiseOnScreen) {
     std::function<void(MeshBuilder&)> build;
   };
   const Case cases[] = {
-      {"box", [](MeshBuilder& b) { b.Box({0, 0.5f, 0}, {1, 1, 2}); }},
-      {"cylinder", [](MeshBuilder& b) { b.Cylinder({0, 0, 0}, 0.5f, 1, 7); }},
-      {"cone", [](MeshBuilder& b) { b.Cone({0, 0, 0}, 0.6f, 0.2f, 1, 6); }},
-      {"sphere", [](MeshBuilder& b) { b.Sphere({0, 0, 0}, 0.7f, 5, 8); }},
-      {"mirrored box", [](MeshBuilder& b) { b.SetTransform(glm::scale(Mat4(1), Vec3(-1, 1, 1))).Box({0, 0, 0}, {1, 1, 1}); }},
+      {"box",
+       [](MeshBuilder& b) {
+         b.Box({0, 0.5f, 0}, {1, 1, 2});
+       }},
+      {"cylinder",
+       [](MeshBuilder& b) {
+         b.Cylinder({0, 0, 0}, 0.5f, 1, 7);
+       }},
+      {"cone",
+       [](MeshBuilder& b) {
+         b.Cone({0, 0, 0}, 0.6f, 0.2f, 1, 6);
+       }},
+      {"sphere",
+       [](MeshBuilder& b) {
+         b.Sphere({0, 0, 0}, 0.7f, 5, 8);
+       }},
+      {"mirrored box",
+       [](MeshBuilder& b) {
+         b.SetTransform(glm::scale(Mat4(1), Vec3(-1, 1, 1))).Box({0, 0, 0}, {1, 1, 1});
+       }},
   };
   for (const Case& c : cases) {
     MeshBuilder b(c.name);

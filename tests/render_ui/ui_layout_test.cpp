@@ -43,9 +43,23 @@ TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheRectangle) {
     Vec2 min, max;  // expected on 540 x 960
   };
   const Case cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {220, 455}, {320, 505}},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {220, 455},
+       {320, 505}},
       {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {80, 40}, {450, 900}, {530, 940}},
-      {"bottom-left, pivot centre", {0, 0}, {0, 0}, {0.5f, 0.5f}, {60, 30}, {100, 40}, {10, 10}, {110, 50}},
+      {"bottom-left, pivot centre",
+       {0, 0},
+       {0, 0},
+       {0.5f, 0.5f},
+       {60, 30},
+       {100, 40},
+       {10, 10},
+       {110, 50}},
       {"top bar stretched", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-20, 100}, {10, 860}, {530, 960}},
       {"full with inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20}, {520, 940}},
   };
@@ -93,7 +107,9 @@ TEST_F(UiLayoutTest, ReparentingKeepsTheScreenPlace) {
   icon->SetPosition({100, 200, 0});
   icon->SetParent(&canvas->node(), true);
   run.Step();
-  EXPECT_NEAR(glm::distance(icon->GetComponent<RectTransform>()->GetScreenRect().Center(), Vec2(100, 200)), 0, 1e-3f);
+  EXPECT_NEAR(
+      glm::distance(icon->GetComponent<RectTransform>()->GetScreenRect().Center(), Vec2(100, 200)),
+      0, 1e-3f);
 }
 
 TEST_F(UiLayoutTest, GridPutsChildrenInRowsFromTheTop) {

@@ -39,7 +39,8 @@ class DriveHost : public engine::Component {
     endedAt = engine::Time::time();
   }
   engine::Routine ThroughMine(Path before, Path after) {
-    engine::Routine drive = PlayerController::MoveWithMinesCoroutine(std::move(before), std::move(after));
+    engine::Routine drive =
+        PlayerController::MoveWithMinesCoroutine(std::move(before), std::move(after));
     co_await drive;
     endedAt = engine::Time::time();
   }
@@ -117,7 +118,8 @@ class RiderTest : public ::testing::Test {
   // Drive voices playing now, and drive cues started so far.
   int DriveSoundsPlaying() {
     int n = 0;
-    for (const engine::Voice& v : engine.Audio().Voices()) n += v.clip == driveClip && v.playing && v.loop ? 1 : 0;
+    for (const engine::Voice& v : engine.Audio().Voices())
+      n += v.clip == driveClip && v.playing && v.loop ? 1 : 0;
     return n;
   }
   int DriveSoundsStarted() {
@@ -265,7 +267,7 @@ TEST_F(RiderTest, MineDriveDivesOnTheLastSegmentWaitsJumpsSurfacesAndDrivesOn) {
   const engine::Quat frozen = n.Rotation();
   run.Step();
   n.SetPosition({0.3f, 0, 2});  // as a dive animation might: the heading must not follow
-  run.Steps(6);  // 0.55 s
+  run.Steps(6);                 // 0.55 s
   EXPECT_EQ(n.Rotation(), frozen);
   EXPECT_EQ(Fired(n, "ExitMine"), 0);
   run.Step();  // 0.6 s: the jump

@@ -61,7 +61,8 @@ class GameSceneTest : public testing::GameFixture {
   // like grid y).
   void Play(GridPos direction) {
     const engine::Vec2 from{270, 480};
-    const engine::Vec2 to = from + 90.0f * engine::Vec2(static_cast<float>(direction.x), static_cast<float>(direction.y));
+    const engine::Vec2 to = from + 90.0f * engine::Vec2(static_cast<float>(direction.x),
+                                                        static_cast<float>(direction.y));
     run.Steps(run.MouseDrag(from, to, 3));
     Settle();
   }
@@ -111,7 +112,8 @@ TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
   const GridPos size = Board().Model()->Size();
   ASSERT_EQ(Board().playgroud.size(), static_cast<size_t>(size.x));
   for (int32_t x = 0; x < size.x; ++x) {
-    for (int32_t y = 0; y < size.y; ++y) EXPECT_EQ(Board().playgroud[x][y]->IndexPosition(), (GridPos{x, y}));
+    for (int32_t y = 0; y < size.y; ++y)
+      EXPECT_EQ(Board().playgroud[x][y]->IndexPosition(), (GridPos{x, y}));
   }
   EXPECT_EQ(CellBehaviour::EmptyCellPosition(), *Board().Model()->EmptyCellPosition());
 }
@@ -128,7 +130,8 @@ TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   EXPECT_FALSE(Board().isTouchActive);
 
   // The closing sequence: the rider drives, the window shows, two seconds later the next level.
-  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
   EXPECT_EQ(counter.movesCount, 0);
   EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL 2");
 
@@ -153,7 +156,7 @@ TEST_F(GameSceneTest, WarmMovesOfTheLargestBoardAllocateNothing) {
     if (size.x * size.y > best.x * best.y) largest = i;
   }
   const auto keyFor = [](GridPos m) {
-    return m == GridPos::Right() ? engine::Key::Right
+    return m == GridPos::Right()  ? engine::Key::Right
            : m == GridPos::Left() ? engine::Key::Left
            : m == GridPos::Up()   ? engine::Key::Up
                                   : engine::Key::Down;
@@ -196,10 +199,12 @@ TEST_F(GameSceneTest, ADragOfMoreThanFiftyPixelsMovesATileAndCountsIt) {
   ASSERT_FALSE(moves.empty());
   const GridPos d = moves.front();
   const engine::Vec2 from{270, 480};
-  run.MouseDrag(from, from + engine::Vec2(static_cast<float>(d.x) * 49, static_cast<float>(d.y) * 49), 3);
+  run.MouseDrag(from,
+                from + engine::Vec2(static_cast<float>(d.x) * 49, static_cast<float>(d.y) * 49), 3);
   run.Steps(8);
   EXPECT_EQ(Board().movesCounter->movesCount, 0);  // 49 pixels is not a swipe
-  run.MouseDrag(from, from + engine::Vec2(static_cast<float>(d.x) * 80, static_cast<float>(d.y) * 80), 3);
+  run.MouseDrag(from,
+                from + engine::Vec2(static_cast<float>(d.x) * 80, static_cast<float>(d.y) * 80), 3);
   run.Steps(3);  // the second held move is the first beyond 50 pixels
   EXPECT_EQ(Board().movesCounter->movesCount, 1);
   Settle();
@@ -223,7 +228,8 @@ TEST_F(GameSceneTest, RunningOutOfMovesFailsWithOneGrantOfFiveMore) {
   counter.WatchAdForMoreMoves();
   run.Step();
   EXPECT_FALSE(counter.window->ActiveSelf());
-  for (int32_t i = allowance; i < allowance + 5; ++i) Play(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
+  for (int32_t i = allowance; i < allowance + 5; ++i)
+    Play(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
   run.Steps(2);
   ASSERT_FALSE(counter.showUI);
   EXPECT_EQ(counter.resultText->text, "Too many moves, try again");

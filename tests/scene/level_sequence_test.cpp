@@ -43,7 +43,10 @@ class LevelSequenceTest : public testing::GameFixture {
   void Start(int32_t level) { StartGame(level); }
   LevelController& Board() { return *LevelController::Instance(); }
   static Key KeyFor(GridPos d) {
-    return d == GridPos::Right() ? Key::Right : d == GridPos::Left() ? Key::Left : d == GridPos::Up() ? Key::Up : Key::Down;
+    return d == GridPos::Right()  ? Key::Right
+           : d == GridPos::Left() ? Key::Left
+           : d == GridPos::Up()   ? Key::Up
+                                  : Key::Down;
   }
   void Play(GridPos d) {
     run.PressKey(KeyFor(d));
@@ -111,7 +114,8 @@ TEST_F(LevelSequenceTest, TunnelLevelDrivesThroughTheTunnel) {
   int32_t tunnel = -1;
   for (int32_t i = 0; i < GameLevels().LevelsCount() && tunnel < 0; ++i) {
     for (const auto& column : GameLevels().GetLevel(i).extraProps) {
-      for (int32_t v : column.ints) tunnel = (v == static_cast<int32_t>(ExtraProperty::Mine) && tunnel < 0) ? i : tunnel;
+      for (int32_t v : column.ints)
+        tunnel = (v == static_cast<int32_t>(ExtraProperty::Mine) && tunnel < 0) ? i : tunnel;
     }
   }
   ASSERT_GE(tunnel, 0) << "no tunnel level shipped";
@@ -120,9 +124,11 @@ TEST_F(LevelSequenceTest, TunnelLevelDrivesThroughTheTunnel) {
   for (GridPos m : Solution()) Play(m);
   ASSERT_TRUE(Board().movesCounter->showUI);
   auto* riderAnim = PlayerController::instance->node().GetComponent<engine::Animator>();
-  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel != &GameLevels().GetLevel(tunnel); }, 40 * 30));
+  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel != &GameLevels().GetLevel(tunnel); },
+                           40 * 30));
   const auto& fired = riderAnim->TriggerHistory();
-  const auto enter = std::find(fired.begin(), fired.end(), engine::Animator::StringToHash("EnterMine"));
+  const auto enter =
+      std::find(fired.begin(), fired.end(), engine::Animator::StringToHash("EnterMine"));
   ASSERT_NE(enter, fired.end());
   EXPECT_NE(std::find(enter, fired.end(), engine::Animator::StringToHash("ExitMine")), fired.end());
 }
@@ -137,12 +143,14 @@ TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
   run.Steps(3);
   const GridPos size = Board().Model()->Size();
   EXPECT_EQ(Active("Cell"), static_cast<size_t>(size.x * size.y));
-  EXPECT_EQ(Active("RailsBehaviour"), Board().playerStartPath.size() + Board().playerFinalPath.size());
+  EXPECT_EQ(Active("RailsBehaviour"),
+            Board().playerStartPath.size() + Board().playerFinalPath.size());
   EXPECT_EQ(Active("GoldItem"), static_cast<size_t>(Board().GoldBarsAmount()));
   EXPECT_EQ(Active("MineObject"), Board().HasMines() ? 2u : 0u);
   size_t fixed = 0;
   for (int32_t x = 0; x < size.x; ++x) {
-    for (int32_t y = 0; y < size.y; ++y) fixed += Board().Model()->At({x, y}).type == CellType::Static ? 1 : 0;
+    for (int32_t y = 0; y < size.y; ++y)
+      fixed += Board().Model()->At({x, y}).type == CellType::Static ? 1 : 0;
   }
   EXPECT_EQ(Active("MovableEnvironment"), fixed);
   EXPECT_EQ(Board().movesCounter->movesCount, 0);
@@ -150,7 +158,8 @@ TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
   BoardFromLevel fresh = BoardModel::FromLevel(*Board().currentLevel);
   ASSERT_TRUE(fresh.board);
   for (int32_t x = 0; x < size.x; ++x) {
-    for (int32_t y = 0; y < size.y; ++y) EXPECT_EQ(Board().Model()->At({x, y}), fresh.board->At({x, y}));
+    for (int32_t y = 0; y < size.y; ++y)
+      EXPECT_EQ(Board().Model()->At({x, y}), fresh.board->At({x, y}));
   }
 }
 
@@ -174,7 +183,8 @@ TEST_F(LevelSequenceTest, ALevelSolvedAsItLoadsCompletesAtOnce) {
   EXPECT_TRUE(Board().movesCounter->showUI);
   EXPECT_FALSE(Board().isTouchActive);
   EXPECT_EQ(Board().movesCounter->stars, 3);
-  ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 40 * 30));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 40 * 30));
 }
 
 // A restart while a solved board closes hands the player a fresh board: nothing of the old

@@ -89,8 +89,8 @@ TEST(CommandLine, ASecondCopyOnTheSameFolderPlaysWithoutWriting) {
 TEST(CommandLine, HelpAndVersion) {
   const Outcome help = RunProgram({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--data-dir", "--size", "--fullscreen", "--seed", "--dev", "--headless", "--frames",
-                             "--screenshot", "--dt"}) {
+  for (const char* option : {"--data-dir", "--size", "--fullscreen", "--seed", "--dev",
+                             "--headless", "--frames", "--screenshot", "--dt"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Outcome version = RunProgram({"--version"});
@@ -101,15 +101,17 @@ TEST(CommandLine, HelpAndVersion) {
 TEST(CommandLine, HeadlessRunsWithoutADisplay) {
   TempFolder tmp;
   for (const char* scene : {"--demo", "--dev"}) {
-    const Outcome o = RunProgram({"--headless", "--frames", "100", scene, "--data-dir", tmp.Path(), "--seed", "7"},
-                                 {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const Outcome o = RunProgram(
+        {"--headless", "--frames", "100", scene, "--data-dir", tmp.Path(), "--seed", "7"},
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(o.exitCode, 0) << scene << o.err;
   }
 }
 
 TEST(CommandLine, MissingDisplayIsOneLinePointingAtHeadless) {
   TempFolder tmp;
-  const Outcome o = RunProgram({"--frames", "3", "--data-dir", tmp.Path()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  const Outcome o = RunProgram({"--frames", "3", "--data-dir", tmp.Path()},
+                               {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
   EXPECT_EQ(o.exitCode, 1);
   ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
   EXPECT_NE(o.err.find("display"), std::string::npos) << o.err;

@@ -51,16 +51,20 @@ std::vector<Event> Only(const std::vector<Event>& all, std::initializer_list<con
 class WindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
+    if (!std::getenv("DISPLAY"))
+      GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
     if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> args = {RAILSLIDE_BINARY, "--demo",          "--size", "540x960", "--frames", "100000",
-                                     "--input-log",    tmp.File("input.log"), "--data-dir", tmp.Path()};
+    std::vector<std::string> args = {
+        RAILSLIDE_BINARY, "--demo",  "--size",      "540x960",
+        "--frames",       "100000",  "--input-log", tmp.File("input.log"),
+        "--data-dir",     tmp.Path()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    const Outcome found = RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
+    const Outcome found =
+        RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
     window = found.out.substr(0, found.out.find('\n'));
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
   }
@@ -102,8 +106,8 @@ TEST_F(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
   // pauses are long so that a machine busy with other tests still runs a frame between steps.
   std::string drag = "mousemove --window " + window + " 100 200 sleep 0.5 mousedown 1 sleep 0.4";
   for (int i = 1; i <= 4; ++i) {
-    drag += " mousemove --window " + window + " " + std::to_string(100 + 50 * i) + " " + std::to_string(200 + 75 * i) +
-            " sleep 0.4";
+    drag += " mousemove --window " + window + " " + std::to_string(100 + 50 * i) + " " +
+            std::to_string(200 + 75 * i) + " sleep 0.4";
   }
   Xdotool(drag + " mouseup 1");
   const std::vector<Event> events = Only(WaitFor("up"), {"down", "held", "up"});
@@ -131,10 +135,11 @@ TEST_F(WindowInput, HiddenWindowPausesTheFrameLoopUntilShown) {
   ASSERT_FALSE(Only(WaitFor("pause"), {"pause"}).empty()) << "hiding the window pauses";
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   // Showing it again and giving it the focus, as a window manager does on restore.
-  Xdotool("windowmap --sync " + window + " windowfocus --sync " + window + " sleep 0.3 mousemove --window " + window +
-          " 50 50 click 1");
+  Xdotool("windowmap --sync " + window + " windowfocus --sync " + window +
+          " sleep 0.3 mousemove --window " + window + " 50 50 click 1");
   const std::vector<Event> events = WaitFor("down");
-  const std::vector<Event> pause = Only(events, {"pause"}), resume = Only(events, {"resume"}), down = Only(events, {"down"});
+  const std::vector<Event> pause = Only(events, {"pause"}), resume = Only(events, {"resume"}),
+                           down = Only(events, {"down"});
   ASSERT_FALSE(resume.empty()) << ReadFile(tmp.File("input.log"));
   ASSERT_FALSE(down.empty()) << ReadFile(tmp.File("input.log"));
   // No frames ran while hidden; after showing it again the loop goes on and sees the click.

@@ -14,8 +14,8 @@
 #include <optional>
 #include <thread>
 
-#include "board/scene/level_controller.h"
 #include "board/route_search.h"
+#include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/node.h"

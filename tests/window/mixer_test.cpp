@@ -1,9 +1,9 @@
 // Engine voices mirrored onto SDL_mixer channels, on SDL's dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -27,7 +27,8 @@ class MixerTest : public ::testing::Test {
     clip->name = "tone";
     clip->sampleRate = 22050;
     clip->channels = 1;
-    for (int i = 0; i < 11025; ++i) clip->samples.push_back(static_cast<int16_t>(8000 * std::sin(i * 0.1254)));
+    for (int i = 0; i < 11025; ++i)
+      clip->samples.push_back(static_cast<int16_t>(8000 * std::sin(i * 0.1254)));
     tone = clip;
   }
   uint32_t Voice(bool loop) {
@@ -47,7 +48,8 @@ class MixerTest : public ::testing::Test {
 };
 
 TEST_F(MixerTest, MusicCrossFadeReachesTheChannelVolumes) {
-  railslide::MusicManager* music = engine.ActiveScene().CreateNode("Music")->AddComponent<railslide::MusicManager>();
+  railslide::MusicManager* music =
+      engine.ActiveScene().CreateNode("Music")->AddComponent<railslide::MusicManager>();
   engine::HeadlessRunner run(engine, 0.1);
   run.Step();
   auto other = std::make_shared<engine::AudioClip>(*tone);

@@ -27,7 +27,8 @@ class TempFolder {
 };
 
 // Runs railslide with `args`; `unset` names environment variables the child must not see.
-Outcome RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& unset = {});
+Outcome RunProgram(const std::vector<std::string>& args,
+                   const std::vector<std::string>& unset = {});
 // Runs a shell command, returning its exit code and output.
 Outcome RunShell(const std::string& command);
 std::string ReadFile(const std::string& path);

@@ -10,9 +10,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/ui/image.h"
 #include "program.h"
 
 namespace railslide::testing {
@@ -21,7 +21,9 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960, kFrames = 30;
 constexpr double kDt = 0.0333;
 
-int Channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+int Channel(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void ExpectNear(Pixel p, engine::RGBA expected, int tolerance, const char* what) {
   EXPECT_NEAR(p.r, Channel(expected.r), tolerance) << what;
@@ -34,8 +36,17 @@ class DemoScreenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     shot_ = new TempFolder();
-    std::vector<std::string> args = {"--demo", "--screenshot", shot_->File("demo.png"), "--frames", std::to_string(kFrames),
-                                     "--dt", "0.0333", "--size", "540x960", "--data-dir", shot_->Path()};
+    std::vector<std::string> args = {"--demo",
+                                     "--screenshot",
+                                     shot_->File("demo.png"),
+                                     "--frames",
+                                     std::to_string(kFrames),
+                                     "--dt",
+                                     "0.0333",
+                                     "--size",
+                                     "540x960",
+                                     "--data-dir",
+                                     shot_->Path()};
     // Without an X server, Mesa renders through EGL with no display at all.
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     outcome_ = new Outcome(RunProgram(args));
@@ -106,7 +117,8 @@ TEST_F(DemoScreenshot, BoxIsLitFromAboveAndCastsAShadow) {
 TEST_F(DemoScreenshot, TitleTextIsDrawnInItsRectangle) {
   PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
-  const engine::ScreenRect r = Find("Title")->GetComponent<engine::RectTransform>()->GetScreenRect();
+  const engine::ScreenRect r =
+      Find("Title")->GetComponent<engine::RectTransform>()->GetScreenRect();
   const engine::RGBA ink = Find("Title")->GetComponent<engine::Text>()->color;
   const engine::RGBA paper = Find("TopPanel")->GetComponent<engine::Image>()->color;
   int inked = 0, blank = 0, total = 0;
@@ -114,7 +126,9 @@ TEST_F(DemoScreenshot, TitleTextIsDrawnInItsRectangle) {
     for (int x = static_cast<int>(r.min.x) + 1; x < static_cast<int>(r.max.x); x += 2) {
       const Pixel p = img.At({static_cast<float>(x), static_cast<float>(y)});
       auto close = [&](engine::RGBA c) {
-        return std::abs(p.r - Channel(c.r)) + std::abs(p.g - Channel(c.g)) + std::abs(p.b - Channel(c.b)) < 40;
+        return std::abs(p.r - Channel(c.r)) + std::abs(p.g - Channel(c.g)) +
+                   std::abs(p.b - Channel(c.b)) <
+               40;
       };
       inked += close(ink);
       blank += close(paper);
@@ -128,13 +142,16 @@ TEST_F(DemoScreenshot, TitleTextIsDrawnInItsRectangle) {
 TEST_F(DemoScreenshot, HalfTransparentImageBlendsHalfWay) {
   PngImage img(shot_->File("demo.png"));
   ASSERT_TRUE(img.Loaded());
-  const engine::ScreenRect r = Find("AlphaPatch")->GetComponent<engine::RectTransform>()->GetScreenRect();
+  const engine::ScreenRect r =
+      Find("AlphaPatch")->GetComponent<engine::RectTransform>()->GetScreenRect();
   const engine::RGBA over = Find("AlphaPatch")->GetComponent<engine::Image>()->color;
   const engine::RGBA under = Find("TopPanel")->GetComponent<engine::Image>()->color;
   ASSERT_FLOAT_EQ(over.a, 0.5f);
-  const engine::RGBA expected{(over.r + under.r) / 2, (over.g + under.g) / 2, (over.b + under.b) / 2, 1};
+  const engine::RGBA expected{(over.r + under.r) / 2, (over.g + under.g) / 2,
+                              (over.b + under.b) / 2, 1};
   ExpectNear(img.At(r.Center()), expected, 3, "patch centre");
-  ExpectNear(img.At(r.Center() + engine::Vec2(r.Size().x * 0.3f, -r.Size().y * 0.3f)), expected, 3, "patch corner area");
+  ExpectNear(img.At(r.Center() + engine::Vec2(r.Size().x * 0.3f, -r.Size().y * 0.3f)), expected, 3,
+             "patch corner area");
 }
 
 TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
@@ -142,8 +159,9 @@ TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
   PngImage es(shot_->File("demo.png"));
   ASSERT_TRUE(es.Loaded());
   setenv("RAILSLIDE_GL", "gl", 1);
-  const Outcome o = RunProgram({"--demo", "--screenshot", shot_->File("gl.png"), "--frames", std::to_string(kFrames), "--dt",
-                                "0.0333", "--size", "540x960", "--data-dir", shot_->Path()});
+  const Outcome o = RunProgram({"--demo", "--screenshot", shot_->File("gl.png"), "--frames",
+                                std::to_string(kFrames), "--dt", "0.0333", "--size", "540x960",
+                                "--data-dir", shot_->Path()});
   unsetenv("RAILSLIDE_GL");
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_NE(o.err.find("Core Profile"), std::string::npos) << o.err;
@@ -157,7 +175,8 @@ TEST_F(DemoScreenshot, DesktopGlAndGlEsDrawTheSameFrame) {
       diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
   }
-  EXPECT_LT(static_cast<double>(diff) / ((kWidth / 3) * (kHeight / 3) * 3), 1.0) << "mean difference per channel";
+  EXPECT_LT(static_cast<double>(diff) / ((kWidth / 3) * (kHeight / 3) * 3), 1.0)
+      << "mean difference per channel";
 }
 
 // Half the pixels for the 3-D scene: the same frame, a little softer, and not the same pixels.
@@ -199,7 +218,8 @@ TEST_F(DemoScreenshot, PicturesHaveTheirShapeNotTheirRectangle) {
   const Pixel centre = img.At(r.Center());
   const Pixel corner = img.At(r.min + r.Size() * 0.08f);
   ExpectNear(centre, fill, 20, "inside the star (its bar is slightly see-through)");
-  EXPECT_GT(std::abs(corner.b - Channel(fill.b)), 80) << "the rectangle's corner is outside the star";
+  EXPECT_GT(std::abs(corner.b - Channel(fill.b)), 80)
+      << "the rectangle's corner is outside the star";
 }
 
 }  // namespace

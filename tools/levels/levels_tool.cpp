@@ -106,16 +106,23 @@ std::string Letters(const std::vector<GridPos>& moves) {
 
 const char* PieceName(Rails piece) {
   switch (piece) {
-    case Rails::None: return "None";
-    case Rails::Cross3: return "Cross3";
-    case Rails::Cross4: return "Cross4";
-    case Rails::Straight: return "Straight";
-    case Rails::Turn: return "Turn";
+    case Rails::None:
+      return "None";
+    case Rails::Cross3:
+      return "Cross3";
+    case Rails::Cross4:
+      return "Cross4";
+    case Rails::Straight:
+      return "Straight";
+    case Rails::Turn:
+      return "Turn";
   }
   return "None";
 }
 
-Json SlotJson(GridPos p) { return Json::array({p.x, p.y}); }
+Json SlotJson(GridPos p) {
+  return Json::array({p.x, p.y});
+}
 
 int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
              std::ostream& err) {
@@ -241,7 +248,8 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
   result["solved"] = solved;
   result["empty"] = board.EmptyCellPosition() ? SlotJson(*board.EmptyCellPosition()) : Json();
   Json route = Json::array();
-  for (const auto& point : search.playerMovePath) route.push_back(SlotJson(engine::WorldToSlot(point)));
+  for (const auto& point : search.playerMovePath)
+    route.push_back(SlotJson(engine::WorldToSlot(point)));
   result["route"] = route;
   const GridPos firstMine = engine::WorldToSlot(search.firstMinePosition);
   result["firstMinePosition"] = board.OnBoard(firstMine) ? SlotJson(firstMine) : Json();
@@ -256,7 +264,8 @@ int Inspect(const std::string& path, int number, const std::string& moves, std::
     const GridPos p = board.SlotAt(i);
     if (board.At(p).type != CellType::Rails) continue;
     const RailPiece piece = pieces[static_cast<size_t>(i)];
-    pieceList.push_back(Json{{"x", p.x}, {"y", p.y}, {"piece", PieceName(piece.piece)}, {"turn", piece.turn}});
+    pieceList.push_back(
+        Json{{"x", p.x}, {"y", p.y}, {"piece", PieceName(piece.piece)}, {"turn", piece.turn}});
   }
   result["pieces"] = pieceList;
   Json mines = Json::array();
@@ -359,8 +368,9 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   bool json = false;
   std::string moves;
 
-  auto* validate = app.add_subcommand("validate", "check every level: content rules, solvable, "
-                                                  "optimum within maxMoves and worth three stars");
+  auto* validate = app.add_subcommand("validate",
+                                      "check every level: content rules, solvable, "
+                                      "optimum within maxMoves and worth three stars");
   validate->add_option("FILE", path, "level file")->required();
   SolveLimits limits;
   const char* budgetHelp =

@@ -33,7 +33,8 @@ int Dump(const std::string& path) {
 }
 
 int Write(const std::string& path) {
-  const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
   if (std::cin.bad()) return Fail("cannot read standard input");
   const railslide::SaveJsonResult parsed = railslide::SaveFromJson(text);
   if (!parsed.save) return Fail("standard input: " + parsed.error);
@@ -54,10 +55,12 @@ int main(int argc, char** argv) {
   CLI::App app{"Inspect and write Railslide save files (gameData.sv)."};
   app.require_subcommand(1);
   std::string dumpPath, writePath;
-  CLI::App* dump = app.add_subcommand("dump", "Print the save file's six values as one line of JSON");
+  CLI::App* dump =
+      app.add_subcommand("dump", "Print the save file's six values as one line of JSON");
   dump->add_option("FILE", dumpPath, "Save file to read")->required();
   CLI::App* write = app.add_subcommand(
-      "write", "Write FILE from JSON on standard input, in the form dump prints (arrays may be null)");
+      "write",
+      "Write FILE from JSON on standard input, in the form dump prints (arrays may be null)");
   write->add_option("FILE", writePath, "Save file to create or replace")->required();
   CLI11_PARSE(app, argc, argv);
   if (dump->parsed()) return Dump(dumpPath);

@@ -31,7 +31,8 @@ bool ReadInt(const Json& value, int32_t& out) {
     return true;
   }
   const auto v = value.get<int64_t>();
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    return false;
   out = static_cast<int32_t>(v);
   return true;
 }
@@ -64,7 +65,9 @@ SaveJsonResult SaveFromJson(const std::string& text) {
   }
   const Json& j = *parsed.value;
   if (!j.is_object()) {
-    result.error = "expected a JSON object with the members sMoney, sTrains, sTrain, levelIndex, totalStars, levelOpen";
+    result.error =
+        "expected a JSON object with the members sMoney, sTrains, sTrain, levelIndex, totalStars, "
+        "levelOpen";
     return result;
   }
   for (const auto& [key, value] : j.items()) {

@@ -8,7 +8,8 @@
 
 namespace railslide {
 
-// One line, e.g. {"sMoney":7,"sTrains":[1,0],"sTrain":0,"levelIndex":1,"totalStars":[3,0,0],"levelOpen":[1,1,0]}
+// One line, e.g.
+// {"sMoney":7,"sTrains":[1,0],"sTrain":0,"levelIndex":1,"totalStars":[3,0,0],"levelOpen":[1,1,0]}
 std::string SaveToJson(const Save& save);
 
 struct SaveJsonResult {

@@ -18,15 +18,33 @@ void HeadlessRunner::Step() {
   for (const Event& e : queue_) {
     if (e.frame != frame_) continue;
     switch (e.kind) {
-      case Kind::MouseDown: in.MouseDown(e.position); break;
-      case Kind::MouseMove: in.MouseMove(e.position); break;
-      case Kind::MouseUp: in.MouseUp(e.position); break;
-      case Kind::TouchBegin: in.TouchBegin(e.finger, e.position); break;
-      case Kind::TouchMove: in.TouchMove(e.finger, e.position); break;
-      case Kind::TouchEnd: in.TouchEnd(e.finger, e.position); break;
-      case Kind::KeyDown: in.KeyDown(e.key); break;
-      case Kind::KeyUp: in.KeyUp(e.key); break;
-      case Kind::Text: in.TypeText(e.text); break;
+      case Kind::MouseDown:
+        in.MouseDown(e.position);
+        break;
+      case Kind::MouseMove:
+        in.MouseMove(e.position);
+        break;
+      case Kind::MouseUp:
+        in.MouseUp(e.position);
+        break;
+      case Kind::TouchBegin:
+        in.TouchBegin(e.finger, e.position);
+        break;
+      case Kind::TouchMove:
+        in.TouchMove(e.finger, e.position);
+        break;
+      case Kind::TouchEnd:
+        in.TouchEnd(e.finger, e.position);
+        break;
+      case Kind::KeyDown:
+        in.KeyDown(e.key);
+        break;
+      case Kind::KeyUp:
+        in.KeyUp(e.key);
+        break;
+      case Kind::Text:
+        in.TypeText(e.text);
+        break;
     }
   }
   std::erase_if(queue_, [this](const Event& e) { return e.frame <= frame_; });
@@ -54,18 +72,35 @@ void HeadlessRunner::RunSeconds(double seconds) {
   while (Time::gameTicks() < until && guard++ < 10'000'000) Step();
 }
 
-void HeadlessRunner::MouseDown(Vec2 p, int f) { Queue(Kind::MouseDown, f, p); }
-void HeadlessRunner::MouseMove(Vec2 p, int f) { Queue(Kind::MouseMove, f, p); }
-void HeadlessRunner::MouseUp(Vec2 p, int f) { Queue(Kind::MouseUp, f, p); }
-void HeadlessRunner::TouchBegin(int64_t id, Vec2 p, int f) { Queue(Kind::TouchBegin, f, p, id); }
-void HeadlessRunner::TouchMove(int64_t id, Vec2 p, int f) { Queue(Kind::TouchMove, f, p, id); }
-void HeadlessRunner::TouchEnd(int64_t id, Vec2 p, int f) { Queue(Kind::TouchEnd, f, p, id); }
-void HeadlessRunner::KeyDown(Key k, int f) { Queue(Kind::KeyDown, f, {}, 0, k); }
-void HeadlessRunner::KeyUp(Key k, int f) { Queue(Kind::KeyUp, f, {}, 0, k); }
+void HeadlessRunner::MouseDown(Vec2 p, int f) {
+  Queue(Kind::MouseDown, f, p);
+}
+void HeadlessRunner::MouseMove(Vec2 p, int f) {
+  Queue(Kind::MouseMove, f, p);
+}
+void HeadlessRunner::MouseUp(Vec2 p, int f) {
+  Queue(Kind::MouseUp, f, p);
+}
+void HeadlessRunner::TouchBegin(int64_t id, Vec2 p, int f) {
+  Queue(Kind::TouchBegin, f, p, id);
+}
+void HeadlessRunner::TouchMove(int64_t id, Vec2 p, int f) {
+  Queue(Kind::TouchMove, f, p, id);
+}
+void HeadlessRunner::TouchEnd(int64_t id, Vec2 p, int f) {
+  Queue(Kind::TouchEnd, f, p, id);
+}
+void HeadlessRunner::KeyDown(Key k, int f) {
+  Queue(Kind::KeyDown, f, {}, 0, k);
+}
+void HeadlessRunner::KeyUp(Key k, int f) {
+  Queue(Kind::KeyUp, f, {}, 0, k);
+}
 
 int HeadlessRunner::MouseDrag(Vec2 from, Vec2 to, int moves) {
   MouseDown(from, 0);
-  for (int i = 1; i <= moves; ++i) MouseMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)), i);
+  for (int i = 1; i <= moves; ++i)
+    MouseMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)), i);
   MouseUp(to, moves + 1);
   return moves + 2;
 }

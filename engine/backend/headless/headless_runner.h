@@ -49,7 +49,17 @@ class HeadlessRunner {
   void TypeText(const std::string& text, int framesFromNow = 0);
 
  private:
-  enum class Kind : uint8_t { MouseDown, MouseMove, MouseUp, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp, Text };
+  enum class Kind : uint8_t {
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    KeyDown,
+    KeyUp,
+    Text
+  };
   struct Event {
     int64_t frame;
     Kind kind;

@@ -1,4 +1,5 @@
-// The OpenGL renderer: lit meshes with a soft shadow map, trails, and procedural interface pictures.
+// The OpenGL renderer: lit meshes with a soft shadow map, trails, and procedural interface
+// pictures.
 #include "engine/backend/sdl/gl_renderer.h"
 
 #include <algorithm>
@@ -85,9 +86,15 @@ int ShapeId(std::string_view picture) {
   return 0;
 }
 
-void SetColor(GLint loc, const RGBA& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
-void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
-Vec3 Rgb(const RGBA& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+void SetColor(GLint loc, const RGBA& c) {
+  glUniform4f(loc, c.r, c.g, c.b, c.a);
+}
+void SetVec3(GLint loc, const Vec3& v) {
+  glUniform3f(loc, v.x, v.y, v.z);
+}
+Vec3 Rgb(const RGBA& c, float k = 1) {
+  return {c.r * k, c.g * k, c.b * k};
+}
 
 // FNV-1a over the raw bytes of what a frame draws: cheap next to drawing, and a frame that
 // hashes the same as the last one drawn looks the same.
@@ -181,8 +188,8 @@ struct GlRenderer::Impl {
   void PrepareFrameBuffer(int width, int height);
 
   struct Uniforms {
-    GLint model, normalMatrix, viewProj, lightViewProj, color, emission, lightDir, lightColor, ambientSky,
-        ambientGround, cameraPos, shadowStrength, shadowTexel, shadowMap;
+    GLint model, normalMatrix, viewProj, lightViewProj, color, emission, lightDir, lightColor,
+        ambientSky, ambientGround, cameraPos, shadowStrength, shadowTexel, shadowMap;
   };
   struct LitProgram {
     GLuint id = 0;
@@ -243,7 +250,9 @@ GlRenderer::~GlRenderer() {
   m.scene.Release();
 }
 
-void GlRenderer::SetOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
+void GlRenderer::SetOffscreen(bool offscreen) {
+  impl_->offscreen = offscreen;
+}
 
 // A colour and depth target of this size, made or resized; false when the driver refuses it.
 bool ColorDepthTarget::Prepare(int width, int height) {
@@ -287,23 +296,29 @@ bool GlRenderer::Impl::PrepareSceneBuffer(int width, int height) {
   return false;
 }
 
-void GlRenderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, 0.25f, 1.0f); }
+void GlRenderer::SetRenderScale(float scale) {
+  impl_->renderScale = std::clamp(scale, 0.25f, 1.0f);
+}
 
-uint64_t GlRenderer::TextRasterizations() const { return impl_->rasterizations; }
+uint64_t GlRenderer::TextRasterizations() const {
+  return impl_->rasterizations;
+}
 
 bool GlRenderer::Init(bool es, std::string& error) {
   Impl& m = *impl_;
-  const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-                                : "#version 330 core\n";
+  const std::string header =
+      es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+         : "#version 330 core\n";
   const char* defines[kLitKinds] = {"#define SHADOWS\n", "", "#define UNLIT\n"};
   for (int k = 0; k < kLitKinds; ++k) {
     Impl::LitProgram& p = m.lit[static_cast<size_t>(k)];
     p.id = Link(header + defines[k], kLitVertex, kLitFragment, error);
     if (!p.id) return false;
     auto L = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-    p.u = {L("uModel"),      L("uNormalMatrix"), L("uViewProj"),      L("uLightViewProj"), L("uColor"),
-           L("uEmission"),   L("uLightDir"),     L("uLightColor"),    L("uAmbientSky"),    L("uAmbientGround"),
-           L("uCameraPos"),  L("uShadowStrength"), L("uShadowTexel"), L("uShadowMap")};
+    p.u = {L("uModel"),       L("uNormalMatrix"),  L("uViewProj"),  L("uLightViewProj"),
+           L("uColor"),       L("uEmission"),      L("uLightDir"),  L("uLightColor"),
+           L("uAmbientSky"),  L("uAmbientGround"), L("uCameraPos"), L("uShadowStrength"),
+           L("uShadowTexel"), L("uShadowMap")};
   }
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
   m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
@@ -321,8 +336,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
 
   glGenTextures(1, &m.shadowTex);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -347,9 +362,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glBindVertexArray(m.trailVao);
   glBindBuffer(GL_ARRAY_BUFFER, m.trailVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), reinterpret_cast<void*>(offsetof(TrailVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                        reinterpret_cast<void*>(offsetof(TrailVertex, position)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), reinterpret_cast<void*>(offsetof(TrailVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                        reinterpret_cast<void*>(offsetof(TrailVertex, color)));
 
   glGenVertexArrays(1, &m.uiVao);
   glGenBuffers(1, &m.uiVbo);
@@ -357,9 +374,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
   glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(UiVertex), nullptr, GL_DYNAMIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
   return true;
 }
@@ -382,14 +401,18 @@ GpuMesh* GlRenderer::Impl::Upload(const MeshPtr& mesh) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
                mesh->vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindVertexArray(0);
   return &g;
 }
@@ -442,13 +465,15 @@ bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDi
   }
   if (!any) return false;
   const float pad = 0.25f;
-  const Mat4 proj = glm::orthoLH_NO(casterMin.x - pad, casterMax.x + pad, casterMin.y - pad, casterMax.y + pad,
-                                    casterMin.z - pad, std::max(receiverFar, casterMax.z) + pad);
+  const Mat4 proj =
+      glm::orthoLH_NO(casterMin.x - pad, casterMax.x + pad, casterMin.y - pad, casterMax.y + pad,
+                      casterMin.z - pad, std::max(receiverFar, casterMax.z) + pad);
   out = proj * view;
   return true;
 }
 
-void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target) {
+void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj,
+                                     GLuint target) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -459,7 +484,8 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   glUseProgram(depth);
   glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const MeshRenderer* r : world.MeshRenderers()) {
-    if (!r->mesh || !r->material || !r->castShadows || r->material->blend != BlendMode::Opaque) continue;
+    if (!r->mesh || !r->material || !r->castShadows || r->material->blend != BlendMode::Opaque)
+      continue;
     const GpuMesh* g = Upload(r->mesh);
     const Mat4 model = r->node().LocalToWorld();
     glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(model));
@@ -470,13 +496,16 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
-void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, bool transparent, bool shadows) {
+void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, bool transparent,
+                                  bool shadows) {
   drawItems.clear();
   const Vec3 eye = cam.node().Position();
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
     if ((r->material->blend == BlendMode::Transparent) != transparent) continue;
-    const LitKind kind = r->material->unlit ? LitKind::Unlit : shadows ? LitKind::Shadowed : LitKind::Plain;
+    const LitKind kind = r->material->unlit ? LitKind::Unlit
+                         : shadows          ? LitKind::Shadowed
+                                            : LitKind::Plain;
     drawItems.push_back({r, Upload(r->mesh), kind, glm::distance(eye, r->node().Position())});
   }
   if (transparent) {
@@ -517,8 +546,10 @@ bool GlRenderer::Impl::CollectTrail(const TrailRenderer& t) {
   return trailPoints.size() >= 2;
 }
 
-// Ribbons face the camera: each point is widened across its direction of travel as seen from the eye.
-void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj) {
+// Ribbons face the camera: each point is widened across its direction of travel as seen from the
+// eye.
+void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam,
+                                  const Mat4& viewProj) {
   const Vec3 eye = cam.node().Position();
   glUseProgram(trail);
   glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -539,7 +570,8 @@ void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam, c
       trailVertices.push_back({pts[i].pos - side, c});
       trailVertices.push_back({pts[i].pos + side, c});
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailVertices.size() * sizeof(TrailVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(trailVertices.size() * sizeof(TrailVertex)),
                  trailVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(trailVertices.size()));
   }
@@ -573,7 +605,8 @@ TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int boxWidth, 
   if (!tex.texture) glGenTextures(1, &tex.texture);
   glBindTexture(GL_TEXTURE_2D, tex.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster.width, raster.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, raster.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster.width, raster.height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, raster.rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -691,7 +724,8 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
                                     static_cast<int>(std::lround(boxHeight)));
       if (!tex || tex->width == 0) continue;
       // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
-      const float tw = static_cast<float>(tex->width) * nodeScale, th = static_cast<float>(tex->height) * nodeScale;
+      const float tw = static_cast<float>(tex->width) * nodeScale,
+                  th = static_cast<float>(tex->height) * nodeScale;
       const int a = static_cast<int>(item.text->alignment);
       const float fx = static_cast<float>(a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right
       const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // 1 upper, 0.5 middle, 0 lower
@@ -739,9 +773,12 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
   if (m.offscreen) m.PrepareFrameBuffer(width, height);
   const GLuint target = m.offscreen ? m.window.fbo : 0;
   // On slow software GL the 3-D scene may be drawn smaller and scaled up; the interface is not.
-  const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.renderScale)));
-  const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
-  const bool scaled = cam && (sceneW < width || sceneH < height) && m.PrepareSceneBuffer(sceneW, sceneH);
+  const int sceneW =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.renderScale)));
+  const int sceneH =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
+  const bool scaled =
+      cam && (sceneW < width || sceneH < height) && m.PrepareSceneBuffer(sceneW, sceneH);
   const GLuint sceneTarget = scaled ? m.scene.fbo : target;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
   glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
@@ -754,12 +791,14 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     const Light* light = world.MainLight();
     const Vec3 lightDir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.5f));
     Mat4 lightViewProj(1.0f);
-    const bool shadows = (!light || light->shadows) && m.LightMatrix(world, lightDir, lightViewProj);
+    const bool shadows =
+        (!light || light->shadows) && m.LightMatrix(world, lightDir, lightViewProj);
     if (shadows) m.DrawShadowMap(world, lightViewProj, sceneTarget);
 
     glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
-    const Mat4 viewProj = cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
-                          cam->ViewMatrix();
+    const Mat4 viewProj =
+        cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
+        cam->ViewMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -818,7 +857,8 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgb) co
   rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   // GL rows run bottom to top; images run top to bottom.
   for (int y = 0; y < height; ++y) {
-    const uint8_t* src = rgba.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+    const uint8_t* src =
+        rgba.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
     uint8_t* dst = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
     for (int x = 0; x < width; ++x) {
       dst[x * 3 + 0] = src[x * 4 + 0];

@@ -8,6 +8,7 @@
 namespace engine::sdl {
 
 // `rgb`: width x height x 3 bytes, top row first. False with a reason.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error);
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+              std::string& error);
 
 }  // namespace engine::sdl

@@ -150,7 +150,9 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
       if (e.type == SDL_FINGERUP) in.TouchEnd(id, p);
       return true;
     }
-    case SDL_TEXTINPUT: in.TypeText(e.text.text); return true;
+    case SDL_TEXTINPUT:
+      in.TypeText(e.text.text);
+      return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // A paste arrives as typed text, so every text field takes it alike.

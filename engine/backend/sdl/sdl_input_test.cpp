@@ -61,7 +61,8 @@ TEST(SdlInput, MouseYGrowsUpwardsInDrawablePixels) {
     int drawableW, drawableH;
     Vec2 expected;
   };
-  const Case cases[] = {{"same size", 540, 960, {100, 760}}, {"high-DPI, twice the pixels", 1080, 1920, {200, 1520}}};
+  const Case cases[] = {{"same size", 540, 960, {100, 760}},
+                        {"high-DPI, twice the pixels", 1080, 1920, {200, 1520}}};
   for (const Case& c : cases) {
     SdlInput input;
     input.SetSizes(540, 960, c.drawableW, c.drawableH);

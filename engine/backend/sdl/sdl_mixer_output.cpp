@@ -96,8 +96,8 @@ Mix_Chunk* SdlMixerOutput::ChunkFor(const ClipPtr& clip) {
   c = {};
   c.clip = clip;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, deviceFormat_,
-                        static_cast<Uint8>(deviceChannels_), deviceRate_) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate,
+                        deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceRate_) < 0) {
     Log::Warning(std::string("audio: cannot convert clip ") + clip->name + ": " + SDL_GetError());
     return nullptr;
   }
@@ -139,7 +139,8 @@ void SdlMixerOutput::Apply(const std::vector<Voice>& voices) {
     if (ch.channel < 0) ch.channel = FreeChannel();
     if (ch.channel < 0) continue;
 
-    const int volume = static_cast<int>(std::lround(std::clamp(v.muted ? 0.0f : v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    const int volume = static_cast<int>(
+        std::lround(std::clamp(v.muted ? 0.0f : v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     Mix_Volume(ch.channel, volume);
     if (!v.playing) {
       if (ch.playing) Halt(ch);

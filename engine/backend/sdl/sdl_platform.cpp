@@ -50,8 +50,8 @@ std::string TrimSlash(std::string path) {
 float PreferredRenderScale() {
   const float scale = Preferences::GetFloat(kRenderScaleKey, 1.0f);
   if (scale >= 0.25f && scale <= 1.0f) return scale;
-  Log::Warning(std::string("preferences: ") + kRenderScaleKey + " must be from 0.25 to 1 (got " + std::to_string(scale) +
-               "); drawing at full size");
+  Log::Warning(std::string("preferences: ") + kRenderScaleKey + " must be from 0.25 to 1 (got " +
+               std::to_string(scale) + "); drawing at full size");
   return 1.0f;
 }
 
@@ -116,7 +116,8 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::Impl::CreateContext(bool wantEs, std::string& error) {
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, wantEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      wantEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, wantEs ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -126,7 +127,8 @@ bool SdlPlatform::Impl::CreateContext(bool wantEs, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window = SDL_CreateWindow("Railslide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  window = SDL_CreateWindow("Railslide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            options.width, options.height, flags);
   if (!window) {
     error = SDL_GetError();
     return false;
@@ -166,7 +168,8 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError() +
@@ -180,17 +183,22 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool invisible = driver == "offscreen" || driver == "dummy" || driver == "evdev";
   if (SDL_GetNumVideoDisplays() < 1 || (invisible && !(asked && driver == asked))) {
-    error = "cannot open a window: no display found (is DISPLAY set?); run with --headless to play without one";
+    error =
+        "cannot open a window: no display found (is DISPLAY set?); run with --headless to play "
+        "without one";
     return false;
   }
   // Forcing a context kind lets both paths be tried on one machine.
   const char* force = std::getenv("RAILSLIDE_GL");
   const std::string forced = force ? force : "";
   std::string esError, glError;
-  const bool ok = (forced != "gl" && m.CreateContext(true, esError)) || (forced != "es" && m.CreateContext(false, glError));
+  const bool ok = (forced != "gl" && m.CreateContext(true, esError)) ||
+                  (forced != "es" && m.CreateContext(false, glError));
   if (!ok) {
-    error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " + (esError.empty() ? "skipped" : esError) +
-            "; GL: " + (glError.empty() ? "skipped" : glError) + "); run with --headless to play without a window";
+    error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " +
+            (esError.empty() ? "skipped" : esError) +
+            "; GL: " + (glError.empty() ? "skipped" : glError) +
+            "); run with --headless to play without a window";
     return false;
   }
   if (TTF_Init() != 0) {
@@ -233,7 +241,8 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     }
   }
   // After the data folder is known: the preference lives beside the save.
-  m.renderer->SetRenderScale(static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
+  m.renderer->SetRenderScale(
+      static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
@@ -252,7 +261,9 @@ int64_t SdlPlatform::FramesDrawn() const {
   return impl_->framesDrawn;
 }
 
-uint64_t SdlPlatform::TextRasterizations() const { return impl_->renderer ? impl_->renderer->TextRasterizations() : 0; }
+uint64_t SdlPlatform::TextRasterizations() const {
+  return impl_->renderer ? impl_->renderer->TextRasterizations() : 0;
+}
 
 void SdlPlatform::Impl::UpdateSizes() {
   int ww = 0, wh = 0;
@@ -265,7 +276,8 @@ void SdlPlatform::Impl::UpdateSizes() {
 void SdlPlatform::Impl::SetPaused(bool p) {
   if (p == paused) return;
   paused = p;
-  if (inputLog.is_open()) inputLog << framesDone << (p ? " pause" : " resume") << "\n" << std::flush;
+  if (inputLog.is_open())
+    inputLog << framesDone << (p ? " pause" : " resume") << "\n" << std::flush;
   mixer.Suspend(p);
   engine.SetApplicationPaused(p);
   // The pause must not count as one long frame.
@@ -275,9 +287,15 @@ void SdlPlatform::Impl::SetPaused(bool p) {
 
 void SdlPlatform::Impl::Handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: quit = true; return;
-    case SDL_APP_WILLENTERBACKGROUND: minimized = true; break;
-    case SDL_APP_DIDENTERFOREGROUND: minimized = false; break;
+    case SDL_QUIT:
+      quit = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      minimized = true;
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      minimized = false;
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       // Plugged in while the game runs, or present at start: its events arrive once it is open.
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
@@ -298,21 +316,30 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused = true;
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimized = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimized = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
           minimized = false;
           redraw = true;
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSizes();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
           redraw = true;
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_KEYDOWN:
@@ -325,7 +352,9 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
       }
       input.Feed(e, engine.Input());
       return;
-    default: input.Feed(e, engine.Input()); return;
+    default:
+      input.Feed(e, engine.Input());
+      return;
   }
   SetPaused(!focused || minimized);
 }
@@ -338,7 +367,10 @@ void SdlPlatform::Impl::Pump() {
 void SdlPlatform::Impl::LogInput() {
   const InputState& in = engine.Input();
   const int64_t f = framesDone + 1;
-  auto at = [](Vec2 p) { return std::to_string(static_cast<int>(std::lround(p.x))) + " " + std::to_string(static_cast<int>(std::lround(p.y))); };
+  auto at = [](Vec2 p) {
+    return std::to_string(static_cast<int>(std::lround(p.x))) + " " +
+           std::to_string(static_cast<int>(std::lround(p.y)));
+  };
   if (in.MouseButtonDown()) inputLog << f << " down " << at(in.MousePosition()) << "\n";
   if (in.MouseButton() && !in.MouseButtonDown() && in.MousePosition() != lastLoggedMouse) {
     inputLog << f << " held " << at(in.MousePosition()) << "\n";
@@ -348,7 +380,8 @@ void SdlPlatform::Impl::LogInput() {
   for (int i = 0; i < in.TouchCount(); ++i) {
     const Touch t = in.GetTouch(i);
     if (t.phase != TouchPhase::Stationary) {
-      inputLog << f << " touch " << t.fingerId << " " << static_cast<int>(t.phase) << " " << at(t.position) << "\n";
+      inputLog << f << " touch " << t.fingerId << " " << static_cast<int>(t.phase) << " "
+               << at(t.position) << "\n";
     }
   }
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
@@ -425,7 +458,9 @@ bool SdlPlatform::Frame(double dt) {
   return !last;
 }
 
-void SdlPlatform::Finish() { glFinish(); }
+void SdlPlatform::Finish() {
+  glFinish();
+}
 
 #ifdef __EMSCRIPTEN__
 // The browser owns the loop: it calls back once per display frame, so there is no pacing of our
@@ -475,13 +510,15 @@ int SdlPlatform::Run() {
     // No target set: the display rate, but never an unpaced spin where vsync is not honoured.
     const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : kDefaultFrameRate;
     if (m.options.pace) {
-      const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+      const double elapsed =
+          static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
       const double remaining = 1.0 / fps - elapsed;
       if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
     }
   }
   if (m.quit && !m.options.screenshot.empty() && m.framesDone < m.options.frames) {
-    std::fprintf(stderr, "railslide: closed before the screenshot frame; %s not written\n", m.options.screenshot.c_str());
+    std::fprintf(stderr, "railslide: closed before the screenshot frame; %s not written\n",
+                 m.options.screenshot.c_str());
     return 1;
   }
   return m.exitCode;

@@ -12,14 +12,15 @@ class Engine;
 namespace engine::sdl {
 
 struct SdlOptions {
-  int width = 540;   // window size in screen coordinates
+  int width = 540;  // window size in screen coordinates
   int height = 960;
   bool fullscreen = false;
-  int64_t frames = 0;       // stop after this many frames; 0 runs until the window is closed
-  double fixedDt = 0;       // > 0: every frame steps this many seconds instead of the wall clock
-  std::string screenshot;   // write the last frame here as PNG
-  bool pace = true;         // wait for the target frame rate (batch runs switch it off)
-  std::string inputLog;     // write the input the engine saw, and pauses, frame by frame (window tests)
+  int64_t frames = 0;      // stop after this many frames; 0 runs until the window is closed
+  double fixedDt = 0;      // > 0: every frame steps this many seconds instead of the wall clock
+  std::string screenshot;  // write the last frame here as PNG
+  bool pace = true;        // wait for the target frame rate (batch runs switch it off)
+  std::string
+      inputLog;  // write the input the engine saw, and pauses, frame by frame (window tests)
   bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
   double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
 };

@@ -8,7 +8,9 @@
 
 namespace engine::sdl {
 
-SdlVibration::~SdlVibration() { Close(); }
+SdlVibration::~SdlVibration() {
+  Close();
+}
 
 void SdlVibration::Close() {
   if (haptic_) SDL_HapticClose(haptic_);

@@ -15,7 +15,8 @@ namespace {
 // Debian's fonts-dejavu-core; RAILSLIDE_FONT_DIR points elsewhere (other distributions, phones).
 std::string FindFontDirectory() {
   if (const char* env = std::getenv("RAILSLIDE_FONT_DIR"); env && *env) return env;
-  for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF"}) {
+  for (const char* d :
+       {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF"}) {
     if (std::filesystem::exists(std::filesystem::path(d) / "DejaVuSans.ttf")) return d;
   }
   return "/usr/share/fonts/truetype/dejavu";
@@ -25,11 +26,14 @@ int WrappedAlign(TextAlignment a) {
   switch (a) {
     case TextAlignment::UpperLeft:
     case TextAlignment::MiddleLeft:
-    case TextAlignment::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlignment::LowerLeft:
+      return TTF_WRAPPED_ALIGN_LEFT;
     case TextAlignment::UpperRight:
     case TextAlignment::MiddleRight:
-    case TextAlignment::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
-    default: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlignment::LowerRight:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    default:
+      return TTF_WRAPPED_ALIGN_CENTER;
   }
 }
 
