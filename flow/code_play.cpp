@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "flow/versioned_json_file.h"
 
 namespace railslide {
 
@@ -35,30 +36,17 @@ constexpr uint64_t kMaxStarsBytes = 4 << 20;
 std::map<std::string, int32_t> ReadStars() {
   std::map<std::string, int32_t> stars;
   const std::string path = CodePlay::StarsPath();
-  if (!engine::FileExists(path)) return stars;
-  std::string error;
-  const auto bytes = engine::ReadFileBytes(path, &error, kMaxStarsBytes);
-  std::string fault;
-  if (!bytes) {
-    fault = "cannot read it: " + error;
-  } else {
-    const auto parsed =
-        engine::ParseJsonStrict<nlohmann::json>(std::string(bytes->begin(), bytes->end()));
-    const auto& doc = parsed.value;
-    if (!doc) {
-      fault = "not valid JSON: " + parsed.error;
-    } else if (!doc->is_object() || doc->value("version", 0) != 1 || !doc->contains("stars") ||
-               !doc->at("stars").is_object()) {
-      fault = "expected {\"version\": 1, \"stars\": {...}}";
-    } else {
-      for (const auto& item : doc->at("stars").items()) {
-        const auto& v = item.value();
-        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 3) {
-          fault = "the stars of \"" + engine::JsonShown(item.key()) + "\" are not 0 to 3";
-          break;
-        }
-        stars[item.key()] = v.get<int32_t>();
+  VersionedJsonRead read =
+      ReadVersionedJson(path, "stars", nlohmann::json::value_t::object, kMaxStarsBytes);
+  std::string& fault = read.fault;
+  if (read.body) {
+    for (const auto& item : read.body->items()) {
+      const auto& v = item.value();
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 3) {
+        fault = "the stars of \"" + engine::JsonShown(item.key()) + "\" are not 0 to 3";
+        break;
       }
+      stars[item.key()] = v.get<int32_t>();
     }
   }
   if (!fault.empty()) {
@@ -112,13 +100,9 @@ std::string CodePlay::RecordStars(const std::string& code, int32_t stars) {
   auto all = ReadStars();
   if (all[code] >= stars) return {};
   all[code] = stars;
-  if (!engine::DataFolder::WritesAllowed()) return "another copy of the game holds the data folder";
-  nlohmann::json doc{{"version", 1}, {"stars", nlohmann::json::object()}};
-  for (const auto& [key, value] : all) doc["stars"][key] = value;
-  engine::EnsureFolder(engine::DataFolder::Path());
-  const engine::FileResult written = engine::WriteFileAtomic(
-      StarsPath(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-  return written.ok ? std::string() : written.error;
+  nlohmann::json body = nlohmann::json::object();
+  for (const auto& [key, value] : all) body[key] = value;
+  return WriteVersionedJson(StarsPath(), "stars", std::move(body));
 }
 
 }  // namespace railslide

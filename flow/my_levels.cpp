@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "flow/versioned_json_file.h"
 
 namespace railslide {
 
@@ -32,44 +33,31 @@ std::string MyLevels::Path() {
 MyLevelsLoad MyLevels::Load() {
   MyLevelsLoad result;
   const std::string path = Path();
-  if (!engine::FileExists(path)) return result;
-  std::string error;
-  const auto bytes = engine::ReadFileBytes(path, &error, kMaxBytes);
-  std::string fault;
-  if (!bytes) {
-    fault = "cannot read it: " + error;
-  } else {
-    const auto parsed =
-        engine::ParseJsonStrict<nlohmann::json>(std::string(bytes->begin(), bytes->end()));
-    const auto& doc = parsed.value;
-    if (!doc) {
-      fault = "not valid JSON: " + parsed.error;
-    } else if (!doc->is_object() || doc->value("version", 0) != 1 || !doc->contains("levels") ||
-               !doc->at("levels").is_array()) {
-      fault = "expected {\"version\": 1, \"levels\": [...]}";
-    } else {
-      const auto& levels = doc->at("levels");
-      for (size_t i = 0; i < levels.size(); ++i) {
-        const auto& entry = levels[i];
-        const std::string where = "level " + std::to_string(i + 1);
-        if (!entry.is_object() || !entry.contains("name") || !entry.contains("code") ||
-            !entry.at("name").is_string() || !entry.at("code").is_string()) {
-          fault += (fault.empty() ? "" : "; ") + where + " needs a \"name\" and a \"code\"";
-          continue;
-        }
-        MadeLevel made{entry.at("name").get<std::string>(), entry.at("code").get<std::string>()};
-        std::string wrong = CheckName(made.name);
-        if (wrong.empty()) {
-          const LevelDecodeResult decoded = DecodeLevel(made.code);
-          if (!decoded.level) wrong = decoded.error;
-        }
-        if (!wrong.empty()) {
-          fault += (fault.empty() ? "" : "; ") + where + " (\"" + engine::JsonShown(made.name) +
-                   "\"): " + wrong;
-          continue;
-        }
-        result.levels.push_back(std::move(made));
+  VersionedJsonRead read =
+      ReadVersionedJson(path, "levels", nlohmann::json::value_t::array, kMaxBytes);
+  std::string& fault = read.fault;
+  if (read.body) {
+    const nlohmann::json& levels = *read.body;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const auto& entry = levels[i];
+      const std::string where = "level " + std::to_string(i + 1);
+      if (!entry.is_object() || !entry.contains("name") || !entry.contains("code") ||
+          !entry.at("name").is_string() || !entry.at("code").is_string()) {
+        fault += (fault.empty() ? "" : "; ") + where + " needs a \"name\" and a \"code\"";
+        continue;
       }
+      MadeLevel made{entry.at("name").get<std::string>(), entry.at("code").get<std::string>()};
+      std::string wrong = CheckName(made.name);
+      if (wrong.empty()) {
+        const LevelDecodeResult decoded = DecodeLevel(made.code);
+        if (!decoded.level) wrong = decoded.error;
+      }
+      if (!wrong.empty()) {
+        fault += (fault.empty() ? "" : "; ") + where + " (\"" + engine::JsonShown(made.name) +
+                 "\"): " + wrong;
+        continue;
+      }
+      result.levels.push_back(std::move(made));
     }
   }
   if (!fault.empty()) {
@@ -82,14 +70,9 @@ MyLevelsLoad MyLevels::Load() {
 }
 
 std::string MyLevels::Store(const std::vector<MadeLevel>& levels) {
-  if (!engine::DataFolder::WritesAllowed()) return "another copy of the game holds the data folder";
   nlohmann::json list = nlohmann::json::array();
   for (const MadeLevel& made : levels) list.push_back({{"name", made.name}, {"code", made.code}});
-  const nlohmann::json doc{{"version", 1}, {"levels", list}};
-  engine::EnsureFolder(engine::DataFolder::Path());
-  const engine::FileResult written = engine::WriteFileAtomic(
-      Path(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-  return written.ok ? std::string() : written.error;
+  return WriteVersionedJson(Path(), "levels", std::move(list));
 }
 
 std::string MyLevels::Add(const std::string& name, const Level& level) {
