@@ -77,8 +77,9 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
              {200, 64}, 28)
       ->onClick.Add(editor, &LevelEditor::Close);
 
+  // Above the daily puzzle and its streak line, clear of both.
   TextButton(mainScreen, "MakeLevelButton", engine::Tr("MAKE A LEVEL"), pal::kButtonGreen, kBottom,
-             {0, 392}, {240, 60}, 24)
+             {0, 522}, {240, 60}, 24)
       ->onClick.Add(editor, &LevelEditor::Open);
   screen->SetActive(false);
   return editor;
