@@ -3,6 +3,8 @@
 #include "board/hint.h"
 
 #include <array>
+#include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -10,10 +12,11 @@ namespace railslide {
 
 using engine::GridPos;
 
-Hint FindHint(const BoardModel& board, int32_t maxMoves, HintOrder order, SolveLimits limits) {
+namespace {
+
+// What one solve from the board says: the solver's own first move, or why there is none.
+Hint FromSolve(const SolveResult& solved) {
   Hint hint;
-  limits.maxMoves = maxMoves;
-  const SolveResult solved = Solve(board, limits);
   hint.states = solved.statesExplored;
   switch (solved.status) {
     case SolveStatus::Solved:
@@ -40,6 +43,16 @@ Hint FindHint(const BoardModel& board, int32_t maxMoves, HintOrder order, SolveL
   hint.status = HintStatus::Move;
   hint.move = solved.moves.front();
   hint.line = solved.moves;
+  return hint;
+}
+
+}  // namespace
+
+Hint FindHint(const BoardModel& board, int32_t maxMoves, HintOrder order, SolveLimits limits) {
+  limits.maxMoves = maxMoves;
+  const SolveResult solved = Solve(board, limits);
+  Hint hint = FromSolve(solved);
+  if (hint.status != HintStatus::Move) return hint;
   if (order == HintOrder::Fast) return hint;
   constexpr std::array<GridPos, 4> kOrder = {GridPos::Right(), GridPos::Left(), GridPos::Up(),
                                              GridPos::Down()};
@@ -63,22 +76,35 @@ namespace {
 
 class FrameHintSearch final : public HintSearch {
  public:
+  explicit FrameHintSearch(std::chrono::microseconds perFrame) : perFrame_(perFrame) {}
+
   void Begin(const BoardModel& board, int32_t maxMoves) override {
-    board_ = board;
-    maxMoves_ = maxMoves;
+    SolveLimits limits = SolveLimits::Hint();
+    limits.maxMoves = maxMoves;
+    search_.emplace(board, limits);
   }
-  // The hint budget keeps one search within a frame's worth of time on the slowest board shipped.
+  // Slices of the search until the frame's share of time is spent; the open list and the
+  // visited table wait for the next frame.
   std::optional<Hint> Poll() override {
-    if (!board_) return std::nullopt;
-    Hint hint = FindHint(*board_, maxMoves_);
-    board_.reset();
+    if (!search_) return std::nullopt;
+    if (perFrame_ == std::chrono::microseconds::max()) {
+      search_->Step(std::numeric_limits<int64_t>::max());
+    } else {
+      const auto until = std::chrono::steady_clock::now() + perFrame_;
+      constexpr int64_t kSlice = 256;  // well under a millisecond, in a browser too
+      while (!search_->Step(kSlice)) {
+        if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+      }
+    }
+    Hint hint = FromSolve(search_->Result());
+    search_.reset();
     return hint;
   }
-  bool Busy() const override { return board_.has_value(); }
+  bool Busy() const override { return search_.has_value(); }
 
  private:
-  std::optional<BoardModel> board_;
-  int32_t maxMoves_ = -1;
+  std::chrono::microseconds perFrame_;
+  std::optional<SolveSearch> search_;
 };
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -127,15 +153,15 @@ class ThreadHintSearch final : public HintSearch {
 
 }  // namespace
 
-std::unique_ptr<HintSearch> MakeFrameHintSearch() {
-  return std::make_unique<FrameHintSearch>();
+std::unique_ptr<HintSearch> MakeFrameHintSearch(std::chrono::microseconds perFrame) {
+  return std::make_unique<FrameHintSearch>(perFrame);
 }
 
 std::unique_ptr<HintSearch> MakeHintSearch() {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
   return std::make_unique<ThreadHintSearch>();
 #else
-  return MakeFrameHintSearch();
+  return MakeFrameHintSearch(kHintFrameBudget);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // The next optimal slide from a board as it stands, for the player's hint and the level tool.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,9 +52,16 @@ class HintSearch {
   virtual bool Busy() const = 0;
 };
 
-// A worker thread where the platform has threads, else a search on the frame loop.
+// A frame's share of the hint search where it runs on the frame loop: a 60 Hz frame keeps most
+// of its 16 ms for drawing.
+inline constexpr std::chrono::microseconds kHintFrameBudget{4000};
+
+// A worker thread where the platform has threads, else a search on the frame loop in slices of
+// kHintFrameBudget.
 std::unique_ptr<HintSearch> MakeHintSearch();
-// The frame-loop search, for platforms without threads and for tests that want no thread.
-std::unique_ptr<HintSearch> MakeFrameHintSearch();
+// The frame-loop search, up to `perFrame` of it each Poll. Tests and autoplay, which want the
+// same frames every run, keep the default: the whole search in the frame that asks.
+std::unique_ptr<HintSearch> MakeFrameHintSearch(
+    std::chrono::microseconds perFrame = std::chrono::microseconds::max());
 
 }  // namespace railslide

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
+#include <memory>
+#include <optional>
 
 #include "board/route_search.h"
 
@@ -83,7 +86,10 @@ class Geometry {
 // relaxed to a chain of shortest ways through the gold bars in some order.
 class RouteBound {
  public:
-  explicit RouteBound(const Geometry& g) : g_(g) {}
+  explicit RouteBound(const Geometry& g) : g_(g) {
+    targets_ = g_.golds;
+    targets_.push_back(g_.start);
+  }
 
   int32_t operator()(uint64_t rails) {
     layers_[0] = rails | g_.fixedRails;
@@ -98,12 +104,10 @@ class RouteBound {
     }
     const size_t golds = g_.golds.size();
     if (golds == 0) return Distances(g_.finish, {g_.start})[0];
-    std::vector<uint64_t> targets = g_.golds;
-    targets.push_back(g_.start);
     std::array<std::array<int32_t, kMaxGold + 1>, kMaxGold + 1> from{};
-    const auto first = Distances(g_.finish, targets);
+    const auto first = Distances(g_.finish, targets_);
     for (size_t i = 0; i < golds; ++i) {
-      const auto d = Distances(g_.golds[i], targets);
+      const auto d = Distances(g_.golds[i], targets_);
       for (size_t j = 0; j <= golds; ++j) from[i][j] = d[j];
     }
     std::array<size_t, kMaxGold> order{};
@@ -155,6 +159,7 @@ class RouteBound {
   }
 
   const Geometry& g_;
+  std::vector<uint64_t> targets_;  // the gold bars, then the start
   std::array<uint64_t, kLayers> layers_{};
   int32_t maxWeight_ = 0;
   std::array<uint64_t, kInfinite> spread_{};
@@ -175,175 +180,310 @@ uint64_t Mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// Open addressing over node indices, so a state costs one 32-bit slot beside its node.
+uint64_t StateHash(uint64_t rails, uint8_t empty) {
+  return Mix(rails ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull));
+}
+
+// Open addressing over node indices. Each slot keeps the high half of the state's hash beside
+// the index, so a probe only reads the node (a second cache miss) when the state likely matches.
 class StateTable {
  public:
   explicit StateTable(const std::vector<Node>& nodes) : nodes_(nodes) { slots_.assign(1024, 0); }
 
   // The index of the node with this state, or the slot to fill as a negative number.
   int64_t Find(uint64_t rails, uint8_t empty) const {
+    return Find(rails, empty, StateHash(rails, empty));
+  }
+  int64_t Find(uint64_t rails, uint8_t empty, uint64_t hash) const {
+    const uint64_t tag = hash >> 32;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Mix(rails ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull)) & mask;;
-         i = (i + 1) & mask) {
-      const uint32_t at = slots_[i];
-      if (at == 0) return -static_cast<int64_t>(i) - 1;
-      const Node& n = nodes_[at - 1];
-      if (n.rails == rails && n.empty == empty) return at - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return -static_cast<int64_t>(i) - 1;
+      if ((slot >> 32) != tag) continue;
+      const uint32_t at = static_cast<uint32_t>(slot) - 1;
+      const Node& n = nodes_[at];
+      if (n.rails == rails && n.empty == empty) return at;
+    }
+  }
+  // The slot a lookup starts from, fetched ahead while other work goes on.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  // Once that slot is in: the node it names, when it looks like the state.
+  void PrefetchNode(uint64_t hash) const {
+    const uint64_t slot = slots_[hash & (slots_.size() - 1)];
+    if (slot != 0 && (slot >> 32) == (hash >> 32)) {
+      __builtin_prefetch(&nodes_[static_cast<uint32_t>(slot) - 1]);
     }
   }
   void Insert(int64_t slot, uint32_t index) {
-    slots_[static_cast<size_t>(-slot - 1)] = index + 1;
+    const Node& n = nodes_[index];
+    slots_[static_cast<size_t>(-slot - 1)] = Slot(StateHash(n.rails, n.empty), index);
     if (2 * (++used_) > slots_.size()) Grow();
   }
-  size_t Bytes() const { return slots_.size() * sizeof(uint32_t); }
+  size_t Bytes() const { return slots_.size() * sizeof(uint64_t); }
 
  private:
+  static uint64_t Slot(uint64_t hash, uint32_t index) {
+    return (hash & 0xFFFFFFFF00000000ull) | (uint64_t{index} + 1);
+  }
   void Grow() {
-    std::vector<uint32_t> old(slots_.size() * 2, 0);
+    std::vector<uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
-    for (const uint32_t at : old) {
-      if (at == 0) continue;
-      const Node& n = nodes_[at - 1];
-      size_t i = Mix(n.rails ^ (uint64_t{n.empty} * 0xD6E8FEB86659FD93ull)) & mask;
+    for (const uint64_t slot : old) {
+      if (slot == 0) continue;
+      const uint32_t at = static_cast<uint32_t>(slot) - 1;
+      const Node& n = nodes_[at];
+      const uint64_t hash = StateHash(n.rails, n.empty);
+      size_t i = hash & mask;
       while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = at;
+      slots_[i] = Slot(hash, at);
     }
   }
 
   const std::vector<Node>& nodes_;
-  std::vector<uint32_t> slots_;
+  std::vector<uint64_t> slots_;
   size_t used_ = 0;
 };
 
-class Search {
+// The bound hangs on the rail tiles alone, and several states share them (the empty slot
+// elsewhere), so each is worked out about once. A fixed size of cache keeps the memory flat; a
+// clash only costs working a bound out again.
+class BoundCache {
  public:
-  Search(const BoardModel& start, const Geometry& g) : start_(start), g_(g), bound_(g) {}
+  explicit BoundCache(RouteBound& bound) : bound_(bound), entries_(kSize) {}
 
-  SolveResult Run(SolveLimits limits) {
-    limits_ = limits;
-    SolveResult result = Explore(limits);
-    size_t bytes = nodes_.capacity() * sizeof(Node) + table_.Bytes();
-    for (const auto& bucket : open_) bytes += bucket.capacity() * sizeof(uint32_t);
-    result.bytes = static_cast<int64_t>(bytes);
-    return result;
+  void Prefetch(uint64_t rails) const { __builtin_prefetch(&entries_[Mix(rails) & (kSize - 1)]); }
+  int32_t operator()(uint64_t rails) {
+    Entry& e = entries_[Mix(rails) & (kSize - 1)];
+    if (e.bound >= 0 && e.rails == rails) return e.bound;
+    e.rails = rails;
+    e.bound = bound_(rails);
+    return e.bound;
+  }
+  size_t Bytes() const { return entries_.size() * sizeof(Entry); }
+
+ private:
+  static constexpr size_t kSize = size_t{1} << 17;
+  struct Entry {
+    uint64_t rails = 0;
+    int32_t bound = -1;
+  };
+  RouteBound& bound_;
+  std::vector<Entry> entries_;
+};
+
+// The states still to expand, by f = g + h and then by h. Within the f being worked on the
+// lowest h comes first: those are the states nearest a solution, so the last f is mostly
+// walked straight down to the goal instead of being expanded whole.
+class OpenList {
+ public:
+  void Push(uint32_t index, int32_t f, int32_t h) {
+    const auto fi = static_cast<size_t>(f);
+    if (fi >= buckets_.size()) {
+      buckets_.resize(fi + 1);
+      counts_.resize(fi + 1, 0);
+    }
+    auto& byH = buckets_[fi];
+    const auto hi = static_cast<size_t>(h);
+    if (hi >= byH.size()) byH.resize(hi + 1);
+    byH[hi].push_back(index);
+    ++counts_[fi];
+    // The bound is not consistent, so a cheaper way may land below the bucket being worked on.
+    cursor_ = std::min(cursor_, fi);
+  }
+  // The lowest f holding a state, or none once every bucket is empty.
+  std::optional<int32_t> LowestF() {
+    while (cursor_ < buckets_.size() && counts_[cursor_] == 0) ++cursor_;
+    if (cursor_ >= buckets_.size()) return std::nullopt;
+    return static_cast<int32_t>(cursor_);
+  }
+  // Takes a state of the lowest f; LowestF() must have found one.
+  uint32_t Pop() {
+    auto& byH = buckets_[cursor_];
+    size_t h = 0;
+    while (byH[h].empty()) ++h;
+    const uint32_t index = byH[h].back();
+    byH[h].pop_back();
+    --counts_[cursor_];
+    return index;
+  }
+  size_t Bytes() const {
+    size_t bytes = counts_.capacity() * sizeof(size_t);
+    for (const auto& byH : buckets_) {
+      for (const auto& list : byH) bytes += list.capacity() * sizeof(uint32_t);
+    }
+    return bytes;
   }
 
  private:
-  SolveResult Explore(SolveLimits limits) {
-    SolveResult result;
-    const int32_t empty = g_.IndexOf(*start_.EmptyCellPosition());
+  std::vector<std::vector<std::vector<uint32_t>>> buckets_;
+  std::vector<size_t> counts_;
+  size_t cursor_ = 0;  // no state lies below it
+};
+
+}  // namespace
+
+// Everything a search holds between slices.
+class SolveSearch::Impl {
+ public:
+  Impl(const BoardModel& start, SolveLimits limits)
+      : start_(start), scratch_(start), g_(start), limits_(limits) {
+    if (limits_.maxStates < 1) limits_.maxStates = 1;
+    Begin();
+  }
+
+  bool Step(int64_t budget) {
+    for (int64_t taken = 0; !done_ && taken < budget; ++taken) Advance();
+    return done_;
+  }
+  bool Done() const { return done_; }
+  const SolveResult& Result() const { return result_; }
+
+ private:
+  // Settles the boards no search is needed for, and seeds the open list with the start.
+  void Begin() {
+    if (Solved(search_, start_, limits_)) {
+      result_.status = SolveStatus::Solved;
+      result_.optimum = 0;
+      result_.statesExplored = 1;
+      return End();
+    }
+    const auto empty = start_.EmptyCellPosition();
+    if (!empty) return Refuse("the board has no empty slot, so no tile can slide");
+    if (start_.At(*empty).extraProperty != ExtraProperty::Normal) {
+      return Refuse("the empty tile carries a gold bar or a mine");
+    }
+    if (!g_.Fits())
+      return Refuse("the solver takes boards with (width + 1) x height up to 64 slots");
+    g_.Classify(start_);
+    if (g_.golds.size() > static_cast<size_t>(kMaxGold)) {
+      return Refuse("more than " + std::to_string(kMaxGold) + " gold bars");
+    }
+    route_.emplace(g_);
+    bound_.emplace(*route_);
+
     uint64_t rails = 0;
     for (uint64_t b = g_.sliding; b; b &= b - 1) {
       const int32_t i = std::countr_zero(b);
       if (start_.At(g_.SlotOf(i)).type == CellType::Rails) rails |= uint64_t{1} << i;
     }
-    const int32_t h = bound_(rails);
+    const int32_t h = (*bound_)(rails);
     if (h >= kInfinite) {
-      result.status = SolveStatus::Unsolvable;
-      result.statesExplored = 1;
-      result.message =
+      result_.status = SolveStatus::Unsolvable;
+      result_.statesExplored = 1;
+      result_.message =
           "no arrangement can lay a route from the finish to the start through every gold bar";
-      return result;
+      return End();
     }
-    nodes_.push_back({rails, 0, 0, static_cast<uint8_t>(empty), static_cast<uint8_t>(h)});
-    table_.Insert(table_.Find(rails, static_cast<uint8_t>(empty)), 0);
-    Push(0, h);
+    const auto emptyIndex = static_cast<uint8_t>(g_.IndexOf(*empty));
+    nodes_.push_back({rails, 0, 0, emptyIndex, static_cast<uint8_t>(h)});
+    table_.Insert(table_.Find(rails, emptyIndex), 0);
+    open_.Push(0, h, h);
+  }
 
-    RouteSearch search;
-    BoardModel scratch = start_;
-    for (cursor_ = 0; cursor_ < open_.size();) {
-      const size_t f = cursor_;
-      if (open_[f].empty()) {
-        ++cursor_;
-        continue;
-      }
-      if (limits.maxMoves >= 0 && static_cast<int32_t>(f) > limits.maxMoves) {
-        result.status = SolveStatus::Unsolvable;
-        result.statesExplored = static_cast<int64_t>(nodes_.size());
-        result.message = "no arrangement within " + std::to_string(limits.maxMoves) +
-                         " moves completes the route";
-        return result;
-      }
-      {
-        const uint32_t index = open_[f].back();
-        open_[f].pop_back();
-        const Node node = nodes_[index];
-        if (node.g + node.h != static_cast<int32_t>(f)) continue;  // reached more cheaply since
-        if (node.h == 0 && Solved(search, Decode(node, scratch), limits)) {
-          return Finish(index, result);
-        }
-        ++result.statesExpanded;
-        if (!Expand(index, limits)) {
-          result.status = SolveStatus::Unknown;
-          result.statesExplored = static_cast<int64_t>(nodes_.size());
-          result.message = "unknown: the budget of " + std::to_string(limits.maxStates) +
-                           " arrangements ran out with no solution under " + std::to_string(f) +
-                           " moves";
-          return result;
-        }
-      }
+  void Refuse(std::string message) {
+    result_.status = SolveStatus::Unsupported;
+    result_.message = std::move(message);
+    End();
+  }
+  void End() {
+    result_.statesExplored = std::max<int64_t>(result_.statesExplored, nodes_.size());
+    size_t bytes = nodes_.capacity() * sizeof(Node) + table_.Bytes() + open_.Bytes();
+    if (bound_) bytes += bound_->Bytes();
+    result_.bytes = static_cast<int64_t>(bytes);
+    done_ = true;
+  }
+
+  // Takes one state off the open list: a stale copy is dropped, a goal ends the search, any
+  // other is expanded.
+  void Advance() {
+    const std::optional<int32_t> f = open_.LowestF();
+    if (!f) {
+      result_.status = SolveStatus::Unsolvable;
+      result_.message = "no arrangement the tiles can reach completes the route (" +
+                        std::to_string(nodes_.size()) + " tried)";
+      return End();
     }
-    result.status = SolveStatus::Unsolvable;
-    result.statesExplored = static_cast<int64_t>(nodes_.size());
-    result.message = "no arrangement the tiles can reach completes the route (" +
-                     std::to_string(result.statesExplored) + " tried)";
-    return result;
+    if (limits_.maxMoves >= 0 && *f > limits_.maxMoves) {
+      result_.status = SolveStatus::Unsolvable;
+      result_.message = "no arrangement within " + std::to_string(limits_.maxMoves) +
+                        " moves completes the route";
+      return End();
+    }
+    const uint32_t index = open_.Pop();
+    const Node node = nodes_[index];
+    if (node.g + node.h != *f) return;  // reached more cheaply since
+    if (node.h == 0 && Solved(search_, Decode(node, scratch_), limits_)) {
+      Finish(index);
+      return End();
+    }
+    ++result_.statesExpanded;
+    if (!Expand(index)) {
+      result_.status = SolveStatus::Unknown;
+      result_.message = "unknown: the budget of " + std::to_string(limits_.maxStates) +
+                        " arrangements ran out with no solution under " + std::to_string(*f) +
+                        " moves";
+      End();
+    }
   }
 
   static bool Solved(RouteSearch& search, const BoardModel& board, SolveLimits limits) {
     return search.IsLevelComplete(board) && !(limits.aroundTunnel && search.minesPassed);
   }
 
-  void Push(uint32_t index, int32_t f) {
-    if (static_cast<size_t>(f) >= open_.size()) open_.resize(static_cast<size_t>(f) + 1);
-    open_[static_cast<size_t>(f)].push_back(index);
-    // The bound is not consistent, so a cheaper way may land below the bucket being worked on.
-    cursor_ = std::min(cursor_, static_cast<size_t>(f));
-  }
-
   // Walks the empty slot over plain tiles, nearest first, and slides every rail tile it meets.
-  bool Expand(uint32_t index, SolveLimits limits) {
+  // The successors are gathered first so the table slots they need are all being fetched
+  // before the first is looked at: the lookups are what the search waits on.
+  bool Expand(uint32_t index) {
     const Node node = nodes_[index];
     const uint64_t plain = g_.sliding & ~node.rails;
     uint64_t layer = uint64_t{1} << node.empty;
     uint64_t seen = layer;
+    size_t count = 0;
     for (int32_t walk = 0; layer; ++walk) {
+      if (node.g + walk + 1 >= kMaxCost) break;
       for (int32_t d = 0; d < 4; ++d) {
         for (uint64_t hits = g_.Shift(layer, d) & node.rails; hits; hits &= hits - 1) {
           const uint64_t n = hits & -hits;
           // The tile at n slides back against d into the walked-to slot.
-          const uint64_t p = g_.Shift(n, d ^ 1);
-          const uint64_t rails = node.rails ^ n ^ p;
+          const uint64_t rails = node.rails ^ n ^ g_.Shift(n, d ^ 1);
           const auto empty = static_cast<uint8_t>(std::countr_zero(n));
-          const int32_t g = node.g + walk + 1;
-          if (g >= kMaxCost) continue;
-          // What the parent still needed, less this step, still holds for the child.
-          const int32_t inherited = node.h - (walk + 1);
-          const int64_t found = table_.Find(rails, empty);
-          if (found >= 0) {
-            Node& old = nodes_[static_cast<size_t>(found)];
-            if (g < old.g) {
-              old.g = static_cast<uint16_t>(g);
-              old.h = static_cast<uint8_t>(std::max<int32_t>(old.h, inherited));
-              old.parent = index;
-              Push(static_cast<uint32_t>(found), g + old.h);
-            }
-            continue;
-          }
-          const int32_t bound = bound_(rails);
-          if (bound >= kInfinite) continue;
-          const int32_t h = std::max(bound, inherited);
-          if (static_cast<int64_t>(nodes_.size()) >= limits.maxStates) return false;
-          const auto at = static_cast<uint32_t>(nodes_.size());
-          nodes_.push_back(
-              {rails, index, static_cast<uint16_t>(g), empty, static_cast<uint8_t>(h)});
-          table_.Insert(found, at);
-          Push(at, g + h);
+          const uint64_t hash = StateHash(rails, empty);
+          table_.Prefetch(hash);
+          bound_->Prefetch(rails);
+          children_[count++] = {rails, hash, empty, static_cast<int16_t>(walk + 1)};
         }
       }
       layer = g_.Spread(layer) & plain & ~seen;
       seen |= layer;
+    }
+    for (size_t c = 0; c < count; ++c) table_.PrefetchNode(children_[c].hash);
+    for (size_t c = 0; c < count; ++c) {
+      const Child& child = children_[c];
+      const int32_t g = node.g + child.steps;
+      // What the parent still needed, less this step, still holds for the child.
+      const int32_t inherited = node.h - child.steps;
+      const int64_t found = table_.Find(child.rails, child.empty, child.hash);
+      if (found >= 0) {
+        Node& old = nodes_[static_cast<size_t>(found)];
+        if (g < old.g) {
+          old.g = static_cast<uint16_t>(g);
+          old.h = static_cast<uint8_t>(std::max<int32_t>(old.h, inherited));
+          old.parent = index;
+          open_.Push(static_cast<uint32_t>(found), g + old.h, old.h);
+        }
+        continue;
+      }
+      const int32_t bound = (*bound_)(child.rails);
+      if (bound >= kInfinite) continue;
+      const int32_t h = std::max(bound, inherited);
+      if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
+      const auto at = static_cast<uint32_t>(nodes_.size());
+      nodes_.push_back(
+          {child.rails, index, static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
+      table_.Insert(found, at);
+      open_.Push(at, g + h, h);
     }
     return true;
   }
@@ -391,7 +531,8 @@ class Search {
     moves.push_back(p - n);
   }
 
-  SolveResult& Finish(uint32_t goal, SolveResult& result) const {
+  void Finish(uint32_t goal) {
+    SolveResult& result = result_;
     std::vector<uint32_t> chain;
     for (uint32_t at = goal; at != 0; at = nodes_[at].parent) chain.push_back(at);
     chain.push_back(0);
@@ -410,7 +551,7 @@ class Search {
         result.message =
             "internal error: move " + std::to_string(i + 1) + " of the solution is refused";
         result.moves.clear();
-        return result;
+        return;
       }
       if (i + 1 < result.moves.size() && Solved(search, board, limits_)) early = true;
     }
@@ -418,24 +559,50 @@ class Search {
       result.status = SolveStatus::Unknown;
       result.message = "internal error: the solution does not replay as found";
       result.moves.clear();
-      return result;
+      return;
     }
     result.status = SolveStatus::Solved;
     result.optimum = static_cast<int32_t>(result.moves.size());
-    return result;
   }
 
-  const BoardModel& start_;
-  const Geometry& g_;
-  RouteBound bound_;
+  const BoardModel start_;
+  BoardModel scratch_;  // a state decoded for the end test
+  Geometry g_;
+  SolveLimits limits_;
+  RouteSearch search_;
+  std::optional<RouteBound> route_;
+  std::optional<BoundCache> bound_;
   std::vector<Node> nodes_;
   StateTable table_{nodes_};
-  std::vector<std::vector<uint32_t>> open_;
-  size_t cursor_ = 0;  // the lowest bucket that may hold a state
-  SolveLimits limits_;
+  OpenList open_;
+  // One expansion's successors: each is a rail tile beside a slot the empty one walks to, and a
+  // slot has four sides, so there are at most four per slot.
+  struct Child {
+    uint64_t rails;
+    uint64_t hash;
+    uint8_t empty;
+    int16_t steps;  // the walk and the slide
+  };
+  std::array<Child, 4 * 64> children_{};
+  SolveResult result_;
+  bool done_ = false;
 };
 
-}  // namespace
+SolveSearch::SolveSearch(const BoardModel& board, SolveLimits limits)
+    : impl_(std::make_unique<Impl>(board, limits)) {}
+SolveSearch::~SolveSearch() = default;
+SolveSearch::SolveSearch(SolveSearch&&) noexcept = default;
+SolveSearch& SolveSearch::operator=(SolveSearch&&) noexcept = default;
+
+bool SolveSearch::Step(int64_t budget) {
+  return impl_->Step(budget);
+}
+bool SolveSearch::Done() const {
+  return impl_->Done();
+}
+const SolveResult& SolveSearch::Result() const {
+  return impl_->Result();
+}
 
 char MoveLetter(GridPos direction) {
   if (direction == GridPos{1, 0}) return 'R';
@@ -461,40 +628,9 @@ std::optional<GridPos> DirectionFromLetter(char letter) {
 }
 
 SolveResult Solve(const BoardModel& start, SolveLimits limits) {
-  SolveResult result;
-  RouteSearch search;
-  if (search.IsLevelComplete(start) && !(limits.aroundTunnel && search.minesPassed)) {
-    result.status = SolveStatus::Solved;
-    result.optimum = 0;
-    result.statesExplored = 1;
-    return result;
-  }
-  const auto empty = start.EmptyCellPosition();
-  if (!empty) {
-    result.status = SolveStatus::Unsupported;
-    result.message = "the board has no empty slot, so no tile can slide";
-    return result;
-  }
-  if (start.At(*empty).extraProperty != ExtraProperty::Normal) {
-    result.status = SolveStatus::Unsupported;
-    result.message = "the empty tile carries a gold bar or a mine";
-    return result;
-  }
-  Geometry geometry(start);
-  if (!geometry.Fits()) {
-    result.status = SolveStatus::Unsupported;
-    result.message = "the solver takes boards with (width + 1) x height up to 64 slots";
-    return result;
-  }
-  geometry.Classify(start);
-  if (geometry.golds.size() > static_cast<size_t>(kMaxGold)) {
-    result.status = SolveStatus::Unsupported;
-    result.message = "more than " + std::to_string(kMaxGold) + " gold bars";
-    return result;
-  }
-  if (limits.maxStates < 1) limits.maxStates = 1;
-  Search run(start, geometry);
-  return run.Run(limits);
+  SolveSearch search(start, limits);
+  search.Step(std::numeric_limits<int64_t>::max());
+  return search.Result();
 }
 
 }  // namespace railslide

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,26 @@ struct SolveLimits {
 // its distance. Moves are the board model's, the end test is the route search's; the sequence
 // found is replayed through both before it is reported.
 SolveResult Solve(const BoardModel& board, SolveLimits limits = {});
+
+// The same search in slices, for a frame loop with no thread to run it on: each Step takes up
+// to `budget` arrangements off the open list and returns, keeping its open list and visited
+// table, and the result matches Solve's whatever the slices.
+class SolveSearch {
+ public:
+  SolveSearch(const BoardModel& board, SolveLimits limits = {});
+  ~SolveSearch();
+  SolveSearch(SolveSearch&&) noexcept;
+  SolveSearch& operator=(SolveSearch&&) noexcept;
+
+  // True once the search has ended; Result() is final from then on.
+  bool Step(int64_t budget);
+  bool Done() const;
+  const SolveResult& Result() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // R L U D for right, left, up, down.
 char MoveLetter(engine::GridPos direction);

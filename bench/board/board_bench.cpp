@@ -2,6 +2,8 @@
 // and the generator.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,6 +59,7 @@ void BM_RouteSearch7x7DenseFail(benchmark::State& state) {
 
 struct Shipped {
   std::vector<BoardModel> boards;
+  std::vector<int32_t> maxMoves;
   std::vector<SolveResult> solved;
   std::string error;
 };
@@ -72,6 +75,7 @@ const Shipped& ShippedLevels() {
     }
     for (const Level& level : file.database->levels) {
       s.boards.push_back(*BoardModel::FromLevel(level).board);
+      s.maxMoves.push_back(level.maxMoves);
       s.solved.push_back(Solve(s.boards.back()));
     }
     return s;
@@ -191,6 +195,73 @@ void BM_HintHardestShippedLevel(benchmark::State& state) {
   if (hint.status != HintStatus::Move) state.SkipWithError(hint.note.c_str());
 }
 
+// The slowest hint a player can meet on the four levels with the most states: at every board
+// on the way, both following the hints from the start and after a few wandering moves (a fixed
+// walk, so runs compare), each asked with the moves left. Counters give that worst board.
+void BM_HintWorstOnTheWay(benchmark::State& state) {
+  const Shipped& s = ShippedLevels();
+  std::vector<size_t> order;
+  for (size_t i = 0; i < s.boards.size(); ++i) {
+    if (s.solved[i].status == SolveStatus::Solved) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return s.solved[a].statesExplored > s.solved[b].statesExplored;
+  });
+  order.resize(std::min<size_t>(order.size(), 4));
+  if (order.empty()) {
+    state.SkipWithError("no solved shipped level");
+    return;
+  }
+  struct Ask {
+    BoardModel board;
+    int32_t movesLeft;
+    int level;
+    int played;
+  };
+  std::vector<Ask> asks;
+  // Round the empty slot, so no move undoes the one before.
+  constexpr GridPos kWander[] = {GridPos{1, 0}, GridPos{0, 1}, GridPos{-1, 0}, GridPos{0, -1}};
+  for (const size_t i : order) {
+    for (const int wander : {0, 5}) {
+      BoardModel board = s.boards[i];
+      int played = 0;
+      for (int k = 0; played < wander && k < 4 * wander; ++k) {
+        if (Move(board, kWander[k % 4])) ++played;
+      }
+      for (;;) {
+        asks.push_back({board, s.maxMoves[i] - played, static_cast<int>(i) + 1, played});
+        const Hint hint = FindHint(board, s.maxMoves[i] - played);
+        if (hint.status != HintStatus::Move || !Move(board, *hint.move)) break;
+        ++played;
+      }
+    }
+  }
+  double worstMs = 0;
+  const Ask* worst = &asks.front();
+  Hint worstHint;
+  for (auto _ : state) {
+    for (const Ask& ask : asks) {
+      const auto begin = std::chrono::steady_clock::now();
+      const Hint hint = FindHint(ask.board, ask.movesLeft);
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+              .count();
+      if (ms > worstMs) {
+        worstMs = ms;
+        worst = &ask;
+        worstHint = hint;
+      }
+    }
+  }
+  state.counters["boards"] = static_cast<double>(asks.size());
+  state.counters["worst_ms"] = worstMs;
+  state.counters["worst_level"] = worst->level;
+  state.counters["worst_played"] = worst->played;
+  state.counters["worst_states"] = static_cast<double>(worstHint.states);
+  state.counters["worst_states/s"] = static_cast<double>(worstHint.states) / (worstMs / 1000.0);
+  if (worstHint.status != HintStatus::Move) state.SkipWithError(worstHint.note.c_str());
+}
+
 // One level as the last chapter asks for them, a new seed each time.
 void BM_GenerateLevel7x7(benchmark::State& state) {
   GenerateRequest request;
@@ -219,6 +290,7 @@ BENCHMARK(BM_SolveHardestShippedLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve7x7AboveThirtyMoves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintOnAPlayedBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintHardestShippedLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintWorstOnTheWay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GenerateLevel7x7)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
   const BoardModel first = StartOf(ShippedLevels().back());
   const BoardModel second = testing::Board({"#=o#", "=_G#", "o=o=", "##=#"}, {2, 0}, {1, 3});
   const Hint expected = FindHint(second, -1);
-  std::unique_ptr<HintSearch> searches[] = {MakeHintSearch(), MakeFrameHintSearch()};
+  std::unique_ptr<HintSearch> searches[] = {MakeHintSearch(), MakeFrameHintSearch(),
+                                            MakeFrameHintSearch(std::chrono::microseconds{1})};
   for (auto& search : searches) {
     EXPECT_FALSE(search->Busy());
     EXPECT_FALSE(search->Poll());
@@ -130,6 +131,22 @@ TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
     EXPECT_FALSE(search->Busy());
     EXPECT_FALSE(search->Poll());
   }
+}
+
+// On the frame loop with a frame's share of time, the hardest shipped board takes many frames
+// and still ends on the hint FindHint gives.
+TEST(Hint, TheFrameSearchInSlicesEndsOnTheSameHint) {
+  const BoardModel board = StartOf(ShippedLevels().back());
+  const Hint expected = FindHint(board, -1);
+  std::unique_ptr<HintSearch> search = MakeFrameHintSearch(std::chrono::microseconds{200});
+  search->Begin(board, -1);
+  int frames = 1;
+  std::optional<Hint> answer;
+  while (!(answer = search->Poll())) ++frames;
+  EXPECT_GT(frames, 1);
+  EXPECT_EQ(answer->status, HintStatus::Move);
+  EXPECT_EQ(answer->optimum, expected.optimum);
+  EXPECT_EQ(answer->line, expected.line);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/level_file.h"
 #include "board/route_search.h"
 #include "board_test_util.h"
 
@@ -78,6 +79,48 @@ TEST(Solver, SolvedAsLoadedUnsolvableAndUnsupported) {
   EXPECT_EQ(limited.optimum, -1);
   EXPECT_TRUE(limited.moves.empty());
   EXPECT_THAT(limited.message, ::testing::HasSubstr("unknown"));
+}
+
+// The sliced search keeps its open list and visited table between steps, so however it is
+// sliced it ends where one whole search ends: same status, optimum, line and state counts.
+TEST(Solver, SlicedSearchEndsAsTheWholeOne) {
+  const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
+  ASSERT_TRUE(file.database) << file.error;
+  struct Case {
+    BoardModel board;
+    SolveLimits limits;
+  };
+  SolveLimits noRoom;
+  noRoom.maxMoves = 3;
+  const Case cases[] = {
+      {Board({"#=o#", "=_G#", "o=o=", "##=#"}, {2, 0}, {1, 3}), {}},
+      {Board({"o=o=", "=o_o", "M=oM", "=o#o"}, {0, 0}, {3, 3}), {}},
+      {Board({"#=#", "o#o", "_=#"}, {1, 0}, {1, 2}), {}},
+      {Board({"=oo=", "o=_o", "=oo=", "o==o"}, {1, 0}, {2, 3}), SolveLimits{40}},
+      {*BoardModel::FromLevel(file.database->levels.at(59)).board, noRoom},
+      {*BoardModel::FromLevel(file.database->levels.at(59)).board, {}},
+  };
+  for (const Case& c : cases) {
+    const SolveResult whole = Solve(c.board, c.limits);
+    for (const int64_t budget : {1, 7, 500}) {
+      SolveSearch sliced(c.board, c.limits);
+      int steps = 1;
+      while (!sliced.Step(budget)) ++steps;
+      EXPECT_TRUE(sliced.Done());
+      const SolveResult& r = sliced.Result();
+      const std::string what = "budget " + std::to_string(budget) + ": " + whole.message;
+      EXPECT_EQ(r.status, whole.status) << what;
+      EXPECT_EQ(r.optimum, whole.optimum) << what;
+      EXPECT_EQ(r.moves, whole.moves) << what;
+      EXPECT_EQ(r.statesExplored, whole.statesExplored) << what;
+      EXPECT_EQ(r.statesExpanded, whole.statesExpanded) << what;
+      EXPECT_EQ(r.message, whole.message) << what;
+      // The slices were real: a budget smaller than the work took several steps.
+      if (whole.statesExpanded > budget) {
+        EXPECT_GT(steps, 1) << what;
+      }
+    }
+  }
 }
 
 }  // namespace
