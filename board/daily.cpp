@@ -78,8 +78,9 @@ GenerateRequest DailyRequest(DailyDate date) {
   return request;
 }
 
-DailyResult DailyLevel(DailyDate date) {
+DailyResult DailyLevel(DailyDate date, const std::atomic<bool>* cancel) {
   GenerateRequest request = DailyRequest(date);
+  request.cancel = cancel;
   const uint64_t first = request.seed;
   DailyResult daily;
   for (int32_t k = 0; k < kSeedsPerDay; ++k) {
@@ -91,6 +92,7 @@ DailyResult DailyLevel(DailyDate date) {
       return daily;
     }
     daily.error = made.error;
+    if (cancel && cancel->load()) return daily;
   }
   daily.error = "no seed of " + DailyDateText(date) + " made its level: " + daily.error;
   return daily;

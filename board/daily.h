@@ -1,6 +1,7 @@
 // The daily puzzle: one generated level per UTC date, the same on every machine.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +34,8 @@ struct DailyResult {
   std::string error;  // when no seed of the day's sequence did
 };
 
-// Seeds of the day's fixed sequence are tried in turn until one meets the day.
-DailyResult DailyLevel(DailyDate date);
+// Seeds of the day's fixed sequence are tried in turn until one meets the day. `cancel`, set
+// from another thread, ends the work early with an error.
+DailyResult DailyLevel(DailyDate date, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace railslide

@@ -299,6 +299,10 @@ GenerateResult Generate(const GenerateRequest& request) {
   std::vector<GeneratedLevel> found;
   int64_t layoutsFailed = 0;
   while (static_cast<int32_t>(found.size()) < request.count && result.attempts < attempts) {
+    if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
+      result.error = "cancelled";
+      return result;
+    }
     const auto layout = LayRoute(request, random);
     if (!layout) {
       // Cheap, but a size that cannot hold the route must still end.

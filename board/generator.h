@@ -2,6 +2,7 @@
 // lies in a requested range.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct GenerateRequest {
   // Boards scrambled and solved before giving up; 0 takes 100 per level asked for.
   int64_t maxAttempts = 0;
   SolveLimits limits{1'000'000};  // per board; a board past it is dropped, never guessed at
+  // Set from another thread to stop between boards: the result is then an error, never a level.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct GeneratedLevel {

@@ -186,9 +186,9 @@ void BuildMainScreen(Node* canvas, GameMenu* menu) {
       ->onClick.Add(menu, &GameMenu::StartGame);
   // The daily puzzle sits above PLAY, with the streak beside its caption.
   auto* daily = screen->AddComponent<DailyLauncher>();
-  TextButton(screen, "DailyButton", engine::Tr("DAILY PUZZLE"), pal::kButtonGreen, kBottom,
-             {0, 392}, {360, 72}, 30)
-      ->onClick.Add(daily, &DailyLauncher::OpenToday);
+  daily->button = TextButton(screen, "DailyButton", engine::Tr("DAILY PUZZLE"), pal::kButtonGreen,
+                             kBottom, {0, 392}, {360, 72}, 30);
+  daily->button->onClick.Add(daily, &DailyLauncher::OpenToday);
   daily->streakText =
       Label(screen, "DailyStreak", "", 22, pal::kText, kBottom, {0, 466}, {360, 30});
   TextButton(screen, "ContinueButton", engine::Tr("CONTINUE"), pal::kButtonBlue, kBottom, {0, 168},

@@ -21,7 +21,10 @@ std::optional<Session>& Current() {
 }  // namespace
 
 bool DailyPlay::Prepare(DailyDate date, std::string* error) {
-  DailyResult daily = DailyLevel(date);
+  return Use(date, DailyLevel(date), error);
+}
+
+bool DailyPlay::Use(DailyDate date, DailyResult daily, std::string* error) {
   if (!daily.level) {
     if (error) *error = daily.error;
     return false;

@@ -13,6 +13,8 @@ class DailyPlay {
  public:
   // Makes the day's level for the next game scene; false, with the reason, if the day has none.
   static bool Prepare(DailyDate date, std::string* error);
+  // The same with the day's level made elsewhere (the menu makes it on a worker).
+  static bool Use(DailyDate date, DailyResult daily, std::string* error);
   static bool Active();
   static Level* CurrentLevel();
   static DailyDate Date();

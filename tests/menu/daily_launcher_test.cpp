@@ -1,0 +1,92 @@
+// The daily puzzle button on the real menu: the level is made while frames go on with the cue
+// up, a second press starts nothing, and leaving the main screen drops the making.
+#include "menu/daily_launcher.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/i18n/translation.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "flow/daily_play.h"
+#include "menu_fixture.h"
+
+namespace railslide {
+namespace {
+
+std::vector<std::vector<int32_t>> Columns(const std::vector<Level::IntArray>& table) {
+  std::vector<std::vector<int32_t>> columns;
+  for (const auto& column : table) columns.push_back(column.ints);
+  return columns;
+}
+
+class DailyLauncherTest : public MenuFixture {
+ protected:
+  void TearDown() override {
+    DailyPlay::End();
+    MenuFixture::TearDown();
+  }
+  DailyLauncher& Launcher() {
+    return *Find("MenuCanvas/MainScreen")->GetComponent<DailyLauncher>();
+  }
+  std::string Cue() {
+    return Find("MenuCanvas/MainScreen/DailyStreak")->GetComponent<engine::Text>()->text;
+  }
+  // Frames as the game runs them, a few milliseconds apart, while the worker makes the level.
+  bool FramesUntil(const std::function<bool()>& done, int frames = 12000) {
+    return run.RunUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          return done();
+        },
+        frames);
+  }
+};
+
+TEST_F(DailyLauncherTest, TheLevelIsMadeWhileFramesGoOnWithTheCueAndArrivesAsTheToolMakesIt) {
+  StartMenu();
+  const DailyResult expected = DailyLevel(TodayUtc());
+  ASSERT_TRUE(expected.level) << expected.error;
+
+  Tap("MenuCanvas/MainScreen/DailyButton");
+  ASSERT_TRUE(Launcher().Making());
+  EXPECT_EQ(Cue(), engine::Tr("Making today's puzzle..."));
+  EXPECT_FALSE(
+      Find("MenuCanvas/MainScreen/DailyButton")->GetComponent<engine::Button>()->interactable);
+  // A second press while it is being made starts nothing new.
+  Tap("MenuCanvas/MainScreen/DailyButton");
+  int framesWithCue = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    if (engine.ActiveScene().Name() == "Main") return true;
+    if (Cue() == engine::Tr("Making today's puzzle...")) ++framesWithCue;
+    return false;
+  }));
+  EXPECT_GT(framesWithCue, 1);
+  ASSERT_TRUE(DailyPlay::Active());
+  EXPECT_EQ(DailyPlay::Optimum(), expected.level->optimum);
+  EXPECT_EQ(Columns(DailyPlay::CurrentLevel()->itemsShuffled),
+            Columns(expected.level->level.itemsShuffled));
+  EXPECT_EQ(Columns(DailyPlay::CurrentLevel()->extraProps),
+            Columns(expected.level->level.extraProps));
+}
+
+TEST_F(DailyLauncherTest, LeavingTheMainScreenDropsTheMakingAndTheMenuStays) {
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/DailyButton");
+  ASSERT_TRUE(Launcher().Making());
+  Tap("MenuCanvas/MainScreen/LevelsButton");
+  EXPECT_FALSE(Shown("MenuCanvas/MainScreen"));
+  EXPECT_FALSE(Launcher().Making());
+  EXPECT_NE(Cue(), engine::Tr("Making today's puzzle..."));
+  EXPECT_TRUE(
+      Find("MenuCanvas/MainScreen/DailyButton")->GetComponent<engine::Button>()->interactable);
+  // Long enough for the level to have been made: nothing opens it.
+  run.Steps(200);
+  EXPECT_NE(engine.ActiveScene().Name(), "Main");
+  EXPECT_FALSE(DailyPlay::Active());
+}
+
+}  // namespace
+}  // namespace railslide
