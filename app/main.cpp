@@ -51,6 +51,8 @@ struct Options {
   bool codeGiven = false;
   bool dataDirGiven = false;
   bool autoplay = false;
+  bool showBest = false;
+  bool daily = false;
   std::string adAppKey;
   std::string renderScaleText;
   std::optional<double> renderScale;
@@ -124,6 +126,9 @@ std::optional<std::string> Validate(Options& o) {
   }
   if (o.codeGiven && (o.level || o.autoplay))
     return "--code plays one level and cannot be used with --level or --autoplay";
+  if (o.daily && (o.codeGiven || o.level))
+    return "--daily plays today's puzzle and cannot be used with --level or --code";
+  if (o.showBest && !o.autoplay) return "--show-best needs --autoplay";
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
   if (!o.renderScaleText.empty()) {
@@ -176,7 +181,7 @@ int StartScenes(engine::Engine& engine, const Options& o) {
     return kUsageError;
   }
   std::string first = setup.firstScene;
-  if (o.codeGiven && !o.demo) {
+  if ((o.codeGiven || o.daily) && !o.demo) {
     first = railslide::GameSceneName();
   } else if (o.level && !o.demo) {
     // Straight into the game scene at that level (1-based, as players count).
@@ -189,7 +194,7 @@ int StartScenes(engine::Engine& engine, const Options& o) {
     std::fprintf(stderr, "railslide: the first scene \"%s\" could not be loaded\n", first.c_str());
     return 1;
   }
-  if (o.autoplay && !o.demo) railslide::StartAutoplay(engine);
+  if (o.autoplay && !o.demo) railslide::StartAutoplay(engine, o.showBest);
   return 0;
 }
 
@@ -260,6 +265,7 @@ int main(int argc, char** argv) {
                  "Play the level a level code holds; its stars are kept apart from the campaign's");
   app.add_flag("--autoplay", o.autoplay,
                "Play every level with the solver's moves, one line per level");
+  app.add_flag("--daily", o.daily, "Play today's daily puzzle");
   app.add_option("--render-scale", o.renderScaleText,
                  "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a "
                  "sharp interface "
@@ -268,6 +274,9 @@ int main(int argc, char** argv) {
                  "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
+  app.add_flag("--show-best", o.showBest,
+               "With --autoplay: replay the optimal line at the first level's result")
+      ->group("");
   app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");
   app.add_flag("--report-first-frame", o.reportFirstFrame,
                "Print first-frame when the first frame is shown")
@@ -307,6 +316,12 @@ int main(int argc, char** argv) {
 #else
       return UsageError("--code: " + error);
 #endif
+    }
+  }
+  if (o.daily && !o.demo) {
+    if (const std::string error = railslide::OpenDailyPuzzle(); !error.empty()) {
+      std::fprintf(stderr, "railslide: --daily: %s\n", error.c_str());
+      return 1;
     }
   }
   const int code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);

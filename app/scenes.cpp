@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "flow/code_play.h"
+#include "flow/daily_play.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -53,8 +54,14 @@ std::string OpenLevelCode(const std::string& code) {
   return CodePlay::Open(code);
 }
 
-void StartAutoplay(engine::Engine& engine) {
-  engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>();
+void StartAutoplay(engine::Engine& engine, bool showBest) {
+  engine.ActiveScene().CreateNode("Autoplay")->AddComponent<AutoPlayer>()->showBest = showBest;
+}
+
+std::string OpenDailyPuzzle() {
+  std::string error;
+  if (!DailyPlay::Prepare(TodayUtc(), &error)) return error;
+  return "";
 }
 
 std::string ClaimDataFolder() {

@@ -25,7 +25,10 @@ std::string GameSceneName();
 // Opens a level code for the next game scene. Empty on success, else the fault.
 std::string OpenLevelCode(const std::string& code);
 // Adds the autoplayer, which stays across scene loads.
-void StartAutoplay(engine::Engine& engine);
+// `showBest`: at the first level's result, the optimal line is replayed (for screenshots).
+void StartAutoplay(engine::Engine& engine, bool showBest = false);
+// Makes today's daily puzzle for the game scene; the reason when the day has none.
+std::string OpenDailyPuzzle();
 // Takes the data folder for this run. When another running copy holds it, writes are turned off,
 // the player is told, and the result is the line for the terminal.
 std::string ClaimDataFolder();

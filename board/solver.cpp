@@ -273,19 +273,19 @@ class BoundCache {
   std::vector<Entry> entries_;
 };
 
-// The states still to expand, by f = g + h and then by h. Within the f being worked on the
-// lowest h comes first: those are the states nearest a solution, so the last f is mostly
-// walked straight down to the goal instead of being expanded whole.
+// The states still to expand, by f = g + h, last in first out, and then by a rank: the lowest
+// rank of the f being worked on comes first. Ranked by h, the states nearest a solution go
+// first, so the last f is mostly walked straight down to the goal instead of expanded whole.
 class OpenList {
  public:
-  void Push(uint32_t index, int32_t f, int32_t h) {
+  void Push(uint32_t index, int32_t f, int32_t rank) {
     const auto fi = static_cast<size_t>(f);
     if (fi >= buckets_.size()) {
       buckets_.resize(fi + 1);
       counts_.resize(fi + 1, 0);
     }
     auto& byH = buckets_[fi];
-    const auto hi = static_cast<size_t>(h);
+    const auto hi = static_cast<size_t>(rank);
     if (hi >= byH.size()) byH.resize(hi + 1);
     byH[hi].push_back(index);
     ++counts_[fi];
@@ -379,7 +379,7 @@ class SolveSearch::Impl {
     const auto emptyIndex = static_cast<uint8_t>(g_.IndexOf(*empty));
     nodes_.push_back({rails, 0, 0, emptyIndex, static_cast<uint8_t>(h)});
     table_.Insert(table_.Find(rails, emptyIndex), 0);
-    open_.Push(0, h, h);
+    open_.Push(0, h, Rank(h));
   }
 
   void Refuse(std::string message) {
@@ -428,6 +428,8 @@ class SolveSearch::Impl {
     }
   }
 
+  int32_t Rank(int32_t h) const { return limits_.nearestFirst ? h : 0; }
+
   static bool Solved(RouteSearch& search, const BoardModel& board, SolveLimits limits) {
     return search.IsLevelComplete(board) && !(limits.aroundTunnel && search.minesPassed);
   }
@@ -471,7 +473,7 @@ class SolveSearch::Impl {
           old.g = static_cast<uint16_t>(g);
           old.h = static_cast<uint8_t>(std::max<int32_t>(old.h, inherited));
           old.parent = index;
-          open_.Push(static_cast<uint32_t>(found), g + old.h, old.h);
+          open_.Push(static_cast<uint32_t>(found), g + old.h, Rank(old.h));
         }
         continue;
       }
@@ -483,7 +485,7 @@ class SolveSearch::Impl {
       nodes_.push_back(
           {child.rails, index, static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
       table_.Insert(found, at);
-      open_.Push(at, g + h, h);
+      open_.Push(at, g + h, Rank(h));
     }
     return true;
   }

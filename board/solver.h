@@ -41,9 +41,18 @@ struct SolveLimits {
   // won around its tunnel.
   bool aroundTunnel = false;
 
+  // Within the cost being searched, take the states nearest a solution first. It finds the
+  // optimum with fewer states, but another optimal line and another count of states than
+  // without it, and the generator's choices and the levels' difficulty scores hang on those.
+  bool nearestFirst = false;
+
   // For hints from a board a player has reached: the hardest shipped level from its start takes
   // about 200 000 states; a million stays near 32 MB, under the 64 MB a hint may hold.
-  static SolveLimits Hint() { return SolveLimits{1'000'000}; }
+  static SolveLimits Hint() {
+    SolveLimits limits{1'000'000};
+    limits.nearestFirst = true;
+    return limits;
+  }
 };
 
 // Identical tiles are merged: a state is which sliding slots hold rails and where the empty slot

@@ -50,6 +50,10 @@ void AutoPlayer::OnUpdate() {
     wait_ = pause;
   }
 
+  if (counter.showUI && showBest && !bestShown_ && hints && hints->BestOptimum() >= 0) {
+    hints->ReplayBest();
+    bestShown_ = board->Replaying();  // taken once the result window waits
+  }
   if (counter.showUI && !reported_) {
     reported_ = true;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;

@@ -21,6 +21,8 @@ class AutoPlayer : public engine::Component {
   std::FILE* out = stdout;
   // Frames to wait between moves, so a watcher can follow.
   int32_t pause = 6;
+  // At the first level's result, replay the optimal line once (SHOW THE BEST).
+  bool showBest = false;
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -36,6 +38,7 @@ class AutoPlayer : public engine::Component {
   bool reported_ = false;
   int32_t wait_ = 0;
   bool lastReported_ = false;
+  bool bestShown_ = false;
 };
 
 }  // namespace railslide

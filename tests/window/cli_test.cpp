@@ -43,6 +43,8 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOption) {
       {{"--frames", "9223372036854775808"}, "--frames"},
       {{"--dt", "1.0000001"}, "(got 1.0000001)"},
       {{"--data-dir", ""}, "--data-dir must name a folder"},
+      {{"--daily", "--level", "3"}, "--daily"},
+      {{"--show-best"}, "--show-best needs --autoplay"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunProgram(c.args);
