@@ -43,7 +43,7 @@ engine::Routine DailyLauncher::Open() {
   cancel_ = false;
   made_.reset();
   worker_ = std::thread([this, date] {
-    DailyResult made = DailyLevel(date, &cancel_);
+    DailyResult made = make(date, &cancel_);
     std::lock_guard lock(mutex_);
     made_ = std::move(made);
   });
@@ -58,7 +58,7 @@ engine::Routine DailyLauncher::Open() {
 #else
   // No thread to make it on: one frame so the cue shows before the generator holds the loop.
   co_await engine::NextFrame();
-  DailyResult daily = DailyLevel(date);
+  DailyResult daily = make(date, nullptr);
 #endif
   making_ = false;
   if (button) button->interactable = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +26,8 @@ class DailyLauncher : public engine::Component {
  public:
   engine::Text* streakText = nullptr;  // the streak as it stands today, or the cue while making
   engine::Button* button = nullptr;    // takes no press while the level is being made
+  // What makes the level; tests hold it back to see the frames in between.
+  std::function<DailyResult(DailyDate, const std::atomic<bool>*)> make = DailyLevel;
 
   ~DailyLauncher() override;
 

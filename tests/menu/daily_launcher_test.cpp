@@ -2,7 +2,9 @@
 // up, a second press starts nothing, and leaving the main screen drops the making.
 #include "menu/daily_launcher.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,9 @@ class DailyLauncherTest : public MenuFixture {
   DailyLauncher& Launcher() {
     return *Find("MenuCanvas/MainScreen")->GetComponent<DailyLauncher>();
   }
+  engine::Button& Button() {
+    return *Find("MenuCanvas/MainScreen/DailyButton")->GetComponent<engine::Button>();
+  }
   std::string Cue() {
     return Find("MenuCanvas/MainScreen/DailyStreak")->GetComponent<engine::Text>()->text;
   }
@@ -49,21 +54,27 @@ TEST_F(DailyLauncherTest, TheLevelIsMadeWhileFramesGoOnWithTheCueAndArrivesAsThe
   StartMenu();
   const DailyResult expected = DailyLevel(TodayUtc());
   ASSERT_TRUE(expected.level) << expected.error;
+  // The making is held until the test lets it go, however fast this machine makes the level.
+  std::atomic<bool> go{false};
+  std::atomic<int> made{0};
+  Launcher().make = [&](DailyDate date, const std::atomic<bool>* cancel) {
+    ++made;
+    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return DailyLevel(date, cancel);
+  };
 
   Tap("MenuCanvas/MainScreen/DailyButton");
-  ASSERT_TRUE(Launcher().Making());
-  EXPECT_EQ(Cue(), engine::Tr("Making today's puzzle..."));
-  EXPECT_FALSE(
-      Find("MenuCanvas/MainScreen/DailyButton")->GetComponent<engine::Button>()->interactable);
   // A second press while it is being made starts nothing new.
   Tap("MenuCanvas/MainScreen/DailyButton");
-  int framesWithCue = 0;
-  ASSERT_TRUE(FramesUntil([&] {
-    if (engine.ActiveScene().Name() == "Main") return true;
-    if (Cue() == engine::Tr("Making today's puzzle...")) ++framesWithCue;
-    return false;
-  }));
-  EXPECT_GT(framesWithCue, 1);
+  for (int frame = 0; frame < 30; ++frame) {
+    run.Step();
+    ASSERT_TRUE(Launcher().Making()) << "frame " << frame;
+    ASSERT_EQ(Cue(), engine::Tr("Making today's puzzle...")) << "frame " << frame;
+    ASSERT_FALSE(Button().interactable);
+  }
+  go = true;
+  ASSERT_TRUE(FramesUntil([&] { return engine.ActiveScene().Name() == "Main"; }));
+  EXPECT_EQ(made, 1);
   ASSERT_TRUE(DailyPlay::Active());
   EXPECT_EQ(DailyPlay::Optimum(), expected.level->optimum);
   EXPECT_EQ(Columns(DailyPlay::CurrentLevel()->itemsShuffled),
@@ -72,18 +83,24 @@ TEST_F(DailyLauncherTest, TheLevelIsMadeWhileFramesGoOnWithTheCueAndArrivesAsThe
             Columns(expected.level->level.extraProps));
 }
 
-TEST_F(DailyLauncherTest, LeavingTheMainScreenDropsTheMakingAndTheMenuStays) {
+TEST_F(DailyLauncherTest, LeavingTheMainScreenStopsTheMakingAndTheMenuStays) {
   StartMenu();
+  // Made only once it is told to stop: the level it would bring must never open.
+  std::atomic<bool> cancelled{false};
+  Launcher().make = [&](DailyDate date, const std::atomic<bool>* cancel) {
+    while (!*cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cancelled = true;
+    return DailyLevel(date, nullptr);
+  };
   Tap("MenuCanvas/MainScreen/DailyButton");
   ASSERT_TRUE(Launcher().Making());
   Tap("MenuCanvas/MainScreen/LevelsButton");
   EXPECT_FALSE(Shown("MenuCanvas/MainScreen"));
   EXPECT_FALSE(Launcher().Making());
   EXPECT_NE(Cue(), engine::Tr("Making today's puzzle..."));
-  EXPECT_TRUE(
-      Find("MenuCanvas/MainScreen/DailyButton")->GetComponent<engine::Button>()->interactable);
-  // Long enough for the level to have been made: nothing opens it.
-  run.Steps(200);
+  EXPECT_TRUE(Button().interactable);
+  EXPECT_TRUE(FramesUntil([&] { return cancelled.load(); }, 2000));
+  run.Steps(30);
   EXPECT_NE(engine.ActiveScene().Name(), "Main");
   EXPECT_FALSE(DailyPlay::Active());
 }
