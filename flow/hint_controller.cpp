@@ -2,6 +2,7 @@
 #include "flow/hint_controller.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ads/kel_monetization_wrapper.h"
 #include "board/scene/level_controller.h"
@@ -75,11 +76,39 @@ void HintController::RequestHint() {
     return;
   }
   Hide();
-  asked_ = *now;
   pending_ = true;
   const int32_t movesLeft =
       static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
+  asked_ = *now;
+  askedBoard_.emplace(*board->Model());
+  if ((known_ = FromKnownLine(*board->Model(), movesLeft))) return;
   search_->Begin(*board->Model(), movesLeft);
+}
+
+std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
+                                                  int32_t movesLeft) const {
+  const LevelController* controller = LevelController::Instance();
+  for (const std::optional<KnownLine>* known : {&hintLine_, &bestFrom_}) {
+    if (!*known || (*known)->level != controller->currentLevel) continue;
+    BoardModel on = (*known)->board;
+    const std::vector<GridPos>& line = (*known)->line;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (i > 0 && !Move(on, line[i - 1])) break;
+      if (on.Start() != board.Start() || on.Finish() != board.Finish() ||
+          on.Cells() != board.Cells()) {
+        continue;
+      }
+      const auto left = static_cast<int32_t>(line.size() - i);
+      if (left > movesLeft) return std::nullopt;  // the search says why nothing fits
+      Hint hint;
+      hint.status = HintStatus::Move;
+      hint.move = line[i];
+      hint.optimum = left;
+      hint.line.assign(line.begin() + static_cast<ptrdiff_t>(i), line.end());
+      return hint;
+    }
+  }
+  return std::nullopt;
 }
 
 void HintController::OnUpdate() {
@@ -89,11 +118,14 @@ void HintController::OnUpdate() {
   if (shown_ && shownStamp_ != now) Hide();
   if (refusalPanel && refusalPanel->ActiveSelf() && shownStamp_ != now) Hide();
   if (!search_ || !pending_) return;
-  std::optional<Hint> answer = search_->Poll();
+  std::optional<Hint> answer = known_ ? std::exchange(known_, std::nullopt) : search_->Poll();
   if (!answer) return;
   pending_ = false;
   if (!now || !(asked_ == *now)) return;  // the board moved on while the search ran: no charge
   last_ = answer;
+  if (answer->status == HintStatus::Move && askedBoard_) {
+    hintLine_ = KnownLine{LevelController::Instance()->currentLevel, *askedBoard_, answer->line};
+  }
   if (answer->status == HintStatus::Move) {
     Show(*answer);
   } else if (answer->status != HintStatus::Solved) {
@@ -115,6 +147,9 @@ void HintController::UpdateBest() {
     if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) {
       best_ = answer->optimum;
       bestLine_ = answer->line;
+      if (BoardFromLevel start = BoardModel::FromLevel(*bestFor_); start.board) {
+        bestFrom_ = KnownLine{bestFor_, *start.board, bestLine_};
+      }
     }
   }
 }

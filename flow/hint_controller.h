@@ -68,6 +68,14 @@ class HintController : public engine::Component {
     engine::GridPos empty{-1, -1};
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
+  // An optimal line found earlier and the board it starts from: a board on it needs no search,
+  // as what is left of an optimal line is optimal from where it stands.
+  struct KnownLine {
+    const Level* level = nullptr;
+    BoardModel board;
+    std::vector<engine::GridPos> line;
+  };
+  std::optional<Hint> FromKnownLine(const BoardModel& board, int32_t movesLeft) const;
   std::optional<Stamp> Current() const;
   void Show(const Hint& hint);
   void Refuse(const Hint& hint);
@@ -83,9 +91,13 @@ class HintController : public engine::Component {
   bool pending_ = false;
   bool videoAsked_ = false;
   Stamp asked_;
+  std::optional<BoardModel> askedBoard_;  // the board of asked_
   std::optional<Stamp> shownStamp_;
   std::optional<Hint> shown_;
   std::optional<Hint> last_;
+  std::optional<Hint> known_;          // an answer from a known line, taken on the next update
+  std::optional<KnownLine> hintLine_;  // the last hint's
+  std::optional<KnownLine> bestFrom_;  // the level's start and its optimal line
   static inline engine::Handle<HintController> instance_;
 };
 

@@ -66,6 +66,55 @@ TEST_F(HintTest, TheButtonAndTheKeyChargeOncePerHintShownAndTheHintGoesWithTheMo
   EXPECT_EQ(Money(), 5 - 2 * kHintPrice);
 }
 
+// The level's optimal line and the last hint's are known: a board on either is answered in its
+// optimum without a search, and a board off them is searched.
+TEST_F(HintTest, ABoardOnAKnownOptimalLineIsAnsweredWithoutASearch) {
+  Play(30);
+  Money() = 20;
+  ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 120));
+  auto ask = [this] {
+    run.PressKey(engine::Key::H);
+    run.Steps(2);
+    EXPECT_TRUE(Waits());
+    EXPECT_TRUE(Hints().LastHint());
+    return Hints().LastHint().value_or(Hint{});
+  };
+  auto slide = [this](engine::GridPos d) {
+    const float before = Counter().movesCount;
+    run.PressKey(KeyOf(d));
+    EXPECT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
+    EXPECT_EQ(Counter().movesCount, before + 1);
+  };
+  // The start is on the level's optimal line.
+  const Hint atStart = ask();
+  EXPECT_EQ(atStart.optimum, Hints().BestOptimum());
+  EXPECT_EQ(atStart.states, 0) << "searched though the board is on the line";
+  ASSERT_TRUE(atStart.move);
+  // Any other slide leaves it: that board is searched.
+  std::optional<engine::GridPos> off;
+  for (const engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
+                                  engine::GridPos::Up(), engine::GridPos::Down()}) {
+    BoardModel next = *LevelController::Instance()->Model();
+    if (d != *atStart.move && Move(next, d)) off = d;
+  }
+  ASSERT_TRUE(off) << "level 31 should take two slides from its start";
+  slide(*off);
+  const SolveResult fresh = Solve(*LevelController::Instance()->Model());
+  const Hint searched = ask();
+  EXPECT_GT(searched.states, 0);
+  EXPECT_EQ(searched.optimum, fresh.optimum);
+  // Following that hint stays on its line: answered from it, one move less each time.
+  Hint last = searched;
+  for (int step = 0; step < 2 && last.optimum > 1; ++step) {
+    ASSERT_TRUE(last.move);
+    slide(*last.move);
+    const Hint next = ask();
+    EXPECT_EQ(next.states, 0) << "step " << step;
+    EXPECT_EQ(next.optimum, last.optimum - 1) << "step " << step;
+    last = next;
+  }
+}
+
 TEST_F(HintTest, RefusalsCostNothing) {
   Play(3);
   Money() = 5;
