@@ -151,10 +151,10 @@ TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
 
 // Once the level has been played, playing it again allocates nothing on the frame loop: every
 // move (the swipe, the slide, the rails redone, the route tested), the solving one, the closing
-// drive through the tunnel past the gold, the level-complete banner and the save written at the
-// end. The largest board has the most to redo, two tunnel mouths and gold. Dealing the next board
-// is not counted: it builds that board's pools and meshes. The second solve earns no new stars,
-// so the stars window and its coin particles stay out of this run.
+// drive through the tunnel past the gold, the level-complete banner, the stars window with its
+// coins flying and the save written at the end. The largest board has the most to redo, two
+// tunnel mouths and gold. Dealing the next board is not counted: it builds that board's pools and
+// meshes.
 TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
   if (!engine::kCountsAllocations) GTEST_SKIP() << "allocations are counted in debug builds";
   int32_t largest = 0;
@@ -174,6 +174,8 @@ TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
     run.Steps(45);
     ASSERT_TRUE(Board().HasMines());
     const Level* level = Board().currentLevel;
+    // The first play's stars are forgotten, so the second pays again and opens the stars window.
+    Record().SetStars(largest, 0);
     const std::vector<GridPos> moves = Solution();
     ASSERT_GE(moves.size(), 2u);
     int frames = 0;
@@ -189,11 +191,12 @@ TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
       for (int frame = 0; frame < 10; ++frame) step("move", m);
     }
     EXPECT_TRUE(Board().movesCounter->showUI);
-    bool bannerShown = false, goldRidden = false;
+    bool bannerShown = false, windowShown = false, goldRidden = false;
     for (int i = 0; i < 30 * 30 && Board().currentLevel == level; ++i) {
       step("closing frame", static_cast<size_t>(i));
       const engine::AlphaGroup* banner = UIController::Instance()->levelCompletePanel;
       bannerShown = bannerShown || (banner && banner->node().ActiveInHierarchy());
+      windowShown = windowShown || Board().movesCounter->window->ActiveSelf();
       // A picked-up bar rides on under the rider's node.
       const PlayerController* rider = PlayerController::instance.Get();
       goldRidden =
@@ -201,6 +204,7 @@ TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
     }
     ASSERT_NE(Board().currentLevel, level) << "the next board was never dealt";
     EXPECT_TRUE(bannerShown);
+    EXPECT_TRUE(windowShown);
     EXPECT_TRUE(goldRidden);
   }
   // What the level's end queued is on disk.
