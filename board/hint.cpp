@@ -3,6 +3,7 @@
 #include "board/hint.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <mutex>
@@ -101,6 +102,8 @@ class FrameHintSearch final : public HintSearch {
     return hint;
   }
   bool Busy() const override { return search_.has_value(); }
+  void Cancel() override { search_.reset(); }
+  bool Background() const override { return false; }
 
  private:
   std::chrono::microseconds perFrame_;
@@ -108,19 +111,24 @@ class FrameHintSearch final : public HintSearch {
 };
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// The worker runs the search in slices and looks at the cancel flag between them, so a newer
+// board takes the worker over at once rather than after the older board's whole search.
 class ThreadHintSearch final : public HintSearch {
  public:
-  ~ThreadHintSearch() override { Join(); }
+  ~ThreadHintSearch() override { Cancel(); }
 
   void Begin(const BoardModel& board, int32_t maxMoves) override {
-    Join();
-    {
-      std::lock_guard lock(mutex_);
-      answer_.reset();
-    }
+    Cancel();
     busy_ = true;
     worker_ = std::thread([this, board, maxMoves] {
-      Hint hint = FindHint(board, maxMoves);
+      SolveLimits limits = SolveLimits::Hint();
+      limits.maxMoves = maxMoves;
+      SolveSearch search(board, limits);
+      constexpr int64_t kSlice = 1024;  // a fraction of a millisecond
+      while (!search.Step(kSlice)) {
+        if (cancel_.load(std::memory_order_relaxed)) return;
+      }
+      Hint hint = FromSolve(search.Result());
       std::lock_guard lock(mutex_);
       answer_ = std::move(hint);
     });
@@ -138,6 +146,15 @@ class ThreadHintSearch final : public HintSearch {
     return answer;
   }
   bool Busy() const override { return busy_; }
+  void Cancel() override {
+    cancel_ = true;
+    Join();
+    cancel_ = false;
+    std::lock_guard lock(mutex_);
+    answer_.reset();
+    busy_ = false;
+  }
+  bool Background() const override { return true; }
 
  private:
   void Join() {
@@ -145,6 +162,7 @@ class ThreadHintSearch final : public HintSearch {
   }
 
   std::thread worker_;
+  std::atomic<bool> cancel_ = false;
   std::mutex mutex_;
   std::optional<Hint> answer_;
   bool busy_ = false;

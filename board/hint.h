@@ -45,11 +45,16 @@ Hint FindHint(const BoardModel& board, int32_t maxMoves, HintOrder order = HintO
 class HintSearch {
  public:
   virtual ~HintSearch() = default;
-  // Starts a search over a copy of the board. A search still running is finished and dropped.
+  // Starts a search over a copy of the board. A search still running is dropped.
   virtual void Begin(const BoardModel& board, int32_t maxMoves) = 0;
   // Called once per frame: the answer, once, when the search of the last Begin has ended.
   virtual std::optional<Hint> Poll() = 0;
   virtual bool Busy() const = 0;
+  // Drops the running search, if any, within one slice of it: its answer never comes.
+  virtual void Cancel() = 0;
+  // Whether the search runs beside the frame loop rather than in its frames, so a search nobody
+  // asked for yet costs the frames nothing.
+  virtual bool Background() const = 0;
 };
 
 // A frame's share of the hint search where it runs on the frame loop: a 60 Hz frame keeps most

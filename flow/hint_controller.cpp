@@ -30,7 +30,10 @@ void HintController::OnCreate() {
     return;
   }
   instance_ = this;
-  if (!search_) search_ = MakeHintSearch();
+  if (!search_) {
+    search_ = MakeHintSearch();
+    ahead_ = search_->Background();
+  }
   bestSearch_ = MakeHintSearch();
 }
 
@@ -59,17 +62,50 @@ std::optional<HintController::Stamp> HintController::Current() const {
                empty.value_or(GridPos{-1, -1})};
 }
 
-void HintController::RequestHint() {
-  const LevelController* board = LevelController::Instance();
+namespace {
+
+bool SameBoard(const BoardModel& a, const BoardModel& b) {
+  return a.Start() == b.Start() && a.Finish() == b.Finish() && a.Cells() == b.Cells();
+}
+
+}  // namespace
+
+std::optional<HintController::Target> HintController::Askable() const {
   const auto now = Current();
-  if (!now || !search_ || pending_) return;
+  if (!now) return std::nullopt;
+  const LevelController* board = LevelController::Instance();
   const MovesCounter& counter = *board->movesCounter;
   // Only on a board at rest that still takes moves: not under the tap-to-play overlay, not while
   // a tile slides, not once it is solved or out of moves.
   const UIController* ui = UIController::Instance();
-  if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return;
-  if (!board->isTouchActive || counter.showUI || counter.movesCount >= counter.maxMoves) return;
-  if (shown_ && shownStamp_ == now) return;  // already on display: never paid twice
+  if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return std::nullopt;
+  if (!board->isTouchActive || counter.showUI || counter.movesCount >= counter.maxMoves) {
+    return std::nullopt;
+  }
+  return Target{*now, *board->Model(),
+                static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount))};
+}
+
+bool HintController::IsCurrent(const Target& target) const {
+  const auto now = Current();
+  if (!now || !(*now == target.stamp)) return false;
+  const LevelController* board = LevelController::Instance();
+  const MovesCounter& counter = *board->movesCounter;
+  return std::lround(counter.maxMoves - counter.movesCount) == target.movesLeft &&
+         SameBoard(*board->Model(), target.board);
+}
+
+void HintController::BeginSearch(Target target) {
+  search_->Begin(target.board, target.movesLeft);
+  searching_ = std::move(target);
+  ++searchesBegun_;
+}
+
+void HintController::RequestHint() {
+  if (!search_ || pending_) return;
+  std::optional<Target> target = Askable();
+  if (!target) return;
+  if (shown_ && shownStamp_ == target->stamp) return;  // already on display: never paid twice
   const LevelData* record = SceneRecord();
   if (charge && freeHints < 1 && (!record || record->money < kHintPrice)) {
     SetActive(videoOffer, true);
@@ -77,12 +113,29 @@ void HintController::RequestHint() {
   }
   Hide();
   pending_ = true;
-  const int32_t movesLeft =
-      static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
-  asked_ = *now;
-  askedBoard_.emplace(*board->Model());
-  if ((known_ = FromKnownLine(*board->Model(), movesLeft))) return;
-  search_->Begin(*board->Model(), movesLeft);
+  asked_ = target->stamp;
+  askedBoard_.emplace(target->board);
+  if (ready_ && IsCurrent(ready_->first)) {
+    known_ = ready_->second;
+    return;
+  }
+  if ((known_ = FromKnownLine(target->board, target->movesLeft))) return;
+  if (searching_ && IsCurrent(*searching_)) return;  // under way ahead of the press: wait for it
+  BeginSearch(std::move(*target));
+}
+
+// While the player looks at a board no known line covers, its search runs on the worker, so a
+// press finds the answer ready or part-way. Nothing is charged until a move is shown.
+void HintController::SearchAhead() {
+  if (!ahead_ || pending_ || searching_) return;
+  if (bestSearch_ && bestSearch_->Busy()) return;  // one search at a time, the level's first
+  std::optional<Target> target = Askable();
+  if (!target) return;
+  if (aheadFor_ && IsCurrent(*aheadFor_)) return;
+  aheadFor_ = target;
+  if (ready_ && IsCurrent(ready_->first)) return;
+  if (FromKnownLine(target->board, target->movesLeft)) return;
+  BeginSearch(std::move(*target));
 }
 
 std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
@@ -117,11 +170,32 @@ void HintController::OnUpdate() {
   UpdateBest();
   if (shown_ && shownStamp_ != now) Hide();
   if (refusalPanel && refusalPanel->ActiveSelf() && shownStamp_ != now) Hide();
-  if (!search_ || !pending_) return;
-  std::optional<Hint> answer = known_ ? std::exchange(known_, std::nullopt) : search_->Poll();
-  if (!answer) return;
+  if (!search_) return;
+  // A search, or an answer, for a board no longer on the table is dropped at once.
+  if (searching_ && !IsCurrent(*searching_)) {
+    search_->Cancel();
+    searching_.reset();
+  }
+  if (ready_ && !IsCurrent(ready_->first)) ready_.reset();
+  if (searching_) {
+    if (std::optional<Hint> answer = search_->Poll()) {
+      ready_.emplace(std::move(*searching_), std::move(*answer));
+      searching_.reset();
+    }
+  }
+  if (pending_) Answer(now);
+  SearchAhead();
+}
+
+void HintController::Answer(const std::optional<Stamp>& now) {
+  std::optional<Hint> answer = std::exchange(known_, std::nullopt);
+  if (!answer && ready_ && ready_->first.stamp == asked_) answer = ready_->second;
+  if (!answer) {
+    if (!searching_) pending_ = false;  // the board moved on and its search was dropped
+    return;
+  }
   pending_ = false;
-  if (!now || !(asked_ == *now)) return;  // the board moved on while the search ran: no charge
+  if (!now || !(asked_ == *now)) return;  // the board moved on: no charge
   last_ = answer;
   if (answer->status == HintStatus::Move && askedBoard_) {
     hintLine_ = KnownLine{LevelController::Instance()->currentLevel, *askedBoard_, answer->line};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "board/hint.h"
@@ -45,6 +46,10 @@ class HintController : public engine::Component {
   // The hint on display for the board as it stands, if any.
   std::optional<engine::GridPos> ShownMove() const { return shown_ ? shown_->move : std::nullopt; }
   bool Pending() const { return pending_; }
+  // A search for the board as it stands is running, asked for or ahead of the player's press.
+  bool Searching() const { return searching_.has_value(); }
+  // Searches begun for the player's hints, ahead of a press or on one.
+  int64_t SearchesBegun() const { return searchesBegun_; }
   // The last answer, on display or not.
   const std::optional<Hint>& LastHint() const { return last_; }
   // Fewest moves from the level's start, once its search has ended; -1 before or without one.
@@ -52,8 +57,14 @@ class HintController : public engine::Component {
   const std::vector<engine::GridPos>& BestLine() const { return bestLine_; }
   // The result window's button: the optimal line played on the level's starting board.
   void ReplayBest();
-  // Tests swap the worker thread for the frame-loop search.
-  void SetSearch(std::unique_ptr<HintSearch> search) { search_ = std::move(search); }
+  // Tests and autoplay swap the worker thread for the frame-loop search, and with it the search
+  // ahead of the press, unless they ask for it.
+  void SetSearch(std::unique_ptr<HintSearch> search, bool ahead = false) {
+    search_ = std::move(search);
+    searching_.reset();
+    ready_.reset();
+    ahead_ = ahead;
+  }
 
   void OnCreate() override;
   void OnStart() override;
@@ -75,8 +86,20 @@ class HintController : public engine::Component {
     BoardModel board;
     std::vector<engine::GridPos> line;
   };
+  // A board and the moves it has left: what a search answers for.
+  struct Target {
+    Stamp stamp;
+    BoardModel board;
+    int32_t movesLeft = 0;
+  };
   std::optional<Hint> FromKnownLine(const BoardModel& board, int32_t movesLeft) const;
   std::optional<Stamp> Current() const;
+  // The board when it is at rest and still takes moves: the one a hint may be asked for.
+  std::optional<Target> Askable() const;
+  bool IsCurrent(const Target& target) const;
+  void BeginSearch(Target target);
+  void SearchAhead();
+  void Answer(const std::optional<Stamp>& now);
   void Show(const Hint& hint);
   void Refuse(const Hint& hint);
   void Hide();
@@ -84,6 +107,11 @@ class HintController : public engine::Component {
   void UpdateBest();
 
   std::unique_ptr<HintSearch> search_;
+  bool ahead_ = false;                // search each new board before the press
+  std::optional<Target> searching_;   // the board search_ is on
+  std::optional<Target> aheadFor_;    // the last board considered for a search ahead
+  std::optional<std::pair<Target, Hint>> ready_;  // a finished search and its board
+  int64_t searchesBegun_ = 0;
   std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner
   const Level* bestFor_ = nullptr;
   int32_t best_ = -1;

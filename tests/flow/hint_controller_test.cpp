@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/node.h"
@@ -15,6 +17,9 @@
 
 namespace railslide {
 namespace {
+
+// A level whose boards off its optimal line take a search of some thousands of states.
+constexpr int32_t kAheadLevel = 59;
 
 class HintTest : public testing::GameFixture {
  protected:
@@ -113,6 +118,90 @@ TEST_F(HintTest, ABoardOnAKnownOptimalLineIsAnsweredWithoutASearch) {
     EXPECT_EQ(next.optimum, last.optimum - 1) << "step " << step;
     last = next;
   }
+}
+
+// The search ahead of the press, as a player meets it: a slide off the known lines starts the
+// search for the board it lands on, at no charge; H then finds the answer ready, and a slide
+// during a search drops it for the new board's.
+TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSlide) {
+  Play(kAheadLevel);
+  // One slice a frame, so a search spans frames as it does on the worker.
+  Hints().SetSearch(MakeFrameHintSearch(std::chrono::microseconds{1}), true);
+  Money() = 20;
+  ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
+  // A slide by its key, other than `avoid` and `back`; the tile is under way on return.
+  auto slideOff = [this](std::optional<engine::GridPos> avoid,
+                         std::optional<engine::GridPos> back) {
+    for (const engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
+                                    engine::GridPos::Up(), engine::GridPos::Down()}) {
+      BoardModel next = *LevelController::Instance()->Model();
+      if (d == avoid || d == back || !Move(next, d)) continue;
+      const float before = Counter().movesCount;
+      run.PressKey(KeyOf(d));
+      run.Step();
+      EXPECT_EQ(Counter().movesCount, before + 1);
+      return d;
+    }
+    ADD_FAILURE() << "no slide off the line";
+    return engine::GridPos{};
+  };
+  auto land = [this] {
+    EXPECT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
+    run.Step();
+  };
+  auto reverse = [](engine::GridPos d) { return engine::GridPos{-d.x, -d.y}; };
+  auto optimumHere = [this] {
+    SolveLimits limits;
+    limits.maxMoves = static_cast<int32_t>(Counter().maxMoves - Counter().movesCount);
+    return Solve(*LevelController::Instance()->Model(), limits).optimum;
+  };
+
+  // Off the level's line: the search starts as the slide lands, and ends with nobody asking.
+  const int64_t begun = Hints().SearchesBegun();
+  const engine::GridPos first = slideOff(Hints().BestLine().front(), std::nullopt);
+  land();
+  EXPECT_TRUE(Hints().Searching());
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 1);
+  ASSERT_TRUE(run.RunUntil([this] { return !Hints().Searching(); }, 3000));
+  EXPECT_FALSE(Hints().ShownMove());
+  EXPECT_EQ(Money(), 20) << "charged for a hint nobody asked for";
+  // H: shown in the frame of the press, from that search.
+  run.PressKey(engine::Key::H);
+  run.Step();
+  ASSERT_TRUE(Hints().ShownMove());
+  EXPECT_FALSE(Hints().Pending());
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 1);
+  EXPECT_EQ(Hints().LastHint()->optimum, optimumHere());
+  EXPECT_EQ(Money(), 20 - kHintPrice);
+
+  // A slide off the hint's line starts a search; another slide while it runs drops it.
+  const engine::GridPos second = slideOff(*Hints().ShownMove(), reverse(first));
+  land();
+  ASSERT_TRUE(Hints().Searching()) << "the search should span more frames than this";
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 2);
+  slideOff(std::nullopt, reverse(second));
+  run.Step();  // the hint looks at the board before the slide starts in the frame of the key
+  EXPECT_FALSE(Hints().Searching()) << "the search for the board left behind goes on";
+  land();
+  EXPECT_TRUE(Hints().Searching());
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 3);
+  // H while it runs waits for the rest of that search rather than starting one.
+  run.PressKey(engine::Key::H);
+  run.Step();
+  EXPECT_TRUE(Hints().Pending());
+  ASSERT_TRUE(Waits(3000));
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 3);
+  ASSERT_TRUE(Hints().ShownMove());
+  const int32_t optimum = optimumHere();
+  EXPECT_EQ(Hints().LastHint()->optimum, optimum);
+  EXPECT_EQ(Money(), 20 - 2 * kHintPrice);
+  // The hint's slide leads one move nearer, and costs nothing more.
+  run.PressKey(KeyOf(*Hints().ShownMove()));
+  land();
+  EXPECT_EQ(optimumHere(), optimum - 1);
+  run.Steps(3);
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 3) << "searched a board on the hint's line";
+  EXPECT_EQ(Money(), 20 - 2 * kHintPrice);
 }
 
 TEST_F(HintTest, RefusalsCostNothing) {
