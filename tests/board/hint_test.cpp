@@ -109,8 +109,8 @@ TEST(Hint, NoMoveWhenNothingFitsTheMovesLeftOrTheBoundIsPassed) {
   EXPECT_EQ(FindHint(dead, -1).status, HintStatus::NoSolution);
 }
 
-// Both ways of running the search give the answer FindHint gives, once, and a new Begin drops
-// the answer of the one before.
+// Both ways of running the search give the answer FindHint gives, once, and a new Begin or a
+// Cancel drops the answer of the one before.
 TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
   const BoardModel first = StartOf(ShippedLevels().back());
   const BoardModel second = testing::Board({"#=o#", "=_G#", "o=o=", "##=#"}, {2, 0}, {1, 3});
@@ -130,7 +130,17 @@ TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
     EXPECT_EQ(answer->move, expected.move);
     EXPECT_FALSE(search->Busy());
     EXPECT_FALSE(search->Poll());
+    search->Begin(first, -1);
+    search->Cancel();
+    EXPECT_FALSE(search->Busy());
+    EXPECT_FALSE(search->Poll());
+    search->Begin(second, -1);
+    while (!(answer = search->Poll())) {
+    }
+    EXPECT_EQ(answer->optimum, expected.optimum);
   }
+  EXPECT_TRUE(searches[0]->Background());
+  EXPECT_FALSE(searches[1]->Background());
 }
 
 // On the frame loop with a frame's share of time, the hardest shipped board takes many frames
