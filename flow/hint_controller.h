@@ -107,9 +107,9 @@ class HintController : public engine::Component {
   void UpdateBest();
 
   std::unique_ptr<HintSearch> search_;
-  bool ahead_ = false;                // search each new board before the press
-  std::optional<Target> searching_;   // the board search_ is on
-  std::optional<Target> aheadFor_;    // the last board considered for a search ahead
+  bool ahead_ = false;                            // search each new board before the press
+  std::optional<Target> searching_;               // the board search_ is on
+  std::optional<Target> aheadFor_;                // the last board considered for a search ahead
   std::optional<std::pair<Target, Hint>> ready_;  // a finished search and its board
   int64_t searchesBegun_ = 0;
   std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner

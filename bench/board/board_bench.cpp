@@ -262,6 +262,68 @@ void BM_HintWorstOnTheWay(benchmark::State& state) {
   if (worstHint.status != HintStatus::Move) state.SkipWithError(worstHint.note.c_str());
 }
 
+// What the player waits for on the hardest levels: the time from pressing H to the hint, when
+// the search for the board began as the move landed (as the game starts it on the worker) and
+// the press comes `pause` ms later. Boards are reached from each level's start by a few moves
+// of two fixed walks round the empty slot; each is searched, even one a known line would answer.
+// The answer counts as shown at the first poll that has it; a frame to draw it comes on top.
+void BM_HintAtThePress(benchmark::State& state) {
+  const Shipped& s = ShippedLevels();
+  const auto pause = std::chrono::milliseconds(state.range(0));
+  struct Ask {
+    BoardModel board;
+    int32_t movesLeft;
+  };
+  std::vector<Ask> asks;
+  constexpr GridPos kWalks[2][4] = {{GridPos{1, 0}, GridPos{0, 1}, GridPos{-1, 0}, GridPos{0, -1}},
+                                    {GridPos{-1, 0}, GridPos{0, -1}, GridPos{1, 0}, GridPos{0, 1}}};
+  for (const size_t level : {112u, 113u, 115u, 119u}) {
+    if (level > s.boards.size()) {
+      state.SkipWithError("fewer shipped levels than the hardest named");
+      return;
+    }
+    for (const auto& walk : kWalks) {
+      BoardModel board = s.boards[level - 1];
+      int played = 0;
+      for (int k = 0; played < 4 && k < 16; ++k) {
+        if (!Move(board, walk[k % 4])) continue;
+        ++played;
+        asks.push_back({board, s.maxMoves[level - 1] - played});
+      }
+    }
+  }
+  std::unique_ptr<HintSearch> search = MakeHintSearch();
+  std::vector<double> waits;
+  int64_t readyAtPress = 0;
+  for (auto _ : state) {
+    for (const Ask& ask : asks) {
+      search->Begin(ask.board, ask.movesLeft);
+      std::this_thread::sleep_for(pause);
+      const auto press = std::chrono::steady_clock::now();
+      std::optional<Hint> answer = search->Poll();
+      if (answer) ++readyAtPress;
+      while (!answer) {
+        std::this_thread::yield();
+        answer = search->Poll();
+      }
+      waits.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - press)
+              .count());
+      if (answer->status != HintStatus::Move) {
+        state.SkipWithError(answer->note.c_str());
+        return;
+      }
+    }
+  }
+  std::sort(waits.begin(), waits.end());
+  state.counters["boards"] = static_cast<double>(asks.size());
+  state.counters["pause_ms"] = static_cast<double>(pause.count());
+  state.counters["wait_median_ms"] = waits[waits.size() / 2];
+  state.counters["wait_worst_ms"] = waits.back();
+  state.counters["ready_at_press"] =
+      static_cast<double>(readyAtPress) / static_cast<double>(waits.size());
+}
+
 // One level as the last chapter asks for them, a new seed each time.
 void BM_GenerateLevel7x7(benchmark::State& state) {
   GenerateRequest request;
@@ -291,6 +353,15 @@ BENCHMARK(BM_Solve7x7AboveThirtyMoves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintOnAPlayedBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintHardestShippedLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintWorstOnTheWay)->Unit(benchmark::kMillisecond)->Iterations(3);
+// No pause (the worst: a press in the frame the move lands), one slide's time (0.16 s), and a
+// glance at the board of 0.3 s.
+BENCHMARK(BM_HintAtThePress)
+    ->Arg(0)
+    ->Arg(160)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK(BM_GenerateLevel7x7)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
