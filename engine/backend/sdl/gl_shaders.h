@@ -14,16 +14,24 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uLightDir;
+uniform float uShadowTexel;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vLightPos;
+out vec3 vShadowCoord;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(uNormalMatrix * aNormal);
   vColor = aColor;
-  vLightPos = uLightViewProj * world;
+  // The light's projection is orthographic (w is 1), so the shadow map coordinate and its
+  // depth bias are linear across a face and can be worked out here once per vertex.
+  vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
+  float ndl = clamp(abs(dot(vNormal, uLightDir)), 0.0, 1.0);
+  // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
+  p.z -= uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
+  vShadowCoord = p;
   gl_Position = uViewProj * world;
 }
 )";
@@ -34,7 +42,7 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vLightPos;
+in vec3 vShadowCoord;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform vec3 uLightDir;      // direction the light travels
@@ -43,18 +51,15 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 #ifdef SHADOWS
-float Shadow(vec3 n, float ndl) {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+float Shadow() {
+  vec3 p = vShadowCoord;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
-  float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
   // One lookup: the sampler compares and filters 2 x 2 texels.
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  return texture(uShadowMap, p);
 }
 #endif
 
@@ -68,7 +73,7 @@ void main() {
   float ndl = max(dot(n, -uLightDir), 0.0);
 #ifdef SHADOWS
   // A face turned away from the sun is in its own shade: no lookup needed.
-  float sh = mix(1.0, ndl > 0.0 ? Shadow(n, ndl) : 0.0, uShadowStrength);
+  float sh = mix(1.0, ndl > 0.0 ? Shadow() : 0.0, uShadowStrength);
 #else
   float sh = mix(1.0, ndl > 0.0 ? 1.0 : 0.0, uShadowStrength);
 #endif
@@ -78,7 +83,14 @@ void main() {
   vec3 light = ambient * mix(1.0, sh, 0.5) + uLightColor * lit;
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(v - uLightDir);
-  float highlight = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * lit;
+  // x^32 by squaring: a software rasteriser's pow is a long polynomial per pixel.
+  float s2 = max(dot(n, h), 0.0);
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  float highlight = s2 * 0.15 * lit;
   fragColor = vec4(albedo.rgb * light + vec3(highlight) + uEmission.rgb, albedo.a);
 #endif
 }
@@ -125,10 +137,12 @@ void main() {
 )";
 
 // Pictures are signed distances in the quad's own pixel frame, so every size stays sharp.
+// Compiled three times: TEXT (a label's texture), panels (rect, rounded, circle, ring) and, with
+// ICONS, every picture; a software rasteriser would otherwise work out every shape per pixel.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
-uniform int uShape;        // 0 rect, 1 rounded, 2 circle, 3 ring, 4 star, 5 gear, 6 arrow, 7 lock, 8 check, 100 text
+uniform int uShape;        // 0 rect, 1 rounded, 2 circle, 3 ring, 4 star, 5 gear, 6 arrow, 7 lock, 8 check
 uniform vec2 uSize;        // quad size in pixels
 uniform float uRoundness;
 uniform sampler2D uTexture;
@@ -136,6 +150,7 @@ out vec4 fragColor;
 
 float Box(vec2 p, vec2 b) { vec2 d = abs(p) - b; return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0); }
 float RoundBox(vec2 p, vec2 b, float r) { return Box(p, b - vec2(r)) - r; }
+#ifdef ICONS
 float Segment(vec2 p, vec2 a, vec2 b) {
   vec2 pa = p - a, ba = b - a;
   float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
@@ -168,12 +183,14 @@ float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
                    vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
   return -sqrt(d.x) * sign(d.y);
 }
+#endif
 
 float Distance(vec2 p, vec2 h) {
   float m = min(h.x, h.y);
   if (uShape == 1) return RoundBox(p, h, uRoundness * m);
   if (uShape == 2) return length(p) - m;
   if (uShape == 3) return abs(length(p) - m * 0.82) - m * 0.16;
+#ifdef ICONS
   if (uShape == 4) return Star(p, m, 0.45);
   if (uShape == 5) {
     float a = atan(p.y, p.x);
@@ -198,21 +215,22 @@ float Distance(vec2 p, vec2 h) {
     float b = Segment(p, vec2(-h.x * 0.2, -h.y * 0.55), vec2(h.x * 0.75, h.y * 0.6));
     return min(a, b) - m * 0.14;
   }
+#endif
   return Box(p, h);
 }
 
 void main() {
-  if (uShape == 100) {
-    vec4 t = texture(uTexture, vUv);
-    fragColor = vec4(uColor.rgb * t.rgb, uColor.a * t.a);
-    return;
-  }
+#ifdef TEXT
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vec4(uColor.rgb * t.rgb, uColor.a * t.a);
+#else
   vec2 h = uSize * 0.5;
   vec2 p = (vUv - 0.5) * uSize;
   float d = Distance(p, h);
   float aa = max(fwidth(d), 1e-3);
   float coverage = uShape == 0 ? 1.0 : clamp(0.5 - d / aa, 0.0, 1.0);
   fragColor = vec4(uColor.rgb, uColor.a * coverage);
+#endif
 }
 )";
 
