@@ -6,6 +6,9 @@ namespace engine::sdl {
 // Each source is prefixed at run time with the version line of the context (and, on ES, the
 // default precisions), so one text serves a phone build and the desktop.
 
+// Back faces are culled wherever this shader draws, so every fragment faces the eye. A face's
+// diffuse and fill light only depend on its normal: they are lit once per vertex, leaving the
+// shadow and the view-dependent highlight to each pixel.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,23 +17,38 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec3 uLightDir;
+uniform vec4 uColor;
+uniform vec3 uLightDir;      // direction the light travels
+uniform vec3 uLightColor;    // colour x intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform float uShadowTexel;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+out vec4 vFill;    // albedo x fill light (unlit: the albedo), and alpha
+out vec4 vDirect;  // albedo x sunlight x n.l, and n.l
 out vec3 vShadowCoord;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 albedo = aColor * uColor;
+#ifdef UNLIT
+  vFill = albedo;
+  vDirect = vec4(0.0);
+#else
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vFill = vec4(albedo.rgb * ambient, albedo.a);
+  vDirect = vec4(albedo.rgb * uLightColor * ndl, ndl);
+#endif
   vWorld = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
-  vColor = aColor;
+  vNormal = n;
   // The light's projection is orthographic (w is 1), so the shadow map coordinate and its
-  // depth bias are linear across a face and can be worked out here once per vertex.
+  // depth bias are linear across a face.
   vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
-  float ndl = clamp(abs(dot(vNormal, uLightDir)), 0.0, 1.0);
+  float c = clamp(abs(dot(n, uLightDir)), 0.0, 1.0);
   // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
-  p.z -= uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
+  p.z -= uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - c * c) / max(c, 0.2));
   vShadowCoord = p;
   gl_Position = uViewProj * world;
 }
@@ -41,14 +59,11 @@ void main() {
 inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+in vec4 vFill;
+in vec4 vDirect;
 in vec3 vShadowCoord;
-uniform vec4 uColor;
 uniform vec4 uEmission;
-uniform vec3 uLightDir;      // direction the light travels
-uniform vec3 uLightColor;    // colour x intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
@@ -64,23 +79,17 @@ float Shadow() {
 #endif
 
 void main() {
-  vec4 albedo = vColor * uColor;
 #ifdef UNLIT
-  fragColor = vec4(albedo.rgb + uEmission.rgb, albedo.a);
+  fragColor = vec4(vFill.rgb + uEmission.rgb, vFill.a);
 #else
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, -uLightDir), 0.0);
+  float ndl = vDirect.w;
 #ifdef SHADOWS
   // A face turned away from the sun is in its own shade: no lookup needed.
   float sh = mix(1.0, ndl > 0.0 ? Shadow() : 0.0, uShadowStrength);
 #else
   float sh = mix(1.0, ndl > 0.0 ? 1.0 : 0.0, uShadowStrength);
 #endif
-  float lit = ndl * sh;
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  // Shadowed surfaces lose some fill light too, which is what makes contact shadows read.
-  vec3 light = ambient * mix(1.0, sh, 0.5) + uLightColor * lit;
+  vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(v - uLightDir);
   // x^32 by squaring: a software rasteriser's pow is a long polynomial per pixel.
@@ -90,8 +99,9 @@ void main() {
   s2 *= s2;
   s2 *= s2;
   s2 *= s2;
-  float highlight = s2 * 0.15 * lit;
-  fragColor = vec4(albedo.rgb * light + vec3(highlight) + uEmission.rgb, albedo.a);
+  float highlight = s2 * 0.15 * ndl * sh;
+  // Shadowed surfaces lose some fill light too, which is what makes contact shadows read.
+  fragColor = vec4(vFill.rgb * mix(1.0, sh, 0.5) + vDirect.rgb * sh + vec3(highlight) + uEmission.rgb, vFill.a);
 #endif
 }
 )";
