@@ -144,8 +144,7 @@ int main(int argc, char** argv) {
   const char* renderScale = argc > 2 ? argv[2] : nullptr;
   std::printf("video driver: %s\n",
               std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "x11");
-  const bool quick = std::getenv("I16C_QUICK");
-  bool ok = quick || FirstFrame("540x960", 5);
+  bool ok = FirstFrame("540x960", 5);
 
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "railslide-render-bench";
@@ -159,7 +158,6 @@ int main(int argc, char** argv) {
   const railslide::Level& l = railslide::GameLevels().GetLevel(largest);
   std::printf("largest level: %d (%d x %d)\n", largest + 1, l.size.x, l.size.y);
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
-    if (quick && w == 540) continue;
     // Level 16 is a mid-game board the frame-time goal names besides the largest.
     ok = ok && FrameTimes(w, h, -1, frames, renderScale) &&
          FrameTimes(w, h, 15, frames, renderScale) &&
