@@ -498,7 +498,8 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // planes and open props cast from both sides
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  // Units count steps of the depth format: 3 steps of a 24-bit map, in 16-bit steps.
+  glPolygonOffset(1.5f, 3.0f / 256.0f);
   glUseProgram(depth);
   glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const MeshRenderer* r : world.MeshRenderers()) {
