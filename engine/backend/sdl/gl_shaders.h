@@ -22,9 +22,10 @@ uniform vec3 uLightDir;      // direction the light travels
 uniform vec3 uLightColor;    // colour x intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
 uniform float uShadowTexel;
-out vec3 vWorld;
-out vec3 vNormal;
+out vec3 vView;    // towards the eye, not normalised
+out vec2 vAlong;   // vView along the normal and along the light: linear over a flat face
 out vec4 vFill;    // albedo x fill light (unlit: the albedo), and alpha
 out vec4 vDirect;  // albedo x sunlight x n.l, and n.l
 out vec3 vShadowCoord;
@@ -41,8 +42,8 @@ void main() {
   vFill = vec4(albedo.rgb * ambient, albedo.a);
   vDirect = vec4(albedo.rgb * uLightColor * ndl, ndl);
 #endif
-  vWorld = world.xyz;
-  vNormal = n;
+  vView = uCameraPos - world.xyz;
+  vAlong = vec2(dot(n, vView), dot(uLightDir, vView));
   // The light's projection is orthographic (w is 1), so the shadow map coordinate and its
   // depth bias are linear across a face.
   vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
@@ -57,14 +58,12 @@ void main() {
 // Compiled three times, with SHADOWS, with neither define, and with UNLIT: a software
 // rasteriser runs both sides of a uniform branch, so the switches are made at compile time.
 inline constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vView;
+in vec2 vAlong;
 in vec4 vFill;
 in vec4 vDirect;
 in vec3 vShadowCoord;
 uniform vec4 uEmission;
-uniform vec3 uLightDir;
-uniform vec3 uCameraPos;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -89,11 +88,12 @@ void main() {
 #else
   float sh = mix(1.0, ndl > 0.0 ? 1.0 : 0.0, uShadowStrength);
 #endif
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uCameraPos - vWorld);
-  vec3 h = normalize(v - uLightDir);
+  // n.h for h = normalize(v - l) from the view vector's two projections: v and l are unit length,
+  // so |v - l|^2 = 2 - 2 v.l, and -n.l is ndl wherever the face is lit (elsewhere ndl is 0).
+  float r = inversesqrt(dot(vView, vView));
+  float nh = (vAlong.x * r + ndl) * inversesqrt(max(2.0 - 2.0 * vAlong.y * r, 1e-6));
   // x^32 by squaring: a software rasteriser's pow is a long polynomial per pixel.
-  float s2 = max(dot(n, h), 0.0);
+  float s2 = max(nh, 0.0);
   s2 *= s2;
   s2 *= s2;
   s2 *= s2;
