@@ -5,6 +5,7 @@
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/i18n/translation.h"
+#include "flow/code_play.h"
 #include "menu/level_editor.h"
 #include "menu/my_levels_screen.h"
 
@@ -22,9 +23,9 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   Label(screen, "EditorTitle", engine::Tr("MAKE A LEVEL"), 44, pal::kText, kTop, {0, -100},
         {520, 60});
 
-  Node* grid = Rect(screen, "Grid", kCenter, {0, 90}, {440, 440});
+  Node* grid = Rect(screen, "Grid", kCenter, {0, 115}, {420, 420});
   for (int32_t i = 0; i < kEditorMaxSide * kEditorMaxSide; ++i) {
-    Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {58, 58});
+    Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {56, 56});
     auto* image = n->AddComponent<engine::Image>();
     image->picture = "rounded";
     image->roundness = 0.2f;
@@ -32,7 +33,7 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
     slot->editor = editor;
     slot->index = i;
     slot->image = image;
-    slot->label = Label(n, "Mark", "", 24, pal::kTextDark, kCenter, {0, 0}, {56, 56});
+    slot->label = Label(n, "Mark", "", 24, pal::kTextDark, kCenter, {0, 0}, {54, 54});
     n->AddComponent<engine::Button>()->onClick.Add(slot, &EditorSlot::OnClick);
     editor->slots.push_back(slot);
   }
@@ -41,33 +42,53 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
                   RGBA colour) {
     return TextButton(screen, name, caption, colour, kBottom, offset, size, 22);
   };
-  engine::Button* sizeButton = tool("SizeButton", "", {-170, 300}, {160, 56}, pal::kButtonBlue);
-  sizeButton->onClick.Add(editor, &LevelEditor::NextSize);
-  editor->sizeText = sizeButton->node().Find("Caption")->GetComponent<engine::Text>();
-  engine::Button* brushButton = tool("BrushButton", "", {0, 300}, {160, 56}, pal::kButton);
-  brushButton->onClick.Add(editor, &LevelEditor::NextBrush);
-  editor->brushText = brushButton->node().Find("Caption")->GetComponent<engine::Text>();
-  engine::Button* levelButton =
-      tool("DifficultyButton", "", {170, 300}, {160, 56}, pal::kButtonBlue);
-  levelButton->onClick.Add(editor, &LevelEditor::NextDifficulty);
-  editor->difficultyText = levelButton->node().Find("Caption")->GetComponent<engine::Text>();
+  auto captionOf = [](engine::Button* button) {
+    return button->node().Find("Caption")->GetComponent<engine::Text>();
+  };
+  engine::Button* width = tool("WidthButton", "", {-175, 352}, {160, 54}, pal::kButtonBlue);
+  width->onClick.Add(editor, &LevelEditor::NextWidth);
+  editor->widthText = captionOf(width);
+  engine::Button* height = tool("HeightButton", "", {0, 352}, {160, 54}, pal::kButtonBlue);
+  height->onClick.Add(editor, &LevelEditor::NextHeight);
+  editor->heightText = captionOf(height);
+  engine::Button* music = tool("MusicButton", "", {175, 352}, {160, 54}, pal::kButtonBlue);
+  music->onClick.Add(editor, &LevelEditor::NextMusic);
+  editor->musicText = captionOf(music);
+  engine::Button* brush = tool("BrushButton", "", {-88, 292}, {170, 54}, pal::kButton);
+  brush->onClick.Add(editor, &LevelEditor::NextBrush);
+  editor->brushText = captionOf(brush);
+  engine::Button* level = tool("DifficultyButton", "", {88, 292}, {170, 54}, pal::kButtonBlue);
+  level->onClick.Add(editor, &LevelEditor::NextDifficulty);
+  editor->difficultyText = captionOf(level);
 
-  tool("MakeButton", engine::Tr("MAKE"), {0, 228}, {240, 60}, pal::kButtonGreen)
+  tool("MakeButton", engine::Tr("MAKE"), {0, 228}, {240, 56}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Make);
-  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 180}, {520, 44});
+  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 176}, {520, 44});
   editor->resultText->wrap = true;
 
-  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 110}, {520, 60});
+  // In a page the level's link is offered beside its code.
+  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 108}, {520, 60});
   editor->madeButtons = made;
-  TextButton(made, "TestButton", engine::Tr("TEST"), pal::kButton, kBottomLeft, {0, 0}, {140, 60},
-             22)
+  const bool links = CodeShare::LinksOffered();
+  const float gap = 8;
+  const float wide = links ? (520 - 3 * gap) / 4 : 0;
+  const float copyWidth = links ? wide : 220;
+  const float playWidth = links ? wide : 140;
+  auto madeButton = [&](const char* name, const std::string& caption, float x, float w,
+                        RGBA colour) {
+    return TextButton(made, name, caption, colour, kBottomLeft, {x, 0}, {w, 60}, 22);
+  };
+  madeButton("TestButton", engine::Tr("TEST"), 0, playWidth, pal::kButton)
       ->onClick.Add(editor, &LevelEditor::Test);
-  TextButton(made, "KeepButton", engine::Tr("KEEP"), pal::kButtonGreen, kBottomLeft, {150, 0},
-             {140, 60}, 22)
+  madeButton("KeepButton", engine::Tr("KEEP"), playWidth + gap, playWidth, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Keep);
-  TextButton(made, "CopyButton", engine::Tr("COPY CODE"), pal::kButtonBlue, kBottomRight, {0, 0},
-             {220, 60}, 22)
+  madeButton("CopyButton", engine::Tr("COPY CODE"), 520 - copyWidth - (links ? wide + gap : 0),
+             copyWidth, pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Copy);
+  if (links) {
+    madeButton("CopyLinkButton", engine::Tr("COPY LINK"), 520 - wide, wide, pal::kButtonBlue)
+        ->onClick.Add(editor, &LevelEditor::CopyLink);
+  }
 
   MyLevelsScreen* mine = BuildMyLevels(canvas, screen);
   TextButton(screen, "MyLevelsButton", engine::Tr("MY LEVELS"), pal::kButtonGreen, kBottom,

@@ -4,6 +4,7 @@
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/i18n/translation.h"
+#include "flow/code_play.h"
 #include "menu/my_levels_screen.h"
 
 namespace railslide {
@@ -38,6 +39,11 @@ MyLevelsScreen* BuildMyLevels(engine::Node* parent, engine::Node* backTo) {
       ->onClick.Add(mine, &MyLevelsScreen::Play);
   button("CopyButton", engine::Tr("COPY CODE"), {125, 60}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Copy);
+  // In a page the level's link is offered beside its code.
+  if (CodeShare::LinksOffered()) {
+    button("CopyLinkButton", engine::Tr("COPY LINK"), {125, -100}, {240, 64}, pal::kButtonBlue)
+        ->onClick.Add(mine, &MyLevelsScreen::CopyLink);
+  }
   button("RenameButton", engine::Tr("RENAME"), {-125, -20}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Rename);
   button("DeleteButton", engine::Tr("DELETE"), {125, -20}, {240, 64}, pal::kButton)

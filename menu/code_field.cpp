@@ -55,7 +55,8 @@ void CodeField::Add(const std::string& text) {
 
 void CodeField::Paste() {
   code.clear();
-  Add(engine::Clipboard::Get());
+  // A shared link pastes as the code inside it.
+  Add(CodeInPastedText(engine::Clipboard::Get()));
 }
 
 void CodeField::Play() {
