@@ -23,9 +23,9 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   Label(screen, "EditorTitle", engine::Tr("MAKE A LEVEL"), 44, pal::kText, kTop, {0, -100},
         {520, 60});
 
-  Node* grid = Rect(screen, "Grid", kCenter, {0, 115}, {420, 420});
+  Node* grid = Rect(screen, "Grid", kCenter, {0, 106}, {392, 392});
   for (int32_t i = 0; i < kEditorMaxSide * kEditorMaxSide; ++i) {
-    Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {56, 56});
+    Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {52, 52});
     auto* image = n->AddComponent<engine::Image>();
     image->picture = "rounded";
     image->roundness = 0.2f;
@@ -33,7 +33,7 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
     slot->editor = editor;
     slot->index = i;
     slot->image = image;
-    slot->label = Label(n, "Mark", "", 24, pal::kTextDark, kCenter, {0, 0}, {54, 54});
+    slot->label = Label(n, "Mark", "", 24, pal::kTextDark, kCenter, {0, 0}, {50, 50});
     n->AddComponent<engine::Button>()->onClick.Add(slot, &EditorSlot::OnClick);
     editor->slots.push_back(slot);
   }
@@ -45,29 +45,29 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   auto captionOf = [](engine::Button* button) {
     return button->node().Find("Caption")->GetComponent<engine::Text>();
   };
-  engine::Button* width = tool("WidthButton", "", {-175, 352}, {160, 54}, pal::kButtonBlue);
+  engine::Button* width = tool("WidthButton", "", {-175, 332}, {160, 50}, pal::kButtonBlue);
   width->onClick.Add(editor, &LevelEditor::NextWidth);
   editor->widthText = captionOf(width);
-  engine::Button* height = tool("HeightButton", "", {0, 352}, {160, 54}, pal::kButtonBlue);
+  engine::Button* height = tool("HeightButton", "", {0, 332}, {160, 50}, pal::kButtonBlue);
   height->onClick.Add(editor, &LevelEditor::NextHeight);
   editor->heightText = captionOf(height);
-  engine::Button* music = tool("MusicButton", "", {175, 352}, {160, 54}, pal::kButtonBlue);
+  engine::Button* music = tool("MusicButton", "", {175, 332}, {160, 50}, pal::kButtonBlue);
   music->onClick.Add(editor, &LevelEditor::NextMusic);
   editor->musicText = captionOf(music);
-  engine::Button* brush = tool("BrushButton", "", {-88, 292}, {170, 54}, pal::kButton);
+  engine::Button* brush = tool("BrushButton", "", {-88, 276}, {170, 50}, pal::kButton);
   brush->onClick.Add(editor, &LevelEditor::NextBrush);
   editor->brushText = captionOf(brush);
-  engine::Button* level = tool("DifficultyButton", "", {88, 292}, {170, 54}, pal::kButtonBlue);
+  engine::Button* level = tool("DifficultyButton", "", {88, 276}, {170, 50}, pal::kButtonBlue);
   level->onClick.Add(editor, &LevelEditor::NextDifficulty);
   editor->difficultyText = captionOf(level);
 
-  tool("MakeButton", engine::Tr("MAKE"), {0, 228}, {240, 56}, pal::kButtonGreen)
+  tool("MakeButton", engine::Tr("MAKE"), {0, 218}, {240, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Make);
-  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 176}, {520, 44});
+  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 168}, {520, 46});
   editor->resultText->wrap = true;
 
   // In a page the level's link is offered beside its code.
-  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 108}, {520, 60});
+  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 104}, {520, 60});
   editor->madeButtons = made;
   const bool links = CodeShare::LinksOffered();
   const float gap = 8;

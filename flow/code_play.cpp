@@ -165,6 +165,7 @@ std::string CodePlay::Open(std::string_view code) {
   s.level = std::move(*decoded.level);
   s.level.totalStars = BestStars(s.code);
   s.level.levelOpen = 1;
+  engine::Log::Info("Playing a shared level: " + s.code);
   return {};
 }
 

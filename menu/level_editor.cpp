@@ -7,6 +7,7 @@
 #include "audio/music_synth.h"
 #include "board/level_code.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/i18n/translation.h"
@@ -25,8 +26,8 @@ using engine::GridPos;
 
 namespace {
 
-constexpr float kSlotSize = 56;
-constexpr float kSlotStep = 60;
+constexpr float kSlotSize = 52;
+constexpr float kSlotStep = 56;
 
 // The tracks a level may name: every track but the menu's.
 std::vector<std::string> LevelTracks() {
@@ -189,6 +190,7 @@ void LevelEditor::Make() {
     if (code.code) {
       made = result.level;
       madeCode = *code.code;
+      engine::Log::Info("Made a level: " + madeCode);
     }
     if (resultText) {
       resultText->text =
