@@ -42,24 +42,23 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
                   RGBA colour) {
     return TextButton(screen, name, caption, colour, kBottom, offset, size, 22);
   };
-  auto captionOf = [](engine::Button* button) {
-    return button->node().Find("Caption")->GetComponent<engine::Text>();
+  // A button that steps one setting; its caption shows the setting's value.
+  auto stepper = [&](const char* name, Vec2 offset, float width, RGBA colour,
+                     void (LevelEditor::*step)(), engine::Text* LevelEditor::*caption) {
+    engine::Button* button = tool(name, "", offset, {width, 50}, colour);
+    button->onClick.Add(editor, step);
+    editor->*caption = button->node().Find("Caption")->GetComponent<engine::Text>();
   };
-  engine::Button* width = tool("WidthButton", "", {-175, 332}, {160, 50}, pal::kButtonBlue);
-  width->onClick.Add(editor, &LevelEditor::NextWidth);
-  editor->widthText = captionOf(width);
-  engine::Button* height = tool("HeightButton", "", {0, 332}, {160, 50}, pal::kButtonBlue);
-  height->onClick.Add(editor, &LevelEditor::NextHeight);
-  editor->heightText = captionOf(height);
-  engine::Button* music = tool("MusicButton", "", {175, 332}, {160, 50}, pal::kButtonBlue);
-  music->onClick.Add(editor, &LevelEditor::NextMusic);
-  editor->musicText = captionOf(music);
-  engine::Button* brush = tool("BrushButton", "", {-88, 276}, {170, 50}, pal::kButton);
-  brush->onClick.Add(editor, &LevelEditor::NextBrush);
-  editor->brushText = captionOf(brush);
-  engine::Button* level = tool("DifficultyButton", "", {88, 276}, {170, 50}, pal::kButtonBlue);
-  level->onClick.Add(editor, &LevelEditor::NextDifficulty);
-  editor->difficultyText = captionOf(level);
+  stepper("WidthButton", {-175, 332}, 160, pal::kButtonBlue, &LevelEditor::NextWidth,
+          &LevelEditor::widthText);
+  stepper("HeightButton", {0, 332}, 160, pal::kButtonBlue, &LevelEditor::NextHeight,
+          &LevelEditor::heightText);
+  stepper("MusicButton", {175, 332}, 160, pal::kButtonBlue, &LevelEditor::NextMusic,
+          &LevelEditor::musicText);
+  stepper("BrushButton", {-88, 276}, 170, pal::kButton, &LevelEditor::NextBrush,
+          &LevelEditor::brushText);
+  stepper("DifficultyButton", {88, 276}, 170, pal::kButtonBlue, &LevelEditor::NextDifficulty,
+          &LevelEditor::difficultyText);
 
   tool("MakeButton", engine::Tr("MAKE"), {0, 218}, {240, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Make);

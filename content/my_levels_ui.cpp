@@ -39,14 +39,16 @@ MyLevelsScreen* BuildMyLevels(engine::Node* parent, engine::Node* backTo) {
       ->onClick.Add(mine, &MyLevelsScreen::Play);
   button("CopyButton", engine::Tr("COPY CODE"), {125, 60}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Copy);
-  // In a page the level's link is offered beside its code.
-  if (CodeShare::LinksOffered()) {
-    button("CopyLinkButton", engine::Tr("COPY LINK"), {125, -100}, {240, 64}, pal::kButtonBlue)
+  // In a page the level's link is offered under its code.
+  const bool links = CodeShare::LinksOffered();
+  if (links) {
+    button("CopyLinkButton", engine::Tr("COPY LINK"), {125, -20}, {240, 64}, pal::kButtonBlue)
         ->onClick.Add(mine, &MyLevelsScreen::CopyLink);
   }
   button("RenameButton", engine::Tr("RENAME"), {-125, -20}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Rename);
-  button("DeleteButton", engine::Tr("DELETE"), {125, -20}, {240, 64}, pal::kButton)
+  button("DeleteButton", engine::Tr("DELETE"), links ? Vec2{125, -100} : Vec2{125, -20}, {240, 64},
+         pal::kButton)
       ->onClick.Add(mine, &MyLevelsScreen::Delete);
 
   TextButton(screen, "MyLevelsBack", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 30},

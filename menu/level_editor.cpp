@@ -294,7 +294,8 @@ void LevelEditor::Refresh() {
   }
   if (widthText) widthText->text = engine::Format(engine::Tr("WIDTH %d"), size.x);
   if (heightText) heightText->text = engine::Format(engine::Tr("HEIGHT %d"), size.y);
-  if (musicText) musicText->text = engine::Format(engine::Tr("MUSIC %d"), TrackIndex(painted.music) + 1);
+  if (musicText)
+    musicText->text = engine::Format(engine::Tr("MUSIC %d"), TrackIndex(painted.music) + 1);
   if (brushText) brushText->text = BrushName(kBrushes[brush]);
   if (difficultyText) difficultyText->text = DifficultyName(difficulty);
   if (madeButtons) madeButtons->SetActive(made.has_value());

@@ -146,7 +146,7 @@ TEST_F(LevelEditorTest, NonSquareSizeAndTrackSurviveKeepAndTheCode) {
   StartMenu();
   Tap("MenuCanvas/MainScreen/MakeLevelButton");
   for (int i = 0; i < 4; ++i) Tap("MenuCanvas/EditorUI/WidthButton");  // 5 6 7 3 4
-  Tap("MenuCanvas/EditorUI/HeightButton");                              // 6
+  Tap("MenuCanvas/EditorUI/HeightButton");                             // 6
   Tap("MenuCanvas/EditorUI/MusicButton");
   run.TypeText("t");
   run.Step();

@@ -47,7 +47,7 @@ TEST(CodeLink, ReplacesTheQueryAndPastesBackAsTheCode) {
       {"http://h/?seed=1&code=BIhE&dt=2", "BIhE"},
       {"http://h/?code=BIhE#x", "BIhE"},
       {"http://h/?seed=1#code=BIhE", "http://h/?seed=1#code=BIhE"},  // not in the query
-      {"http://h/?mycode=BIhE", "http://h/?mycode=BIhE"},          // refused later, as typed
+      {"http://h/?mycode=BIhE", "http://h/?mycode=BIhE"},            // refused later, as typed
   };
   for (const auto& c : pasted) EXPECT_EQ(CodeInPastedText(c.pasted), c.code) << c.pasted;
 }

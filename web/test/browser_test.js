@@ -396,6 +396,20 @@ async function shareLink(browser, base, clipboard) {
   if (link !== expected) fail(`share (clipboard ${clipboard}): got the link ${JSON.stringify(link)}, expected ${expected}`);
   await frames(page, 10);
   if (!clipboard) await shot(page, 'share-refused');
+  if (clipboard) {
+    // Kept, the level is offered as the same link from "my levels".
+    await tap(page, ...at(204, 134));  // KEEP
+    await frames(page, 5);
+    await tap(page, ...at(390, 62));  // MY LEVELS
+    await frames(page, 10);
+    const fresh = lines.splice(0);  // from here on, only the lines of this share
+    await tap(page, ...at(395, 400));  // COPY LINK
+    await waitForLine(page, lines, /^railslide: link copied: /, 5000, 'my levels share');
+    const again = lines.find((l) => l.startsWith('[info] Sharing the link '));
+    if (again !== `[info] Sharing the link ${expected}`) fail(`my levels: shared ${again}, expected ${expected}`);
+    lines.unshift(...fresh);
+    if ((await page.evaluate(() => navigator.clipboard.readText())) !== expected) fail('my levels: the clipboard does not hold the link');
+  }
   checkLog(lines, 'share');
 
   // The running game opens a code from the page too.
