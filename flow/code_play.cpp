@@ -97,6 +97,25 @@ std::string& SharedLink() {
 
 }  // namespace
 
+const char* CodeRefusalMsgid(LevelCodeFault fault) {
+  switch (fault) {
+    case LevelCodeFault::Empty:
+      return engine::TrNoop("Type or paste a level code first");
+    case LevelCodeFault::Character:
+      return engine::TrNoop("That code has a character no code uses");
+    case LevelCodeFault::NewerVersion:
+      return engine::TrNoop("That code needs a newer Railslide");
+    case LevelCodeFault::CutShort:
+      return engine::TrNoop("That code is cut short");
+    case LevelCodeFault::LevelRule:
+      return engine::TrNoop("That code's level breaks a level rule");
+    case LevelCodeFault::Damaged:
+    case LevelCodeFault::None:
+      break;
+  }
+  return engine::TrNoop("That code is mistyped or damaged");
+}
+
 std::string CodeLink(std::string_view pageAddress, std::string_view code) {
   const size_t cut = pageAddress.find_first_of("?#");
   return std::string(pageAddress.substr(0, cut)) + "?code=" + std::string(code);

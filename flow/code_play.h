@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "board/level.h"
+#include "board/level_code.h"
 
 namespace railslide {
 
@@ -42,6 +43,10 @@ class CodeShare {
   // Once the browser has answered the last CopyLink: the line to show then.
   static std::optional<std::string> LinkOutcome();
 };
+
+// The player's words for a refused code, untranslated (a notice posted before the language is
+// chosen translates it when shown).
+const char* CodeRefusalMsgid(LevelCodeFault fault);
 
 // The page's address with its query and fragment replaced by ?code=CODE.
 std::string CodeLink(std::string_view pageAddress, std::string_view code);

@@ -349,6 +349,18 @@ async function linkOpensLevel(browser, base) {
   probe(await shot(page, 'link-after-swipe'), 'linked level: slot after the swipe', level1Slot, 'cream', 0.8);
   checkLog(lines, 'link');
   await page.close();
+
+  // A link whose code was mistyped (one letter in the middle) opens the menu and says so on the
+  // screen.
+  const damaged = levelOneCode.slice(0, 12) + (levelOneCode[12] === 'A' ? 'B' : 'A') + levelOneCode.slice(13);
+  const refused = await open(browser, `${base}?code=${damaged}&seed=5`);
+  await waitForLine(refused.page, refused.lines, /^railslide: --code: level code refused: .*checksum.*; the menu opens instead$/, 5000, 'mistyped link');
+  await frames(refused.page, 10);
+  const menu = await shot(refused.page, 'mistyped-link');
+  probe(menu, 'mistyped link: the menu', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+  probe(menu, 'mistyped link: the notice', noticeBox, 'red', 0.8);
+  if (refused.lines.some((l) => /Playing a shared level/.test(l))) fail('mistyped link: a level was played');
+  await refused.page.close();
 }
 
 // Page coordinates of a point given in the game's 540 x 960 units from the bottom left.
@@ -533,7 +545,7 @@ async function main() {
 
     browser = await launch(path.join(profiles, 'link'));
     await linkOpensLevel(browser, base);
-    say('a ?code= link opened its level');
+    say('a ?code= link opened its level; a mistyped one opened the menu, saying why');
     await shareLink(browser, base, true);
     say('a made level shared as a link on the clipboard, and the link opened it');
     await shareLink(browser, base, false);
