@@ -70,8 +70,11 @@ std::map<std::string, int32_t> ReadStars() {
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
-EM_JS(int, railslide_page_address, (char* out, int size), {
-  return stringToUTF8(location.href, out, size);
+EM_JS(int, railslide_page_address_bytes, (), {
+  return lengthBytesUTF8(location.href);
+});
+EM_JS(void, railslide_page_address, (char* out, int size), {
+  stringToUTF8(location.href, out, size);
 });
 // The page writes the browser's clipboard, and shows the link for copying by hand when refused.
 EM_JS(void, railslide_copy_link, (const char* link), {
@@ -82,7 +85,7 @@ EM_JS(void, railslide_copy_link, (const char* link), {
 EM_JS(int, railslide_link_state, (), {
   const state = Module.railslideLinkState;
   if (state !== 'copied' && state !== 'refused') return 0;
-  Module.railslideLinkState = '';
+  delete Module.railslideLinkState;
   return state === 'copied' ? 1 : 2;
 });
 // clang-format on
@@ -149,8 +152,10 @@ std::string CodeShare::CopyCode(const std::string& code) {
 
 std::string CodeShare::CopyLink(const std::string& code) {
 #ifdef __EMSCRIPTEN__
-  char address[2048] = {};
-  railslide_page_address(address, sizeof address);
+  const int bytes = railslide_page_address_bytes();
+  std::string address(static_cast<size_t>(bytes) + 1, '\0');
+  railslide_page_address(address.data(), bytes + 1);
+  address.resize(static_cast<size_t>(bytes));
   SharedLink() = CodeLink(address, code);
   // The game's own PASTE reads it back even where the browser keeps its clipboard closed.
   engine::Clipboard::Set(SharedLink());
