@@ -210,6 +210,14 @@ async function swipe(page, from, to, steps = 6, during = async () => {}) {
   await page.touchscreen.touchEnd();
 }
 
+// A key held for a few frames, as a person's finger holds it.
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await frames(page, 2);
+  await page.keyboard.up(key);
+  await frames(page, 1);
+}
+
 async function tap(page, x, y) {
   await page.touchscreen.touchStart(x, y);
   await frames(page, 2);
@@ -378,8 +386,7 @@ async function shareLink(browser, base, clipboard) {
   if (clipboard) {
     // A 4 x 6 board by taps and a key, a fixed corner painted on it.
     for (let i = 0; i < 4; i++) await tap(page, ...at(95, 357));  // WIDTH: 6, 7, 3, 4
-    await page.keyboard.type('h');  // HEIGHT 6
-    await frames(page, 2);
+    await press(page, 'h');  // HEIGHT 6
     for (let i = 0; i < 2; i++) await tap(page, ...at(182, 301));  // the brush: fixed ground
     const slot = (x, y, w, h) => at(270 + (x - (w - 1) / 2) * 56, 586 + (y - (h - 1) / 2) * 56);
     await tap(page, ...slot(3, 5, 4, 6));
@@ -421,6 +428,29 @@ async function shareLink(browser, base, clipboard) {
     if (again !== `[info] Sharing the link ${expected}`) fail(`my levels: shared ${again}, expected ${expected}`);
     lines.unshift(...fresh);
     if ((await page.evaluate(() => navigator.clipboard.readText())) !== expected) fail('my levels: the clipboard does not hold the link');
+    // Renamed by typing: the name kept in the data folder changes, the code stays.
+    await tap(page, ...at(145, 400));  // RENAME
+    await frames(page, 2);
+    for (const key of ['Backspace', ...'canal', 'Enter']) await press(page, key);
+    await frames(page, 5);
+    const kept = await page.evaluate(() => {
+      const find = (dir) => {
+        for (const name of Module.FS.readdir(dir)) {
+          if (name === '.' || name === '..') continue;
+          const p = `${dir}/${name}`;
+          if (name === 'my-levels.json') return p;
+          if (Module.FS.isDir(Module.FS.stat(p).mode)) {
+            const hit = find(p);
+            if (hit) return hit;
+          }
+        }
+        return null;
+      };
+      const file = find('/libsdl');
+      return file && JSON.parse(Module.FS.readFile(file, {encoding: 'utf8'}));
+    });
+    const names = kept ? kept.levels.map((l) => `${l.name}=${l.code}`) : [];
+    if (JSON.stringify(names) !== JSON.stringify([`My level canal=${code[1]}`])) fail('my levels: kept ' + JSON.stringify(names));
   }
   checkLog(lines, 'share');
 
