@@ -60,34 +60,31 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   stepper("DifficultyButton", {88, 276}, 170, pal::kButtonBlue, &LevelEditor::NextDifficulty,
           &LevelEditor::difficultyText);
 
-  tool("MakeButton", engine::Tr("MAKE"), {0, 218}, {240, 52}, pal::kButtonGreen)
+  tool("MakeButton", engine::Tr("MAKE"), {0, 218}, {200, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Make);
   editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 168}, {520, 46});
   editor->resultText->wrap = true;
 
-  // In a page the level's link is offered beside its code.
-  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 104}, {520, 60});
+  // Once a level is made: TEST and KEEP beside MAKE, the sharing row below the result. In a page
+  // the level's link is offered beside its code; elsewhere its button stays hidden.
+  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 104}, {520, 166});
   editor->madeButtons = made;
-  const bool links = CodeShare::LinksOffered();
-  const float gap = 8;
-  const float wide = links ? (520 - 3 * gap) / 4 : 0;
-  const float copyWidth = links ? wide : 220;
-  const float playWidth = links ? wide : 140;
-  auto madeButton = [&](const char* name, const std::string& caption, float x, float w,
+  auto madeButton = [&](const char* name, const std::string& caption, Vec2 offset, Vec2 size,
                         RGBA colour) {
-    return TextButton(made, name, caption, colour, kBottomLeft, {x, 0}, {w, 60}, 22);
+    return TextButton(made, name, caption, colour, kBottomLeft, offset, size, 22);
   };
-  madeButton("TestButton", engine::Tr("TEST"), 0, playWidth, pal::kButton)
+  madeButton("TestButton", engine::Tr("TEST"), {0, 114}, {150, 52}, pal::kButton)
       ->onClick.Add(editor, &LevelEditor::Test);
-  madeButton("KeepButton", engine::Tr("KEEP"), playWidth + gap, playWidth, pal::kButtonGreen)
+  madeButton("KeepButton", engine::Tr("KEEP"), {370, 114}, {150, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Keep);
-  madeButton("CopyButton", engine::Tr("COPY CODE"), 520 - copyWidth - (links ? wide + gap : 0),
-             copyWidth, pal::kButtonBlue)
+  const bool links = CodeShare::LinksOffered();
+  madeButton("CopyButton", engine::Tr("COPY CODE"), {links ? 0.0f : 132.0f, 0}, {256, 60},
+             pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Copy);
-  if (links) {
-    madeButton("CopyLinkButton", engine::Tr("COPY LINK"), 520 - wide, wide, pal::kButtonBlue)
-        ->onClick.Add(editor, &LevelEditor::CopyLink);
-  }
+  engine::Button* copyLink =
+      madeButton("CopyLinkButton", engine::Tr("COPY LINK"), {264, 0}, {256, 60}, pal::kButtonBlue);
+  copyLink->onClick.Add(editor, &LevelEditor::CopyLink);
+  copyLink->node().SetActive(links);
 
   MyLevelsScreen* mine = BuildMyLevels(canvas, screen);
   TextButton(screen, "MyLevelsButton", engine::Tr("MY LEVELS"), pal::kButtonGreen, kBottom,

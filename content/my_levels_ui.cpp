@@ -39,12 +39,12 @@ MyLevelsScreen* BuildMyLevels(engine::Node* parent, engine::Node* backTo) {
       ->onClick.Add(mine, &MyLevelsScreen::Play);
   button("CopyButton", engine::Tr("COPY CODE"), {125, 60}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Copy);
-  // In a page the level's link is offered under its code.
+  // In a page the level's link is offered under its code; elsewhere its button stays hidden.
   const bool links = CodeShare::LinksOffered();
-  if (links) {
-    button("CopyLinkButton", engine::Tr("COPY LINK"), {125, -20}, {240, 64}, pal::kButtonBlue)
-        ->onClick.Add(mine, &MyLevelsScreen::CopyLink);
-  }
+  engine::Button* copyLink =
+      button("CopyLinkButton", engine::Tr("COPY LINK"), {125, -20}, {240, 64}, pal::kButtonBlue);
+  copyLink->onClick.Add(mine, &MyLevelsScreen::CopyLink);
+  copyLink->node().SetActive(links);
   button("RenameButton", engine::Tr("RENAME"), {-125, -20}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Rename);
   button("DeleteButton", engine::Tr("DELETE"), links ? Vec2{125, -100} : Vec2{125, -20}, {240, 64},

@@ -400,7 +400,7 @@ async function shareLink(browser, base, clipboard) {
   const code = /^\[info\] Made a level: (\S+)$/.exec(made) || fail('editor: made no level: ' + made);
   await frames(page, 10);
   if (clipboard) await shot(page, 'i20c-browser-editor-proven');
-  await tap(page, ...at(10 + 520 - 62, 134));  // COPY LINK
+  await tap(page, ...at(10 + 264 + 128, 134));  // COPY LINK
   const expected = `${base}?code=${code[1]}`;
   await waitForLine(page, lines, new RegExp(`^\\[info\\] Sharing the link ${expected.replace(/[.?]/g, '\\$&')}$`), 5000, 'share');
   let link;
@@ -417,7 +417,7 @@ async function shareLink(browser, base, clipboard) {
   if (!clipboard) await shot(page, 'share-refused');
   if (clipboard) {
     // Kept, the level is offered as the same link from "my levels".
-    await tap(page, ...at(204, 134));  // KEEP
+    await tap(page, ...at(10 + 370 + 75, 244));  // KEEP
     await frames(page, 5);
     await tap(page, ...at(390, 62));  // MY LEVELS
     await frames(page, 10);
