@@ -33,9 +33,25 @@ Level* CurrentLevel() {
   return board ? board->currentLevel : nullptr;
 }
 
+constexpr size_t kResultTextRoom = 128;
+
+// "Level Completed!" in the language it was last translated to, kept across boards and scenes:
+// a solve shows it without building the text again.
+const std::string& CompletedText() {
+  static std::string text;
+  static std::string language;
+  if (text.empty() || language != engine::Translation::Current()) {
+    text = engine::Tr("Level Completed!");
+    language = engine::Translation::Current();
+  }
+  return text;
+}
+
 }  // namespace
 
 void MovesCounter::OnStart() {
+  // Room for any result line, so a solve or a failure only copies into it.
+  if (resultText) resultText->text.reserve(kResultTextRoom);
   movesCount = 0;
   extraMovesUsesLeft = extraMovesMaxUses;
   SetActive(window, false);
@@ -145,9 +161,12 @@ void MovesCounter::LevelCompleted() {
   }
   if (LevelController* board = LevelController::Instance()) board->LevelComplete();
   if (resultText) {
-    resultText->text = DailyPlay::Active() ? engine::TrN("Daily streak: %d day",
-                                                         "Daily streak: %d days", daily_.streak)
-                                           : engine::Tr("Level Completed!");
+    if (DailyPlay::Active()) {
+      resultText->text =
+          engine::TrN("Daily streak: %d day", "Daily streak: %d days", daily_.streak);
+    } else {
+      resultText->text = CompletedText();
+    }
   }
   SetActive(win1, false);
   SetActive(win2, true);

@@ -37,6 +37,10 @@ int32_t LevelsCount() {
 }  // namespace
 
 void UIController::OnCreate() {
+  // Room for the level-end lines, so showing them only copies.
+  for (engine::Text* line : {levelCompleteText, levelCompleteBestText}) {
+    if (line) line->text.reserve(128);
+  }
   if (instance_) {
     Destroy();
     return;
@@ -104,11 +108,16 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
   co_await engine::WaitSeconds(1.0);
   if (levelCompleteText) {
     LevelData* record = SceneRecord();
-    levelCompleteText->text =
-        DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
-        : CodePlay::Active()
-            ? engine::Tr("SHARED LEVEL")
-            : engine::Format(engine::Tr("LEVEL %d"), (record ? record->selectedLevel : 0) + 1);
+    std::string& text = levelCompleteText->text;
+    text.clear();
+    if (DailyPlay::Active()) {
+      text += engine::TrView("DAILY PUZZLE");
+    } else if (CodePlay::Active()) {
+      text += engine::TrView("SHARED LEVEL");
+    } else {
+      engine::AppendFormat(text, engine::TrView("LEVEL %d"),
+                           (record ? record->selectedLevel : 0) + 1);
+    }
   }
   if (levelCompleteBestText) {
     const LevelController* board = LevelController::Instance();
@@ -117,9 +126,13 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
     const auto made = board && board->movesCounter
                           ? static_cast<int64_t>(std::lround(board->movesCounter->movesCount))
                           : 0;
-    levelCompleteBestText->text = engine::TrN("you: %d move", "you: %d moves", made);
-    if (best >= 0)
-      levelCompleteBestText->text += "   " + engine::TrN("best: %d move", "best: %d moves", best);
+    std::string& text = levelCompleteBestText->text;
+    text.clear();
+    engine::AppendTrN(text, "you: %d move", "you: %d moves", made);
+    if (best >= 0) {
+      text += "   ";
+      engine::AppendTrN(text, "best: %d move", "best: %d moves", best);
+    }
   }
   if (levelCompletePanel) {
     levelCompletePanel->node().SetActive(true);
@@ -132,9 +145,11 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
 
 void UIController::HideLevelComplete() {
   if (!levelCompletePanel) return;
-  engine::Handle<engine::AlphaGroup> panel(levelCompletePanel);
+  // The fade ends with the panel it fades, so a plain pointer cannot outlive it (and fits in the
+  // callback without an allocation).
+  engine::AlphaGroup* panel = levelCompletePanel;
   engine::Tween2::Fade(*levelCompletePanel, 0.0f, 1.0f).OnComplete([panel] {
-    if (panel) panel->node().SetActive(false);
+    panel->node().SetActive(false);
   });
 }
 

@@ -25,15 +25,55 @@ void CurrencyParticlesController::SetCurrencyParticles(engine::Node* inStartTran
 void CurrencyParticlesController::PlayAnimation() {
   if (!particleTemplate || !startTransform) return;
   for (int32_t i = 0; i < particlesAmount; ++i) {
-    engine::Node* icon =
-        particleTemplate.Instantiate(startTransform->Position(), startTransform->Rotation());
-    if (canvas) icon->SetParent(canvas, true);
+    engine::Node* icon = nullptr;
+    while (!icon && !spare_.empty()) {
+      icon = spare_.back().Get();
+      spare_.pop_back();
+    }
+    if (icon) {
+      icon->SetActive(true);
+      icon->SetPosition(startTransform->Position());
+      icon->SetRotation(startTransform->Rotation());
+    } else {
+      icon = MakeIcon(startTransform->Position(), startTransform->Rotation());
+    }
     icon->SetLocalScale({1, 1, 1});
     if (auto* p = icon->GetComponent<CurrencyParticleBehaviour>()) {
+      p->sender_ = this;
       p->SpawnParticle(endTransform, particlesAnimationTime, particlesRandomness,
                        currencyParticleSprite);
     }
   }
+}
+
+constexpr int kIconsBuiltAhead = 3;
+
+void CurrencyParticlesController::OnStart() {
+  if (!particleTemplate) return;
+  for (int i = 0; i < kIconsBuiltAhead; ++i) {
+    engine::Node* icon = MakeIcon(engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+    icon->SetActive(false);
+    spare_.push_back(engine::Handle<engine::Node>(icon));
+  }
+}
+
+engine::Node* CurrencyParticlesController::MakeIcon(const engine::Vec3& position,
+                                                    const engine::Quat& rotation) {
+  engine::Node* icon = particleTemplate.Instantiate(position, rotation);
+  if (canvas) icon->SetParent(canvas, true);
+  // Every icon built may land at once: room for all of them, so a landing never grows the list.
+  spare_.reserve(++built_);
+  return icon;
+}
+
+void CurrencyParticleBehaviour::Landed() {
+  CurrencyParticlesController* sender = sender_.Get();
+  if (!sender) {
+    node().Destroy();
+    return;
+  }
+  node().SetActive(false);
+  sender->spare_.push_back(engine::Handle<engine::Node>(&node()));
 }
 
 void CurrencyParticleBehaviour::SpawnParticle(engine::Node* endTransform, float speed, float delay,
@@ -51,15 +91,16 @@ void CurrencyParticleBehaviour::SpawnParticle(engine::Node* endTransform, float 
   }
   engine::Sequence seq = engine::Tween2::NewSequence();
   seq.AppendInterval(engine::Random::Range(0.0f, delay / 10.0f));
+  // The flight's end runs only while the icon lives, so a plain pointer to it is safe there (and
+  // fits in the callback without an allocation).
+  engine::Tweener flight = engine::Tween2::LocalMove(self, target, speed);
+  flight.OnComplete([this] { Landed(); });
   if (particleImage) {
     seq.Append(engine::Tween2::Fade(*particleImage, 1.0f, 0.2f));
-    seq.Join(engine::Tween2::LocalMove(self, target, speed));
+    seq.Join(flight);
   } else {
-    seq.Append(engine::Tween2::LocalMove(self, target, speed));
+    seq.Append(flight);
   }
-  seq.OnComplete([h = engine::Handle<engine::Node>(&self)] {
-    if (h) h->Destroy();
-  });
 }
 
 }  // namespace railslide

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -14,7 +16,10 @@ class Node;
 
 namespace railslide {
 
-// One flying icon: fades in, flies to the counter and removes itself on arrival.
+class CurrencyParticlesController;
+
+// One flying icon: fades in, flies to the counter and on arrival goes back to the controller
+// that sent it (or removes itself when there is none).
 class CurrencyParticleBehaviour : public engine::Component {
  public:
   engine::Image* particleImage = nullptr;  // authored in the template
@@ -23,6 +28,11 @@ class CurrencyParticleBehaviour : public engine::Component {
   // of it); an empty `sprite` keeps the template's picture.
   void SpawnParticle(engine::Node* endTransform, float speed, float delay,
                      const std::string& sprite);
+
+ private:
+  friend class CurrencyParticlesController;
+  void Landed();
+  engine::Handle<CurrencyParticlesController> sender_;
 };
 
 class CurrencyParticlesController : public engine::Component {
@@ -40,6 +50,17 @@ class CurrencyParticlesController : public engine::Component {
                             int32_t inAmount, float inAnimationTime, float inRandomness,
                             const std::string& inSprite);
   void PlayAnimation();
+
+  // Builds the icons of a three-star flight up front, hidden, so the first level end of a scene
+  // builds none either.
+  void OnStart() override;
+
+ private:
+  engine::Node* MakeIcon(const engine::Vec3& position, const engine::Quat& rotation);
+  friend class CurrencyParticleBehaviour;
+  // Landed icons, hidden, for the next flight: a level end builds no new ones once warm.
+  std::vector<engine::Handle<engine::Node>> spare_;
+  size_t built_ = 0;
 };
 
 }  // namespace railslide

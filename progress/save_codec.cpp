@@ -118,6 +118,7 @@ std::string Printable(std::string_view text) {
 
 class Writer {
  public:
+  explicit Writer(std::vector<uint8_t>& out) : out_(out) { out_.clear(); }
   void Byte(uint8_t v) { out_.push_back(v); }
   void Int32(int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -132,10 +133,9 @@ class Writer {
     } while (length);
     out_.insert(out_.end(), text.begin(), text.end());
   }
-  std::vector<uint8_t> Take() { return std::move(out_); }
 
  private:
-  std::vector<uint8_t> out_;
+  std::vector<uint8_t>& out_;
 };
 
 class Reader {
@@ -543,7 +543,13 @@ class Decoder {
 }  // namespace
 
 std::vector<uint8_t> EncodeSave(const Save& save) {
-  Writer w;
+  std::vector<uint8_t> bytes;
+  EncodeSaveInto(save, bytes);
+  return bytes;
+}
+
+void EncodeSaveInto(const Save& save, std::vector<uint8_t>& out) {
+  Writer w(out);
   w.Byte(kSerializedStreamHeader);
   w.Int32(kRootId);
   w.Int32(-1);  // header id
@@ -564,15 +570,17 @@ std::vector<uint8_t> EncodeSave(const Save& save) {
   w.Int32(kLibraryId);
 
   // Identity, not contents, decides sharing: two members holding one array get one id.
-  std::vector<const std::vector<int32_t>*> arrays;
+  // At most the three array members, so no list is allocated for them.
+  std::array<const std::vector<int32_t>*, 3> arrays{};
+  size_t arrayCount = 0;
   const auto reference = [&](const IntArray& array) {
     if (!array) {
       w.Byte(kObjectNull);
       return;
     }
     size_t index = 0;
-    while (index < arrays.size() && arrays[index] != array.get()) ++index;
-    if (index == arrays.size()) arrays.push_back(array.get());
+    while (index < arrayCount && arrays[index] != array.get()) ++index;
+    if (index == arrayCount) arrays[arrayCount++] = array.get();
     w.Byte(kMemberReference);
     w.Int32(kFirstArrayId + static_cast<int32_t>(index));
   };
@@ -583,7 +591,7 @@ std::vector<uint8_t> EncodeSave(const Save& save) {
   reference(save.totalStars);
   reference(save.levelOpen);
 
-  for (size_t i = 0; i < arrays.size(); ++i) {
+  for (size_t i = 0; i < arrayCount; ++i) {
     const std::vector<int32_t>& values = *arrays[i];
     assert(values.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max()));
     w.Byte(kArraySinglePrimitive);
@@ -593,7 +601,6 @@ std::vector<uint8_t> EncodeSave(const Save& save) {
     for (int32_t v : values) w.Int32(v);
   }
   w.Byte(kMessageEnd);
-  return w.Take();
 }
 
 SaveDecodeResult DecodeSave(std::span<const uint8_t> bytes) {

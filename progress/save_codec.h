@@ -21,6 +21,8 @@ inline constexpr std::string_view kSaveLibraryName =
 // (arrays by reference, ids from 3 in order of first reference, an array shared by two members
 // written once, an absent one as ObjectNull), one ArraySinglePrimitive per array, MessageEnd.
 std::vector<uint8_t> EncodeSave(const Save& save);
+// The same bytes into `out`, replacing what it held; its storage is reused.
+void EncodeSaveInto(const Save& save, std::vector<uint8_t>& out);
 
 struct SaveDecodeResult {
   std::optional<Save> save;  // set on success

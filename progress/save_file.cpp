@@ -25,13 +25,20 @@ SaveFileResult ReadSaveFile(const std::string& path) {
   return result;
 }
 
-engine::FileResult WriteSaveFile(const std::string& path, const Save& save) {
-  const std::vector<uint8_t> bytes = EncodeSave(save);
+engine::FileResult EncodeSaveFile(const std::string& path, const Save& save,
+                                  std::vector<uint8_t>& bytes) {
+  EncodeSaveInto(save, bytes);
   // The reader would refuse it; better to keep the file that is there.
   if (bytes.size() > kMaxSaveFileBytes)
     return {false, path + ": the save would be " + std::to_string(bytes.size()) +
                        " bytes, more than 1 MiB"};
-  return engine::WriteFileAtomic(path, bytes);
+  return {true, {}};
+}
+
+engine::FileResult WriteSaveFile(const std::string& path, const Save& save) {
+  std::vector<uint8_t> bytes;
+  const engine::FileResult encoded = EncodeSaveFile(path, save, bytes);
+  return encoded.ok ? engine::WriteFileAtomic(path, bytes) : encoded;
 }
 
 }  // namespace railslide

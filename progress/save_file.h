@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "progress/save.h"
@@ -26,6 +27,11 @@ struct SaveFileResult {
 
 // Missing only when nothing is at `path`: a folder or a pipe there is Unreadable, and says so.
 SaveFileResult ReadSaveFile(const std::string& path);
+
+// The file's bytes for `save` into `bytes` (its storage reused); fails, naming `path`, when the
+// file would be larger than a reader accepts.
+engine::FileResult EncodeSaveFile(const std::string& path, const Save& save,
+                                  std::vector<uint8_t>& bytes);
 
 // Through engine::WriteFileAtomic: a crash or a full disk mid-write leaves the previous file.
 engine::FileResult WriteSaveFile(const std::string& path, const Save& save);

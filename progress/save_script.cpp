@@ -7,6 +7,7 @@
 
 #include "board/level.h"
 #include "engine/core/data_folder.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -81,6 +82,11 @@ void Apply(const Save& save, LevelData& data) {
                          std::to_string(marks) + " unlock marks (0 or 1) into range");
 }
 
+void ReportFailedSave(const std::string& error) {
+  engine::Log::Error("Cannot write the save file: " + error);
+  SaveNotices::Post(kSaveFailedNotice);
+}
+
 // The started components, for the save when the window closes.
 std::vector<SaveScript*>& LiveScripts() {
   static std::vector<SaveScript*> live;
@@ -107,6 +113,7 @@ void SaveScript::OnDestroy() {
 
 void SaveScript::SaveAllLive() {
   for (SaveScript* script : LiveScripts()) script->SaveData();
+  engine::FileWriter::Flush();
 }
 
 void SaveScript::SaveData() {
@@ -124,11 +131,12 @@ void SaveScript::SaveData() {
 
   // Another running copy owns the folder; it was told once already.
   if (!engine::DataFolder::WritesAllowed()) return;
-  const engine::FileResult written = WriteSaveFile(savePath, save);
-  if (!written.ok) {
-    engine::Log::Error("Cannot write the save file: " + written.error);
-    SaveNotices::Post(kSaveFailedNotice);
+  const engine::FileResult encoded = EncodeSaveFile(savePath, save, bytes_);
+  if (!encoded.ok) {
+    ReportFailedSave(encoded.error);
+    return;
   }
+  engine::FileWriter::Queue(savePath, bytes_, ReportFailedSave);
 }
 
 void SaveScript::LoadData() {

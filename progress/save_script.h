@@ -1,7 +1,9 @@
 // The save component: loads the save file into the scene's progress record and writes it back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -28,8 +30,9 @@ class SaveScript : public engine::Component {
   std::string savePath;                 // set when the component starts
 
   // Copies the record into a Save (arrays shared, not copied), stores the equipped vehicle under
-  // the "selectedTrain" preference, then replaces the save file atomically. A failed write is
-  // logged as an error and shown to the player once; every later save tries again.
+  // the "selectedTrain" preference, then queues the save file's atomic replacement with the file
+  // writer. A failed write is logged as an error and shown to the player once, at the end of a
+  // frame; every later save tries again.
   void SaveData();
 
   // No file: logs "No existing save." and writes the record's current values as the new file.
@@ -39,7 +42,8 @@ class SaveScript : public engine::Component {
   // later save replaces it; when no copy can be made, savePath moves to the recovered file.
   void LoadData();
 
-  // Saves through every started save component (the window is closing).
+  // Saves through every started save component and waits until it is on disk (the window is
+  // closing).
   static void SaveAllLive();
 
   void OnStart() override;
@@ -48,6 +52,7 @@ class SaveScript : public engine::Component {
 
  private:
   std::string unreadablePath_;  // the save file savePath was moved away from, if any
+  std::vector<uint8_t> bytes_;  // the last save encoded, its storage kept for the next
 };
 
 }  // namespace railslide

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/core/node.h"
@@ -18,6 +19,16 @@
 namespace railslide {
 
 using engine::WorldPoint;
+
+namespace {
+
+// Built once: a drive starts its sound without building the name again.
+const std::string& DriveSound() {
+  static const std::string name = "cartMovementClip";
+  return name;
+}
+
+}  // namespace
 
 // What one drive leaves running: its sound, its segment tween and its heading. A drive cut short
 // (a new drive, its chain ended with the rider or with its caller) must take them all with it.
@@ -46,6 +57,8 @@ void PlayerController::Initialize(std::vector<WorldPoint> startMovementPath) {
   PlayerController* rider = instance.Get();
   if (!rider) return;
   if (!startMovementPath.empty()) rider->node().SetPosition(startMovementPath.front());
+  // The gold bars it picks up ride under its node.
+  rider->node().ReserveChildren(rider->node().ChildCount() + kGoldBarsRidden);
   rider->node().SetActive(true);
   rider->GetTrailRenderer();
   rider->EndDrive();
@@ -107,7 +120,7 @@ void PlayerController::FaceAlong(const std::vector<WorldPoint>& path) {
 }
 
 engine::Routine PlayerController::MovementCoroutine(std::vector<WorldPoint> positions) {
-  DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1), {}, {}};
+  DriveGuard guard{this, engine::SoundPlayer::Play(DriveSound(), 1, 1), {}, {}};
   guard.sound.SetLoop(true);
   if (engine::TrailRenderer* trail = LiveTrail()) trail->Clear();
   guard.heading = StartRoutine(LookForwardCoroutine());
@@ -122,7 +135,7 @@ engine::Routine PlayerController::MovementCoroutine(std::vector<WorldPoint> posi
 
 engine::Routine PlayerController::MovementWithMinesCoroutine(
     std::vector<WorldPoint> beforeMinePath, std::vector<WorldPoint> afterMinePath) {
-  DriveGuard guard{this, engine::SoundPlayer::Play("cartMovementClip", 1, 1), {}, {}};
+  DriveGuard guard{this, engine::SoundPlayer::Play(DriveSound(), 1, 1), {}, {}};
   guard.sound.SetLoop(true);
   guard.heading = StartRoutine(LookForwardCoroutine());
   beforeMinePath.insert(beforeMinePath.begin(), node().Position());

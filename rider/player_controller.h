@@ -18,6 +18,9 @@ class TrailRenderer;
 
 namespace railslide {
 
+// More gold bars than any board holds.
+inline constexpr size_t kGoldBarsRidden = 8;
+
 // Paths are taken by value: a routine keeps its arguments in its own frame, so the caller's list
 // is never changed and never has to outlive the drive.
 class PlayerController : public engine::Component {

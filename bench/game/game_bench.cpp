@@ -16,6 +16,8 @@
 #include "engine/core/random.h"
 #include "engine/framework/settings.h"
 #include "flow/moves_counter.h"
+#include "progress/level_data.h"
+#include "progress/save_script.h"
 
 #include "bench/support/allocation_counter.h"
 #include "bench/support/largest_level.h"
@@ -85,14 +87,18 @@ engine::Key KeyFor(engine::GridPos m) {
 
 // A whole solved level, from the first move to the frame before the next level is built: every
 // slide, gold pickup and tunnel of the solver's moves, then the closing sequence. Allocations are
-// counted once the board is warm (after one solved run of the same level).
-void BM_SolvedLevelFrames(benchmark::State& state) {
+// counted once the board is warm (after one solved run of the same level). With `firstSolve`,
+// each counted run starts with the level's stars forgotten, so the closing also opens the stars
+// window and flies the earned coins, as a player's first solve does.
+void SolvedLevelFrames(benchmark::State& state, bool firstSolve) {
   Game g;
   long long frames = 0, allocated = 0, framesWithAllocs = 0;
   double stepSeconds = 0;
-  const auto play = [&g, &stepSeconds](bool count, long long& framesOut, long long& allocatedOut,
-                                       long long& withAllocsOut) {
+  const auto play = [&g, &stepSeconds, firstSolve](bool count, long long& framesOut,
+                                                   long long& allocatedOut,
+                                                   long long& withAllocsOut) {
     g.Start(LargestLevel());
+    if (firstSolve) g.Board().saveScript->levelData->SetStars(LargestLevel(), 0);
     const SolveResult solved = Solve(*g.Board().Model());
     const Level* level = g.Board().currentLevel;
     // The last level is followed by itself: a new board also shows as its moves starting again.
@@ -126,7 +132,16 @@ void BM_SolvedLevelFrames(benchmark::State& state) {
       static_cast<double>(framesWithAllocs) / static_cast<double>(state.iterations());
   state.counters["cpu us/frame"] = stepSeconds * 1e6 / static_cast<double>(frames);
 }
+
+void BM_SolvedLevelFrames(benchmark::State& state) {
+  SolvedLevelFrames(state, false);
+}
 BENCHMARK(BM_SolvedLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FirstSolveFrames(benchmark::State& state) {
+  SolvedLevelFrames(state, true);
+}
+BENCHMARK(BM_FirstSolveFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadLargestBoard(benchmark::State& state) {
   Game g;

@@ -3,7 +3,6 @@
 // a benchmark program.
 #pragma once
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -15,16 +14,17 @@ inline long long Allocations() {
   return engine::ThreadAllocations();
 }
 #else
-inline std::atomic<long long> allocations{0};
+// Per thread: the file writer's and the hint search's own allocations are not the frame loop's.
+inline thread_local long long allocations = 0;
 inline long long Allocations() {
-  return allocations.load(std::memory_order_relaxed);
+  return allocations;
 }
 #endif
 }  // namespace bench
 
 #if defined(NDEBUG)
 void* operator new(std::size_t n) {
-  bench::allocations.fetch_add(1, std::memory_order_relaxed);
+  ++bench::allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

@@ -135,7 +135,11 @@ void LevelController::LoadLevel() {
   UpdatePathCellsGraphics();
   SpawnEnvironment();
   // The closing drives the route, the finish and the way out on this list: room for the longest.
-  playerMovePath.reserve(static_cast<size_t>(size.x * size.y) + 1 + playerFinalPath.size());
+  // The drive's own lists are handed to it whole; one more point goes in where it sets off.
+  const size_t longestDrive = static_cast<size_t>(size.x * size.y) + 2 + playerFinalPath.size();
+  playerMovePath.reserve(longestDrive);
+  driveBefore_.reserve(longestDrive);
+  driveAfter_.reserve(longestDrive);
   engine::Handle<LevelController> self(this);
   ColorsController::AppearingAnimation(0.2f, [self] {
     if (!self || !self->state_ || !self->state_->board.EmptyCellPosition()) return;
@@ -440,17 +444,18 @@ engine::Routine LevelController::LevelCompleteAnimation() {
         break;
       }
     }
-    std::vector<WorldPoint> before(playerMovePath.begin(), playerMovePath.begin() + (i + 1));
-    std::vector<WorldPoint> after(playerMovePath.begin() + (i + 1), playerMovePath.end());
-    after.push_back(finishPoint);
-    after.insert(after.end(), playerFinalPath.begin(), playerFinalPath.end());
+    driveBefore_.assign(playerMovePath.begin(), playerMovePath.begin() + (i + 1));
+    driveAfter_.assign(playerMovePath.begin() + (i + 1), playerMovePath.end());
+    driveAfter_.push_back(finishPoint);
+    driveAfter_.insert(driveAfter_.end(), playerFinalPath.begin(), playerFinalPath.end());
     engine::Routine drive =
-        PlayerController::MoveWithMinesCoroutine(std::move(before), std::move(after));
+        PlayerController::MoveWithMinesCoroutine(std::move(driveBefore_), std::move(driveAfter_));
     co_await drive;
   } else {
-    playerMovePath.push_back(finishPoint);
-    playerMovePath.insert(playerMovePath.end(), playerFinalPath.begin(), playerFinalPath.end());
-    engine::Routine drive = PlayerController::MoveCoroutine(playerMovePath);
+    driveAfter_.assign(playerMovePath.begin(), playerMovePath.end());
+    driveAfter_.push_back(finishPoint);
+    driveAfter_.insert(driveAfter_.end(), playerFinalPath.begin(), playerFinalPath.end());
+    engine::Routine drive = PlayerController::MoveCoroutine(std::move(driveAfter_));
     co_await drive;
   }
 

@@ -90,6 +90,9 @@ class LevelController : public engine::Component {
 
   bool hasMines = false;
   int32_t goldBarsAmount = 0;
+  // The closing drive's lists, sized when the board is dealt and given to the drive.
+  std::vector<engine::WorldPoint> driveBefore_;
+  std::vector<engine::WorldPoint> driveAfter_;
   engine::RoutineHandle closing_;
   engine::RoutineHandle replay_;
   bool windowWaiting_ = false;  // the closing is in its pause before the next level

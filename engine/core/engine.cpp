@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/allocation_count.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/framework/animator.h"
@@ -57,6 +58,8 @@ void Engine::Shutdown() {
   routines_.Clear();
   tweens_->Clear();
   sequences_->Clear();
+  // Whatever the scenes saved as they closed is on disk before the engine is gone.
+  FileWriter::Flush();
   inShutdown_ = false;
 }
 
@@ -273,6 +276,7 @@ void Engine::ProcessDestroyQueue() {
 void Engine::Step(double dt) {
   const int64_t allocationsBefore = ThreadAllocations();
   StepSystems(dt);
+  FileWriter::EndOfFrame();
   lastStepAllocations_ = ThreadAllocations() - allocationsBefore;
   if (reportAllocations_ && lastStepAllocations_ > 0) {
     Log::Info("frame " + std::to_string(Time::frameCount()) + " allocated " +

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/file_writer.h"
+
 namespace engine {
 namespace {
 
@@ -21,6 +23,8 @@ std::string Limit(uint64_t bytes) {
 }  // namespace
 
 PathKind KindOf(const std::string& path) {
+  // A file still queued for writing is what the game has, as far as the game is concerned.
+  FileWriter::WaitUntilWritten();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
   if (S_ISREG(st.st_mode)) return PathKind::File;
@@ -34,6 +38,7 @@ bool FileExists(const std::string& path) {
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error,
                                                   uint64_t maxBytes) {
+  FileWriter::WaitUntilWritten();
   const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = text;
     return std::nullopt;

@@ -31,6 +31,8 @@ class Node final : public Object {
   // --- hierarchy ---
   Node* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
+  // Room for `count` children in all, so nodes hung under this one later allocate nothing.
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   Node* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   // Creates an active child at the parent's origin.
   Node* CreateChild(std::string childName);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/data_folder.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -17,6 +18,10 @@ namespace engine {
 struct PreferenceCache {
   std::map<std::string, PreferenceValue> entries;
   bool loaded = false;
+  // True while the file holds exactly the entries: setting a value it has already writes nothing.
+  bool fileCurrent = false;
+  std::string path;  // the file the entries came from
+  std::string text;  // the last text queued, its storage kept for the next
 };
 
 namespace {
@@ -100,17 +105,24 @@ PreferencesText ParsePreferences(std::string_view text) {
 
 std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entries) {
   std::string text;
+  FormatPreferencesInto(entries, text);
+  return text;
+}
+
+void FormatPreferencesInto(const std::map<std::string, PreferenceValue>& entries,
+                           std::string& text) {
+  text.clear();
   char buf[64];
   for (const auto& [key, value] : entries) {
     if (const int* i = std::get_if<int>(&value)) {
-      text += "int " + key + " " + std::to_string(*i) + "\n";
+      const auto end = std::to_chars(buf, buf + sizeof buf, *i).ptr;
+      text.append("int ").append(key).append(" ").append(buf, end).append("\n");
     } else {
       // Nine digits bring every float back exactly.
       std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(std::get<float>(value)));
-      text += "float " + key + " " + buf + "\n";
+      text.append("float ").append(key).append(" ").append(buf).append("\n");
     }
   }
-  return text;
 }
 
 std::map<std::string, Preferences::Value>& Preferences::Entries() {
@@ -130,8 +142,13 @@ void Preferences::EnsureLoaded() {
   if (Loaded()) return;
   Loaded() = true;
   Entries().clear();
-  const std::string path = FilePath();
-  if (KindOf(path) == PathKind::Missing) return;
+  Cache().path = FilePath();
+  Cache().fileCurrent = false;
+  const std::string& path = Cache().path;
+  if (KindOf(path) == PathKind::Missing) {
+    Cache().fileCurrent = true;
+    return;
+  }
   std::string error;
   auto bytes = ReadFileBytes(path, &error, kMaxFileBytes);
   if (!bytes) {
@@ -151,14 +168,32 @@ void Preferences::EnsureLoaded() {
                (kept.ok ? "kept as " + kept.path : "could not keep a copy: " + kept.error) +
                "; the other entries are kept");
   }
+  Cache().fileCurrent = parsed.problems.empty();
   Entries() = std::move(parsed.entries);
 }
 
 void Preferences::Persist() {
   // Another running copy owns the folder.
   if (!DataFolder::WritesAllowed()) return;
-  const FileResult r = WriteFileAtomic(FilePath(), FormatPreferences(Entries()));
-  if (!r.ok) Log::Error("Preferences: " + r.error);
+  PreferenceCache& cache = Cache();
+  FormatPreferencesInto(cache.entries, cache.text);
+  FileWriter::Queue(cache.path, cache.text,
+                    [](const std::string& error) { Log::Error("Preferences: " + error); });
+  cache.fileCurrent = true;
+}
+
+template <typename T>
+void Preferences::Set(const std::string& key, T value) {
+  EnsureLoaded();
+  auto it = Entries().find(key);
+  if (it != Entries().end()) {
+    const T* stored = std::get_if<T>(&it->second);
+    if (stored && *stored == value && Cache().fileCurrent) return;
+    it->second = value;
+  } else {
+    Entries().emplace(key, value);
+  }
+  Persist();
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {
@@ -182,9 +217,7 @@ void Preferences::SetInt(const std::string& key, int value) {
     Log::Error("Preferences: invalid key '" + key + "'");
     return;
   }
-  EnsureLoaded();
-  Entries()[key] = value;
-  Persist();
+  Set(key, value);
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
@@ -192,9 +225,7 @@ void Preferences::SetFloat(const std::string& key, float value) {
     Log::Error("Preferences: invalid entry for key '" + key + "'");
     return;
   }
-  EnsureLoaded();
-  Entries()[key] = value;
-  Persist();
+  Set(key, value);
 }
 
 bool Preferences::HasKey(const std::string& key) {

@@ -20,9 +20,13 @@ struct PreferencesText {
 PreferencesText ParsePreferences(std::string_view text);
 // The file's text for `entries`, one line each, in key order.
 std::string FormatPreferences(const std::map<std::string, PreferenceValue>& entries);
+// The same text into `text`, replacing what it held; its storage is reused.
+void FormatPreferencesInto(const std::map<std::string, PreferenceValue>& entries,
+                           std::string& text);
 
 // File format, one entry per line: "int <key> <value>" or "float <key> <value>".
-// Keys are printable ASCII without spaces. Every write replaces the file atomically.
+// Keys are printable ASCII without spaces. Every write replaces the file atomically, on the file
+// writer's thread at the end of the frame; a value set again unchanged writes nothing.
 class Preferences {
  public:
   static constexpr const char* kFileName = "preferences.txt";
@@ -44,6 +48,8 @@ class Preferences {
   static std::map<std::string, Value>& Entries();
   static void EnsureLoaded();
   static void Persist();
+  template <typename T>
+  static void Set(const std::string& key, T value);
 };
 
 }  // namespace engine

@@ -119,9 +119,20 @@ Tweener SequenceSystem::Punch(Object& owner, Getter get, Setter set, const Vec3&
   return h;
 }
 
+namespace {
+constexpr size_t kItemsReserved = 8;
+}  // namespace
+
 Sequence SequenceSystem::NewSequence() {
   SeqRec s;
   s.id = nextId_++;
+  if (!spareItems_.empty()) {
+    s.items = std::move(spareItems_.back());
+    spareItems_.pop_back();
+    s.items.clear();
+  }
+  // Room for a typical sequence, so that a reused list has grown once for all.
+  s.items.reserve(kItemsReserved);
   sequences_.push_back(std::move(s));
   return Sequence(sequences_.back().id);
 }
@@ -208,6 +219,12 @@ void SequenceSystem::Advance() {
     }
   }
   std::erase_if(tweens_, [](const TweenRec& t) { return t.done; });
+  for (SeqRec& s : sequences_) {
+    if (s.done && s.items.capacity() > 0) {
+      s.items.clear();
+      spareItems_.push_back(std::move(s.items));
+    }
+  }
   std::erase_if(sequences_, [](const SeqRec& s) { return s.done; });
 }
 

@@ -107,6 +107,8 @@ class SequenceSystem {
 
   std::vector<TweenRec> tweens_;
   std::vector<SeqRec> sequences_;
+  // Item lists of finished sequences, kept for new ones so that starting one allocates nothing.
+  std::vector<std::vector<Item>> spareItems_;
   uint32_t nextId_ = 1;
 };
 

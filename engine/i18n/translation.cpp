@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
@@ -48,9 +49,8 @@ std::pair<std::string, std::string> Split(std::string_view locale) {
   return {lang, region};
 }
 
-std::string Replace(std::string_view pattern, char directive, std::string_view with) {
-  std::string out;
-  out.reserve(pattern.size() + with.size());
+void AppendReplaced(std::string& out, std::string_view pattern, char directive,
+                    std::string_view with) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && i + 1 < pattern.size()) {
       if (pattern[i + 1] == '%') {
@@ -66,7 +66,27 @@ std::string Replace(std::string_view pattern, char directive, std::string_view w
     }
     out += pattern[i];
   }
+}
+
+std::string Replace(std::string_view pattern, char directive, std::string_view with) {
+  std::string out;
+  out.reserve(pattern.size() + with.size());
+  AppendReplaced(out, pattern, directive, with);
   return out;
+}
+
+std::string_view Digits(char (&buffer)[24], int64_t value) {
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return {buffer, static_cast<size_t>(end - buffer)};
+}
+
+// The form of a text with a number for `n`: the catalogue's, or English's.
+std::string_view PluralPattern(std::string_view singular, std::string_view plural, int64_t n) {
+  const State& s = Current_();
+  const uint64_t count = n < 0 ? static_cast<uint64_t>(-(n + 1)) + 1 : static_cast<uint64_t>(n);
+  const std::string* text = s.catalog ? s.catalog->FindPlural(singular, count) : nullptr;
+  if (text) return *text;
+  return count == 1 ? singular : plural;
 }
 
 }  // namespace
@@ -80,11 +100,24 @@ std::string Tr(std::string_view msgid) {
 }
 
 std::string TrN(std::string_view singular, std::string_view plural, int64_t n) {
+  return Format(PluralPattern(singular, plural, n), n);
+}
+
+std::string_view TrView(std::string_view msgid) {
   const State& s = Current_();
-  const uint64_t count = n < 0 ? static_cast<uint64_t>(-(n + 1)) + 1 : static_cast<uint64_t>(n);
-  const std::string* text = s.catalog ? s.catalog->FindPlural(singular, count) : nullptr;
-  if (text) return Format(*text, n);
-  return Format(count == 1 ? singular : plural, n);
+  if (s.catalog) {
+    if (const std::string* text = s.catalog->Find(msgid)) return *text;
+  }
+  return msgid;
+}
+
+void AppendTrN(std::string& out, std::string_view singular, std::string_view plural, int64_t n) {
+  AppendFormat(out, PluralPattern(singular, plural, n), n);
+}
+
+void AppendFormat(std::string& out, std::string_view pattern, int64_t value) {
+  char buffer[24];
+  AppendReplaced(out, pattern, 'd', Digits(buffer, value));
 }
 
 std::string Format(std::string_view pattern, int64_t value) {

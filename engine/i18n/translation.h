@@ -25,6 +25,12 @@ constexpr const char* TrNoop(const char* msgid) {
 std::string Format(std::string_view pattern, int64_t value);
 std::string Format(std::string_view pattern, std::string_view text);
 
+// The translated pattern itself, for as long as the language stays in use.
+std::string_view TrView(std::string_view msgid);
+// TrN and Format for `n`, appended to `out`: a label shown at every level end reuses its storage.
+void AppendTrN(std::string& out, std::string_view singular, std::string_view plural, int64_t n);
+void AppendFormat(std::string& out, std::string_view pattern, int64_t value);
+
 // A language the game can be shown in.
 struct Language {
   const char* code;  // as catalogues are named: "de", "pt_BR"

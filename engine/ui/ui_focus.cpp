@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sort_in_place.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -47,8 +48,9 @@ Button* Towards(const std::vector<Button*>& all, const Button* from, Vec2 dir) {
 
 }  // namespace
 
-std::vector<Button*> UiSystem::FocusCandidates() const {
-  std::vector<Button*> all;
+const std::vector<Button*>& UiSystem::FocusCandidates() const {
+  std::vector<Button*>& all = focusCandidates_;
+  all.clear();
   for (Canvas* c : canvases_) {
     if (c->IsActiveAndEnabled()) CollectButtons(c->node(), all);
   }
@@ -57,7 +59,7 @@ std::vector<Button*> UiSystem::FocusCandidates() const {
     const UiHit hit = HitTest(CentreOf(*b));
     return hit.target != &b->node() || !hit.interactable;
   });
-  std::stable_sort(all.begin(), all.end(), [](const Button* a, const Button* b) {
+  StableSortInPlace(all, [](const Button* a, const Button* b) {
     const Vec2 pa = CentreOf(*a), pb = CentreOf(*b);
     // Rows within a few pixels read as one row.
     if (std::fabs(pa.y - pb.y) > 8.0f) return pa.y > pb.y;
@@ -112,7 +114,7 @@ void UiSystem::ProcessKeys(InputState& input) {
   // While the focus shows, a new screen moves it to its main button at once.
   if (!anyKey && !focusVisible_) return;
 
-  const std::vector<Button*> candidates = FocusCandidates();
+  const std::vector<Button*>& candidates = FocusCandidates();
   if (candidates.empty()) return;  // nothing to focus: the keys are the game's
   Button* current = focused_.Get();
   bool moved = false;

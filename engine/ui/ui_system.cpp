@@ -14,6 +14,7 @@
 #include "engine/ui/pointer_down_handler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sort_in_place.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -176,12 +177,12 @@ void UiSystem::Clear() {
   presses_.clear();
 }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-  std::vector<Canvas*> sorted = canvases_;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* a, const Canvas* b) {
+const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
+  sortedCanvases_ = canvases_;
+  StableSortInPlace(sortedCanvases_, [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder < b->sortingOrder;
   });
-  return sorted;
+  return sortedCanvases_;
 }
 
 void UiSystem::UpdateLayout(int screenWidth, int screenHeight) {
@@ -207,7 +208,7 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) const {
 
 UiHit UiSystem::HitTest(Vec2 screenPoint) const {
   UiHit hit;
-  const std::vector<Canvas*> sorted = SortedCanvases();
+  const std::vector<Canvas*>& sorted = SortedCanvases();
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
     if (HitNode((*it)->node(), 1.0f, true, screenPoint, hit)) break;
   }

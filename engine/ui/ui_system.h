@@ -58,7 +58,9 @@ class UiSystem {
   // --- keyboard focus ---
   // Buttons that keys can reach now: active, accepting presses and not covered by anything, in
   // reading order (top to bottom, then left to right).
-  std::vector<Button*> FocusCandidates() const;
+  // The list is rebuilt at each call and kept for the next, so a frame with the focus shown
+  // allocates nothing.
+  const std::vector<Button*>& FocusCandidates() const;
   Button* Focused() const { return focused_.Get(); }
   // The focus is drawn only once a key has been used; a pointer press hides it again.
   bool FocusVisible() const { return focusVisible_; }
@@ -83,12 +85,15 @@ class UiSystem {
   };
   void PressAt(int64_t pointer, Vec2 point);
   void ReleaseAt(int64_t pointer, Vec2 point);
-  std::vector<Canvas*> SortedCanvases() const;
+  // By sorting order, in registration order within one; rebuilt at each call into a kept list.
+  const std::vector<Canvas*>& SortedCanvases() const;
   static void LayoutSubtree(Node& n);
   void ProcessKeys(InputState& input);
   void AppendFocusRing(std::vector<UiDrawItem>& out) const;
 
   std::vector<Canvas*> canvases_;
+  mutable std::vector<Canvas*> sortedCanvases_;
+  mutable std::vector<Button*> focusCandidates_;
   std::vector<Press> presses_;
   std::vector<int64_t> touchesSeen_;
   float interfaceScale_ = 1.0f;

@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/data_folder.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -25,6 +28,8 @@ class PreferencesTest : public ::testing::Test {
     Preferences::Reload();
   }
   void TearDown() override {
+    FileWriter::Flush();
+    SetFileWrittenHook(nullptr);
     DataFolder::Reset();
     Preferences::Reload();
     std::filesystem::remove_all(dir);
@@ -84,6 +89,69 @@ TEST_F(PreferencesTest, DamagedLinesAreDroppedAloneAndEachDamagedFileIsKept) {
       << log.Entries()[0].text;
   EXPECT_EQ(kept(".corrupt"), first);
   EXPECT_EQ(kept(".corrupt.1"), second);
+}
+
+// Every file the writer replaced, in order (the hook runs on the writer's thread, and is read
+// after a flush).
+std::vector<std::string>& Written() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+std::string FileText(const std::string& path) {
+  std::string error;
+  const auto bytes = ReadFileBytes(path, &error);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "(none: " + error + ")";
+}
+
+// Queued writes start at the frame's end, keep the order they were first queued in, and a file
+// queued again before its write only gets its newest content written; a failure is reported once,
+// on the flushing thread, naming the file.
+TEST_F(PreferencesTest, QueuedWritesKeepTheirOrderAndOnlyTheNewestContent) {
+  std::filesystem::create_directories(dir);
+  Written().clear();
+  SetFileWrittenHook([](const std::string& path) { Written().push_back(path); });
+  const std::string a = (dir / "a.txt").string(), b = (dir / "b.txt").string();
+  FileWriter::Queue(a, std::string_view("first"), nullptr);
+  FileWriter::Queue(b, std::string_view("only"), nullptr);
+  FileWriter::Queue(a, std::string_view("second"), nullptr);
+  static std::vector<std::string> failures;
+  failures.clear();
+  const std::string lost = (dir / "no-such-folder" / "c.txt").string();
+  FileWriter::Queue(lost, std::string_view("x"),
+                    [](const std::string& error) { failures.push_back(error); });
+  EXPECT_FALSE(std::filesystem::exists(a)) << "written before the frame ended";
+  FileWriter::EndOfFrame();
+  FileWriter::Flush();
+  EXPECT_EQ(Written(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(FileText(a), "second");
+  EXPECT_EQ(FileText(b), "only");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find(lost), std::string::npos) << failures[0];
+  FileWriter::Flush();
+  EXPECT_EQ(failures.size(), 1u) << "a failure is reported once";
+}
+
+// The several values one frame sets cost one write, a value set again unchanged costs none, and a
+// read sees what was set even before the write has run.
+TEST_F(PreferencesTest, OneFramesChangesAreOneWrite) {
+  EXPECT_EQ(Preferences::GetInt("sl", 0), 0);  // loaded: the folder is made
+  Written().clear();
+  SetFileWrittenHook([](const std::string& path) { Written().push_back(path); });
+  Preferences::SetInt("sl", 1);
+  Preferences::SetInt("selectedTrain", 4);
+  Preferences::SetFloat("savedVolume", 0.5f);
+  EXPECT_EQ(FileText(Preferences::FilePath()),
+            "float savedVolume 0.5\nint selectedTrain 4\nint sl 1\n");
+  EXPECT_EQ(Written().size(), 1u);
+  Preferences::SetInt("sl", 1);
+  FileWriter::Flush();
+  EXPECT_EQ(Written().size(), 1u);
+  Preferences::SetInt("sl", 0);
+  FileWriter::Flush();
+  EXPECT_EQ(Written().size(), 2u);
+  EXPECT_EQ(FileText(Preferences::FilePath()),
+            "float savedVolume 0.5\nint selectedTrain 4\nint sl 0\n");
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ class HudTest : public testing::GameFixture {
   HudTest() : GameFixture(5) {}
   void Start() { StartGame(engine::Settings::GetInt(engine::SettingKey::CurrentLevel)); }
   UIController& Ui() { return *UIController::Instance(); }
+  // Icons in flight; landed ones wait hidden for the next flight.
   size_t Icons() {
     std::vector<CurrencyParticleBehaviour*> found;
-    engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(found, true);
+    engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(found, false);
     return found.size();
   }
   int32_t CurrentLevel() { return engine::Settings::GetInt(engine::SettingKey::CurrentLevel); }
@@ -47,6 +48,19 @@ TEST_F(HudTest, MoneyTextAndTheFlightOfOneIconPerEarnedStar) {
   EXPECT_EQ(Ui().currentMoneyText->text, "7");
   EXPECT_EQ(Icons(), 3u);
   // At most 0.45 s of delay, 1 s of flight; removal happens at the end of the arriving frame.
+  run.RunSeconds(1.45 + run.Dt());
+  EXPECT_EQ(Icons(), 0u);
+  // The next flight takes the landed icons again, from the start point, and builds no more.
+  Ui().UpdateMoneyAmountText(9, true, 2);
+  std::vector<CurrencyParticleBehaviour*> flying, all;
+  engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(flying, false);
+  engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(all, true);
+  ASSERT_EQ(flying.size(), 2u);
+  EXPECT_EQ(all.size(), 3u);
+  for (const CurrencyParticleBehaviour* icon : flying) {
+    EXPECT_LT(glm::distance(icon->node().Position(), Ui().startCurrencyTransform->Position()),
+              1e-3f);
+  }
   run.RunSeconds(1.45 + run.Dt());
   EXPECT_EQ(Icons(), 0u);
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -392,6 +393,10 @@ TEST_F(SaveScriptTest, FailedWriteIsLoggedAfterThePreferenceIsStored) {
   s.data->selectedTrain = 1;
   engine::LogCapture log;
   s.script->SaveData();
+  // The write fails on the writer's thread; the failure is told at the end of the frame.
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+  engine.Step(1.0 / 30);
+  engine::FileWriter::Flush();
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
   EXPECT_EQ(engine::Preferences::GetInt(kSelectedTrainKey, -1), 1);
   EXPECT_EQ(s.data->selectedTrain, 1);
@@ -412,6 +417,7 @@ TEST_F(SaveScriptTest, KillDuringSaveLoopLeavesADecodableFile) {
   engine::Engine engine;
   Scene s = Start(engine);
   engine::Random::Seed(5);
+  engine::FileWriter::Flush();  // the writer is idle when the process forks
   for (int round = 0; round < 25; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -420,6 +426,7 @@ TEST_F(SaveScriptTest, KillDuringSaveLoopLeavesADecodableFile) {
         s.data->money = i;
         s.data->SetStars(i % 300, i);  // files of changing length
         s.script->SaveData();
+        engine::FileWriter::Flush();
       }
       ::_exit(0);
     }

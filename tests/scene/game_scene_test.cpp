@@ -15,6 +15,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/allocation_count.h"
 #include "engine/core/data_folder.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
@@ -25,6 +26,7 @@
 #include "engine/framework/sound_player.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/alpha_group.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -35,6 +37,7 @@
 #include "menu/currency_particles_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
+#include "presentation/gold_item_behaviour.h"
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
 #include "progress/save_file.h"
@@ -102,6 +105,7 @@ TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
   engine::LogCapture log;
   Start();
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "No existing save."), 1);
+  engine::FileWriter::WaitUntilWritten();
   EXPECT_TRUE(std::filesystem::exists(dir / "gameData.sv"));
   ASSERT_NE(LevelController::Instance(), nullptr);
   EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(0));
@@ -145,9 +149,13 @@ TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   EXPECT_EQ(saved.save->levelIndex, 1);
 }
 
-// Once the board has been played, its moves (the swipe, the slide, the rails redone, the route
-// tested) allocate nothing on the frame loop. The largest board has the most to redo.
-TEST_F(GameSceneTest, WarmMovesOfTheLargestBoardAllocateNothing) {
+// Once the level has been played, playing it again allocates nothing on the frame loop: every
+// move (the swipe, the slide, the rails redone, the route tested), the solving one, the closing
+// drive through the tunnel past the gold, the level-complete banner, the stars window with its
+// coins flying and the save written at the end. The largest board has the most to redo, two
+// tunnel mouths and gold. Dealing the next board is not counted: it builds that board's pools and
+// meshes.
+TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
   if (!engine::kCountsAllocations) GTEST_SKIP() << "allocations are counted in debug builds";
   int32_t largest = 0;
   for (int32_t i = 0; i < GameLevels().LevelsCount(); ++i) {
@@ -164,20 +172,45 @@ TEST_F(GameSceneTest, WarmMovesOfTheLargestBoardAllocateNothing) {
   for (int pass = 0; pass < 2; ++pass) {
     StartGame(largest);
     run.Steps(45);
+    ASSERT_TRUE(Board().HasMines());
+    const Level* level = Board().currentLevel;
+    // The first play's stars are forgotten, so the second pays again and opens the stars window.
+    Record().SetStars(largest, 0);
     const std::vector<GridPos> moves = Solution();
     ASSERT_GE(moves.size(), 2u);
-    // Every move but the one that solves, so the closing does not start.
-    for (size_t m = 0; m + 1 < moves.size(); ++m) {
-      run.PressKey(keyFor(moves[m]));
-      for (int frame = 0; frame < 10; ++frame) {
-        run.Step();
-        if (pass == 1) {
-          EXPECT_EQ(engine.LastStepAllocations(), 0) << "move " << m << ", frame " << frame;
-        }
+    int frames = 0;
+    const auto step = [&](const char* when, size_t m) {
+      run.Step();
+      ++frames;
+      if (pass == 1 && Board().currentLevel == level) {
+        EXPECT_EQ(engine.LastStepAllocations(), 0) << when << " " << m << ", frame " << frames;
       }
+    };
+    for (size_t m = 0; m < moves.size(); ++m) {
+      run.PressKey(keyFor(moves[m]));
+      for (int frame = 0; frame < 10; ++frame) step("move", m);
     }
-    EXPECT_EQ(Board().movesCounter->movesCount, static_cast<float>(moves.size() - 1));
+    EXPECT_TRUE(Board().movesCounter->showUI);
+    bool bannerShown = false, windowShown = false, goldRidden = false;
+    for (int i = 0; i < 30 * 30 && Board().currentLevel == level; ++i) {
+      step("closing frame", static_cast<size_t>(i));
+      const engine::AlphaGroup* banner = UIController::Instance()->levelCompletePanel;
+      bannerShown = bannerShown || (banner && banner->node().ActiveInHierarchy());
+      windowShown = windowShown || Board().movesCounter->window->ActiveSelf();
+      // A picked-up bar rides on under the rider's node.
+      const PlayerController* rider = PlayerController::instance.Get();
+      goldRidden =
+          goldRidden || (rider && rider->node().GetComponentInChildren<GoldItemBehaviour>());
+    }
+    ASSERT_NE(Board().currentLevel, level) << "the next board was never dealt";
+    EXPECT_TRUE(bannerShown);
+    EXPECT_TRUE(windowShown);
+    EXPECT_TRUE(goldRidden);
   }
+  // What the level's end queued is on disk.
+  const SaveFileResult saved = ReadSaveFile((dir / "gameData.sv").string());
+  ASSERT_TRUE(saved.save) << saved.error;
+  EXPECT_EQ(saved.save->levelIndex, largest + 1);
 }
 
 // Money stops at the 32-bit limits, whatever a stored record or a star result adds or takes.
@@ -272,6 +305,7 @@ TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
                                       : std::string();
   };
   EXPECT_EQ(shown(), "Save can't be read or copied: progress now goes to gameData-recovered.sv");
+  engine::FileWriter::WaitUntilWritten();
   EXPECT_TRUE(std::filesystem::is_directory(dir / "gameData.sv"));
   EXPECT_TRUE(std::filesystem::exists(dir / "gameData-recovered.sv"));
 
