@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/scenes.h"
+#include "board/level_code.h"
 #include "engine/ads/ad_service.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -24,6 +25,8 @@
 #include "engine/framework/language_choice.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
+#include "flow/code_play.h"
+#include "progress/save_notices.h"
 
 namespace {
 
@@ -309,9 +312,11 @@ int main(int argc, char** argv) {
   if (o.codeGiven && !o.demo) {
     if (const std::string error = railslide::OpenLevelCode(o.code); !error.empty()) {
 #ifdef __EMSCRIPTEN__
-      // A link's code: the page must still open the game, so the menu opens and the console says
-      // why.
+      // A link's code: the page must still open the game, so the menu opens, saying why on the
+      // screen and in full in the console.
       std::fprintf(stderr, "railslide: --code: %s; the menu opens instead\n", error.c_str());
+      railslide::SaveNotices::Post(
+          railslide::CodeRefusalMsgid(railslide::DecodeLevel(o.code).fault));
       o.codeGiven = false;
 #else
       return UsageError("--code: " + error);

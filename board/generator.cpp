@@ -261,6 +261,10 @@ bool TakesTunnel(BoardModel board, const std::vector<GridPos>& moves) {
 
 }  // namespace
 
+int32_t GeneratedMaxMoves(int32_t optimum) {
+  return 5 * optimum + 5;
+}
+
 std::optional<std::string> CheckRequest(const GenerateRequest& r) {
   const GridPos s = r.size;
   if (s.x < 2 || s.y < 3 || s.x > kMaxSide || s.y > kMaxSide || (s.x + 1) * s.y > 64) {
@@ -332,7 +336,7 @@ GenerateResult Generate(const GenerateRequest& request) {
     level.items = Table(layout->solved, false);
     level.start = board->Start();
     level.finish = board->Finish();
-    level.maxMoves = 5 * solved.optimum + 5;
+    level.maxMoves = GeneratedMaxMoves(solved.optimum);
     std::vector<std::string> key;
     for (const auto& column : level.itemsShuffled)
       key.emplace_back(column.ints.begin(), column.ints.end());

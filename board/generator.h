@@ -47,6 +47,10 @@ struct GenerateResult {
   int64_t unknown = 0;  // boards dropped because the solver's budget ran out
 };
 
+// The move limit a level with this proven optimum gets: room to wander, still worth three stars
+// when solved in the optimum. The shipped levels and the editor's share it.
+int32_t GeneratedMaxMoves(int32_t optimum);
+
 // What is wrong with a request, before any work is done.
 std::optional<std::string> CheckRequest(const GenerateRequest& request);
 

@@ -126,7 +126,7 @@ MadeResult MakeLevel(const PaintedLevel& painted, EditorDifficulty difficulty, u
     }
     level.items = solvedLevel.itemsShuffled;
     // A generous limit for the search, then the tight one the proof checks.
-    level.maxMoves = ThreeStarMaxMoves(range.high);
+    level.maxMoves = GeneratedMaxMoves(range.high);
     LevelProof proof = ProveLevel(level, SolveLimits{kEditorStates});
     if (proof.solved.status != SolveStatus::Solved) {
       last = proof.verdict;
@@ -134,7 +134,7 @@ MadeResult MakeLevel(const PaintedLevel& painted, EditorDifficulty difficulty, u
     }
     const int32_t optimum = proof.solved.optimum;
     if (optimum < range.low || optimum > range.high) continue;
-    level.maxMoves = ThreeStarMaxMoves(optimum);
+    level.maxMoves = GeneratedMaxMoves(optimum);
     proof = ProveLevel(level, SolveLimits{kEditorStates});
     if (!proof.ok) {
       last = proof.verdict;

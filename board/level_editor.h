@@ -39,8 +39,8 @@ struct MadeResult {
   std::string error;  // the rule the painted level breaks
 };
 
-// Scrambles until the proven optimum lies in the difficulty's range, with maxMoves the smallest
-// that still gives the optimum three stars. The same painting and seed give the same level.
+// Scrambles until the proven optimum lies in the difficulty's range, with the generator's move
+// limit for that optimum. The same painting and seed give the same level.
 MadeResult MakeLevel(const PaintedLevel& painted, EditorDifficulty difficulty, uint64_t seed);
 
 // The painted layout as the loader reads it, unscrambled, so its rules can be checked as painted.

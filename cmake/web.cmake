@@ -75,7 +75,8 @@ function(railslide_web_program target)
     # up to a quarter of a second before the first frame on software rendering.
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0 -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ENV,addRunDependency,removeRunDependency]
+    # ccall: the page opens a level code in the running game (railslide_open_code).
+    -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ENV,addRunDependency,removeRunDependency,ccall]
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content/levels/levels.json@/content/levels/levels.json"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"

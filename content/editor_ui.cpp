@@ -5,6 +5,7 @@
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/i18n/translation.h"
+#include "flow/code_play.h"
 #include "menu/level_editor.h"
 #include "menu/my_levels_screen.h"
 
@@ -22,9 +23,9 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   Label(screen, "EditorTitle", engine::Tr("MAKE A LEVEL"), 44, pal::kText, kTop, {0, -100},
         {520, 60});
 
-  Node* grid = Rect(screen, "Grid", kCenter, {0, 90}, {440, 440});
+  Node* grid = Rect(screen, "Grid", kCenter, {0, 106}, {392, 392});
   for (int32_t i = 0; i < kEditorMaxSide * kEditorMaxSide; ++i) {
-    Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {58, 58});
+    Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {52, 52});
     auto* image = n->AddComponent<engine::Image>();
     image->picture = "rounded";
     image->roundness = 0.2f;
@@ -32,7 +33,7 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
     slot->editor = editor;
     slot->index = i;
     slot->image = image;
-    slot->label = Label(n, "Mark", "", 24, pal::kTextDark, kCenter, {0, 0}, {56, 56});
+    slot->label = Label(n, "Mark", "", 24, pal::kTextDark, kCenter, {0, 0}, {50, 50});
     n->AddComponent<engine::Button>()->onClick.Add(slot, &EditorSlot::OnClick);
     editor->slots.push_back(slot);
   }
@@ -41,33 +42,49 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
                   RGBA colour) {
     return TextButton(screen, name, caption, colour, kBottom, offset, size, 22);
   };
-  engine::Button* sizeButton = tool("SizeButton", "", {-170, 300}, {160, 56}, pal::kButtonBlue);
-  sizeButton->onClick.Add(editor, &LevelEditor::NextSize);
-  editor->sizeText = sizeButton->node().Find("Caption")->GetComponent<engine::Text>();
-  engine::Button* brushButton = tool("BrushButton", "", {0, 300}, {160, 56}, pal::kButton);
-  brushButton->onClick.Add(editor, &LevelEditor::NextBrush);
-  editor->brushText = brushButton->node().Find("Caption")->GetComponent<engine::Text>();
-  engine::Button* levelButton =
-      tool("DifficultyButton", "", {170, 300}, {160, 56}, pal::kButtonBlue);
-  levelButton->onClick.Add(editor, &LevelEditor::NextDifficulty);
-  editor->difficultyText = levelButton->node().Find("Caption")->GetComponent<engine::Text>();
+  // A button that steps one setting; its caption shows the setting's value.
+  auto stepper = [&](const char* name, Vec2 offset, float width, RGBA colour,
+                     void (LevelEditor::*step)(), engine::Text* LevelEditor::*caption) {
+    engine::Button* button = tool(name, "", offset, {width, 50}, colour);
+    button->onClick.Add(editor, step);
+    editor->*caption = button->node().Find("Caption")->GetComponent<engine::Text>();
+  };
+  stepper("WidthButton", {-175, 332}, 160, pal::kButtonBlue, &LevelEditor::NextWidth,
+          &LevelEditor::widthText);
+  stepper("HeightButton", {0, 332}, 160, pal::kButtonBlue, &LevelEditor::NextHeight,
+          &LevelEditor::heightText);
+  stepper("MusicButton", {175, 332}, 160, pal::kButtonBlue, &LevelEditor::NextMusic,
+          &LevelEditor::musicText);
+  stepper("BrushButton", {-88, 276}, 170, pal::kButton, &LevelEditor::NextBrush,
+          &LevelEditor::brushText);
+  stepper("DifficultyButton", {88, 276}, 170, pal::kButtonBlue, &LevelEditor::NextDifficulty,
+          &LevelEditor::difficultyText);
 
-  tool("MakeButton", engine::Tr("MAKE"), {0, 228}, {240, 60}, pal::kButtonGreen)
+  tool("MakeButton", engine::Tr("MAKE"), {0, 218}, {200, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Make);
-  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 180}, {520, 44});
+  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 168}, {520, 46});
   editor->resultText->wrap = true;
 
-  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 110}, {520, 60});
+  // Once a level is made: TEST and KEEP beside MAKE, the sharing row below the result. In a page
+  // the level's link is offered beside its code; elsewhere its button stays hidden.
+  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 104}, {520, 166});
   editor->madeButtons = made;
-  TextButton(made, "TestButton", engine::Tr("TEST"), pal::kButton, kBottomLeft, {0, 0}, {140, 60},
-             22)
+  auto madeButton = [&](const char* name, const std::string& caption, Vec2 offset, Vec2 size,
+                        RGBA colour) {
+    return TextButton(made, name, caption, colour, kBottomLeft, offset, size, 22);
+  };
+  madeButton("TestButton", engine::Tr("TEST"), {0, 114}, {150, 52}, pal::kButton)
       ->onClick.Add(editor, &LevelEditor::Test);
-  TextButton(made, "KeepButton", engine::Tr("KEEP"), pal::kButtonGreen, kBottomLeft, {150, 0},
-             {140, 60}, 22)
+  madeButton("KeepButton", engine::Tr("KEEP"), {370, 114}, {150, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Keep);
-  TextButton(made, "CopyButton", engine::Tr("COPY CODE"), pal::kButtonBlue, kBottomRight, {0, 0},
-             {220, 60}, 22)
+  const bool links = CodeShare::LinksOffered();
+  madeButton("CopyButton", engine::Tr("COPY CODE"), {links ? 0.0f : 132.0f, 0}, {256, 60},
+             pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Copy);
+  engine::Button* copyLink =
+      madeButton("CopyLinkButton", engine::Tr("COPY LINK"), {264, 0}, {256, 60}, pal::kButtonBlue);
+  copyLink->onClick.Add(editor, &LevelEditor::CopyLink);
+  copyLink->node().SetActive(links);
 
   MyLevelsScreen* mine = BuildMyLevels(canvas, screen);
   TextButton(screen, "MyLevelsButton", engine::Tr("MY LEVELS"), pal::kButtonGreen, kBottom,

@@ -4,6 +4,7 @@
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/i18n/translation.h"
+#include "flow/code_play.h"
 #include "menu/my_levels_screen.h"
 
 namespace railslide {
@@ -38,9 +39,16 @@ MyLevelsScreen* BuildMyLevels(engine::Node* parent, engine::Node* backTo) {
       ->onClick.Add(mine, &MyLevelsScreen::Play);
   button("CopyButton", engine::Tr("COPY CODE"), {125, 60}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Copy);
+  // In a page the level's link is offered under its code; elsewhere its button stays hidden.
+  const bool links = CodeShare::LinksOffered();
+  engine::Button* copyLink =
+      button("CopyLinkButton", engine::Tr("COPY LINK"), {125, -20}, {240, 64}, pal::kButtonBlue);
+  copyLink->onClick.Add(mine, &MyLevelsScreen::CopyLink);
+  copyLink->node().SetActive(links);
   button("RenameButton", engine::Tr("RENAME"), {-125, -20}, {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Rename);
-  button("DeleteButton", engine::Tr("DELETE"), {125, -20}, {240, 64}, pal::kButton)
+  button("DeleteButton", engine::Tr("DELETE"), links ? Vec2{125, -100} : Vec2{125, -20}, {240, 64},
+         pal::kButton)
       ->onClick.Add(mine, &MyLevelsScreen::Delete);
 
   TextButton(screen, "MyLevelsBack", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 30},

@@ -55,7 +55,8 @@ void CodeField::Add(const std::string& text) {
 
 void CodeField::Paste() {
   code.clear();
-  Add(engine::Clipboard::Get());
+  // A shared link pastes as the code inside it.
+  Add(CodeInPastedText(engine::Clipboard::Get()));
 }
 
 void CodeField::Play() {
@@ -73,22 +74,7 @@ void CodeField::Play() {
 }
 
 std::string CodeField::RefusalText(LevelCodeFault fault) {
-  switch (fault) {
-    case LevelCodeFault::Empty:
-      return engine::Tr("Type or paste a level code first");
-    case LevelCodeFault::Character:
-      return engine::Tr("That code has a character no code uses");
-    case LevelCodeFault::NewerVersion:
-      return engine::Tr("That code needs a newer Railslide");
-    case LevelCodeFault::CutShort:
-      return engine::Tr("That code is cut short");
-    case LevelCodeFault::LevelRule:
-      return engine::Tr("That code's level breaks a level rule");
-    case LevelCodeFault::Damaged:
-    case LevelCodeFault::None:
-      break;
-  }
-  return engine::Tr("That code is mistyped or damaged");
+  return engine::Tr(CodeRefusalMsgid(fault));
 }
 
 void CodeField::Show() {

@@ -3,8 +3,11 @@
 
 #include <cstring>
 
+#include "audio/music_manager.h"
+#include "audio/music_synth.h"
 #include "board/level_code.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/i18n/translation.h"
@@ -23,8 +26,29 @@ using engine::GridPos;
 
 namespace {
 
-constexpr float kSlotSize = 58;
-constexpr float kSlotStep = 62;
+constexpr float kSlotSize = 52;
+constexpr float kSlotStep = 56;
+
+// The tracks a level may name: every track but the menu's.
+std::vector<std::string> LevelTracks() {
+  std::vector<std::string> tracks;
+  for (const std::string& name : MusicTrackNames()) {
+    if (name != "menu") tracks.push_back(name);
+  }
+  return tracks;
+}
+
+int32_t TrackIndex(const std::string& name) {
+  const std::vector<std::string> tracks = LevelTracks();
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    if (tracks[i] == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int32_t NextSide(int32_t side) {
+  return side >= kEditorMaxSide ? kEditorMinSide : side + 1;
+}
 
 engine::RGBA ColourOf(char kind) {
   switch (kind) {
@@ -90,6 +114,10 @@ void LevelEditor::Open() {
 
 void LevelEditor::Close() {
   if (screen) screen->SetActive(false);
+  // The track heard while choosing gives way to the menu's again.
+  GameMenu* menu = GameMenu::Instance();
+  if (MusicManager* music = MusicManager::Instance(); music && menu)
+    music->BlendToTrack(menu->menuMusic, false);
   if (mainScreen) mainScreen->SetActive(true);
 }
 
@@ -119,10 +147,27 @@ void LevelEditor::PaintSlot(GridPos slot) {
   Changed();
 }
 
-void LevelEditor::NextSize() {
-  const int32_t side = painted.size.x >= kEditorMaxSide ? kEditorMinSide : painted.size.x + 1;
-  painted.Resize({side, side});
-  cursor = {std::min(cursor.x, side - 1), std::min(cursor.y, side - 1)};
+void LevelEditor::Resize(GridPos size) {
+  painted.Resize(size);
+  cursor = {std::min(cursor.x, size.x - 1), std::min(cursor.y, size.y - 1)};
+  Changed();
+}
+
+void LevelEditor::NextWidth() {
+  Resize({NextSide(painted.size.x), painted.size.y});
+}
+
+void LevelEditor::NextHeight() {
+  Resize({painted.size.x, NextSide(painted.size.y)});
+}
+
+// The chosen track plays, so the player hears what the level will sound like.
+void LevelEditor::NextMusic() {
+  const std::vector<std::string> tracks = LevelTracks();
+  if (tracks.empty()) return;
+  const int32_t at = TrackIndex(painted.music);
+  painted.music = tracks[static_cast<size_t>(at + 1) % tracks.size()];
+  if (MusicManager* music = MusicManager::Instance()) music->BlendToTrack(painted.music, false);
   Changed();
 }
 
@@ -145,6 +190,7 @@ void LevelEditor::Make() {
     if (code.code) {
       made = result.level;
       madeCode = *code.code;
+      engine::Log::Info("Made a level: " + madeCode);
     }
     if (resultText) {
       resultText->text =
@@ -174,14 +220,26 @@ void LevelEditor::Keep() {
 
 void LevelEditor::Copy() {
   if (madeCode.empty()) return;
-  engine::Clipboard::Set(madeCode);
-  if (resultText) resultText->text = engine::Tr("Code copied: ") + madeCode;
+  linkPending_ = false;
+  if (resultText) resultText->text = CodeShare::CopyCode(madeCode);
+}
+
+void LevelEditor::CopyLink() {
+  if (madeCode.empty()) return;
+  linkPending_ = true;
+  if (resultText) resultText->text = CodeShare::CopyLink(madeCode);
 }
 
 void LevelEditor::OnUpdate() {
   using engine::Input;
   using engine::Key;
   if (!screen || !screen->ActiveInHierarchy()) return;
+  if (linkPending_) {
+    if (auto outcome = CodeShare::LinkOutcome()) {
+      linkPending_ = false;
+      if (resultText) resultText->text = *outcome;
+    }
+  }
   const GridPos before = cursor;
   if (Input::GetKeyDown(Key::Left)) cursor.x = std::max(cursor.x - 1, 0);
   if (Input::GetKeyDown(Key::Right)) cursor.x = std::min(cursor.x + 1, painted.size.x - 1);
@@ -190,8 +248,12 @@ void LevelEditor::OnUpdate() {
   if (Input::GetKeyDown(Key::Space)) PaintSlot(cursor);
   if (Input::GetKeyDown(Key::Enter)) Make();
   if (Input::GetKeyDown(Key::Escape)) Close();
-  // A typed brush letter picks that brush: the level file's own characters, s and f for the ends.
+  // A typed brush letter picks that brush: the level file's own characters, s and f for the ends;
+  // w, h and t step the width, the height and the track as their buttons do.
   for (const char c : Input::typedText()) {
+    if (c == 'w' || c == 'W') NextWidth();
+    if (c == 'h' || c == 'H') NextHeight();
+    if (c == 't' || c == 'T') NextMusic();
     const char upper = c == 's' ? 'S' : c == 'f' ? 'F' : c == 'g' ? 'G' : c == 'm' ? 'M' : c;
     if (const char* at = std::strchr(kBrushes, upper); at && upper != '\0') {
       brush = static_cast<int32_t>(at - kBrushes);
@@ -202,6 +264,7 @@ void LevelEditor::OnUpdate() {
 }
 
 void LevelEditor::Changed() {
+  linkPending_ = false;
   made.reset();
   madeCode.clear();
   if (resultText) resultText->text = "";
@@ -229,9 +292,10 @@ void LevelEditor::Refresh() {
     if (p == cursor) mark = "[" + mark + "]";
     if (slot->label) slot->label->text = mark;
   }
-  if (sizeText)
-    sizeText->text = engine::Format(engine::Tr("SIZE %s"),
-                                    std::to_string(size.x) + " x " + std::to_string(size.y));
+  if (widthText) widthText->text = engine::Format(engine::Tr("WIDTH %d"), size.x);
+  if (heightText) heightText->text = engine::Format(engine::Tr("HEIGHT %d"), size.y);
+  if (musicText)
+    musicText->text = engine::Format(engine::Tr("MUSIC %d"), TrackIndex(painted.music) + 1);
   if (brushText) brushText->text = BrushName(kBrushes[brush]);
   if (difficultyText) difficultyText->text = DifficultyName(difficulty);
   if (madeButtons) madeButtons->SetActive(made.has_value());

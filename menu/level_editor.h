@@ -38,7 +38,9 @@ class LevelEditor : public engine::Component {
   engine::Node* screen = nullptr;
   engine::Node* mainScreen = nullptr;
   std::vector<EditorSlot*> slots;  // kEditorMaxSide squared, x + y * side
-  engine::Text* sizeText = nullptr;
+  engine::Text* widthText = nullptr;
+  engine::Text* heightText = nullptr;
+  engine::Text* musicText = nullptr;
   engine::Text* brushText = nullptr;
   engine::Text* difficultyText = nullptr;
   engine::Text* resultText = nullptr;
@@ -55,13 +57,16 @@ class LevelEditor : public engine::Component {
   void Open();
   void Close();
   void PaintSlot(engine::GridPos slot);
-  void NextSize();
+  void NextWidth();
+  void NextHeight();
+  void NextMusic();
   void NextBrush();
   void NextDifficulty();
   void Make();
   void Test();
   void Keep();
   void Copy();
+  void CopyLink();
 
   void OnUpdate() override;
   void OnEnable() override;
@@ -70,6 +75,8 @@ class LevelEditor : public engine::Component {
  private:
   void Changed();
   void Refresh();
+  void Resize(engine::GridPos size);
+  bool linkPending_ = false;
 };
 
 }  // namespace railslide

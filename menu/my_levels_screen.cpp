@@ -73,8 +73,14 @@ void MyLevelsScreen::Play() {
 
 void MyLevelsScreen::Copy() {
   if (renaming || current >= list.levels.size()) return;
-  engine::Clipboard::Set(list.levels[current].code);
-  if (messageText) messageText->text = engine::Tr("Code copied: ") + list.levels[current].code;
+  linkPending_ = false;
+  if (messageText) messageText->text = CodeShare::CopyCode(list.levels[current].code);
+}
+
+void MyLevelsScreen::CopyLink() {
+  if (renaming || current >= list.levels.size()) return;
+  linkPending_ = true;
+  if (messageText) messageText->text = CodeShare::CopyLink(list.levels[current].code);
 }
 
 void MyLevelsScreen::Rename() {
@@ -102,6 +108,12 @@ void MyLevelsScreen::Done(const std::string& error, const std::string& success) 
 
 void MyLevelsScreen::OnUpdate() {
   if (!screen || !screen->ActiveInHierarchy()) return;
+  if (linkPending_) {
+    if (auto outcome = CodeShare::LinkOutcome()) {
+      linkPending_ = false;
+      if (messageText) messageText->text = *outcome;
+    }
+  }
   if (!renaming) {
     if (engine::Input::GetKeyDown(engine::Key::Escape)) Close();
     return;

@@ -33,6 +33,7 @@ class MyLevelsScreen : public engine::Component {
   void Previous();
   void Play();
   void Copy();
+  void CopyLink();
   // Starts renaming (typed text edits the name), or, while renaming, keeps the new name.
   void Rename();
   void Delete();
@@ -45,6 +46,7 @@ class MyLevelsScreen : public engine::Component {
   void Reload();
   void Show();
   void Done(const std::string& error, const std::string& success);
+  bool linkPending_ = false;
 };
 
 }  // namespace railslide

@@ -125,7 +125,41 @@ if (typeof window !== 'undefined') {
       });
     }],
     onAbort(what) { fail('The game stopped: ' + what); },
+    // Sharing a level: the link goes to the browser's clipboard; where the browser refuses, the
+    // page shows it, selected, to be copied by hand. The game asks how it went (railslideLinkState).
+    railslideCopyLink(link) {
+      Module.railslideLinkState = 'pending';
+      const refused = (why) => {
+        console.warn('railslide: the browser kept the clipboard closed (' + why + '); the link is shown');
+        showLink(link);
+        Module.railslideLinkState = 'refused';
+      };
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return refused('no clipboard');
+      navigator.clipboard.writeText(link).then(() => {
+        console.log('railslide: link copied: ' + link);
+        Module.railslideLinkState = 'copied';
+      }, (e) => refused(e && e.name ? e.name : String(e)));
+    },
+    // Opens a level code in the running game, as ?code= does at the start; false when refused.
+    railslideOpenCode(code) {
+      return Module.ccall('railslide_open_code', 'number', ['string'], [code]) === 0;
+    },
   };
+
+  const shareBox = document.getElementById('share');
+  const shareLink = document.getElementById('share-link');
+  const showLink = (link) => {
+    shareLink.value = link;
+    shareBox.style.display = '';
+    shareLink.focus();
+    shareLink.select();
+  };
+  // The game listens for keys on the window: keys typed in the box (Ctrl+C) stay the box's.
+  for (const type of ['keydown', 'keypress', 'keyup']) shareBox.addEventListener(type, (e) => e.stopPropagation());
+  document.getElementById('share-close').addEventListener('click', () => {
+    shareBox.style.display = 'none';
+    canvas.focus();
+  });
   window.addEventListener('error', (e) => { if (!Module.firstFrameMs) fail('The game could not start: ' + e.message); });
 
   // Browsers only start sound after a touch or a click; SDL resumes its audio context on the first

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/generator.h"
 #include "board/level_code.h"
 #include "board/level_proof.h"
 
@@ -54,7 +55,7 @@ TEST(LevelEditor, AGoodPaintingBecomesAProvenShareableLevel) {
   ASSERT_TRUE(made.level) << made.error;
   EXPECT_GE(made.optimum, 7);
   EXPECT_LE(made.optimum, 14);
-  EXPECT_EQ(made.level->maxMoves, ThreeStarMaxMoves(made.optimum));
+  EXPECT_EQ(made.level->maxMoves, GeneratedMaxMoves(made.optimum));
   const LevelProof proof = ProveLevel(*made.level);
   EXPECT_TRUE(proof.ok) << proof.verdict;
   EXPECT_EQ(proof.solved.optimum, made.optimum);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "board/difficulty.h"
+#include "board/generator.h"
 #include "board/level_file.h"
 #include "board/rating.h"
 #include "board/solver.h"
@@ -166,8 +167,11 @@ TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
     EXPECT_LE(levels[i].size.x, most.x) << "level " << i + 1;
     EXPECT_LE(levels[i].size.y, most.y) << "level " << i + 1;
     const BoardModel board = *BoardModel::FromLevel(levels[i]).board;
-    scores.push_back(DifficultyScore(board, Solve(board)));
+    const SolveResult solved = Solve(board);
+    scores.push_back(DifficultyScore(board, solved));
     ASSERT_GT(scores.back(), 0) << "level " << i + 1;
+    // The editor gives made levels the same move limit for their optimum.
+    EXPECT_EQ(levels[i].maxMoves, GeneratedMaxMoves(solved.optimum)) << "level " << i + 1;
   }
   EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
   EXPECT_EQ(levels.back().size, (GridPos{7, 7}));

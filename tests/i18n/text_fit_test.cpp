@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "flow/moves_counter.h"
+#include "menu/level_editor.h"
 #include "menu/shop_pop_up.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -171,6 +172,22 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
       run.RunSeconds(1);
       CheckAllLabels("ad overlay");
     }
+    // The editor's captions are set once it opens; its widest are the longest brush, the third
+    // difficulty and a made level's result.
+    auto* editor = Find("MenuCanvas/EditorUI")->GetComponent<LevelEditor>();
+    ASSERT_NE(editor, nullptr);
+    editor->Open();
+    editor->brush = 2;  // fixed ground
+    editor->NextDifficulty();
+    editor->NextDifficulty();
+    editor->NextDifficulty();  // back to easy, so the blank board can be made
+    editor->Make();
+    ASSERT_TRUE(editor->made);
+    CheckAllLabels("editor");
+    editor->NextDifficulty();
+    editor->NextDifficulty();
+    CheckAllLabels("editor, hard");
+    editor->Close();
 
     // The last level, for the widest level number.
     StartGame(GameLevels().LevelsCount() - 1);

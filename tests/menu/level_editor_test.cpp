@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/generator.h"
 #include "board/level_code.h"
+#include "board/level_proof.h"
 #include "board/scene/level_controller.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
@@ -93,23 +95,93 @@ TEST_F(LevelEditorTest, PaintedByPointerAndKeyboardRefusedThenMadeKeptAndPlayed)
   EXPECT_EQ(LevelController::Instance()->currentLevel, CodePlay::CurrentLevel());
 }
 
-TEST_F(LevelEditorTest, SizeRunsFromThreeToSevenAndBackCloses) {
+// Width and height step apart from 3 to 7; the slots shown follow. Taps and the w and h keys
+// do the same.
+TEST_F(LevelEditorTest, WidthAndHeightStepApartByPointerAndKeyboard) {
   StartMenu();
   Tap("MenuCanvas/MainScreen/MakeLevelButton");
-  const std::vector<int> sides = {6, 7, 3, 4, 5};
-  for (int side : sides) {
-    Tap("MenuCanvas/EditorUI/SizeButton");
-    EXPECT_EQ(Editor().painted.size, (engine::GridPos{side, side}));
-    EXPECT_EQ(Shown("MenuCanvas/EditorUI/Grid/Slot" +
-                    std::to_string(side - 1 + (side - 1) * kEditorMaxSide)),
-              true);
-    if (side < kEditorMaxSide) {
-      EXPECT_FALSE(Shown("MenuCanvas/EditorUI/Grid/Slot" + std::to_string(side)));
+  auto slotShown = [&](int x, int y) {
+    return Shown("MenuCanvas/EditorUI/Grid/Slot" + std::to_string(x + y * kEditorMaxSide));
+  };
+  const struct {
+    const char* button;  // tapped, or nullptr to type `key`
+    const char* key;
+    engine::GridPos size;
+  } steps[] = {
+      {"WidthButton", nullptr, {6, 5}}, {"WidthButton", nullptr, {7, 5}},
+      {nullptr, "w", {3, 5}},           {"HeightButton", nullptr, {3, 6}},
+      {nullptr, "h", {3, 7}},           {nullptr, "H", {3, 3}},
+      {nullptr, "h", {3, 4}},           {"WidthButton", nullptr, {4, 4}},
+  };
+  for (const auto& step : steps) {
+    if (step.button) {
+      Tap(std::string("MenuCanvas/EditorUI/") + step.button);
+    } else {
+      run.TypeText(step.key);
+      run.Step();
     }
+    const engine::GridPos s = step.size;
+    ASSERT_EQ(Editor().painted.size, s) << (step.button ? step.button : step.key);
+    EXPECT_TRUE(slotShown(s.x - 1, s.y - 1));
+    if (s.x < kEditorMaxSide) {
+      EXPECT_FALSE(slotShown(s.x, 0));
+    }
+    if (s.y < kEditorMaxSide) {
+      EXPECT_FALSE(slotShown(0, s.y));
+    }
+    // The ends stay on the board.
+    EXPECT_LT(Editor().painted.startX, s.x);
+    EXPECT_LT(Editor().painted.finishX, s.x);
   }
+  EXPECT_EQ(Find("MenuCanvas/EditorUI/WidthButton/Caption")->GetComponent<engine::Text>()->text,
+            "WIDTH 4");
   Tap("MenuCanvas/EditorUI/EditorBack");
   EXPECT_TRUE(Shown("MenuCanvas/MainScreen"));
   EXPECT_FALSE(Shown("MenuCanvas/EditorUI"));
+}
+
+// A 4 x 6 level on the third track: the size and the track survive KEEP, "my levels" and the code,
+// and the made level gets the shipped levels' move limit for its optimum.
+TEST_F(LevelEditorTest, NonSquareSizeAndTrackSurviveKeepAndTheCode) {
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/MakeLevelButton");
+  for (int i = 0; i < 4; ++i) Tap("MenuCanvas/EditorUI/WidthButton");  // 5 6 7 3 4
+  Tap("MenuCanvas/EditorUI/HeightButton");                             // 6
+  Tap("MenuCanvas/EditorUI/MusicButton");
+  run.TypeText("t");
+  run.Step();
+  ASSERT_EQ(Editor().painted.size, (engine::GridPos{4, 6}));
+  EXPECT_EQ(Editor().painted.music, "level-c");
+  EXPECT_EQ(Find("MenuCanvas/EditorUI/MusicButton/Caption")->GetComponent<engine::Text>()->text,
+            "MUSIC 3");
+
+  // The blank board of this size: a rail up column 2, the empty slot beside it; made as is.
+  Tap("MenuCanvas/EditorUI/MakeButton");
+  ASSERT_TRUE(Editor().made) << Result();
+  const Level made = *Editor().made;
+  EXPECT_EQ(made.size, (engine::GridPos{4, 6}));
+  EXPECT_EQ(made.levelMusic, "level-c");
+  const LevelProof proof = ProveLevel(made);
+  ASSERT_TRUE(proof.ok) << proof.verdict;
+  EXPECT_EQ(made.maxMoves, GeneratedMaxMoves(proof.solved.optimum));
+
+  Tap("MenuCanvas/EditorUI/MadeButtons/KeepButton");
+  const MyLevelsLoad kept = MyLevels::Load();
+  ASSERT_EQ(kept.levels.size(), 1u);
+  const LevelDecodeResult decoded = DecodeLevel(kept.levels[0].code);
+  ASSERT_TRUE(decoded.level) << decoded.error;
+  EXPECT_EQ(decoded.level->size, (engine::GridPos{4, 6}));
+  EXPECT_EQ(decoded.level->levelMusic, "level-c");
+  EXPECT_EQ(decoded.level->maxMoves, made.maxMoves);
+
+  // Played from "my levels", the level is the same size and plays its track.
+  Tap("MenuCanvas/EditorUI/MyLevelsButton");
+  Tap("MenuCanvas/MyLevelsUI/LevelButtons/PlayButton");
+  ASSERT_TRUE(RunUntilScene("Main"));
+  run.Steps(2);
+  ASSERT_TRUE(CodePlay::Active());
+  EXPECT_EQ(CodePlay::CurrentLevel()->size, (engine::GridPos{4, 6}));
+  EXPECT_EQ(LevelController::Instance()->currentLevel->levelMusic, "level-c");
 }
 
 }  // namespace

@@ -23,6 +23,35 @@ namespace {
 using engine::GridPos;
 using engine::Key;
 
+// A shared link is the page's address with the code as its only query; pasted back, the code
+// comes out of it.
+TEST(CodeLink, ReplacesTheQueryAndPastesBackAsTheCode) {
+  const struct {
+    const char* page;
+    const char* link;
+  } links[] = {
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/?code=BAB"},
+      {"https://example.org/play/index.html?seed=5&code=OLD#top",
+       "https://example.org/play/index.html?code=BAB"},
+      {"http://host/railslide/#menu", "http://host/railslide/?code=BAB"},
+  };
+  for (const auto& c : links) {
+    EXPECT_EQ(CodeLink(c.page, "BAB"), c.link) << c.page;
+    EXPECT_EQ(CodeInPastedText(CodeLink(c.page, "BAB")), "BAB") << c.page;
+  }
+  const struct {
+    const char* pasted;
+    const char* code;
+  } pasted[] = {
+      {"BIhEUB2x", "BIhEUB2x"},  // a bare code
+      {"http://h/?seed=1&code=BIhE&dt=2", "BIhE"},
+      {"http://h/?code=BIhE#x", "BIhE"},
+      {"http://h/?seed=1#code=BIhE", "http://h/?seed=1#code=BIhE"},  // not in the query
+      {"http://h/?mycode=BIhE", "http://h/?mycode=BIhE"},            // refused later, as typed
+  };
+  for (const auto& c : pasted) EXPECT_EQ(CodeInPastedText(c.pasted), c.code) << c.pasted;
+}
+
 class CodePlayTest : public testing::GameFixture {
  protected:
   void TearDown() override {

@@ -1,6 +1,7 @@
 // A screenshot of the demonstration scene, probed where the scene says its parts are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -220,6 +221,28 @@ TEST_F(DemoScreenshot, PicturesHaveTheirShapeNotTheirRectangle) {
   ExpectNear(centre, fill, 20, "inside the star (its bar is slightly see-through)");
   EXPECT_GT(std::abs(corner.b - Channel(fill.b)), 80)
       << "the rectangle's corner is outside the star";
+}
+
+// Rounded panels and pictures are drawn by different shader variants; each must still cut its
+// corners and fill its edge.
+TEST_F(DemoScreenshot, RoundedPanelsCutTheirCornersAndFillTheirEdges) {
+  PngImage img(shot_->File("demo.png"));
+  ASSERT_TRUE(img.Loaded());
+  for (const char* name : {"TopPanel", "SpinButton"}) {
+    SCOPED_TRACE(name);
+    engine::Node* node = Find(name);
+    ASSERT_NE(node, nullptr);
+    const engine::ScreenRect r = node->GetComponent<engine::RectTransform>()->GetScreenRect();
+    const engine::RGBA fill = node->GetComponent<engine::Image>()->color;
+    const float inset = std::min(r.Size().x, r.Size().y) * 0.03f;
+    const Pixel edge = img.At({r.min.x + inset, r.Center().y});
+    const Pixel corner = img.At(r.min + engine::Vec2(1.5f, 1.5f));
+    ExpectNear(edge, fill, 12, "inside the panel's straight edge");
+    EXPECT_GT(std::abs(corner.r - Channel(fill.r)) + std::abs(corner.g - Channel(fill.g)) +
+                  std::abs(corner.b - Channel(fill.b)),
+              60)
+        << "the rectangle's corner is outside the rounded panel";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Plays the browser build in headless Chromium the way a phone meets it: the menu draws, a touch
-// swipe moves a tile, autoplay finishes levels 1 to 3, a second visit finds the save, and a reload
-// without a network still plays.
+// swipe moves a tile, autoplay finishes levels 1 to 3, a second visit finds the save, a reload
+// without a network still plays, a ?code= link opens its level, and a level made in the editor
+// is shared as a link that opens it.
 //   node browser_test.js --dir build/web --serve web/serve.py [--shots DIR] [--bench]
 'use strict';
 
@@ -178,7 +179,7 @@ async function shot(page, name) {
     };
   }));
   const png = Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
-  if (shots) fs.writeFileSync(path.join(shots, `i17-${name}.png`), png);
+  if (shots) fs.writeFileSync(path.join(shots, `${name.startsWith('i20') ? '' : 'i17-'}${name}.png`), png);
   return decodePng(png);
 }
 
@@ -209,6 +210,14 @@ async function swipe(page, from, to, steps = 6, during = async () => {}) {
   await page.touchscreen.touchEnd();
 }
 
+// A key held for a few frames, as a person's finger holds it.
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await frames(page, 2);
+  await page.keyboard.up(key);
+  await frames(page, 1);
+}
+
 async function tap(page, x, y) {
   await page.touchscreen.touchStart(x, y);
   await frames(page, 2);
@@ -229,7 +238,7 @@ async function menuAndSwipe(browser, base) {
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
   await frames(page, 30);
   const level = await shot(page, 'level');
-  const slot = [0.64, 0.58, 0.74, 0.64], middle = [0.44, 0.58, 0.54, 0.64];
+  const slot = level1Slot, middle = level1Middle;
   probe(level, 'level 1 empty slot', slot, 'dirt', 0.8);
   probe(level, 'level 1 middle tile', middle, 'cream', 0.8);
   await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height], 6, () => shot(page, 'mid-slide'));
@@ -327,6 +336,133 @@ async function twoTabs(browser, base) {
   if (first.lines.some((l) => /without saving/.test(l))) fail('first tab: plays without saving');
   checkLog(first.lines, 'first tab');
   await first.page.close();
+}
+
+// Level 1's code (railslide-levels code content/levels/levels.json --level 1).
+const levelOneCode = 'BIhEUB2xldmVsLWFpkhJgiI8';
+const level1Slot = [0.64, 0.58, 0.74, 0.64], level1Middle = [0.44, 0.58, 0.54, 0.64];
+
+// A ?code= link opens the level it names: level 1's code shows level 1's board, which plays.
+async function linkOpensLevel(browser, base) {
+  const {page, lines} = await open(browser, `${base}?code=${levelOneCode}&seed=5`);
+  await waitForLine(page, lines, new RegExp(`^\\[info\\] Playing a shared level: ${levelOneCode}$`), 5000, 'link');
+  await frames(page, 60);
+  await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
+  await frames(page, 30);
+  const level = await shot(page, 'i20c-browser-link');
+  probe(level, 'linked level 1 empty slot', level1Slot, 'dirt', 0.8);
+  probe(level, 'linked level 1 middle tile', level1Middle, 'cream', 0.8);
+  await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height]);
+  await frames(page, 60);
+  probe(await shot(page, 'link-after-swipe'), 'linked level: slot after the swipe', level1Slot, 'cream', 0.8);
+  checkLog(lines, 'link');
+  await page.close();
+
+  // A link whose code was mistyped (one letter in the middle) opens the menu and says so on the
+  // screen.
+  const damaged = levelOneCode.slice(0, 12) + (levelOneCode[12] === 'A' ? 'B' : 'A') + levelOneCode.slice(13);
+  const refused = await open(browser, `${base}?code=${damaged}&seed=5`);
+  await waitForLine(refused.page, refused.lines, /^railslide: --code: level code refused: .*checksum.*; the menu opens instead$/, 5000, 'mistyped link');
+  await frames(refused.page, 10);
+  const menu = await shot(refused.page, 'mistyped-link');
+  probe(menu, 'mistyped link: the menu', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+  probe(menu, 'mistyped link: the notice', noticeBox, 'red', 0.8);
+  if (refused.lines.some((l) => /Playing a shared level/.test(l))) fail('mistyped link: a level was played');
+  await refused.page.close();
+}
+
+// Page coordinates of a point given in the game's 540 x 960 units from the bottom left.
+const at = (x, yFromBottom) => [x * width / 540, height - yFromBottom * height / 960];
+
+// The editor makes the blank level; COPY LINK puts the page's link to it on the clipboard, or,
+// where the browser refuses, shows it; either way the link opens that level.
+async function shareLink(browser, base, clipboard) {
+  const context = browser.defaultBrowserContext();
+  await context.overridePermissions(base, clipboard ? ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'] : []);
+  const {page, lines} = await open(browser, base + '?seed=5');
+  await frames(page, 10);
+  await tap(page, ...at(270, 552));  // MAKE A LEVEL
+  await frames(page, 10);
+  if (clipboard) {
+    // A 4 x 6 board by taps and a key, a fixed corner painted on it.
+    for (let i = 0; i < 4; i++) await tap(page, ...at(95, 357));  // WIDTH: 6, 7, 3, 4
+    await press(page, 'h');  // HEIGHT 6
+    for (let i = 0; i < 2; i++) await tap(page, ...at(182, 301));  // the brush: fixed ground
+    const slot = (x, y, w, h) => at(270 + (x - (w - 1) / 2) * 56, 586 + (y - (h - 1) / 2) * 56);
+    await tap(page, ...slot(3, 5, 4, 6));
+    await frames(page, 10);
+    const painted = await shot(page, 'i20c-browser-editor-painting');
+    // The top right slot of a 4 x 6 board is green; a 5 x 5 board has plain tiles there.
+    probe(painted, 'painted fixed corner', [0.62, 0.225, 0.69, 0.262], 'green', 0.6);
+  }
+  await tap(page, ...at(270, 244));  // MAKE
+  const made = await waitForLine(page, lines, /^\[info\] Made a level: /, 20000, 'editor');
+  const code = /^\[info\] Made a level: (\S+)$/.exec(made) || fail('editor: made no level: ' + made);
+  await frames(page, 10);
+  if (clipboard) await shot(page, 'i20c-browser-editor-proven');
+  await tap(page, ...at(10 + 264 + 128, 134));  // COPY LINK
+  const expected = `${base}?code=${code[1]}`;
+  await waitForLine(page, lines, new RegExp(`^\\[info\\] Sharing the link ${expected.replace(/[.?]/g, '\\$&')}$`), 5000, 'share');
+  let link;
+  if (clipboard) {
+    await waitForLine(page, lines, /^railslide: link copied: /, 5000, 'share');
+    link = await page.evaluate(() => navigator.clipboard.readText());
+  } else {
+    await waitForLine(page, lines, /kept the clipboard closed/, 5000, 'share refused');
+    link = await page.evaluate(() => document.getElementById('share').style.display !== 'none' &&
+      document.getElementById('share-link').value);
+  }
+  if (link !== expected) fail(`share (clipboard ${clipboard}): got the link ${JSON.stringify(link)}, expected ${expected}`);
+  await frames(page, 10);
+  if (!clipboard) await shot(page, 'share-refused');
+  if (clipboard) {
+    // Kept, the level is offered as the same link from "my levels".
+    await tap(page, ...at(10 + 370 + 75, 244));  // KEEP
+    await frames(page, 5);
+    await tap(page, ...at(390, 62));  // MY LEVELS
+    await frames(page, 10);
+    const fresh = lines.splice(0);  // from here on, only the lines of this share
+    await tap(page, ...at(395, 400));  // COPY LINK
+    await waitForLine(page, lines, /^railslide: link copied: /, 5000, 'my levels share');
+    const again = lines.find((l) => l.startsWith('[info] Sharing the link '));
+    if (again !== `[info] Sharing the link ${expected}`) fail(`my levels: shared ${again}, expected ${expected}`);
+    lines.unshift(...fresh);
+    if ((await page.evaluate(() => navigator.clipboard.readText())) !== expected) fail('my levels: the clipboard does not hold the link');
+    // Renamed by typing: the name kept in the data folder changes, the code stays.
+    await tap(page, ...at(145, 400));  // RENAME
+    await frames(page, 2);
+    for (const key of ['Backspace', ...'canal', 'Enter']) await press(page, key);
+    await frames(page, 5);
+    const kept = await page.evaluate(() => {
+      const find = (dir) => {
+        for (const name of Module.FS.readdir(dir)) {
+          if (name === '.' || name === '..') continue;
+          const p = `${dir}/${name}`;
+          if (name === 'my-levels.json') return p;
+          if (Module.FS.isDir(Module.FS.stat(p).mode)) {
+            const hit = find(p);
+            if (hit) return hit;
+          }
+        }
+        return null;
+      };
+      const file = find('/libsdl');
+      return file && JSON.parse(Module.FS.readFile(file, {encoding: 'utf8'}));
+    });
+    const names = kept ? kept.levels.map((l) => `${l.name}=${l.code}`) : [];
+    if (JSON.stringify(names) !== JSON.stringify([`My level canal=${code[1]}`])) fail('my levels: kept ' + JSON.stringify(names));
+  }
+  checkLog(lines, 'share');
+
+  // The running game opens a code from the page too.
+  if (!(await page.evaluate((c) => Module.railslideOpenCode(c), levelOneCode))) fail('railslideOpenCode refused level 1');
+  await waitForLine(page, lines, new RegExp(`^\\[info\\] Playing a shared level: ${levelOneCode}$`), 5000, 'open code');
+  await page.close();
+
+  const opened = await open(browser, link);
+  await waitForLine(opened.page, opened.lines, new RegExp(`^\\[info\\] Playing a shared level: ${code[1]}$`), 5000, 'shared link');
+  checkLog(opened.lines, 'shared link');
+  await opened.page.close();
 }
 
 // Each measurement in a browser of its own on a fresh profile: a first visit, nothing cached.
@@ -436,6 +572,15 @@ async function main() {
     probe(await shot(page, 'offline'), 'offline menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
     await browser.close();
     say('a reload without a network played');
+
+    browser = await launch(path.join(profiles, 'link'));
+    await linkOpensLevel(browser, base);
+    say('a ?code= link opened its level; a mistyped one opened the menu, saying why');
+    await shareLink(browser, base, true);
+    say('a made level shared as a link on the clipboard, and the link opened it');
+    await shareLink(browser, base, false);
+    say('with the clipboard refused, the link was shown, and it opened the level');
+    await browser.close();
 
     browser = await launch(path.join(profiles, 'tabs'));
     await twoTabs(browser, base);

@@ -86,6 +86,9 @@ int ShapeId(std::string_view picture) {
   return 0;
 }
 
+// Shapes up to this one (rect, rounded, circle, ring) are drawn by the panel variant.
+constexpr int kLastPanelShape = 3;
+
 void SetColor(GLint loc, const RGBA& c) {
   glUniform4f(loc, c.r, c.g, c.b, c.a);
 }
@@ -125,6 +128,10 @@ struct GpuMesh {
 // The lit shader's compiled variants.
 enum class LitKind { Shadowed, Plain, Unlit };
 constexpr int kLitKinds = 3;
+
+// The interface shader's compiled variants: labels, the cheap panel shapes, every picture.
+enum class UiKind { Text, Panel, Icon };
+constexpr int kUiKinds = 3;
 
 // An offscreen framebuffer with colour and depth renderbuffers.
 struct ColorDepthTarget {
@@ -168,7 +175,7 @@ struct GlRenderer::Impl {
   explicit Impl(TextRasterizer& t) : text(t) {}
   TextRasterizer& text;
 
-  GLuint depth = 0, trail = 0, ui = 0;
+  GLuint depth = 0, trail = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint trailVao = 0, trailVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
@@ -210,7 +217,11 @@ struct GlRenderer::Impl {
   bool PrepareSceneBuffer(int width, int height);
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint trailViewProj = -1;
-  GLint uiScreen = -1, uiColor = -1, uiShape = -1, uiSize = -1, uiRoundness = -1, uiTexture = -1;
+  struct UiProgram {
+    GLuint id = 0;
+    GLint screen = -1, color = -1, shape = -1, size = -1, roundness = -1, texture = -1;
+  };
+  std::array<UiProgram, kUiKinds> ui{};
 
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
@@ -239,7 +250,7 @@ GlRenderer::~GlRenderer() {
   for (const Impl::LitProgram& p : m.lit) glDeleteProgram(p.id);
   glDeleteProgram(m.depth);
   glDeleteProgram(m.trail);
-  glDeleteProgram(m.ui);
+  for (const Impl::UiProgram& p : m.ui) glDeleteProgram(p.id);
   glDeleteFramebuffers(1, &m.shadowFbo);
   glDeleteTextures(1, &m.shadowTex);
   glDeleteVertexArrays(1, &m.trailVao);
@@ -322,22 +333,29 @@ bool GlRenderer::Init(bool es, std::string& error) {
   }
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
   m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
-  m.ui = m.trail ? Link(header, kUiVertex, kUiFragment, error) : 0;
-  if (!m.ui) return false;
+  if (!m.trail) return false;
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
   m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
   m.trailViewProj = glGetUniformLocation(m.trail, "uViewProj");
-  m.uiScreen = glGetUniformLocation(m.ui, "uScreen");
-  m.uiColor = glGetUniformLocation(m.ui, "uColor");
-  m.uiShape = glGetUniformLocation(m.ui, "uShape");
-  m.uiSize = glGetUniformLocation(m.ui, "uSize");
-  m.uiRoundness = glGetUniformLocation(m.ui, "uRoundness");
-  m.uiTexture = glGetUniformLocation(m.ui, "uTexture");
+  const char* uiDefines[kUiKinds] = {"#define TEXT\n", "", "#define ICONS\n"};
+  for (int k = 0; k < kUiKinds; ++k) {
+    Impl::UiProgram& p = m.ui[static_cast<size_t>(k)];
+    p.id = Link(header + uiDefines[k], kUiVertex, kUiFragment, error);
+    if (!p.id) return false;
+    p.screen = glGetUniformLocation(p.id, "uScreen");
+    p.color = glGetUniformLocation(p.id, "uColor");
+    p.shape = glGetUniformLocation(p.id, "uShape");
+    p.size = glGetUniformLocation(p.id, "uSize");
+    p.roundness = glGetUniformLocation(p.id, "uRoundness");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+  }
 
   glGenTextures(1, &m.shadowTex);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve far finer than the shadow's bias, at half the memory of a 24-bit map
+  // (which a software rasteriser keeps in 32).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -480,7 +498,8 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // planes and open props cast from both sides
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  // Units count steps of the depth format: 3 steps of a 24-bit map, in 16-bit steps.
+  glPolygonOffset(1.5f, 3.0f / 256.0f);
   glUseProgram(depth);
   glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const MeshRenderer* r : world.MeshRenderers()) {
@@ -704,9 +723,20 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui);
-  glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(uiTexture, 1);
+  for (const UiProgram& p : ui) {
+    glUseProgram(p.id);
+    glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(p.texture, 1);
+  }
+  const UiProgram* bound = nullptr;
+  auto use = [&](UiKind kind) -> const UiProgram& {
+    const UiProgram& p = ui[static_cast<size_t>(kind)];
+    if (bound != &p) {
+      glUseProgram(p.id);
+      bound = &p;
+    }
+    return p;
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -715,6 +745,7 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
     const float w = glm::length(ax), h = glm::length(ay);
     if (w < 0.5f || h < 0.5f) continue;
     UiVertex quad[4];
+    const UiProgram* p = nullptr;
     if (item.kind == UiDrawItem::Kind::Text) {
       const float nodeScale = item.canvasScale > 0 ? item.pixelsPerUnit / item.canvasScale : 1.0f;
       // The rectangle in the raster's pixels: the text is laid out (wrapped, shrunk) to fit it.
@@ -737,17 +768,19 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
       quad[2] = {origin + ux * tw + uy * th, {1, 0}};
       quad[3] = {origin + uy * th, {0, 0}};
       glBindTexture(GL_TEXTURE_2D, tex->texture);
-      glUniform1i(uiShape, 100);
+      p = &use(UiKind::Text);
     } else {
       quad[0] = {item.corners[0], {0, 0}};
       quad[1] = {item.corners[1], {1, 0}};
       quad[2] = {item.corners[2], {1, 1}};
       quad[3] = {item.corners[3], {0, 1}};
-      glUniform1i(uiShape, ShapeId(item.picture));
-      glUniform2f(uiSize, w, h);
-      glUniform1f(uiRoundness, item.roundness);
+      const int shape = ShapeId(item.picture);
+      p = &use(shape <= kLastPanelShape ? UiKind::Panel : UiKind::Icon);
+      glUniform1i(p->shape, shape);
+      glUniform2f(p->size, w, h);
+      glUniform1f(p->roundness, item.roundness);
     }
-    SetColor(uiColor, item.color);
+    SetColor(p->color, item.color);
     // Corners come as a loop; a strip wants 0, 1, 3, 2.
     const UiVertex strip[4] = {quad[0], quad[1], quad[3], quad[2]};
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof strip, strip);

@@ -6,6 +6,9 @@ namespace engine::sdl {
 // Each source is prefixed at run time with the version line of the context (and, on ES, the
 // default precisions), so one text serves a phone build and the desktop.
 
+// Back faces are culled wherever this shader draws, so every fragment faces the eye. A face's
+// diffuse and fill light only depend on its normal: they are lit once per vertex, leaving the
+// shadow and the view-dependent highlight to each pixel.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,16 +17,40 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vLightPos;
+uniform vec4 uColor;
+uniform vec3 uLightDir;      // direction the light travels
+uniform vec3 uLightColor;    // colour x intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform float uShadowTexel;
+out vec3 vView;    // towards the eye, not normalised
+out vec2 vAlong;   // vView along the normal and along the light: linear over a flat face
+out vec4 vFill;    // albedo x fill light (unlit: the albedo), and alpha
+out vec4 vDirect;  // albedo x sunlight x n.l, and n.l
+out vec3 vShadowCoord;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
-  vColor = aColor;
-  vLightPos = uLightViewProj * world;
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 albedo = aColor * uColor;
+#ifdef UNLIT
+  vFill = albedo;
+  vDirect = vec4(0.0);
+#else
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vFill = vec4(albedo.rgb * ambient, albedo.a);
+  vDirect = vec4(albedo.rgb * uLightColor * ndl, ndl);
+#endif
+  vView = uCameraPos - world.xyz;
+  vAlong = vec2(dot(n, vView), dot(uLightDir, vView));
+  // The light's projection is orthographic (w is 1), so the shadow map coordinate and its
+  // depth bias are linear across a face.
+  vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
+  float c = clamp(abs(dot(n, uLightDir)), 0.0, 1.0);
+  // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
+  p.z -= uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - c * c) / max(c, 0.2));
+  vShadowCoord = p;
   gl_Position = uViewProj * world;
 }
 )";
@@ -31,55 +58,50 @@ void main() {
 // Compiled three times, with SHADOWS, with neither define, and with UNLIT: a software
 // rasteriser runs both sides of a uniform branch, so the switches are made at compile time.
 inline constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vLightPos;
-uniform vec4 uColor;
+in vec3 vView;
+in vec2 vAlong;
+in vec4 vFill;
+in vec4 vDirect;
+in vec3 vShadowCoord;
 uniform vec4 uEmission;
-uniform vec3 uLightDir;      // direction the light travels
-uniform vec3 uLightColor;    // colour x intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPos;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 #ifdef SHADOWS
-float Shadow(vec3 n, float ndl) {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+float Shadow() {
+  vec3 p = vShadowCoord;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Slope-scaled bias keeps lit faces free of acne without detaching contact shadows.
-  float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
   // One lookup: the sampler compares and filters 2 x 2 texels.
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  return texture(uShadowMap, p);
 }
 #endif
 
 void main() {
-  vec4 albedo = vColor * uColor;
 #ifdef UNLIT
-  fragColor = vec4(albedo.rgb + uEmission.rgb, albedo.a);
+  fragColor = vec4(vFill.rgb + uEmission.rgb, vFill.a);
 #else
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, -uLightDir), 0.0);
+  float ndl = vDirect.w;
 #ifdef SHADOWS
   // A face turned away from the sun is in its own shade: no lookup needed.
-  float sh = mix(1.0, ndl > 0.0 ? Shadow(n, ndl) : 0.0, uShadowStrength);
+  float sh = mix(1.0, ndl > 0.0 ? Shadow() : 0.0, uShadowStrength);
 #else
   float sh = mix(1.0, ndl > 0.0 ? 1.0 : 0.0, uShadowStrength);
 #endif
-  float lit = ndl * sh;
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  // n.h for h = normalize(v - l) from the view vector's two projections: v and l are unit length,
+  // so |v - l|^2 = 2 - 2 v.l, and -n.l is ndl wherever the face is lit (elsewhere ndl is 0).
+  float r = inversesqrt(dot(vView, vView));
+  float nh = (vAlong.x * r + ndl) * inversesqrt(max(2.0 - 2.0 * vAlong.y * r, 1e-6));
+  // x^32 by squaring: a software rasteriser's pow is a long polynomial per pixel.
+  float s2 = max(nh, 0.0);
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  float highlight = s2 * 0.15 * ndl * sh;
   // Shadowed surfaces lose some fill light too, which is what makes contact shadows read.
-  vec3 light = ambient * mix(1.0, sh, 0.5) + uLightColor * lit;
-  vec3 v = normalize(uCameraPos - vWorld);
-  vec3 h = normalize(v - uLightDir);
-  float highlight = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * lit;
-  fragColor = vec4(albedo.rgb * light + vec3(highlight) + uEmission.rgb, albedo.a);
+  fragColor = vec4(vFill.rgb * mix(1.0, sh, 0.5) + vDirect.rgb * sh + vec3(highlight) + uEmission.rgb, vFill.a);
 #endif
 }
 )";
@@ -125,10 +147,12 @@ void main() {
 )";
 
 // Pictures are signed distances in the quad's own pixel frame, so every size stays sharp.
+// Compiled three times: TEXT (a label's texture), panels (rect, rounded, circle, ring) and, with
+// ICONS, every picture; a software rasteriser would otherwise work out every shape per pixel.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
-uniform int uShape;        // 0 rect, 1 rounded, 2 circle, 3 ring, 4 star, 5 gear, 6 arrow, 7 lock, 8 check, 100 text
+uniform int uShape;        // 0 rect, 1 rounded, 2 circle, 3 ring, 4 star, 5 gear, 6 arrow, 7 lock, 8 check
 uniform vec2 uSize;        // quad size in pixels
 uniform float uRoundness;
 uniform sampler2D uTexture;
@@ -136,6 +160,7 @@ out vec4 fragColor;
 
 float Box(vec2 p, vec2 b) { vec2 d = abs(p) - b; return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0); }
 float RoundBox(vec2 p, vec2 b, float r) { return Box(p, b - vec2(r)) - r; }
+#ifdef ICONS
 float Segment(vec2 p, vec2 a, vec2 b) {
   vec2 pa = p - a, ba = b - a;
   float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
@@ -168,12 +193,14 @@ float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
                    vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
   return -sqrt(d.x) * sign(d.y);
 }
+#endif
 
 float Distance(vec2 p, vec2 h) {
   float m = min(h.x, h.y);
   if (uShape == 1) return RoundBox(p, h, uRoundness * m);
   if (uShape == 2) return length(p) - m;
   if (uShape == 3) return abs(length(p) - m * 0.82) - m * 0.16;
+#ifdef ICONS
   if (uShape == 4) return Star(p, m, 0.45);
   if (uShape == 5) {
     float a = atan(p.y, p.x);
@@ -198,21 +225,22 @@ float Distance(vec2 p, vec2 h) {
     float b = Segment(p, vec2(-h.x * 0.2, -h.y * 0.55), vec2(h.x * 0.75, h.y * 0.6));
     return min(a, b) - m * 0.14;
   }
+#endif
   return Box(p, h);
 }
 
 void main() {
-  if (uShape == 100) {
-    vec4 t = texture(uTexture, vUv);
-    fragColor = vec4(uColor.rgb * t.rgb, uColor.a * t.a);
-    return;
-  }
+#ifdef TEXT
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vec4(uColor.rgb * t.rgb, uColor.a * t.a);
+#else
   vec2 h = uSize * 0.5;
   vec2 p = (vUv - 0.5) * uSize;
   float d = Distance(p, h);
   float aa = max(fwidth(d), 1e-3);
   float coverage = uShape == 0 ? 1.0 : clamp(0.5 - d / aa, 0.0, 1.0);
   fragColor = vec4(uColor.rgb, uColor.a * coverage);
+#endif
 }
 )";
 
