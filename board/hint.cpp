@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -111,27 +112,37 @@ class FrameHintSearch final : public HintSearch {
 };
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-// The worker runs the search in slices and looks at the cancel flag between them, so a newer
-// board takes the worker over at once rather than after the older board's whole search.
+// One worker for the controller's life. It runs a search in slices and looks at the cancel flag
+// between them, so a newer board takes it over at once rather than after the older board's whole
+// search; and handing it a board copies into storage it keeps, so a Begin allocates nothing on
+// the frame loop once the first board of its size has been in.
 class ThreadHintSearch final : public HintSearch {
  public:
-  ~ThreadHintSearch() override { Cancel(); }
+  ThreadHintSearch() : worker_([this] { Run(); }) {}
+  ~ThreadHintSearch() override {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+      cancel_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
 
   void Begin(const BoardModel& board, int32_t maxMoves) override {
     Cancel();
-    busy_ = true;
-    worker_ = std::thread([this, board, maxMoves] {
-      SolveLimits limits = SolveLimits::Hint();
-      limits.maxMoves = maxMoves;
-      SolveSearch search(board, limits);
-      constexpr int64_t kSlice = 1024;  // a fraction of a millisecond
-      while (!search.Step(kSlice)) {
-        if (cancel_.load(std::memory_order_relaxed)) return;
-      }
-      Hint hint = FromSolve(search.Result());
+    {
       std::lock_guard lock(mutex_);
-      answer_ = std::move(hint);
-    });
+      if (job_) {
+        *job_ = board;
+      } else {
+        job_.emplace(board);
+      }
+      maxMoves_ = maxMoves;
+      queued_ = true;
+    }
+    busy_ = true;
+    wake_.notify_all();
   }
   std::optional<Hint> Poll() override {
     std::optional<Hint> answer;
@@ -139,33 +150,61 @@ class ThreadHintSearch final : public HintSearch {
       std::lock_guard lock(mutex_);
       answer.swap(answer_);
     }
-    if (answer) {
-      Join();
-      busy_ = false;
-    }
+    if (answer) busy_ = false;
     return answer;
   }
   bool Busy() const override { return busy_; }
   void Cancel() override {
+    std::unique_lock lock(mutex_);
+    queued_ = false;
     cancel_ = true;
-    Join();
+    idle_.wait(lock, [this] { return !running_; });
     cancel_ = false;
-    std::lock_guard lock(mutex_);
     answer_.reset();
     busy_ = false;
   }
   bool Background() const override { return true; }
 
  private:
-  void Join() {
-    if (worker_.joinable()) worker_.join();
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return queued_ || quit_; });
+      if (quit_) return;
+      queued_ = false;
+      running_ = true;
+      const BoardModel board = *job_;
+      SolveLimits limits = SolveLimits::Hint();
+      limits.maxMoves = maxMoves_;
+      lock.unlock();
+      std::optional<Hint> hint;
+      {
+        SolveSearch search(board, limits);
+        constexpr int64_t kSlice = 1024;  // a fraction of a millisecond
+        bool done = false;
+        while (!(done = search.Step(kSlice)) && !cancel_.load(std::memory_order_relaxed)) {
+        }
+        if (done) hint = FromSolve(search.Result());
+      }
+      lock.lock();
+      if (hint && !cancel_) answer_ = std::move(hint);
+      running_ = false;
+      idle_.notify_all();
+    }
   }
 
-  std::thread worker_;
-  std::atomic<bool> cancel_ = false;
   std::mutex mutex_;
+  std::condition_variable wake_;  // a board queued, or the end
+  std::condition_variable idle_;  // the running search has ended
+  std::optional<BoardModel> job_;
+  int32_t maxMoves_ = -1;
+  bool queued_ = false;
+  bool running_ = false;
+  bool quit_ = false;
+  std::atomic<bool> cancel_ = false;
   std::optional<Hint> answer_;
-  bool busy_ = false;
+  bool busy_ = false;   // frame loop only
+  std::thread worker_;  // last: it starts once the rest is made
 };
 #endif
 

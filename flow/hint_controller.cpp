@@ -64,47 +64,68 @@ std::optional<HintController::Stamp> HintController::Current() const {
 
 namespace {
 
+template <typename Target>
+void Keep(std::optional<Target>& into, const Target& from) {
+  if (!into) {
+    into.emplace(from);
+    return;
+  }
+  into->stamp = from.stamp;
+  into->board = from.board;  // into the storage it has
+  into->movesLeft = from.movesLeft;
+}
+
 bool SameBoard(const BoardModel& a, const BoardModel& b) {
   return a.Start() == b.Start() && a.Finish() == b.Finish() && a.Cells() == b.Cells();
 }
 
 }  // namespace
 
-std::optional<HintController::Target> HintController::Askable() const {
-  const auto now = Current();
-  if (!now) return std::nullopt;
+bool HintController::Askable() const {
+  if (!Current()) return false;
   const LevelController* board = LevelController::Instance();
   const MovesCounter& counter = *board->movesCounter;
   // Only on a board at rest that still takes moves: not under the tap-to-play overlay, not while
   // a tile slides, not once it is solved or out of moves.
   const UIController* ui = UIController::Instance();
-  if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return std::nullopt;
-  if (!board->isTouchActive || counter.showUI || counter.movesCount >= counter.maxMoves) {
-    return std::nullopt;
+  if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return false;
+  return board->isTouchActive && !counter.showUI && counter.movesCount < counter.maxMoves;
+}
+
+int32_t HintController::MovesLeft() const {
+  const MovesCounter& counter = *LevelController::Instance()->movesCounter;
+  return static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
+}
+
+void HintController::TakeCurrent(std::optional<Target>& into) const {
+  const LevelController* board = LevelController::Instance();
+  if (!into) {
+    into.emplace(Target{*Current(), *board->Model(), MovesLeft()});
+    return;
   }
-  return Target{*now, *board->Model(),
-                static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount))};
+  into->stamp = *Current();
+  into->board = *board->Model();
+  into->movesLeft = MovesLeft();
 }
 
 bool HintController::IsCurrent(const Target& target) const {
   const auto now = Current();
   if (!now || !(*now == target.stamp)) return false;
-  const LevelController* board = LevelController::Instance();
-  const MovesCounter& counter = *board->movesCounter;
-  return std::lround(counter.maxMoves - counter.movesCount) == target.movesLeft &&
-         SameBoard(*board->Model(), target.board);
+  return MovesLeft() == target.movesLeft &&
+         SameBoard(*LevelController::Instance()->Model(), target.board);
 }
 
-void HintController::BeginSearch(Target target) {
+void HintController::BeginSearch(const Target& target) {
   search_->Begin(target.board, target.movesLeft);
-  searching_ = std::move(target);
+  Keep(searchFor_, target);
+  searching_ = true;
   ++searchesBegun_;
 }
 
 void HintController::RequestHint() {
-  if (!search_ || pending_) return;
-  std::optional<Target> target = Askable();
-  if (!target) return;
+  if (!search_ || pending_ || !Askable()) return;
+  std::optional<Target> target;
+  TakeCurrent(target);
   if (shown_ && shownStamp_ == target->stamp) return;  // already on display: never paid twice
   const LevelData* record = SceneRecord();
   if (charge && freeHints < 1 && (!record || record->money < kHintPrice)) {
@@ -115,27 +136,36 @@ void HintController::RequestHint() {
   pending_ = true;
   asked_ = target->stamp;
   askedBoard_.emplace(target->board);
-  if (ready_ && IsCurrent(ready_->first)) {
-    known_ = ready_->second;
+  if (ready_ && IsCurrent(*readyFor_)) {
+    known_ = ready_;
     return;
   }
   if ((known_ = FromKnownLine(target->board, target->movesLeft))) return;
-  if (searching_ && IsCurrent(*searching_)) return;  // under way ahead of the press: wait for it
-  BeginSearch(std::move(*target));
+  if (searching_ && IsCurrent(*searchFor_)) return;  // under way ahead of the press: wait for it
+  BeginSearch(*target);
 }
 
 // While the player looks at a board no known line covers, its search runs on the worker, so a
-// press finds the answer ready or part-way. Nothing is charged until a move is shown.
+// press finds the answer ready or part-way. Nothing is charged until a move is shown, and a
+// board on a known line, as in a replay of the level's best, costs the frame no allocation.
 void HintController::SearchAhead() {
-  if (!ahead_ || pending_ || searching_) return;
+  if (!ahead_ || pending_ || searching_ || !Askable()) return;
   if (bestSearch_ && bestSearch_->Busy()) return;  // one search at a time, the level's first
-  std::optional<Target> target = Askable();
-  if (!target) return;
   if (aheadFor_ && IsCurrent(*aheadFor_)) return;
-  aheadFor_ = target;
-  if (ready_ && IsCurrent(ready_->first)) return;
-  if (FromKnownLine(target->board, target->movesLeft)) return;
-  BeginSearch(std::move(*target));
+  TakeCurrent(aheadFor_);
+  if (ready_ && IsCurrent(*readyFor_)) return;
+  if (OnKnownLine(aheadFor_->board, aheadFor_->movesLeft)) return;
+  BeginSearch(*aheadFor_);
+}
+
+HintController::KnownLine::KnownLine(const Level* forLevel, const BoardModel& board,
+                                     std::vector<GridPos> moves)
+    : level(forLevel), line(std::move(moves)) {
+  BoardModel on = board;
+  for (const GridPos d : this->line) {
+    boards.push_back(on);
+    if (!Move(on, d)) break;
+  }
 }
 
 std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
@@ -143,14 +173,10 @@ std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
   const LevelController* controller = LevelController::Instance();
   for (const std::optional<KnownLine>* known : {&hintLine_, &bestFrom_}) {
     if (!*known || (*known)->level != controller->currentLevel) continue;
-    BoardModel on = (*known)->board;
     const std::vector<GridPos>& line = (*known)->line;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (i > 0 && !Move(on, line[i - 1])) break;
-      if (on.Start() != board.Start() || on.Finish() != board.Finish() ||
-          on.Cells() != board.Cells()) {
-        continue;
-      }
+    const std::vector<BoardModel>& boards = (*known)->boards;
+    for (size_t i = 0; i < boards.size(); ++i) {
+      if (!SameBoard(boards[i], board)) continue;
       const auto left = static_cast<int32_t>(line.size() - i);
       if (left > movesLeft) return std::nullopt;  // the search says why nothing fits
       Hint hint;
@@ -164,6 +190,20 @@ std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
   return std::nullopt;
 }
 
+bool HintController::OnKnownLine(const BoardModel& board, int32_t movesLeft) const {
+  const LevelController* controller = LevelController::Instance();
+  for (const std::optional<KnownLine>* known : {&hintLine_, &bestFrom_}) {
+    if (!*known || (*known)->level != controller->currentLevel) continue;
+    const std::vector<BoardModel>& boards = (*known)->boards;
+    for (size_t i = 0; i < boards.size(); ++i) {
+      if (SameBoard(boards[i], board)) {
+        return static_cast<int32_t>((*known)->line.size() - i) <= movesLeft;
+      }
+    }
+  }
+  return false;
+}
+
 void HintController::OnUpdate() {
   if (engine::Input::GetKeyDown(engine::Key::H)) RequestHint();
   const auto now = Current();
@@ -172,15 +212,16 @@ void HintController::OnUpdate() {
   if (refusalPanel && refusalPanel->ActiveSelf() && shownStamp_ != now) Hide();
   if (!search_) return;
   // A search, or an answer, for a board no longer on the table is dropped at once.
-  if (searching_ && !IsCurrent(*searching_)) {
+  if (searching_ && !IsCurrent(*searchFor_)) {
     search_->Cancel();
-    searching_.reset();
+    searching_ = false;
   }
-  if (ready_ && !IsCurrent(ready_->first)) ready_.reset();
+  if (ready_ && !IsCurrent(*readyFor_)) ready_.reset();
   if (searching_) {
     if (std::optional<Hint> answer = search_->Poll()) {
-      ready_.emplace(std::move(*searching_), std::move(*answer));
-      searching_.reset();
+      Keep(readyFor_, *searchFor_);
+      ready_ = std::move(answer);
+      searching_ = false;
     }
   }
   if (pending_) Answer(now);
@@ -189,7 +230,7 @@ void HintController::OnUpdate() {
 
 void HintController::Answer(const std::optional<Stamp>& now) {
   std::optional<Hint> answer = std::exchange(known_, std::nullopt);
-  if (!answer && ready_ && ready_->first.stamp == asked_) answer = ready_->second;
+  if (!answer && ready_ && readyFor_->stamp == asked_) answer = ready_;
   if (!answer) {
     if (!searching_) pending_ = false;  // the board moved on and its search was dropped
     return;
@@ -198,7 +239,7 @@ void HintController::Answer(const std::optional<Stamp>& now) {
   if (!now || !(asked_ == *now)) return;  // the board moved on: no charge
   last_ = answer;
   if (answer->status == HintStatus::Move && askedBoard_) {
-    hintLine_ = KnownLine{LevelController::Instance()->currentLevel, *askedBoard_, answer->line};
+    hintLine_.emplace(LevelController::Instance()->currentLevel, *askedBoard_, answer->line);
   }
   if (answer->status == HintStatus::Move) {
     Show(*answer);
@@ -216,13 +257,21 @@ void HintController::UpdateBest() {
     bestLine_.clear();
     BoardFromLevel start = bestFor_ ? BoardModel::FromLevel(*bestFor_) : BoardFromLevel{};
     if (start.board) bestSearch_->Begin(*start.board, -1);
+    // Room for this level's board, taken now, so the first look at a board after a move does
+    // not allocate; a move count of -1 matches no board.
+    if (Current()) {
+      TakeCurrent(aheadFor_);
+      aheadFor_->movesLeft = -1;
+      Keep(searchFor_, *aheadFor_);
+      Keep(readyFor_, *aheadFor_);
+    }
   }
   if (const std::optional<Hint> answer = bestSearch_->Poll()) {
     if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) {
       best_ = answer->optimum;
       bestLine_ = answer->line;
       if (BoardFromLevel start = BoardModel::FromLevel(*bestFor_); start.board) {
-        bestFrom_ = KnownLine{bestFor_, *start.board, bestLine_};
+        bestFrom_.emplace(bestFor_, *start.board, bestLine_);
       }
     }
   }

@@ -47,7 +47,7 @@ class HintController : public engine::Component {
   std::optional<engine::GridPos> ShownMove() const { return shown_ ? shown_->move : std::nullopt; }
   bool Pending() const { return pending_; }
   // A search for the board as it stands is running, asked for or ahead of the player's press.
-  bool Searching() const { return searching_.has_value(); }
+  bool Searching() const { return searching_; }
   // Searches begun for the player's hints, ahead of a press or on one.
   int64_t SearchesBegun() const { return searchesBegun_; }
   // The last answer, on display or not.
@@ -61,7 +61,7 @@ class HintController : public engine::Component {
   // ahead of the press, unless they ask for it.
   void SetSearch(std::unique_ptr<HintSearch> search, bool ahead = false) {
     search_ = std::move(search);
-    searching_.reset();
+    searching_ = false;
     ready_.reset();
     ahead_ = ahead;
   }
@@ -82,9 +82,10 @@ class HintController : public engine::Component {
   // An optimal line found earlier and the board it starts from: a board on it needs no search,
   // as what is left of an optimal line is optimal from where it stands.
   struct KnownLine {
+    KnownLine(const Level* forLevel, const BoardModel& board, std::vector<engine::GridPos> moves);
     const Level* level = nullptr;
-    BoardModel board;
     std::vector<engine::GridPos> line;
+    std::vector<BoardModel> boards;  // where each move of the line starts, worked out once
   };
   // A board and the moves it has left: what a search answers for.
   struct Target {
@@ -93,11 +94,16 @@ class HintController : public engine::Component {
     int32_t movesLeft = 0;
   };
   std::optional<Hint> FromKnownLine(const BoardModel& board, int32_t movesLeft) const;
+  // Whether a known line answers the board, without building the answer.
+  bool OnKnownLine(const BoardModel& board, int32_t movesLeft) const;
   std::optional<Stamp> Current() const;
   // The board when it is at rest and still takes moves: the one a hint may be asked for.
-  std::optional<Target> Askable() const;
+  bool Askable() const;
+  int32_t MovesLeft() const;
+  // `into` made the board as it stands; it reuses its storage, so a frame allocates nothing.
+  void TakeCurrent(std::optional<Target>& into) const;
   bool IsCurrent(const Target& target) const;
-  void BeginSearch(Target target);
+  void BeginSearch(const Target& target);
   void SearchAhead();
   void Answer(const std::optional<Stamp>& now);
   void Show(const Hint& hint);
@@ -107,10 +113,13 @@ class HintController : public engine::Component {
   void UpdateBest();
 
   std::unique_ptr<HintSearch> search_;
-  bool ahead_ = false;                            // search each new board before the press
-  std::optional<Target> searching_;               // the board search_ is on
-  std::optional<Target> aheadFor_;                // the last board considered for a search ahead
-  std::optional<std::pair<Target, Hint>> ready_;  // a finished search and its board
+  bool ahead_ = false;  // search each new board before the press
+  // The boards below keep their storage once taken, so the frames after allocate nothing.
+  bool searching_ = false;
+  std::optional<Target> searchFor_;  // the board search_ is on, while searching_
+  std::optional<Target> aheadFor_;   // the last board considered for a search ahead
+  std::optional<Hint> ready_;        // a finished search, for readyFor_
+  std::optional<Target> readyFor_;
   int64_t searchesBegun_ = 0;
   std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner
   const Level* bestFor_ = nullptr;

@@ -273,6 +273,9 @@ void BM_HintAtThePress(benchmark::State& state) {
   struct Ask {
     BoardModel board;
     int32_t movesLeft;
+    size_t level;
+    int played;
+    size_t walk;
   };
   std::vector<Ask> asks;
   constexpr GridPos kWalks[2][4] = {{GridPos{1, 0}, GridPos{0, 1}, GridPos{-1, 0}, GridPos{0, -1}},
@@ -282,18 +285,20 @@ void BM_HintAtThePress(benchmark::State& state) {
       state.SkipWithError("fewer shipped levels than the hardest named");
       return;
     }
-    for (const auto& walk : kWalks) {
+    for (size_t walk = 0; walk < 2; ++walk) {
       BoardModel board = s.boards[level - 1];
       int played = 0;
       for (int k = 0; played < 4 && k < 16; ++k) {
-        if (!Move(board, walk[k % 4])) continue;
+        if (!Move(board, kWalks[walk][k % 4])) continue;
         ++played;
-        asks.push_back({board, s.maxMoves[level - 1] - played});
+        asks.push_back({board, s.maxMoves[level - 1] - played, level, played, walk});
       }
     }
   }
   std::unique_ptr<HintSearch> search = MakeHintSearch();
   std::vector<double> waits;
+  double worstWait = -1;
+  const Ask* worst = &asks.front();
   int64_t readyAtPress = 0;
   for (auto _ : state) {
     for (const Ask& ask : asks) {
@@ -309,6 +314,10 @@ void BM_HintAtThePress(benchmark::State& state) {
       waits.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - press)
               .count());
+      if (waits.back() > worstWait) {
+        worstWait = waits.back();
+        worst = &ask;
+      }
       if (answer->status != HintStatus::Move) {
         state.SkipWithError(answer->note.c_str());
         return;
@@ -320,6 +329,9 @@ void BM_HintAtThePress(benchmark::State& state) {
   state.counters["pause_ms"] = static_cast<double>(pause.count());
   state.counters["wait_median_ms"] = waits[waits.size() / 2];
   state.counters["wait_worst_ms"] = waits.back();
+  state.counters["worst_level"] = static_cast<double>(worst->level);
+  state.counters["worst_walk"] = static_cast<double>(worst->walk);
+  state.counters["worst_played"] = worst->played;
   state.counters["ready_at_press"] =
       static_cast<double>(readyAtPress) / static_cast<double>(waits.size());
 }
