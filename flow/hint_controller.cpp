@@ -81,15 +81,17 @@ bool SameBoard(const BoardModel& a, const BoardModel& b) {
 
 }  // namespace
 
-bool HintController::Askable() const {
+bool HintController::TakesMoves() const {
   if (!Current()) return false;
-  const LevelController* board = LevelController::Instance();
-  const MovesCounter& counter = *board->movesCounter;
-  // Only on a board at rest that still takes moves: not under the tap-to-play overlay, not while
-  // a tile slides, not once it is solved or out of moves.
+  const MovesCounter& counter = *LevelController::Instance()->movesCounter;
+  // Not under the tap-to-play overlay, not once it is solved or out of moves.
   const UIController* ui = UIController::Instance();
   if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return false;
-  return board->isTouchActive && !counter.showUI && counter.movesCount < counter.maxMoves;
+  return !counter.showUI && counter.movesCount < counter.maxMoves;
+}
+
+bool HintController::Askable() const {
+  return TakesMoves() && LevelController::Instance()->isTouchActive;
 }
 
 int32_t HintController::MovesLeft() const {
@@ -145,11 +147,12 @@ void HintController::RequestHint() {
   BeginSearch(*target);
 }
 
-// While the player looks at a board no known line covers, its search runs on the worker, so a
-// press finds the answer ready or part-way. Nothing is charged until a move is shown, and a
+// From the swipe that makes a board no known line covers, its search runs on the worker: the
+// slide's own time is a head start, so a press, which waits for the tile to land, finds the
+// answer ready or part-way. Nothing is charged until a move is shown, and a
 // board on a known line, as in a replay of the level's best, costs the frame no allocation.
 void HintController::SearchAhead() {
-  if (!ahead_ || pending_ || searching_ || !Askable()) return;
+  if (!ahead_ || pending_ || searching_ || !TakesMoves()) return;
   if (bestSearch_ && bestSearch_->Busy()) return;  // one search at a time, the level's first
   if (aheadFor_ && IsCurrent(*aheadFor_)) return;
   TakeCurrent(aheadFor_);

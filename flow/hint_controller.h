@@ -97,6 +97,9 @@ class HintController : public engine::Component {
   // Whether a known line answers the board, without building the answer.
   bool OnKnownLine(const BoardModel& board, int32_t movesLeft) const;
   std::optional<Stamp> Current() const;
+  // The board still takes moves, whether or not a tile is under way: the rules have already
+  // moved it at the swipe, so its search may start while the slide plays.
+  bool TakesMoves() const;
   // The board when it is at rest and still takes moves: the one a hint may be asked for.
   bool Askable() const;
   int32_t MovesLeft() const;

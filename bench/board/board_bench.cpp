@@ -263,8 +263,9 @@ void BM_HintWorstOnTheWay(benchmark::State& state) {
 }
 
 // What the player waits for on the hardest levels: the time from pressing H to the hint, when
-// the search for the board began as the move landed (as the game starts it on the worker) and
-// the press comes `pause` ms later. Boards are reached from each level's start by a few moves
+// the search for the board began at the swipe (as the game starts it on the worker) and the
+// press comes `pause` ms later; a press waits for the tile to land, so a slide's time is the
+// least. Boards are reached from each level's start by a few moves
 // of two fixed walks round the empty slot; each is searched, even one a known line would answer.
 // The answer counts as shown at the first poll that has it; a frame to draw it comes on top.
 void BM_HintAtThePress(benchmark::State& state) {
@@ -365,10 +366,10 @@ BENCHMARK(BM_Solve7x7AboveThirtyMoves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintOnAPlayedBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintHardestShippedLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintWorstOnTheWay)->Unit(benchmark::kMillisecond)->Iterations(3);
-// No pause (the worst: a press in the frame the move lands), one slide's time (0.16 s), and a
-// glance at the board of 0.3 s.
+// The earliest presses, as the tile lands: a slide with reduced motion (0.08 s) and without
+// (0.16 s); then a glance at the board of 0.3 s.
 BENCHMARK(BM_HintAtThePress)
-    ->Arg(0)
+    ->Arg(80)
     ->Arg(160)
     ->Arg(300)
     ->Unit(benchmark::kMillisecond)

@@ -120,9 +120,9 @@ TEST_F(HintTest, ABoardOnAKnownOptimalLineIsAnsweredWithoutASearch) {
   }
 }
 
-// The search ahead of the press, as a player meets it: a slide off the known lines starts the
-// search for the board it lands on, at no charge; H then finds the answer ready, and a slide
-// during a search drops it for the new board's.
+// The search ahead of the press, as a player meets it: a swipe off the known lines starts the
+// search for the board it makes while the tile is still sliding, at no charge; H then finds the
+// answer ready, and a swipe during a search drops it for the new board's.
 TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSlide) {
   Play(kAheadLevel);
   // One slice a frame, so a search spans frames as it does on the worker.
@@ -156,12 +156,14 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
     return Solve(*LevelController::Instance()->Model(), limits).optimum;
   };
 
-  // Off the level's line: the search starts as the slide lands, and ends with nobody asking.
+  // Off the level's line: the search starts while the tile slides, and ends with nobody asking.
   const int64_t begun = Hints().SearchesBegun();
   const engine::GridPos first = slideOff(Hints().BestLine().front(), std::nullopt);
-  land();
+  run.Step();  // the hint looks at the board before the slide starts in the frame of the key
+  EXPECT_FALSE(LevelController::Instance()->isTouchActive) << "the tile should still slide";
   EXPECT_TRUE(Hints().Searching());
   EXPECT_EQ(Hints().SearchesBegun(), begun + 1);
+  land();
   ASSERT_TRUE(run.RunUntil([this] { return !Hints().Searching(); }, 3000));
   EXPECT_FALSE(Hints().ShownMove());
   EXPECT_EQ(Money(), 20) << "charged for a hint nobody asked for";
@@ -180,8 +182,10 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
   ASSERT_TRUE(Hints().Searching()) << "the search should span more frames than this";
   EXPECT_EQ(Hints().SearchesBegun(), begun + 2);
   slideOff(std::nullopt, reverse(second));
-  run.Step();  // the hint looks at the board before the slide starts in the frame of the key
-  EXPECT_FALSE(Hints().Searching()) << "the search for the board left behind goes on";
+  run.Step();
+  // One search at a time: the new board's can only have begun if the old one was dropped.
+  EXPECT_TRUE(Hints().Searching());
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 3) << "the search for the board left behind goes on";
   land();
   EXPECT_TRUE(Hints().Searching());
   EXPECT_EQ(Hints().SearchesBegun(), begun + 3);
