@@ -104,7 +104,7 @@ class FrameHintSearch final : public HintSearch {
   }
   bool Busy() const override { return search_.has_value(); }
   void Cancel() override { search_.reset(); }
-  bool Background() const override { return false; }
+  bool SearchesAhead() const override { return perFrame_ != std::chrono::microseconds::max(); }
 
  private:
   std::chrono::microseconds perFrame_;
@@ -163,7 +163,7 @@ class ThreadHintSearch final : public HintSearch {
     answer_.reset();
     busy_ = false;
   }
-  bool Background() const override { return true; }
+  bool SearchesAhead() const override { return true; }
 
  private:
   void Run() {

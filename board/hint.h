@@ -52,9 +52,10 @@ class HintSearch {
   virtual bool Busy() const = 0;
   // Drops the running search, if any, within one slice of it: its answer never comes.
   virtual void Cancel() = 0;
-  // Whether the search runs beside the frame loop rather than in its frames, so a search nobody
-  // asked for yet costs the frames nothing.
-  virtual bool Background() const = 0;
+  // Whether a search nobody asked for yet may run: beside the frame loop, or in slices small
+  // enough for the frames to carry. A frame search that runs whole in the asking frame (tests and
+  // autoplay, for the same frames every run) does not.
+  virtual bool SearchesAhead() const = 0;
 };
 
 // A frame's share of the hint search where it runs on the frame loop: a 60 Hz frame keeps most

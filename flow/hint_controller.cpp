@@ -32,7 +32,7 @@ void HintController::OnCreate() {
   instance_ = this;
   if (!search_) {
     search_ = MakeHintSearch();
-    ahead_ = search_->Background();
+    ahead_ = search_->SearchesAhead();
   }
   bestSearch_ = MakeHintSearch();
 }

@@ -139,8 +139,11 @@ TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
     }
     EXPECT_EQ(answer->optimum, expected.optimum);
   }
-  EXPECT_TRUE(searches[0]->Background());
-  EXPECT_FALSE(searches[1]->Background());
+  // The worker and a sliced frame search may look ahead; a whole search in the asking frame may
+  // not, or a test's or autoplay's frames would differ run to run.
+  EXPECT_TRUE(searches[0]->SearchesAhead());
+  EXPECT_FALSE(searches[1]->SearchesAhead());
+  EXPECT_TRUE(searches[2]->SearchesAhead());
 }
 
 // On the frame loop with a frame's share of time, the hardest shipped board takes many frames
