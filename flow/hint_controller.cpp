@@ -83,11 +83,12 @@ bool SameBoard(const BoardModel& a, const BoardModel& b) {
 
 bool HintController::TakesMoves() const {
   if (!Current()) return false;
-  const MovesCounter& counter = *LevelController::Instance()->movesCounter;
+  const LevelController* board = LevelController::Instance();
+  const MovesCounter& counter = *board->movesCounter;
   // Not under the tap-to-play overlay, not once it is solved or out of moves.
   const UIController* ui = UIController::Instance();
   if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return false;
-  return !counter.showUI && counter.movesCount < counter.maxMoves;
+  return !board->Solved() && !counter.showUI && counter.movesCount < counter.maxMoves;
 }
 
 bool HintController::Askable() const {

@@ -65,6 +65,8 @@ class LevelController : public engine::Component {
   bool Replaying() const;
   // The rules' view of the board, kept in step with the grid of tiles.
   const BoardModel* Model() const { return state_ ? &state_->board : nullptr; }
+  // From the swipe that solves it, before its tile has landed.
+  bool Solved() const { return state_ && state_->solved; }
 
   void OnCreate() override;
   void OnUpdate() override;
