@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +10,9 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "program.h"
-
-extern char** environ;
 
 namespace railslide::testing {
 namespace {
@@ -59,13 +57,10 @@ class WindowInput : public ::testing::Test {
         RAILSLIDE_BINARY, "--demo",  "--size",      "540x960",
         "--frames",       "100000",  "--input-log", tmp.File("input.log"),
         "--data-dir",     tmp.Path()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    const Outcome found =
-        RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
-    window = found.out.substr(0, found.out.find('\n'));
+    const Windowed launched = LaunchInWindow(std::move(args));
+    pid = launched.pid;
+    ASSERT_GT(pid, 0) << "the program did not start";
+    window = launched.window;
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
   }
   void TearDown() override {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
@@ -32,18 +32,18 @@
 #include "rider/player_controller.h"
 #include "tests/support/game_fixture.h"
 
-extern char** environ;
-
 namespace railslide {
 namespace {
 
 using engine::GridPos;
 using engine::Vec2;
+using railslide::testing::LaunchInWindow;
 using railslide::testing::Outcome;
 using railslide::testing::PngImage;
 using railslide::testing::RunProgram;
 using railslide::testing::RunShell;
 using railslide::testing::TempFolder;
+using railslide::testing::Windowed;
 
 constexpr int kWidth = 540, kHeight = 960, kFrames = 90;
 constexpr const char* kSeed = "7";
@@ -153,13 +153,10 @@ class GameWindow : public GameTwin {
     std::vector<std::string> args = {
         RAILSLIDE_BINARY, "--level",  "1",      "--seed",     kSeed,      "--size",
         "540x960",        "--frames", "100000", "--data-dir", play.Path()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    const Outcome found =
-        RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
-    window = found.out.substr(0, found.out.find('\n'));
+    const Windowed launched = LaunchInWindow(std::move(args));
+    pid = launched.pid;
+    ASSERT_GT(pid, 0) << "the program did not start";
+    window = launched.window;
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
     // The window opens before the content has loaded; the first save is written as the game
     // scene starts, and a moment later the lead-in is over.

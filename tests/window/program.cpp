@@ -1,6 +1,7 @@
 // Child processes and temporary folders for the program-level tests.
 #include "program.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+
+extern char** environ;
 
 namespace railslide::testing {
 namespace {
@@ -58,6 +61,20 @@ Outcome RunShell(const std::string& command) {
   o.out = ReadFile(out);
   o.err = ReadFile(err);
   return o;
+}
+
+Windowed LaunchInWindow(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Windowed launched;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return launched;
+  launched.pid = pid;
+  const Outcome found =
+      RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
+  launched.window = found.out.substr(0, found.out.find('\n'));
+  return launched;
 }
 
 Outcome RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& unset) {

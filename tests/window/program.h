@@ -1,6 +1,8 @@
 // Runs the railslide binary as a child process for the program-level tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,16 @@ Outcome RunProgram(const std::vector<std::string>& args,
                    const std::vector<std::string>& unset = {});
 // Runs a shell command, returning its exit code and output.
 Outcome RunShell(const std::string& command);
+
+// A program started beside the test with a window of its own: its process (-1 if it could not
+// start) and the X window xdotool found for it ("" if none appeared within 20 s). The caller ends
+// the process.
+struct Windowed {
+  pid_t pid = -1;
+  std::string window;
+};
+// `args` start with the program's path.
+Windowed LaunchInWindow(std::vector<std::string> args);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> Lines(const std::string& text);
 
