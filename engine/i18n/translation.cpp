@@ -198,10 +198,12 @@ std::vector<std::string> Translation::FromList(std::string_view commaSeparated) 
 
 bool Translation::Use(const std::string& code) {
   State& s = Current_();
-  if (code == "en") {
+  if (code == "en" && !HasCatalogue("en")) {
     s = State{};
     return true;
   }
+  // English has a catalogue of its own too: it corrects how a source text reads (a misspelling
+  // the code keeps by name) without touching the text the other catalogues are keyed by.
   for (const EmbeddedCatalogue& c : EmbeddedCatalogues()) {
     if (code != c.code) continue;
     std::string error;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -24,11 +25,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::sdl {
 namespace {
@@ -85,6 +89,10 @@ struct SdlPlatform::Impl {
   bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
   Uint64 lastCounter = 0;
   Vec2 lastLoggedMouse{-1, -1};
+  std::string lastLoggedFocus, lastLoggedScene;
+  // Frames left whose focus line is written even if unchanged: the keyed one and the next, by
+  // which a screen the key opened has its focus.
+  int keyedFramesToLog = 0;
 
   bool CreateContext(bool wantEs, std::string& error);
   void UpdateSizes();
@@ -92,6 +100,7 @@ struct SdlPlatform::Impl {
   void Handle(const SDL_Event& e);
   void SetPaused(bool p);
   void LogInput();
+  void LogInterface();
   void UpdateSwapInterval();
   void OpenAudio();
 };
@@ -385,7 +394,32 @@ void SdlPlatform::Impl::LogInput() {
     }
   }
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
-    if (in.KeyPressed(static_cast<Key>(k))) inputLog << f << " key " << k << "\n";
+    if (in.KeyPressed(static_cast<Key>(k))) {
+      inputLog << f << " key " << k << "\n";
+      keyedFramesToLog = 2;
+    }
+  }
+  inputLog.flush();
+}
+
+// What a window test cannot see from outside: the scene and the keyboard focus after the step.
+void SdlPlatform::Impl::LogInterface() {
+  const std::string& scene = engine.ActiveScene().Name();
+  if (scene != lastLoggedScene) {
+    lastLoggedScene = scene;
+    inputLog << framesDone << " scene " << scene << "\n";
+  }
+  std::string focus;
+  if (const Button* b = engine.Ui().Focused()) {
+    for (const Node* n = &b->node(); n; n = n->Parent()) {
+      focus = focus.empty() ? n->name : n->name + "/" + focus;
+    }
+    focus += engine.Ui().FocusVisible() ? " shown" : " hidden";
+  }
+  if (focus != lastLoggedFocus || keyedFramesToLog > 0) {
+    lastLoggedFocus = focus;
+    if (keyedFramesToLog > 0) --keyedFramesToLog;
+    inputLog << framesDone << " focus " << (focus.empty() ? "none" : focus) << "\n";
   }
   inputLog.flush();
 }
@@ -423,6 +457,7 @@ bool SdlPlatform::Frame(double dt) {
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
   ++m.framesDone;
+  if (m.inputLog.is_open()) m.LogInterface();
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
   const bool screenshot = last && !m.options.screenshot.empty();
   // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
