@@ -99,9 +99,9 @@ function probe(image, name, box, kind, least) {
   if (got < least) fail(`${name}: ${(got * 100).toFixed(0)}% of the box ${JSON.stringify(box)} is ${kind}, expected at least ${least * 100}%`);
 }
 
-function startServer() {
+function startServer(root = dir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [serveScript, '--port', '0', '--dir', dir, '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+    const server = spawn('python3', [serveScript, '--port', '0', '--dir', root, '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
     server.stdout.on('data', (chunk) => {
       const m = /127\.0\.0\.1:(\d+)/.exec(String(chunk));
       if (m) resolve({server, base: `http://127.0.0.1:${m[1]}/`});
@@ -517,9 +517,13 @@ function checkQueryOptions() {
     ['?seed=18446744073709551616', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "18446744073709551616"); ignored']],
     ['?dt=0', [], ['?dt must be a number of seconds, more than 0 and at most 1 (got "0"); ignored']],
     ['?autoplay=no', [], ['?autoplay takes no value (got "no"); ignored']],
-    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay, code)']],
+    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay, code, render-scale)']],
     ['?code=BIhEUB2xldmVsLWFpkhJgiI8&seed=1', ['--code', 'BIhEUB2xldmVsLWFpkhJgiI8', '--seed', '1'], []],
     ['?code=BIhE%20UB2', [], ['?code must be a level code of letters, digits, - and _ (got "BIhE UB2"); ignored']],
+    ['?render-scale=0.5', ['--render-scale', '0.5'], []],
+    ['?render-scale=1', ['--render-scale', '1'], []],
+    ['?render-scale=0.2', [], ['?render-scale must be a number from 0.25 to 1 (got "0.2"); ignored']],
+    ['?render-scale=half', [], ['?render-scale must be a number from 0.25 to 1 (got "half"); ignored']],
   ];
   for (const [query, args, problems] of cases) {
     const got = railslideArguments(query);
@@ -592,7 +596,12 @@ async function main() {
   }
 }
 
-main().then(() => console.log('browser: all passed'), (e) => {
-  console.error('browser test failed: ' + e.message);
-  process.exit(1);
-});
+// The phone test (phone_test.js) drives the same build with these.
+module.exports = {fail, decodePng, share, probe, startServer, launch, waitForLine, checkLog};
+
+if (require.main === module) {
+  main().then(() => console.log('browser: all passed'), (e) => {
+    console.error('browser test failed: ' + e.message);
+    process.exit(1);
+  });
+}

@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/png_writer.h"
 #include "engine/backend/sdl/sdl_input.h"
 #include "engine/backend/sdl/sdl_mixer_output.h"
+#include "engine/backend/sdl/sdl_page.h"
 #include "engine/backend/sdl/sdl_vibration.h"
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
@@ -280,6 +281,7 @@ void SdlPlatform::Impl::SetPaused(bool p) {
     inputLog << framesDone << (p ? " pause" : " resume") << "\n" << std::flush;
   mixer.Suspend(p);
   engine.SetApplicationPaused(p);
+  PageReportScreen(engine.ActiveScene().Name(), p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
   redraw = true;
@@ -416,12 +418,18 @@ bool SdlPlatform::Frame(double dt) {
   if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
       want && *want != m.fullscreen) {
     m.fullscreen = *want;
+#ifdef __EMSCRIPTEN__
+    // The whole page goes full screen, its own buttons with it; the canvas follows its size.
+    PageFullscreen(m.fullscreen);
+#else
     SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     m.UpdateSizes();
     m.redraw = true;
   }
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
+  PageReportScreen(m.engine.ActiveScene().Name(), m.paused);
   ++m.framesDone;
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
   const bool screenshot = last && !m.options.screenshot.empty();
