@@ -161,7 +161,7 @@ if (typeof window !== 'undefined') {
     // while a level is played and offers to install the game from the menu.
     railslideScreen(name, paused) {
       phone.screen = name;
-      phone.paused = paused;
+      phone.paused = Module.railslidePaused = paused;
       phone.update();
     },
   };
@@ -241,8 +241,8 @@ if (typeof window !== 'undefined') {
       if (exit) Promise.resolve(exit.call(document)).catch(() => {});
     }
   };
-  if (document.fullscreenEnabled || document.webkitFullscreenEnabled) {
-    fullscreenButton.hidden = false;
+  const fullscreenAvailable = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  if (fullscreenAvailable) {
     fullscreenButton.addEventListener('click', () => {
       setFullscreen(!fullscreenElement());
       canvas.focus();
@@ -255,14 +255,15 @@ if (typeof window !== 'undefined') {
   const phone = {
     screen: '', paused: false, lock: null, asking: false, installEvent: null,
     update() {
-      const playing = this.screen === 'game' && !this.paused && !document.hidden;
+      // The game's scenes: "Menu", and "Main" where levels are played.
+      const playing = this.screen === 'Main' && !this.paused && !document.hidden;
       if (playing && !this.lock && !this.asking && navigator.wakeLock) {
         this.asking = true;
         navigator.wakeLock.request('screen').then((lock) => {
           this.asking = false;
           this.lock = lock;
           lock.addEventListener('release', () => { if (this.lock === lock) this.lock = null; });
-          if (!(this.screen === 'game' && !this.paused && !document.hidden)) this.update();
+          if (!(this.screen === 'Main' && !this.paused && !document.hidden)) this.update();
         }, (e) => {
           this.asking = false;
           console.log('railslide: the screen may dim while playing: ' + e.message);
@@ -273,8 +274,10 @@ if (typeof window !== 'undefined') {
         lock.release().catch(() => {});
       }
       Module.railslideAwake = !!this.lock;
-      const offer = this.screen === 'menu' && this.installEvent && !installOffered();
+      const offer = this.screen === 'Menu' && this.installEvent && !installOffered();
       installBox.hidden = !offer;
+      // On the menu only, in a corner the menu leaves free; in a level, FULL SCREEN in the settings.
+      fullscreenButton.hidden = !(this.screen === 'Menu' && fullscreenAvailable);
     },
   };
   const installOffered = () => {

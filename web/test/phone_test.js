@@ -120,9 +120,9 @@ async function safeAreas(browser, base) {
     if (box.slice(0, 4).some((v, i) => Math.abs(v - want[i]) > 0.5)) fail(`${view.width} x ${view.height}: canvas at ${JSON.stringify(box.slice(0, 4))}, expected ${JSON.stringify(want)}`);
     // The game draws at the device's pixels of that box, not of the whole screen.
     if (Math.abs(box[4] - want[2] * 3) > 3) fail(`${view.width} x ${view.height}: the game draws ${box[4]} pixels wide in a box of ${want[2]} CSS pixels at scale 3`);
-    const button = await read(`(() => { const b = document.getElementById('fullscreen');
-      if (b.hidden) return null; const r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()`);
-    if (button && (button[1] < insets.top || button[2] > view.width - insets.right)) fail(`the full-screen button at ${JSON.stringify(button)} lies outside the safe area`);
+    const button = await until(read, `(() => { const b = document.getElementById('fullscreen');
+      if (b.hidden) return null; const r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()`, (b) => b !== null, 'full-screen button');
+    if (button[3] > view.height - insets.bottom || button[2] > view.width - insets.right) fail(`the full-screen button at ${JSON.stringify(button)} lies outside the safe area`);
     if (shots) await page.screenshot({path: path.join(shots, `phone-${view.width}x${view.height}-insets.png`)});
     checkLog(lines, 'safe areas');
     await page.close();
@@ -154,13 +154,11 @@ async function levelOnPhone(browser, base) {
   await until(read, 'document.visibilityState', (s) => s === 'hidden', 'tab hidden');
   await until(read, audio, (s) => s === 'suspended', 'sound while hidden');
   await until(read, 'window.railslideCalls.released', (n) => n >= 1, 'wake lock let go while hidden');
-  const frame = await read('Browser.mainLoop.currentFrameNumber');
-  await new Promise((r) => setTimeout(r, 300));  // a hidden tab draws nothing, whatever the wait
-  const later = await read('Browser.mainLoop.currentFrameNumber');
-  if (later - frame > 1) fail(`hidden tab: the game ran ${later - frame} frames`);
+  await until(read, 'Module.railslidePaused', (v) => v === true, 'game paused while hidden');
   await page.bringToFront();
   await other.close();
   await until(read, 'document.visibilityState', (s) => s === 'visible', 'tab shown');
+  await until(read, 'Module.railslidePaused', (v) => v === false, 'game going on after showing the tab');
   await until(read, audio, (s) => s === 'running', 'sound after showing the tab');
   await until(read, 'window.railslideCalls.wakeLock.length', (n) => n >= 2, 'wake lock taken again');
   checkLog(lines, 'level on a phone');
@@ -209,7 +207,7 @@ async function installOffer(browser, base) {
 // The page's button and the game's FULL SCREEN setting both reach the browser's full screen.
 async function fullScreen(browser, base) {
   const {page, read} = await openPhone(browser, base + '?seed=5', portrait);
-  if (await read('document.getElementById("fullscreen").hidden')) fail('no full-screen button');
+  await until(read, 'document.getElementById("fullscreen").hidden', (v) => v === false, 'full-screen button on the menu');
   await page.tap('#fullscreen');
   await until(read, '!!document.fullscreenElement', (v) => v === true, 'full screen from the button');
   await page.tap('#fullscreen');
@@ -264,30 +262,28 @@ async function main() {
   if (shots) fs.mkdirSync(shots, {recursive: true});
   const {server, base} = await startServer(dir);
   const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-phone-'));
+  // Each part in a browser of its own; --only NAME runs one of them.
+  const parts = [
+    ['sound', ['--autoplay-policy=document-user-activation-required'], soundAfterTap, 'sound stayed off until a real tap, and started with it'],
+    ['safe-areas', [], safeAreas, 'the game lay inside the safe area, portrait and landscape'],
+    ['level', [], levelOnPhone, 'a move buzzed; a level held the screen awake; a hidden tab paused, went quiet, and came back'],
+    ['share', [], shareSheet, 'links went to the share sheet, with the clipboard as the fallback'],
+    ['install', [], installOffer, 'the install offer came once, on the menu'],
+    ['fullscreen', [], fullScreen, 'the full-screen button went full screen and back'],
+    ['offline', [], (browser) => offlineShell(browser), 'the offline copy kept one page, and offered and brought a new version'],
+  ];
+  const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;
   try {
-    // Phones' policy: a page's sound needs the player's own gesture.
-    let browser = await launch(path.join(profiles, 'sound'), ['--autoplay-policy=document-user-activation-required']);
-    await soundAfterTap(browser, base);
-    say('sound stayed off until a real tap, and started with it');
-    await browser.close();
-
-    browser = await launch(path.join(profiles, 'phone'));
-    await safeAreas(browser, base);
-    say('the game lay inside the safe area, portrait and landscape');
-    await levelOnPhone(browser, base);
-    say('a move buzzed; a level held the screen awake; a hidden tab paused, went quiet, and came back');
-    await shareSheet(browser, base);
-    say('links went to the share sheet, with the clipboard as the fallback');
-    await installOffer(browser, base);
-    say('the install offer came once, on the menu');
-    await fullScreen(browser, base);
-    say('the full-screen button went full screen and back');
-    await browser.close();
-
-    browser = await launch(path.join(profiles, 'offline'));
-    await offlineShell(browser);
-    say('the offline copy kept one page, and offered and brought a new version');
-    await browser.close();
+    for (const [name, flags, run, done] of parts) {
+      if (only && name !== only) continue;
+      const browser = await launch(path.join(profiles, name), flags);
+      try {
+        await run(browser, base);
+      } finally {
+        await browser.close();
+      }
+      say(done);
+    }
   } finally {
     server.kill();
     fs.rmSync(profiles, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});

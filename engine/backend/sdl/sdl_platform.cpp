@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
+#include "engine/render/render_scale_governor.h"
 
 namespace engine::sdl {
 namespace {
@@ -77,6 +79,11 @@ struct SdlPlatform::Impl {
   std::ofstream inputLog;
   int drawableW = 0, drawableH = 0;
   bool focused = true, minimized = false, paused = false;
+  bool autoRenderScale = false;
+  RenderScaleGovernor renderScaleGovernor;
+  // Frames to leave out of the governor's count: the first after start or a pause are no measure.
+  int framesToSettle = 30;
+  void PaceRenderScale(double frameSeconds);
   bool quit = false;
   int exitCode = 0;
   bool fullscreen = false;
@@ -244,6 +251,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   // After the data folder is known: the preference lives beside the save.
   m.renderer->SetRenderScale(
       static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
+#ifdef __EMSCRIPTEN__
+  // A phone's browser may not keep up at the device's full resolution: unless the player fixed a
+  // scale, the frames' pace picks it.
+  m.autoRenderScale = options.renderScale <= 0 && !Preferences::HasKey(kRenderScaleKey);
+#endif
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
@@ -284,6 +296,7 @@ void SdlPlatform::Impl::SetPaused(bool p) {
   PageReportScreen(engine.ActiveScene().Name(), p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
+  framesToSettle = 30;
   redraw = true;
 }
 
@@ -470,6 +483,23 @@ void SdlPlatform::Finish() {
   glFinish();
 }
 
+void SdlPlatform::Impl::PaceRenderScale(double frameSeconds) {
+  if (!autoRenderScale) return;
+  if (framesToSettle > 0) {
+    --framesToSettle;
+    return;
+  }
+  if (!renderScaleGovernor.AddFrame(frameSeconds)) return;
+  const float scale = renderScaleGovernor.Scale();
+  renderer->SetRenderScale(scale);
+  redraw = true;
+  Log::Info("platform: the 3-D scene now draws at " + std::to_string(std::lround(scale * 100)) +
+            " % of the window's pixels, to keep pace");
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module.railslideRenderScale = $0; }, scale);
+#endif
+}
+
 #ifdef __EMSCRIPTEN__
 // The browser owns the loop: it calls back once per display frame, so there is no pacing of our
 // own, and while paused only events are read.
@@ -489,6 +519,8 @@ int SdlPlatform::Run() {
           dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         }
+        m.PaceRenderScale(static_cast<double>(start - m.lastCounter) /
+                          static_cast<double>(SDL_GetPerformanceFrequency()));
         m.lastCounter = start;
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
       },
