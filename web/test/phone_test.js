@@ -9,7 +9,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {fail, startServer, launch, checkLog} = require('./browser_test.js');
+const {fail, startServer, launch, waitForLine, checkLog} = require('./browser_test.js');
 
 const args = process.argv.slice(2);
 const dir = args[args.indexOf('--dir') + 1];
@@ -165,6 +165,28 @@ async function levelOnPhone(browser, base) {
   await page.close();
 }
 
+// A slow phone (the CPU slowed six times) draws the scene at fewer pixels to keep pace, unless
+// the player fixed the scale.
+async function renderScale(browser, base) {
+  const query = '?seed=5&level=120&autoplay&dt=0.0333';
+  const slow = await openPhone(browser, base + query, portrait);
+  await slow.cdp.send('Emulation.setCPUThrottlingRate', {rate: 6});
+  const scale = await until(slow.read, 'Module.railslideRenderScale || 1', (v) => v < 1, 'render scale on a slow phone', 120000);
+  const framesTaken = await slow.read('Browser.mainLoop.currentFrameNumber');
+  await waitForLine(slow.page, slow.lines, /^\[info\] platform: the 3-D scene now draws at \d+ % of the window's pixels, to keep pace$/, 5000, 'render scale');
+  checkLog(slow.lines, 'render scale');
+  await slow.page.close();
+
+  const fixed = await openPhone(browser, base + query + '&render-scale=1', portrait);
+  await fixed.cdp.send('Emulation.setCPUThrottlingRate', {rate: 6});
+  // As many frames as the automatic scale needed to step, and two of its windows more.
+  while ((await fixed.read('Browser.mainLoop.currentFrameNumber')) < framesTaken + 120) await frames(fixed.read, 30);
+  const kept = await fixed.read('Module.railslideRenderScale || 1');
+  if (kept !== 1) fail(`?render-scale=1 on a slow phone: drew at ${kept}`);
+  await fixed.page.close();
+  return scale;
+}
+
 // Links go to the share sheet; closing it is an answer, any other failure falls back to the
 // clipboard or the shown link.
 async function shareSheet(browser, base) {
@@ -267,6 +289,7 @@ async function main() {
     ['sound', ['--autoplay-policy=document-user-activation-required'], soundAfterTap, 'sound stayed off until a real tap, and started with it'],
     ['safe-areas', [], safeAreas, 'the game lay inside the safe area, portrait and landscape'],
     ['level', [], levelOnPhone, 'a move buzzed; a level held the screen awake; a hidden tab paused, went quiet, and came back'],
+    ['render-scale', [], renderScale, 'a slowed phone stepped its render scale down; a fixed scale stayed'],
     ['share', [], shareSheet, 'links went to the share sheet, with the clipboard as the fallback'],
     ['install', [], installOffer, 'the install offer came once, on the menu'],
     ['fullscreen', [], fullScreen, 'the full-screen button went full screen and back'],
