@@ -8,6 +8,7 @@
 #include "engine/framework/settings_panel.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
+#include "board/scene/level_controller.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/ui_controller.h"
@@ -16,6 +17,18 @@ namespace railslide {
 
 using engine::Input;
 using engine::Key;
+
+namespace {
+
+bool AnyKeyDown() {
+  for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A,
+                Key::S, Key::D, Key::Z, Key::Backspace}) {
+    if (Input::GetKeyDown(k)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool PauseMenu::IsOpen() const {
   return panel && panel->ActiveSelf();
@@ -40,7 +53,7 @@ void PauseMenu::ResumeButton() {
 
 void PauseMenu::RestartButton() {
   Close();
-  if (UIController* ui = UIController::Instance()) ui->ReloadButton();
+  if (ui) ui->ReloadButton();
 }
 
 void PauseMenu::SettingsButton() {
@@ -49,7 +62,7 @@ void PauseMenu::SettingsButton() {
 
 void PauseMenu::MenuButton() {
   Close();
-  if (UIController* ui = UIController::Instance()) ui->MainMenu();
+  if (ui) ui->MainMenu();
 }
 
 bool PauseMenu::BoardInPlay() const {
@@ -59,12 +72,10 @@ bool PauseMenu::BoardInPlay() const {
     return false;
   }
   if (movesCounter && movesCounter->window && movesCounter->window->ActiveSelf()) return false;
-  const UIController* ui = UIController::Instance();
   return !(ui && ui->feedbackPopUp && ui->feedbackPopUp->ActiveSelf());
 }
 
 void PauseMenu::OnUpdate() {
-  UIController* ui = UIController::Instance();
   if (Input::GetKeyDown(Key::Escape)) {
     engine::SettingsPanel* settings = engine::SettingsPanel::Instance();
     if (settings && settings->IsOpen()) {
@@ -76,12 +87,20 @@ void PauseMenu::OnUpdate() {
     }
     return;
   }
+  if (board && board->Riding() && !IsOpen() &&
+      (Input::GetMouseButtonDown() || AnyKeyDown())) {
+    board->SkipRide();
+    return;
+  }
+  if (board && BoardInPlay() && (Input::GetKeyDown(Key::Z) || Input::GetKeyDown(Key::Backspace))) {
+    board->RequestUndo();
+  }
   // The tap-to-play overlay gives way to a key as to a tap; an arrow's move goes ahead as well.
   if (!ui || !ui->menuPanel || !ui->menuPanel->ActiveSelf() || !BoardInPlay()) return;
   for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A,
                 Key::S, Key::D}) {
     if (Input::GetKeyDown(k)) {
-      if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
+      if (flow) flow->OnTapPerformed();
       return;
     }
   }

@@ -72,6 +72,13 @@ void PlayerController::Move(std::vector<WorldPoint> positions) {
   }
 }
 
+void PlayerController::JumpTo(WorldPoint end) {
+  if (PlayerController* rider = instance.Get()) {
+    rider->EndDrive();
+    rider->node().SetPosition(end);
+  }
+}
+
 engine::Routine PlayerController::MoveCoroutine(std::vector<WorldPoint> positions) {
   PlayerController* rider = instance.Get();
   if (!rider) return {};

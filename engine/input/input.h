@@ -36,6 +36,7 @@ enum class Key : uint8_t {
   Backspace,
   H,
   Tab,
+  Z,  // undo, with Backspace; Ctrl+Z and a pad's X and Y arrive as it too
   Count
 };
 

@@ -2,6 +2,8 @@
 // a bad one stays on the menu with the reason, and the campaign's position is left alone.
 #include <gtest/gtest.h>
 
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "board/level_code.h"
 #include "board/scene/level_controller.h"
 #include "engine/framework/settings.h"
@@ -57,7 +59,7 @@ TEST_F(CodeFieldTest, ATypedCodeIsMendedWithBackspaceAndPlayedWithEnter) {
   ASSERT_TRUE(RunUntilScene("Main"));
   run.Steps(2);
   ASSERT_TRUE(CodePlay::Active());
-  EXPECT_EQ(LevelController::Instance()->currentLevel, CodePlay::CurrentLevel());
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, CodePlay::CurrentLevel());
   EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 0);
 }
 

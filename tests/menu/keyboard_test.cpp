@@ -1,6 +1,8 @@
 // The whole loop by keys alone: buy a vehicle, pick a level, play it, pause, and return.
 #include <gtest/gtest.h>
 
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/button.h"
@@ -28,7 +30,7 @@ class KeyboardTest : public MenuFixture {
     const engine::Button* b = engine.Ui().Focused();
     return b ? b->node().name : "<none>";
   }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
 };
 
 TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
@@ -98,7 +100,7 @@ TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
   EXPECT_EQ(PlayerController::instance->node().name, "Locomotive");
 
   // Enter takes the tap-to-play overlay away; the arrows then slide tiles.
-  UIController& hud = *UIController::Instance();
+  UIController& hud = *FindInScene<UIController>();
   ASSERT_TRUE(hud.menuPanel->ActiveSelf());
   Press(Key::Enter);
   ASSERT_FALSE(hud.menuPanel->ActiveSelf());

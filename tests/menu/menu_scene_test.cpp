@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "ads/kel_monetization_wrapper.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
@@ -185,8 +187,8 @@ TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
     EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
-    ASSERT_NE(LevelController::Instance(), nullptr);
-    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(expected));
+    ASSERT_NE(FindInScene<LevelController>(), nullptr);
+    EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(expected));
     Restart();
   }
 }
@@ -348,7 +350,7 @@ TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
       EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
-    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(14));
+    EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(14));
     Restart();
   }
 }
@@ -373,7 +375,7 @@ TEST_F(LevelSelectorTest, ALockedLevelRefusesPressesAndAnOpenOneStartsExactlyTha
   EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
   ASSERT_TRUE(RunUntilScene("Main"));
   run.Step();
-  EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(2));
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(2));
   EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 0);  // honoured once
 }
 

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/backend/sdl/sdl_input.h"
@@ -37,8 +39,8 @@ class ControllerTest : public testing::GameFixture {
 
 TEST_F(ControllerTest, ADismissesTheOverlayAndTheDpadSlidesATile) {
   StartGame(0);
-  LevelController& board = *LevelController::Instance();
-  UIController& hud = *UIController::Instance();
+  LevelController& board = *FindInScene<LevelController>();
+  UIController& hud = *FindInScene<UIController>();
   ASSERT_TRUE(hud.menuPanel->ActiveSelf());
   PressPad(SDL_CONTROLLER_BUTTON_A);
   ASSERT_FALSE(hud.menuPanel->ActiveSelf());

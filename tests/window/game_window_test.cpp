@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -59,7 +61,7 @@ class GameTwin : public testing::GameFixture {
     StartGame(0);
     run.Steps(kFrames - 1);
   }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   Vec2 OnScreen(engine::Vec3 world) {
     return Vec2(engine.Render().MainCamera()->WorldToScreenPoint(world));
   }
