@@ -197,10 +197,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
                                       pal::kButtonGreen, kCenter, {0, -10}, {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
   // The third way on: take the last move back and try another.
-  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {-78, 30},
-             {145, 80}, 28)
+  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {-108, 30},
+             {205, 80}, 28)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
-  TextButton(win1, "Undo", engine::Tr("UNDO"), pal::kButtonBlue, kBottom, {78, 30}, {145, 80}, 28)
+  TextButton(win1, "Undo", engine::Tr("UNDO"), pal::kButtonBlue, kBottom, {108, 30}, {205, 80}, 28)
       ->onClick.Add(moves, &MovesCounter::UndoFromFailure);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;

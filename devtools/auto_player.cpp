@@ -70,8 +70,8 @@ void AutoPlayer::OnUpdate() {
     reported_ = true;
     LevelData* record = SceneRecord();
     const int number = (record ? record->selectedLevel : 0) + 1;
-    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
-                 counter.MovesCount(), counter.stars, record ? record->money : 0);
+    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number, counter.MovesCount(),
+                 counter.stars, record ? record->money : 0);
     // A browser has no exit code to wait for: this line says the run is over.
     if (const LevelsDatabase* levels = SceneLevels();
         levels && number == levels->LevelsCount() && !lastReported_) {

@@ -101,8 +101,7 @@ void HintController::TakeCurrent(std::optional<Target>& into) const {
 bool HintController::IsCurrent(const Target& target) const {
   const auto now = Current();
   if (!now || !(*now == target.stamp)) return false;
-  return MovesLeft() == target.movesLeft &&
-         SameBoard(*session->Board(), target.board);
+  return MovesLeft() == target.movesLeft && SameBoard(*session->Board(), target.board);
 }
 
 void HintController::BeginSearch(const Target& target) {
@@ -159,8 +158,7 @@ HintController::KnownLine::KnownLine(const Level* forLevel, const BoardModel& bo
   }
 }
 
-std::optional<Hint> HintController::FromKnownLine(const BoardModel& on,
-                                                  int32_t movesLeft) const {
+std::optional<Hint> HintController::FromKnownLine(const BoardModel& on, int32_t movesLeft) const {
   for (const std::optional<KnownLine>* known : {&hintLine_, &bestFrom_}) {
     if (!*known || (*known)->level != session->CurrentLevel()) continue;
     const std::vector<GridPos>& line = (*known)->line;

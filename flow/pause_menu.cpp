@@ -1,6 +1,7 @@
 // Pause menu and the keys of the game scene.
 #include "flow/pause_menu.h"
 
+#include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
@@ -8,7 +9,6 @@
 #include "engine/framework/settings_panel.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
-#include "board/scene/level_controller.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/ui_controller.h"
@@ -26,6 +26,13 @@ bool AnyKeyDown() {
     if (Input::GetKeyDown(k)) return true;
   }
   return false;
+}
+
+// A press that no button takes (a button's press keeps its own meaning, RESTART or MENU).
+bool PressOffButtons() {
+  if (!Input::GetMouseButtonDown()) return false;
+  const engine::UiHit hit = engine::Engine::Current().Ui().HitTest(Input::mousePosition());
+  return !(hit.target && hit.interactable);
 }
 
 }  // namespace
@@ -87,8 +94,7 @@ void PauseMenu::OnUpdate() {
     }
     return;
   }
-  if (board && board->Riding() && !IsOpen() &&
-      (Input::GetMouseButtonDown() || AnyKeyDown())) {
+  if (board && board->Riding() && !IsOpen() && (PressOffButtons() || AnyKeyDown())) {
     board->SkipRide();
     return;
   }

@@ -22,7 +22,7 @@ class TrainManager : public engine::Component {
  public:
   engine::Node* spawnPos = nullptr;
   std::vector<engine::Template> trainsPref;  // vehicle templates in vehicle-index order
-  SaveScript* saveScript = nullptr;  // holds the equipped vehicle
+  SaveScript* saveScript = nullptr;          // holds the equipped vehicle
 
   void OnStart() override;
   int ExecutionOrder() const override { return kTrainManagerExecutionOrder; }

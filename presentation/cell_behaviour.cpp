@@ -3,13 +3,13 @@
 
 #include <utility>
 
-#include "presentation/board_signals.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/player_options.h"
 #include "engine/render/mesh_renderer.h"
+#include "presentation/board_signals.h"
 #include "presentation/gold_item_behaviour.h"
 #include "presentation/mine_behaviour.h"
 #include "presentation/rails_behaviour.h"

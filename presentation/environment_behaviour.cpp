@@ -1,10 +1,10 @@
 // Decorative prop: random pop-up delay and the hide handler.
 #include "presentation/environment_behaviour.h"
 
-#include "presentation/board_signals.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"
+#include "presentation/board_signals.h"
 
 namespace railslide {
 

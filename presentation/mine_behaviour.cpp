@@ -1,9 +1,9 @@
 // Tunnel mouth: the two class-wide slots, its turn, and making its cell close with it.
 #include "presentation/mine_behaviour.h"
 
-#include "presentation/board_signals.h"
 #include "engine/core/node.h"
 #include "engine/framework/animator.h"
+#include "presentation/board_signals.h"
 #include "presentation/cell_behaviour.h"
 
 namespace railslide {

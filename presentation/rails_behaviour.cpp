@@ -1,9 +1,9 @@
 // Rail piece: graphic choice, turn and parent, appearing when lent and hiding once at level end.
 #include "presentation/rails_behaviour.h"
 
-#include "presentation/board_signals.h"
 #include "engine/core/node.h"
 #include "engine/framework/animator.h"
+#include "presentation/board_signals.h"
 
 namespace railslide {
 

@@ -27,6 +27,7 @@ class PlayerController : public engine::Component {
  public:
   // --- authored ---
   float movementSpeed = 5.0f;  // world units per second
+  static constexpr float kReducedMotionSpeedUp = 3.0f;
   engine::TrailRenderer* trailRenderer = nullptr;
 
   // The rider of the running scene; the last one created wins. A dead one reads empty.

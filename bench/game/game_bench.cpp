@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "content/content.h"
@@ -17,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/framework/settings.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
 

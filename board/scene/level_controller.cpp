@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
@@ -58,6 +59,10 @@ void LevelController::OnCreate() {
   minesPool = engine::ObjectPool::Find("MineObject");
   railsPool = engine::ObjectPool::Find("RailsBehaviour");
   swipeControls = node().AddComponent<Swipe>();
+  for (auto* e : {&dealt, &landed, &closingBanner, &closingResult, &closingCleared, &closingEnded,
+                  &replayStarted, &replayEnded}) {
+    e->Reserve(8);
+  }
 }
 
 void LevelController::OnStart() {
@@ -104,7 +109,8 @@ void LevelController::LoadLevel(const PlayMode& mode) {
   accepting_ = false;
   if (!currentLevel || !cellsPool || !session) {
     ReturnPieces();
-    engine::Log::Error("LevelController: no level, session or \"Cell\" pool; the board stays empty");
+    engine::Log::Error(
+        "LevelController: no level, session or \"Cell\" pool; the board stays empty");
     if (session) session->End();
     return;
   }
@@ -187,6 +193,13 @@ std::optional<BoardModel> LevelController::DealTiles() {
 
 void LevelController::OnUpdate() {
   if (!swipeControls) return;
+  // Keys within one frame keep their order: each is a move of its own.
+  if (swipeControls->KeyMoveCount() > 0) {
+    for (size_t i = 0; i < swipeControls->KeyMoveCount(); ++i) {
+      RequestMove(swipeControls->KeyMove(i));
+    }
+    return;
+  }
   std::optional<GridPos> d;
   if (swipeControls->SwipeRight()) {
     d = GridPos::Right();
@@ -459,9 +472,9 @@ engine::Routine LevelController::ReplayRoutine(std::vector<GridPos> line) {
   replayState_.emplace(std::move(*start));
   replayMoves_ = 0;
   const GridPos size = replayState_->board.Size();
-  CameraController::Init({static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f,
-                          static_cast<float>(size.y) * 0.5f - 0.5f},
-                         size, true);
+  CameraController::Init(
+      {static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f, static_cast<float>(size.y) * 0.5f - 0.5f},
+      size, true);
   PlayerController::Initialize(playerStartPath);
   co_await engine::WaitSeconds(0.8);
   for (const GridPos d : line) {
@@ -478,13 +491,6 @@ engine::Routine LevelController::ReplayRoutine(std::vector<GridPos> line) {
   replayEnded.Raise();
 }
 
-void LevelController::SkipRide() {
-  if (!riding_) return;
-  StopRoutine(ride_);
-  riding_ = false;
-  if (!playerFinalPath.empty()) PlayerController::JumpTo(playerFinalPath.back());
-}
-
 void LevelController::FinishClosing() {
   if (windowWaiting_ && !Replaying()) windowDone_ = true;
 }
@@ -496,7 +502,6 @@ void LevelController::EndLevelComplete() {
   windowWaiting_ = false;
   windowDone_ = false;
   riding_ = false;
-  StopRoutine(ride_);
   if (!engine::Engine::Current().Routines().IsRunning(closing_)) return;
   // Everything the closing started belongs to the old board: its drive ends with it, the banner
   // and the buzz are taken back, the solve is forgotten.
@@ -531,30 +536,59 @@ engine::Routine LevelController::Ride() {
     engine::Routine drive = PlayerController::MoveCoroutine(std::move(driveAfter_));
     co_await drive;
   }
-  riding_ = false;
 }
 
 engine::Routine LevelController::LevelCompleteAnimation() {
+  closingStep_ = 0;
+  riding_ = true;  // from here a tap or key goes straight to the result
   if (const BoardModel* board = Model()) {
     if (const auto slot = board->EmptyCellPosition()) {
       if (CellBehaviour* empty = TileAt(*slot)) empty->EnableRenderer();
     }
   }
   co_await engine::WaitSeconds(0.1);
-  BoardSignals::OnFinalAnimation.Raise();
-  if (HasMines()) UpdateMinesRotation(*Model(), true);
+  ClosingStep(1);
   co_await engine::WaitSeconds(0.3);
-  ColorsController::HideAnimation(0.3f);
+  ClosingStep(2);
   co_await engine::WaitSeconds(0.2);
-  closingBanner.Raise();
-  if (engine::Settings::VibrationOn()) {
-    closingBuzz_ = engine::Tweens::DelayedCall(
-        0.3f, [] { engine::Vibration::VibrateLong(); }, this);
-  }
-  riding_ = true;
-  ride_ = StartRoutine(Ride());
-  while (riding_) co_await engine::NextFrame{};
+  ClosingStep(3);
+  engine::Routine ride = Ride();
+  co_await ride;
+  riding_ = false;
+  engine::Routine result = Result();
+  co_await result;
+}
 
+// The closing's moments in order; a skip runs those not yet run at once.
+void LevelController::ClosingStep(int step) {
+  for (int s = closingStep_ + 1; s <= step; ++s) {
+    if (s == 1) {
+      BoardSignals::OnFinalAnimation.Raise();
+      if (HasMines()) UpdateMinesRotation(*Model(), true);
+    } else if (s == 2) {
+      ColorsController::HideAnimation(0.3f);
+    } else if (s == 3) {
+      closingBanner.Raise();
+      if (engine::Settings::VibrationOn()) {
+        closingBuzz_ = engine::Tweens::DelayedCall(
+            0.3f, [] { engine::Vibration::VibrateLong(); }, this);
+      }
+    }
+  }
+  closingStep_ = std::max(closingStep_, step);
+}
+
+void LevelController::SkipRide() {
+  if (!riding_) return;
+  riding_ = false;
+  // The ride is a step of the closing: it ends with it.
+  StopRoutine(closing_);
+  ClosingStep(3);
+  if (!playerFinalPath.empty()) PlayerController::JumpTo(playerFinalPath.back());
+  closing_ = StartRoutine(Result());
+}
+
+engine::Routine LevelController::Result() {
   closingResult.Raise();
   BoardSignals::OnDisableEnvironment.Raise();
   windowWaiting_ = true;

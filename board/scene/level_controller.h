@@ -79,7 +79,7 @@ class LevelController : public engine::Component {
   bool AtRest() const { return accepting_ && !sliding_; }
   bool Sliding() const { return sliding_; }
   size_t QueuedMoves() const { return queued_; }
-  // The closing's ride: a tap or key skips to the result window.
+  // The closing up to the result window: a tap or key skips the rest of it.
   bool Riding() const { return riding_; }
   void SkipRide();
   // The result window's wait before the next level is over (by the player's NEXT or the clock).
@@ -114,6 +114,8 @@ class LevelController : public engine::Component {
   void LevelComplete();
   engine::Routine LevelCompleteAnimation();
   engine::Routine Ride();
+  engine::Routine Result();
+  void ClosingStep(int step);
   engine::Routine ReplayRoutine(std::vector<engine::GridPos> line);
   CellBehaviour* TileAt(engine::GridPos p) const;
   // The board on the table: the session's, or the replay's own copy while it plays.
@@ -126,13 +128,13 @@ class LevelController : public engine::Component {
   std::vector<engine::WorldPoint> driveBefore_;
   std::vector<engine::WorldPoint> driveAfter_;
   engine::RoutineHandle closing_;
-  engine::RoutineHandle ride_;
   engine::RoutineHandle replay_;
   bool accepting_ = false;
   bool sliding_ = false;
   bool closePending_ = false;  // solved by the slide under way
   bool undoPending_ = false;
   bool riding_ = false;
+  int closingStep_ = 0;
   bool windowWaiting_ = false;  // the closing is in its pause before the next level
   bool windowDone_ = false;
   std::array<engine::GridPos, kQueuedMoves> queue_{};

@@ -8,6 +8,13 @@
 
 namespace railslide {
 
+void PlaySession::OnCreate() {
+  // The board, the display, the hint and the flow listen: a raise then allocates nothing.
+  for (auto* e : {&started, &solved, &outOfMoves, &granted}) e->Reserve(8);
+  moved.Reserve(8);
+  undone.Reserve(8);
+}
+
 void PlaySession::Start(const Level* level, PlayMode mode, BoardModel board) {
   level_ = level;
   mode_ = std::move(mode);

@@ -74,6 +74,8 @@ class PlaySession : public engine::Component {
   engine::Event<> outOfMoves;
   engine::Event<> granted;
 
+  void OnCreate() override;
+
   static constexpr int32_t kGrantsPerLevel = 1;
   static constexpr int32_t kGrantMoves = 5;
 

@@ -299,8 +299,13 @@ TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
   EXPECT_EQ(FindInScene<LevelController>()->currentLevel, level);
   ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 600));
   EXPECT_EQ(*FindInScene<LevelController>()->Model()->EmptyCellPosition(), solvedEmpty);
-  EXPECT_EQ(Counter().MovesCount(), static_cast<float>(best.optimum));
+  EXPECT_EQ(Counter().MovesCount(), best.optimum);
   EXPECT_EQ(Money(), money);
+  // The press stopped the countdown: the window waits for NEXT.
+  EXPECT_EQ(Counter().CountdownLeft(), -1);
+  run.RunSeconds(3.0);
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, level);
+  Counter().NextLevel();
   ASSERT_TRUE(
       run.RunUntil([level] { return FindInScene<LevelController>()->currentLevel != level; }, 200));
 }

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "devtools/debug_canvas.h"
@@ -18,6 +16,8 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/currency_particles_controller.h"
 #include "tests/support/game_fixture.h"

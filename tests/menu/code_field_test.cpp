@@ -2,14 +2,14 @@
 // a bad one stays on the menu with the reason, and the campaign's position is left alone.
 #include <gtest/gtest.h>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/level_code.h"
 #include "board/scene/level_controller.h"
 #include "engine/framework/settings.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "flow/code_play.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "menu_fixture.h"
 
 namespace railslide {

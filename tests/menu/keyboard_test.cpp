@@ -1,13 +1,13 @@
 // The whole loop by keys alone: buy a vehicle, pick a level, play it, pause, and return.
 #include <gtest/gtest.h>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "menu/level_button.h"
 #include "menu/shop_pop_up.h"

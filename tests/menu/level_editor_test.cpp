@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/generator.h"
 #include "board/level_code.h"
 #include "board/level_proof.h"
@@ -12,7 +10,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "flow/code_play.h"
+#include "flow/moves_counter.h"
 #include "flow/my_levels.h"
+#include "flow/scene_progress.h"
 #include "menu/level_editor.h"
 #include "menu_fixture.h"
 

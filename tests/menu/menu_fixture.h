@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "engine/ads/ad_service.h"
@@ -24,6 +22,8 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "menu/game_menu.h"
 #include "progress/level_data.h"
 #include "progress/save.h"

@@ -3,11 +3,11 @@
 
 #include <limits>
 
-#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "menu/level_button.h"
 #include "menu/level_selector.h"

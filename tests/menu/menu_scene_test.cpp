@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "ads/kel_monetization_wrapper.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
@@ -12,6 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/stars_ui.h"
 #include "menu/level_button.h"
 #include "menu/level_selector.h"

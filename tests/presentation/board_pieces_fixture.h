@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -25,7 +26,6 @@
 #include "engine/framework/sound_player.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "board/scene/play_session.h"
 #include "presentation/board_signals.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/environment_behaviour.h"

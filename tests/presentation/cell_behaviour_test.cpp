@@ -121,12 +121,10 @@ TEST_F(CellTest, PropTurnsCoverTheFourQuarterTurns) {
   EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }
 
-TEST_F(CellTest, EachInitOfAGoldCellCountsOneBar) {
+TEST_F(CellTest, AGoldCellReusedAsAPlainOneHasNoBarToHighlight) {
   TakeCell({0, 0}, CellType::Rails, ExtraProperty::Gold);
-  TakeCell({1, 0}, CellType::Rails, ExtraProperty::Gold);
-  EXPECT_EQ(board->GoldBarsAmount(), 2);
   CellBehaviour* reused = TakeCell({2, 0}, CellType::Movable);
-  EXPECT_EQ(board->GoldBarsAmount(), 2);
+  EXPECT_FALSE(reused->HasGoldBar());
   reused->HighlightGoldItem();  // no gold bar: nothing to ask, and no fault
 }
 

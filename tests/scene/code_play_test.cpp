@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/scene_progress.h"
 #include "board/level_code.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -14,6 +13,7 @@
 #include "engine/framework/settings.h"
 #include "flow/code_play.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "progress/level_data.h"
 #include "progress/save_file.h"
 #include "tests/support/game_fixture.h"

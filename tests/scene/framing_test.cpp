@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "content/content.h"
@@ -24,6 +22,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/camera_controller.h"
 #include "tests/support/game_fixture.h"

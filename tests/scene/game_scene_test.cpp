@@ -34,9 +34,9 @@
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
-#include "presentation/currency_particles_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
+#include "presentation/currency_particles_controller.h"
 #include "presentation/gold_item_behaviour.h"
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
@@ -359,6 +359,7 @@ TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
   Start();
   const std::vector<GridPos> moves = Solution();
   level.maxMoves = static_cast<int32_t>(moves.size());
+  StartGame(0);  // the allowance is the session's from the start of the attempt
   MovesCounter& counter = *FindInScene<MovesCounter>();
   for (size_t i = 0; i + 1 < moves.size(); ++i) Play(moves[i]);
   const engine::Vec2 from{270, 480};

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "flow/scene_progress.h"
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/colors_controller.h"
@@ -85,7 +85,9 @@ TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {
   moves.pop_back();
   for (GridPos m : moves) Play(m);
   run.PressKey(KeyFor(last));
-  ASSERT_TRUE(run.RunUntil([&] { return FindInScene<MovesCounter>()->ShowUI(); }, 60));
+  // From the landing of the solving slide.
+  ASSERT_TRUE(run.RunUntil(
+      [&] { return FindInScene<MovesCounter>()->ShowUI() && !Board().Sliding(); }, 60));
   const double solvedAt = engine::Time::time();
   const int32_t final = engine::Animator::StringToHash("Final");
   const engine::Material& invisible = *ColorsController::instance->invisibleCellMaterial;
@@ -164,16 +166,24 @@ TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
   }
 }
 
-TEST_F(LevelSequenceTest, ASwipeDuringASlideIsDroppedNotQueued) {
+// Keys pressed while a tile slides wait in order and play as each slide ends; what is still
+// waiting when the board is solved is dropped.
+TEST_F(LevelSequenceTest, KeysDuringASlideWaitAndPlayInOrder) {
   Start(0);
   const std::vector<GridPos> moves = Solution();
+  ASSERT_GE(moves.size(), 2u);
   run.PressKey(KeyFor(moves[0]));
-  run.Steps(2);
+  run.Step();
   ASSERT_FALSE(Board().AtRest());  // sliding
-  run.PressKey(KeyFor(moves[0].x != 0 ? GridPos{-moves[0].x, 0} : GridPos{0, -moves[0].y}));
-  run.Steps(20);
-  EXPECT_EQ(FindInScene<MovesCounter>()->MovesCount(), 1);
-  EXPECT_TRUE(Board().AtRest());
+  for (size_t i = 1; i < moves.size(); ++i) {
+    run.PressKey(KeyFor(moves[i]));
+    run.Step();
+  }
+  run.PressKey(KeyFor(moves.back()));  // one too many: dropped with the solve
+  ASSERT_TRUE(run.RunUntil([&] { return FindInScene<MovesCounter>()->ShowUI(); }, 30 * 10));
+  EXPECT_EQ(FindInScene<MovesCounter>()->MovesCount(), static_cast<int32_t>(moves.size()));
+  EXPECT_EQ(FindInScene<MovesCounter>()->stars, 3);
+  EXPECT_EQ(Board().QueuedMoves(), 0u);
 }
 
 TEST_F(LevelSequenceTest, ALevelSolvedAsItLoadsCompletesAtOnce) {

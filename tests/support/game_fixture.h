@@ -14,12 +14,12 @@
 #include "board/scene/level_controller.h"
 #include "board/scene/play_session.h"
 #include "content/content.h"
-#include "flow/scene_progress.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/framework/settings.h"
+#include "flow/scene_progress.h"
 
 namespace railslide::testing {
 

@@ -4,11 +4,11 @@
 
 #include <SDL.h>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/backend/sdl/sdl_input.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "tests/support/game_fixture.h"
 

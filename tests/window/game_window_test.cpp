@@ -14,8 +14,6 @@
 #include <thread>
 #include <utility>
 
-#include "flow/moves_counter.h"
-#include "flow/scene_progress.h"
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -27,6 +25,8 @@
 #include "engine/render/render_world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "program.h"

@@ -170,8 +170,7 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
       Key k;
       if (!MapKey(e.key.keysym.scancode, k)) return false;
       if (e.type == SDL_KEYDOWN) {
-        if (e.key.repeat) return true;
-        in.KeyDown(k);
+        in.KeyDown(k, e.key.repeat != 0);
       } else {
         in.KeyUp(k);
       }
