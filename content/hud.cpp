@@ -97,9 +97,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
 
   // --- the hint: above the menu button, clear of the developer panel ---
   auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
-  engine::Button* hintButton =
-      TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
-                 pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
+  engine::Button* hintButton = TextButton(bottom, "HintButton", engine::Tr("HINT"),
+                                         pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
+  // The price reads as a price, as the shop's do: a star and the number, beside the word.
+  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
+                                                                               {84, 64});
+  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
+  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
+        {26, 40});
   hintButton->onClick.Add(hints, &HintController::RequestHint);
   Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->refusalPanel = refusal;
@@ -282,11 +287,13 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
 
   // --- settings: the gear opens a panel with the sound and vibration switches and the player's
   // options ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanel);
+  // Solid: it opens over the pause menu, whose words must not read between its buttons.
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanelSolid);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
+  // A shade over the whole screen keeps presses and the focus inside the panel, and dims what
+  // lies behind it.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
-  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.35f};
   Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
   const auto row = [&](const char* name, float y) {
     return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "devtools/debug_canvas.h"
@@ -79,6 +80,34 @@ TEST_F(HudTest, TutorialsShowGoldOverMinesAndCloseWithTheOverlay) {
   EXPECT_FALSE(Ui().menuPanel->ActiveSelf());
   EXPECT_FALSE(Ui().goldTutorialPanel->ActiveSelf());
   EXPECT_TRUE(Ui().reloadButton->ActiveSelf());
+}
+
+// A tip teaches its mechanic on the first three boards that have it, then stays away; a tunnel
+// tip hidden at once by the gold tip does not count as shown.
+TEST_F(HudTest, TipsShowTheFirstThreeTimesTheirMechanicAppears) {
+  auto has = [](const Level& l, ExtraProperty p) {
+    for (const Level::IntArray& column : l.extraProps) {
+      for (int32_t v : column.ints) {
+        if (v == static_cast<int32_t>(p)) return true;
+      }
+    }
+    return false;
+  };
+  int32_t gold = -1, both = -1;
+  for (int32_t i = 0; i < GameLevels().LevelsCount(); ++i) {
+    const Level& l = GameLevels().GetLevel(i);
+    if (gold < 0 && has(l, ExtraProperty::Gold) && !has(l, ExtraProperty::Mine)) gold = i;
+    if (both < 0 && has(l, ExtraProperty::Gold) && has(l, ExtraProperty::Mine)) both = i;
+  }
+  ASSERT_GE(gold, 0);
+  ASSERT_GE(both, 0);
+  for (int i = 0; i < 5; ++i) {
+    StartGame(i % 2 == 0 ? gold : both);
+    EXPECT_EQ(Ui().goldTutorialPanel->ActiveSelf(), i < 3) << "start " << i + 1;
+    // The second start's tunnel tip gave way to the gold tip; the fourth is its first showing.
+    EXPECT_EQ(Ui().minesTutorialPanel->ActiveSelf(), i == 3) << "start " << i + 1;
+  }
+  EXPECT_EQ(engine::Preferences::GetInt("tipMinesShown", 0), 1);
 }
 
 TEST_F(HudTest, DeveloperButtonsStepTheStoredLevel) {

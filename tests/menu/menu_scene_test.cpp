@@ -47,9 +47,10 @@ struct PurchaseCase {
 
 TEST_F(MenuSceneTest, BuyingTheNextVehicleNeedsThreeTimesItsPrice) {
   // The last case is a save from a build with one vehicle: its list ends before the shop's row.
-  const std::vector<PurchaseCase> cases = {{9, "Get that bike for:", true},
+  // Vehicle 1 is the locomotive: the offer names it as one.
+  const std::vector<PurchaseCase> cases = {{9, "Get that locomotive for:", true},
                                            {8, "Not enough stars!", false},
-                                           {9, "Get that bike for:", true, {1}}};
+                                           {9, "Get that locomotive for:", true, {1}}};
   for (const PurchaseCase& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << c.money << " stars, " << c.trains.size() << " vehicles saved");
@@ -251,7 +252,9 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   StartMenu();
   Tap("MenuCanvas/MainScreen/LevelsButton");
   ASSERT_TRUE(Shown("MenuCanvas/LevelSelectorUI"));
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 1");
+  // The caption counts the pages; the line under it the page's stars out of 3 per real level.
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 1 of 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "5/30");
   ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);
   EXPECT_EQ(Slot(0).levelText->text, "level 1");
   EXPECT_EQ(StarsShown(Slot(0)), 3);
@@ -263,10 +266,11 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
 
   NextPage();
   NextPage();
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 3 of 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "2/15");  // five real levels
   NextPage();  // 10 x 3 is not less than 25
   EXPECT_EQ(Selector().currentPage, 2);
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 3 of 3");
   ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);  // reused, not added
   for (size_t i = 0; i < 10; ++i)
     EXPECT_EQ(Slot(i).levelText->text, "level " + std::to_string(21 + i));
@@ -280,7 +284,8 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   EXPECT_EQ(GameLevels().GetLevel(24).levelOpen, 0);
 
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 2");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 2 of 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "0/30");
   EXPECT_EQ(Slot(0).levelText->text, "level 11");
 }
 
@@ -311,7 +316,7 @@ TEST_F(LevelSelectorTest, TwentyLevelsMakeTwoPages) {
   NextPage();
   NextPage();  // 10 x 2 is not less than 20
   EXPECT_EQ(Selector().currentPage, 1);
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 2");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 2 of 2");
   EXPECT_EQ(Slot(9).levelText->text, "level 20");
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");  // nothing before the first page
@@ -337,7 +342,7 @@ TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
     EXPECT_EQ(StarsShown(*ButtonFor("level 14")), 1 + 13 % 3);
     EXPECT_TRUE(Locked(*ButtonFor("level 17")));
     for (int page = 2; page < 14; ++page) NextPage();  // two steps past the end do nothing
-    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 12");
+    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 12 of 12");
     EXPECT_EQ(Slot(9).levelText->text, "level 120");
     EXPECT_TRUE(Locked(Slot(9)));
     for (int page = 12; page > 2; --page) Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
