@@ -99,6 +99,7 @@ void MovesCounter::LevelFailed() {
     failedSaved_ = true;
     if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
+  if (resultText) SetActive(&resultText->node(), true);
   if (extraMovesUsesLeft < 1) {
     if (resultText) resultText->text = engine::Tr("Too many moves, try again");
     if (moreMovesButton) SetActive(&moreMovesButton->node(), false);
@@ -167,6 +168,8 @@ void MovesCounter::LevelCompleted() {
     } else {
       resultText->text = CompletedText();
     }
+    // The banner above already says the level is complete; a daily streak is news.
+    SetActive(&resultText->node(), DailyPlay::Active());
   }
   SetActive(win1, false);
   SetActive(win2, true);
