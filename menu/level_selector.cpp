@@ -25,7 +25,8 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
   LevelsDatabase* db = record ? record->LevelsDatabaseRef : nullptr;
   // The caption says how far the pages go, not only where the player is.
   const int32_t levels = db ? db->LevelsCount() : 0;
-  const int32_t pages = levelsPerPage > 0 ? std::max(1, (levels + levelsPerPage - 1) / levelsPerPage) : 1;
+  const int32_t pages =
+      levelsPerPage > 0 ? std::max(1, (levels + levelsPerPage - 1) / levelsPerPage) : 1;
   if (pageText) {
     pageText->text = engine::Format(engine::Format(engine::Tr("page %d of %s"), pagetToShow + 1),
                                     std::to_string(pages));
@@ -67,7 +68,8 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
       focusPlaced = focusPlaced || unlocked;
     }
   }
-  if (pageStarsText) pageStarsText->text = std::to_string(pageStars) + "/" + std::to_string(3 * pageLevels);
+  if (pageStarsText)
+    pageStarsText->text = std::to_string(pageStars) + "/" + std::to_string(3 * pageLevels);
 }
 
 void LevelSelector::NextPage() {

@@ -322,7 +322,8 @@ void LevelController::SpawnEnvironment() {
   // a small board (nb above a) a strip centred otherwise stood out past the top strip, and its
   // end face showed as a dark post beyond the lead-out.
   const float sideCentre = (f(H) + f(nt) - f(nb) - 1) * 0.5f;
-  place(rightGroundTransform, {3, 1, f(nt + nb + H)}, {f(W) - 0.5f + 3 * 0.5f, -0.501f, sideCentre});
+  place(rightGroundTransform, {3, 1, f(nt + nb + H)},
+        {f(W) - 0.5f + 3 * 0.5f, -0.501f, sideCentre});
   place(leftGroundTransform, {3, 1, f(nt + nb + H)}, {-0.5f - 3 * 0.5f, -0.501f, sideCentre});
 
   if (!railsPool) return;

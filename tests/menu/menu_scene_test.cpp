@@ -268,7 +268,7 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   NextPage();
   EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 3 of 3");
   EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "2/15");  // five real levels
-  NextPage();  // 10 x 3 is not less than 25
+  NextPage();                                                       // 10 x 3 is not less than 25
   EXPECT_EQ(Selector().currentPage, 2);
   EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 3 of 3");
   ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);  // reused, not added
