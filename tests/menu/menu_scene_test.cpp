@@ -17,6 +17,7 @@
 #include "menu/train_data.h"
 #include "menu_fixture.h"
 #include "progress/preference_keys.h"
+#include "progress/save_notices.h"
 
 namespace railslide {
 namespace {
@@ -485,6 +486,61 @@ TEST_F(RewardedVideoTest, TheWrapperOfTheFirstVisitStaysInChargeAfterAGameAndBac
   Tap(kAdButton);
   run.Steps(2);
   EXPECT_EQ(Record().money, before + 5);
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+// A notice (a refused link, a save that failed) goes where it covers no button: on each menu
+// screen and in a level, in a phone's, a browser's and a landscape window.
+class NoticePlacementTest : public MenuFixture {
+ protected:
+  void ExpectClearOfButtons(const std::string& canvas, const std::string& where) {
+    // Each notice shows once a run: the place makes this one new.
+    SaveNotices::Post("%s: progress could not be saved", where);
+    run.Steps(2);
+    engine::Node* strip = Find(canvas + "/SaveNotice/Strip");
+    ASSERT_TRUE(strip && strip->ActiveInHierarchy()) << where;
+    const engine::ScreenRect s = strip->GetComponent<engine::RectTransform>()->GetScreenRect();
+    std::vector<engine::Button*> buttons;
+    Find(canvas)->GetComponentsInChildren(buttons, false);
+    for (const engine::Button* b : buttons) {
+      if (!b->IsInteractable()) continue;
+      const engine::ScreenRect o = b->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_TRUE(s.max.x <= o.min.x || o.max.x <= s.min.x || s.max.y <= o.min.y ||
+                  o.max.y <= s.min.y)
+          << where << ": the notice covers " << b->node().name;
+    }
+    while (SaveNotices::Take()) {
+    }
+    strip->SetActive(false);
+  }
+};
+
+TEST_F(NoticePlacementTest, ANoticeCoversNoButtonOnAnyScreen) {
+  SaveNotices::Reset();
+  const engine::Vec2 sizes[] = {{540, 960}, {390, 844}, {960, 540}};
+  for (const engine::Vec2 size : sizes) {
+    const std::string shape =
+        std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " ";
+    engine.Input().SetScreenSize(int(size.x), int(size.y));
+    StartMenu();
+    run.Steps(2);
+    ExpectClearOfButtons("MenuCanvas", shape + "menu");
+    Tap("MenuCanvas/MainScreen/LevelsButton");
+    ExpectClearOfButtons("MenuCanvas", shape + "levels");
+    Tap("MenuCanvas/LevelSelectorUI/BackButton");
+    Tap("MenuCanvas/MainScreen/ShopButton");
+    ExpectClearOfButtons("MenuCanvas", shape + "shop");
+    ASSERT_TRUE(engine.LoadSceneNow("Main"));
+    run.Steps(40);
+    run.Tap({size.x * 0.5f, size.y * 0.5f});  // past tap-to-play: RESTART shows
+    run.Steps(5);
+    ExpectClearOfButtons("Canvas", shape + "level");
+  }
 }
 
 }  // namespace

@@ -204,10 +204,15 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   const bool ok = (forced != "gl" && m.CreateContext(true, esError)) ||
                   (forced != "es" && m.CreateContext(false, glError));
   if (!ok) {
+#ifdef __EMSCRIPTEN__
+    // The page tells the player in words; this is for the console.
+    error = "this browser gives no WebGL 2 context (" + esError + ")";
+#else
     error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " +
             (esError.empty() ? "skipped" : esError) +
             "; GL: " + (glError.empty() ? "skipped" : glError) +
             "); run with --headless to play without a window";
+#endif
     return false;
   }
   if (TTF_Init() != 0) {
