@@ -243,7 +243,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData(););
   });
 #endif
-  if (char* pref = SDL_GetPrefPath("", "railslide")) {
+  // SDL takes a relative XDG_DATA_HOME from the working folder; the XDG rule is to ignore it, as
+  // the data folder's own lookup does.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const bool xdgUsable = !xdg || !*xdg || xdg[0] == '/';
+  if (char* pref = xdgUsable ? SDL_GetPrefPath("", "railslide") : nullptr) {
     DataFolder::SetPlatformPath(TrimSlash(pref));
     SDL_free(pref);
   }
