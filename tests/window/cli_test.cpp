@@ -207,3 +207,46 @@ TEST(CommandLine, MissingDisplayIsOneLinePointingAtHeadless) {
 
 }  // namespace
 }  // namespace railslide::testing
+
+namespace railslide::testing {
+namespace {
+
+// Fonts come from the bundled folder first, then fontconfig; with neither, the game says what to
+// install and does not start (a blank screen of buttons is no game).
+TEST(CommandLine, FontsComeFromTheBundledFolderOrFontconfigAndAMissingOneStopsTheStart) {
+  TempFolder tmp;
+  // A fontconfig that knows no font at all.
+  std::ofstream(tmp.File("fonts.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                        << tmp.File("cache") << "</cachedir></fontconfig>\n";
+  std::filesystem::create_directories(tmp.File("bundled"));
+  for (const char* weight : {"", ":bold"}) {
+    const Outcome found =
+        RunShell(std::string("fc-match -f '%{file}' 'DejaVu Sans") + weight + "'");
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    const std::filesystem::path file(found.out);
+    std::filesystem::copy_file(file, tmp.File("bundled/" + file.filename().string()));
+  }
+  const struct {
+    std::string env;
+    int exitCode;
+  } cases[] = {
+      {"", 1},
+      {"RAILSLIDE_FONT_DIR=" + tmp.File("bundled"), 0},
+      {"RAILSLIDE_FONT_DIR=" + tmp.File("nothing-here"), 1},
+  };
+  for (const auto& c : cases) {
+    const Outcome o =
+        RunShell("env FONTCONFIG_FILE=" + tmp.File("fonts.conf") + " " + c.env +
+                 " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + RAILSLIDE_BINARY +
+                 "' --quiet --frames 2 --size 64x64 --screenshot " + tmp.File("shot.png") +
+                 " --data-dir " + tmp.Path());
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.env << "\n" << o.err;
+    if (c.exitCode == 1) {
+      ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
+      EXPECT_NE(o.err.find("install the package fonts-dejavu-core"), std::string::npos) << o.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace railslide::testing

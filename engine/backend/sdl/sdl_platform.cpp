@@ -221,6 +221,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.ttfUp = true;
   m.text = std::make_unique<TextRasterizer>();
+  // Without a font every button would be blank: the game does not start.
+  if (!m.text->MissingFonts().empty()) {
+    error = m.text->MissingFonts();
+    return false;
+  }
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
   if (!m.renderer->Init(m.es, glErr)) {
