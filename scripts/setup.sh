@@ -6,7 +6,7 @@ set -euo pipefail
 # own packages come from scripts/web.sh.
 packages=(
   git cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   fonts-dejavu-core gettext
   libgtest-dev libgmock-dev libbenchmark-dev

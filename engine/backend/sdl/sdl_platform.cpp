@@ -212,10 +212,15 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   const bool ok = (forced != "gl" && m.CreateContext(true, esError)) ||
                   (forced != "es" && m.CreateContext(false, glError));
   if (!ok) {
+#ifdef __EMSCRIPTEN__
+    // The page tells the player in words; this is for the console.
+    error = "this browser gives no WebGL 2 context (" + esError + ")";
+#else
     error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " +
             (esError.empty() ? "skipped" : esError) +
             "; GL: " + (glError.empty() ? "skipped" : glError) +
             "); run with --headless to play without a window";
+#endif
     return false;
   }
   if (TTF_Init() != 0) {
@@ -224,6 +229,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.ttfUp = true;
   m.text = std::make_unique<TextRasterizer>();
+  // Without a font every button would be blank: the game does not start.
+  if (!m.text->MissingFonts().empty()) {
+    error = m.text->MissingFonts();
+    return false;
+  }
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
   if (!m.renderer->Init(m.es, glErr)) {
@@ -246,7 +256,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData(););
   });
 #endif
-  if (char* pref = SDL_GetPrefPath("", "railslide")) {
+  // SDL takes a relative XDG_DATA_HOME from the working folder; the XDG rule is to ignore it, as
+  // the data folder's own lookup does.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const bool xdgUsable = !xdg || !*xdg || xdg[0] == '/';
+  if (char* pref = xdgUsable ? SDL_GetPrefPath("", "railslide") : nullptr) {
     DataFolder::SetPlatformPath(TrimSlash(pref));
     SDL_free(pref);
   }
