@@ -43,6 +43,15 @@ build() {
     { tail -40 "$out/build.log"; echo "package: the build failed; see $out/build.log" >&2; exit 1; }
   rm -rf "$out/src"
   ls "$out"/*.deb
+  run_lintian "$(ls -t "$out"/railslide_*.deb | head -1)"
+}
+
+# Errors fail the build; the warnings left are listed in the README.
+run_lintian() {
+  install_missing lintian
+  echo "package: lintian $(basename "$1")"
+  lintian --fail-on error --display-info "$1" | tee "$out/lintian.txt" || { echo "package: lintian reports errors" >&2; exit 1; }
+  echo "package: lintian: $(grep -c '^E:' "$out/lintian.txt" || true) errors, $(grep -c '^W:' "$out/lintian.txt" || true) warnings"
 }
 
 jobs() {
@@ -106,10 +115,7 @@ check() {
     [ -n "$deb" ] || { echo "package: no package in $out; run scripts/package.sh first" >&2; exit 1; }
   fi
   [ -f "$deb" ] || { echo "package: $deb does not exist" >&2; exit 1; }
-  install_missing lintian
-  echo "package: lintian $deb"
-  lintian --fail-on error --display-info "$deb" | tee "$out/lintian.txt" || { echo "package: lintian reports errors" >&2; exit 1; }
-  echo "package: lintian: $(grep -c '^E:' "$out/lintian.txt" || true) errors, $(grep -c '^W:' "$out/lintian.txt" || true) warnings"
+  run_lintian "$deb"
 
   base_system
   chroot_dir=$(mktemp -d "${XDG_CACHE_HOME:-$HOME/.cache}/railslide/check-root.XXXXXX")
