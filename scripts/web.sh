@@ -208,7 +208,7 @@ case "${1:-build}" in
   build) install_missing "${packages[@]}"; libs_ready; build_game ;;
   libs) install_missing "${packages[@]}"; libs_ready; echo "$libs" ;;
   serve) shift; serve "$@" ;;
-  dist) dist ;;
+  dist) install_missing "${packages[@]}"; libs_ready; build_game; dist ;;
   test) shift; browser_test "$@" ;;
   *) usage ;;
 esac

@@ -2,7 +2,7 @@
 # Installs the build into a fresh prefix, moves the prefix, and plays from it: the installed game
 # reads only what was installed, never the source or build tree it came from.
 set -euo pipefail
-build=$1
+build=$1 source=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 unset RAILSLIDE_CONTENT_DIR
@@ -34,6 +34,17 @@ grep -q '^level 1: moves [0-9]*, stars 3' "$dir/out" || { echo "no level played:
 # Content beside the program comes first: a stale override does not hide it.
 RAILSLIDE_CONTENT_DIR=$dir/nowhere "$p/bin/railslide" --headless --frames 5 --data-dir "$dir/data" 2>"$dir/err" ||
   { echo "a stale RAILSLIDE_CONTENT_DIR hid the installed content:"; cat "$dir/err"; exit 1; }
+# With the source tree (and the build tree inside it) hidden, as if moved away: where a private
+# mount namespace can be had (root), a tmpfs covers it for this one run.
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  unshare -m sh -c 'mount -t tmpfs none "$1" && [ ! -e "$1/CMakeLists.txt" ] &&
+    "$2/bin/railslide" --headless --autoplay --frames 700 --dt 0.0333 --seed 5 --data-dir "$3"' \
+    sh "$source" "$p" "$dir/data-hidden" >"$dir/out" 2>"$dir/err" ||
+    { echo "with the source tree hidden the installed game failed:"; cat "$dir/err"; exit 1; }
+  grep -q '^level 1: moves [0-9]*, stars 3' "$dir/out" || { echo "no level played with the source tree hidden"; exit 1; }
+else
+  echo "install: no private mount namespace here (not root); the source tree stayed in view"
+fi
 "$p/bin/railslide-levels" validate "$p/share/railslide/levels/levels.json" >/dev/null
 
 # Without its content the game names every place it looked, and exits 1.

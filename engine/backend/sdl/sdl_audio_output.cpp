@@ -49,7 +49,11 @@ void SdlAudioOutput::Apply(const std::vector<Voice>& voices) {
 }
 
 void SdlAudioOutput::Suspend(bool suspended) {
-  if (device_ == 0) return;
+  // Kept before the device opens too (the browser opens it after the first frame).
+  if (device_ == 0) {
+    mixer_.Suspend(suspended);
+    return;
+  }
   SDL_LockAudioDevice(device_);
   mixer_.Suspend(suspended);
   SDL_UnlockAudioDevice(device_);
