@@ -85,8 +85,8 @@ function(railslide_web_program target)
   set(page_files)
   set(copies
     web/index.html index.html web/railslide_page.js railslide_page.js
-    web/manifest.webmanifest manifest.webmanifest web/service_worker.js service_worker.js
-    data/${RAILSLIDE_APP_ID}.svg icon.svg LICENSE LICENSE.txt NOTICES NOTICES.txt)
+    web/manifest.webmanifest manifest.webmanifest data/${RAILSLIDE_APP_ID}.svg icon.svg
+    LICENSE LICENSE.txt NOTICES NOTICES.txt)
   while(copies)
     list(POP_FRONT copies from to)
     add_custom_command(OUTPUT ${out}/${to}
@@ -98,7 +98,14 @@ function(railslide_web_program target)
     railslide_icon_png(${size} ${out}/icon-${size}.png)
     list(APPEND page_files ${out}/icon-${size}.png)
   endforeach()
-  add_custom_target(${target}_page ALL DEPENDS ${page_files})
+  # The offline worker names the build it serves: a new build installs as a new version.
+  set(served ${out}/railslide.js ${out}/railslide.wasm ${out}/railslide.data ${page_files})
+  add_custom_command(OUTPUT ${out}/service_worker.js
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/stamp_worker.py ${PROJECT_SOURCE_DIR}/web/service_worker.js
+      ${out}/service_worker.js ${served}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/web/stamp_worker.py ${PROJECT_SOURCE_DIR}/web/service_worker.js
+      ${page_files})
+  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/service_worker.js)
   # After the page and the program, every build: the script redoes only what changed.
   add_custom_target(${target}_precompressed ALL
     COMMAND sh ${PROJECT_SOURCE_DIR}/web/precompress.sh ${out}

@@ -9,6 +9,7 @@
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
@@ -58,6 +59,8 @@ void AutoPlayer::OnUpdate() {
     reported_ = true;
     LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
     const int number = (record ? record->selectedLevel : 0) + 1;
+    // The line promises the level is kept: a run killed right after it must find the save.
+    engine::FileWriter::Flush();
     std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
                  static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
     // A browser has no exit code to wait for: this line says the run is over.

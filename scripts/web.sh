@@ -202,6 +202,8 @@ browser_test() {
   dist >/dev/null
   python3 web/test/site_test.py "$root/$site" --dist "$root/build/web/railslide-web-$(version).tar.gz"
   NODE_PATH=$test_modules/node_modules node web/test/browser_test.js --dir "$root/$site" --serve "$root/web/serve.py" "$@"
+  case " $* " in *" --bench "*) return ;; esac
+  NODE_PATH=$test_modules/node_modules node web/test/phone_test.js --dir "$root/$site" --serve "$root/web/serve.py" "$@"
 }
 
 case "${1:-build}" in

@@ -122,6 +122,20 @@ TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
   EXPECT_EQ(CellBehaviour::EmptyCellPosition(), *Board().Model()->EmptyCellPosition());
 }
 
+// A stored level past the last plays the last, and the log says which value was out of range.
+TEST_F(GameSceneTest, AStoredLevelPastTheLastIsPlayedAsTheLastAndLogged) {
+  engine::LogCapture log;
+  StartGame(99999999);
+  const int32_t last = GameLevels().LevelsCount() - 1;
+  EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(last));
+  bool told = false;
+  for (const auto& e : log.Entries())
+    told |= e.level == engine::LogLevel::Warning &&
+            e.text.find("settings_CurrentLevel 99999999") != std::string::npos &&
+            e.text.find("level " + std::to_string(last + 1)) != std::string::npos;
+  EXPECT_TRUE(told) << "nothing says the stored level was out of range";
+}
+
 TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   Start();
   const std::vector<GridPos> moves = Solution();
