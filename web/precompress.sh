@@ -20,5 +20,6 @@ for f in "$site"/*; do
   fi
   # Through a temporary name, so an interrupted build never leaves half a copy.
   [ "$f.gz" -nt "$f" ] || { gzip -9 -n -c "$f" >"$f.gz.part" && mv "$f.gz.part" "$f.gz"; }
-  [ "$f.br" -nt "$f" ] || { brotli -q 11 -f -o "$f.br.part" "$f" && mv "$f.br.part" "$f.br"; }
+  # -n: the copy gets its own time, not its file's, so it reads as newer.
+  [ "$f.br" -nt "$f" ] || { brotli -q 11 -n -f -o "$f.br.part" "$f" && mv "$f.br.part" "$f.br"; }
 done

@@ -43,7 +43,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.path.isfile(path):
             wanted = self.accepted()
             for name, suffix in self.encodings:
-                if name in wanted and os.path.isfile(path + suffix):
+                # A copy older than its file is stale (the file was rebuilt or edited): unused.
+                if (name in wanted and os.path.isfile(path + suffix)
+                        and os.path.getmtime(path + suffix) >= os.path.getmtime(path)):
                     f = open(path + suffix, "rb")
                     stat = os.fstat(f.fileno())
                     self.send_response(200)

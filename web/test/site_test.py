@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import tarfile
+import tempfile
 import urllib.error
 import urllib.request
 
@@ -51,12 +52,35 @@ def get(port, path, encoding=None):
         return e.code, e.headers, b""
 
 
-def check_server(site):
+def start_server(site):
     serve = os.path.join(os.path.dirname(__file__), "..", "serve.py")
     server = subprocess.Popen([sys.executable, serve, "--port", "0", "--dir", site, "--quiet"],
                               stdout=subprocess.PIPE, text=True)
+    return server, int(server.stdout.readline().rsplit(":", 1)[1].strip("/\n"))
+
+
+def check_stale_copy():
+    # A file edited after its copies were made is sent as it is now, never as the old copy.
+    with tempfile.TemporaryDirectory() as site:
+        with open(os.path.join(site, "railslide.js"), "wb") as f:
+            f.write(b"new" * 1000)
+        with open(os.path.join(site, "railslide.js.gz"), "wb") as f:
+            f.write(gzip.compress(b"old" * 1000))
+        later = os.path.getmtime(os.path.join(site, "railslide.js.gz")) + 10
+        os.utime(os.path.join(site, "railslide.js"), (later, later))
+        server, port = start_server(site)
+        try:
+            status, headers, body = get(port, "/railslide.js", "gzip")
+            check(status == 200 and body == b"new" * 1000 and not headers.get("Content-Encoding"),
+                  "a stale .gz copy was sent in place of its newer file")
+        finally:
+            server.terminate()
+            server.wait()
+
+
+def check_server(site):
+    server, port = start_server(site)
     try:
-        port = int(server.stdout.readline().rsplit(":", 1)[1].strip("/\n"))
         raw = open(os.path.join(site, "railslide.wasm"), "rb").read()
         cases = [  # (accepted encodings, the file the body must be, its encoding header)
             (None, "railslide.wasm", None),
@@ -103,6 +127,7 @@ def main():
         check_dist(sys.argv[sys.argv.index("--dist") + 1], names)
     else:
         check_server(site)
+        check_stale_copy()
     for f in failures:
         print("site:", f, file=sys.stderr)
     if failures:
