@@ -15,6 +15,7 @@
 
 #include "app/scenes.h"
 #include "board/level_code.h"
+#include "content/content.h"
 #include "engine/ads/ad_service.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -261,6 +262,11 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   so.inputLog = o.inputLog;
   so.reportFirstFrame = o.reportFirstFrame;
   so.renderScale = o.renderScale.value_or(0);
+#ifndef __EMSCRIPTEN__
+  // The page has its own icons.
+  if (const std::string content = railslide::ContentFolder(); !content.empty())
+    so.iconPath = content + "/icon.png";
+#endif
   if (!so.screenshot.empty()) {
     // A screenshot run is a batch job: as fast as it goes, at least one frame.
     so.pace = false;

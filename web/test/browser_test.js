@@ -2,7 +2,7 @@
 // swipe moves a tile, autoplay finishes levels 1 to 3, a second visit finds the save, a reload
 // without a network still plays, a ?code= link opens its level, and a level made in the editor
 // is shared as a link that opens it.
-//   node browser_test.js --dir build/web --serve web/serve.py [--shots DIR] [--bench]
+//   node browser_test.js --dir build/web/site --serve web/serve.py [--shots DIR] [--bench]
 'use strict';
 
 const {spawn} = require('child_process');

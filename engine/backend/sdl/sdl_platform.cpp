@@ -18,11 +18,12 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/gl_renderer.h"
 #include "engine/backend/sdl/png_writer.h"
+#include "engine/backend/sdl/sdl_audio_output.h"
 #include "engine/backend/sdl/sdl_input.h"
-#include "engine/backend/sdl/sdl_mixer_output.h"
 #include "engine/backend/sdl/sdl_page.h"
 #include "engine/backend/sdl/sdl_vibration.h"
 #include "engine/backend/sdl/text_rasterizer.h"
+#include "engine/backend/sdl/window_icon.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
@@ -76,7 +77,7 @@ struct SdlPlatform::Impl {
   bool sdlUp = false, ttfUp = false;
   std::unique_ptr<TextRasterizer> text;
   std::unique_ptr<GlRenderer> renderer;
-  SdlMixerOutput mixer;
+  SdlAudioOutput mixer;
   SdlVibration vibration;
   std::vector<SDL_GameController*> controllers;
   SdlInput input;
@@ -222,6 +223,10 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
             "); run with --headless to play without a window";
 #endif
     return false;
+  }
+  if (std::string iconError;
+      !options.iconPath.empty() && !SetWindowIcon(m.window, options.iconPath, iconError)) {
+    Log::Warning("window: no icon: " + iconError);
   }
   if (TTF_Init() != 0) {
     error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
