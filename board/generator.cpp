@@ -18,7 +18,7 @@ using engine::GridPos;
 namespace {
 
 constexpr GridPos kSteps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int32_t kMaxSide = 8;
+constexpr int32_t kMaxSide = 10;  // the solver's widest states hold 10 x 10
 constexpr int32_t kMaxOptimum = 60;
 
 int32_t Distance(GridPos a, GridPos b) {
@@ -229,6 +229,27 @@ std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engi
   return std::nullopt;
 }
 
+int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random) {
+  RouteSearch search;
+  GridPos last{0, 0};
+  int32_t made = 0;
+  while (made < moves && !search.IsLevelComplete(board)) {
+    std::array<GridPos, 4> allowed{};
+    int32_t count = 0;
+    for (const GridPos d : kSteps) {
+      if (d != GridPos{0, 0} - last && IsMoveAlowed(board, d))
+        allowed[static_cast<size_t>(count++)] = d;
+    }
+    if (count == 0 && IsMoveAlowed(board, GridPos{0, 0} - last))
+      allowed[static_cast<size_t>(count++)] = GridPos{0, 0} - last;
+    if (count == 0) break;
+    last = allowed[static_cast<size_t>(random.Range(0, count))];
+    Move(board, last);
+    ++made;
+  }
+  return made;
+}
+
 namespace {
 
 std::vector<Level::IntArray> Table(const BoardModel& board, bool extras) {
@@ -267,9 +288,9 @@ int32_t GeneratedMaxMoves(int32_t optimum) {
 
 std::optional<std::string> CheckRequest(const GenerateRequest& r) {
   const GridPos s = r.size;
-  if (s.x < 2 || s.y < 3 || s.x > kMaxSide || s.y > kMaxSide || (s.x + 1) * s.y > 64) {
+  if (s.x < 2 || s.y < 3 || s.x > kMaxSide || s.y > kMaxSide) {
     return "--size " + std::to_string(s.x) + "x" + std::to_string(s.y) +
-           ": boards run from 2 x 3 to 7 x 7 (8 wide up to 7 rows)";
+           ": boards run from 2 x 3 to 10 x 10";
   }
   if (r.gold < 0 || r.gold > 6)
     return "--gold " + std::to_string(r.gold) + ": from 0 to 6 gold bars";
@@ -296,6 +317,13 @@ GenerateResult Generate(const GenerateRequest& request) {
     return result;
   }
   engine::Pcg32 random(request.seed);
+  SolveLimits limits = request.limits;
+  // Boards past 64 slots came after the shipped levels and the daily puzzles, whose choices hang
+  // on the plain search, so they may take the stronger bound, which their sizes need.
+  if ((request.size.x + 1) * request.size.y > 64) {
+    limits.countPlainMoves = true;
+    limits.nearestFirst = true;
+  }
   const int64_t attempts =
       request.maxAttempts > 0 ? request.maxAttempts : 100 * int64_t{request.count};
   std::set<std::vector<std::string>> seen;
@@ -316,7 +344,7 @@ GenerateResult Generate(const GenerateRequest& request) {
     ++result.attempts;
     const auto board = Scramble(layout->solved, steps, random);
     if (!board) continue;
-    const SolveResult solved = Solve(*board, request.limits);
+    const SolveResult solved = Solve(*board, limits);
     if (solved.status != SolveStatus::Solved) {
       if (solved.status == SolveStatus::Unknown) ++result.unknown;
       continue;
@@ -325,8 +353,8 @@ GenerateResult Generate(const GenerateRequest& request) {
     if (solved.optimum < request.minOptimum) steps = std::min(steps + steps / 4 + 2, 4000);
     if (solved.optimum > request.maxOptimum) steps = std::max(steps - steps / 5 - 1, 2);
     if (solved.optimum < request.minOptimum || solved.optimum > request.maxOptimum) continue;
-    if (request.tunnel && (!TakesTunnel(*board, solved.moves) ||
-                           BypassAsCheap(*board, solved.optimum, request.limits))) {
+    if (request.tunnel &&
+        (!TakesTunnel(*board, solved.moves) || BypassAsCheap(*board, solved.optimum, limits))) {
       continue;
     }
     Level level;

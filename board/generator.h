@@ -59,6 +59,11 @@ std::optional<std::string> CheckRequest(const GenerateRequest& request);
 // walk is stuck or ends where it began. The editor scrambles a painted level with it too.
 std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engine::Pcg32& random);
 
+// A careless player's play from a board: up to `moves` random slides that step straight back
+// only when nothing else slides, ending early on a solved board, as the game stops taking swipes
+// there. Returns the moves made. Hints must answer every board this reaches.
+int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random);
+
 // The same request gives the same levels on every machine and build: our own random stream,
 // integers only, one thread.
 GenerateResult Generate(const GenerateRequest& request);

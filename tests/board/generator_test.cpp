@@ -134,11 +134,13 @@ TEST(Generator, SolverAgreesWithExhaustiveSearchOnRandomBoards) {
     }
     const BoardModel board = testing::Board(rows, start, finish);
     const SolveResult fast = Solve(board);
+    const SolveResult hint = Solve(board, SolveLimits::Hint());
     const int32_t exhaustive = ExhaustiveOptimum(board);
     std::string drawn;
     for (const auto& row : rows) drawn += row + "/";
     EXPECT_EQ(fast.optimum, exhaustive) << drawn;
     EXPECT_EQ(fast.status, exhaustive < 0 ? SolveStatus::Unsolvable : SolveStatus::Solved);
+    EXPECT_EQ(hint.optimum, exhaustive) << "hint bound: " << drawn;
     if (exhaustive < 0) ++unsolvable;
   }
   // Both outcomes must have been put to the test.
@@ -155,6 +157,7 @@ TEST(Generator, SolverKeepsTheOptimumWhenTheBoundMisleads) {
   ASSERT_EQ(fast.status, SolveStatus::Solved) << fast.message;
   EXPECT_EQ(fast.optimum, ExhaustiveOptimum(board));
   EXPECT_EQ(fast.optimum, 20);
+  EXPECT_EQ(Solve(board, SolveLimits::Hint()).optimum, 20);
 }
 
 TEST(Generator, SameSeedSameBytesAndAnotherSeedOtherLevels) {
@@ -193,7 +196,7 @@ TEST(Generator, RequestsItCannotMeetEndWithAReason) {
   GenerateRequest tight = Request({3, 3}, 0, false, 40, 45, 1, 1);
   tight.maxAttempts = 30;
   const Case cases[] = {
-      {Request({9, 9}, 0, false, 2, 5, 1, 1), "--size 9x9: boards run from 2 x 3 to 7 x 7"},
+      {Request({11, 10}, 0, false, 2, 5, 1, 1), "--size 11x10: boards run from 2 x 3 to 10 x 10"},
       {Request({4, 4}, 7, false, 2, 5, 1, 1), "--gold 7: from 0 to 6 gold bars"},
       {Request({4, 4}, 0, false, 6, 5, 1, 1), "--optimum 6-5: needs 1 <= MIN <= MAX"},
       {Request({4, 4}, 0, false, 2, 5, 0, 1), "--count 0: from 1 to 500"},
