@@ -230,7 +230,7 @@ template <typename Bits>
 class StateTable {
  public:
   explicit StateTable(const std::vector<Node<Bits>>& nodes) : nodes_(nodes) {
-    slots_.assign(1024, 0);
+    slots_.assign(size_t{1} << (64 - shift_), 0);
   }
 
   // The index of the node with this state, or the slot to fill as a negative number.
@@ -240,7 +240,7 @@ class StateTable {
   int64_t Find(Bits rails, uint8_t empty, uint64_t hash) const {
     const uint64_t tag = hash >> 32;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = Home(hash);; i = (i + 1) & mask) {
       const uint64_t slot = slots_[i];
       if (slot == 0) return -static_cast<int64_t>(i) - 1;
       if ((slot >> 32) != tag) continue;
@@ -250,10 +250,10 @@ class StateTable {
     }
   }
   // The slot a lookup starts from, fetched ahead while other work goes on.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
   // Once that slot is in: the node it names, when it looks like the state.
   void PrefetchNode(uint64_t hash) const {
-    const uint64_t slot = slots_[hash & (slots_.size() - 1)];
+    const uint64_t slot = slots_[Home(hash)];
     if (slot != 0 && (slot >> 32) == (hash >> 32)) {
       __builtin_prefetch(&nodes_[static_cast<uint32_t>(slot) - 1]);
     }
@@ -270,22 +270,25 @@ class StateTable {
   static uint64_t Slot(uint64_t hash, uint32_t index) {
     return (hash & 0xFFFFFFFF00000000ull) | (uint64_t{index} + 1);
   }
+  // A state's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
+  // growing table moves its slots without reading a node: a sliced search's frame never waits
+  // on a million scattered reads.
+  size_t Home(uint64_t hash) const { return static_cast<size_t>(hash >> shift_); }
   void Grow() {
     std::vector<uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
+    --shift_;
     const size_t mask = slots_.size() - 1;
     for (const uint64_t slot : old) {
       if (slot == 0) continue;
-      const uint32_t at = static_cast<uint32_t>(slot) - 1;
-      const Node<Bits>& n = nodes_[at];
-      const uint64_t hash = StateHash(n.rails, n.empty);
-      size_t i = hash & mask;
+      size_t i = Home(slot);
       while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = Slot(hash, at);
+      slots_[i] = slot;
     }
   }
 
   const std::vector<Node<Bits>>& nodes_;
+  int32_t shift_ = 64 - 10;  // 1024 slots to begin with
   std::vector<uint64_t> slots_;
   size_t used_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/daily.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "board_test_util.h"
@@ -158,6 +159,37 @@ TEST(Generator, SolverKeepsTheOptimumWhenTheBoundMisleads) {
   EXPECT_EQ(fast.optimum, ExhaustiveOptimum(board));
   EXPECT_EQ(fast.optimum, 20);
   EXPECT_EQ(Solve(board, SolveLimits::Hint()).optimum, 20);
+}
+
+// The steps a frame loop takes make the levels one whole run makes, through the tunnel check's
+// second solve too; and so does the daily puzzle made in them.
+TEST(Generator, InStepsTheSameLevelsAndTheSameDailyPuzzle) {
+  const auto Text = [](const GenerateResult& r) {
+    std::vector<Level> levels;
+    for (const auto& g : r.levels) levels.push_back(g.level);
+    return LevelsFileText(levels) + r.error + std::to_string(r.attempts);
+  };
+  for (const GenerateRequest& request :
+       {Request({4, 4}, 1, true, 6, 12, 2, 5), Request({4, 4}, 0, false, 30, 40, 1, 5)}) {
+    const std::string whole = Text(Generate(request));
+    for (const int64_t budget : {1, 7}) {
+      GenerateSearch search(request);
+      int steps = 1;
+      while (!search.Step(budget)) ++steps;
+      EXPECT_EQ(Text(search.Take()), whole) << "budget " << budget;
+      EXPECT_GT(steps, 10);
+    }
+  }
+  const DailyDate thursday{2026, 12, 24};  // 5 x 5 with a tunnel
+  const DailyResult whole = DailyLevel(thursday);
+  ASSERT_TRUE(whole.level) << whole.error;
+  DailyMaking making(thursday);
+  while (!making.Step(3)) {
+  }
+  const DailyResult sliced = making.Take();
+  ASSERT_TRUE(sliced.level) << sliced.error;
+  EXPECT_EQ(sliced.seed, whole.seed);
+  EXPECT_EQ(LevelsFileText({sliced.level->level}), LevelsFileText({whole.level->level}));
 }
 
 TEST(Generator, SameSeedSameBytesAndAnotherSeedOtherLevels) {

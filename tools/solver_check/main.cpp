@@ -185,6 +185,7 @@ int ListDaily(int year, const std::string& out) {
     }
   }
   std::vector<double> ms;
+  double longest = 0;
   std::string worstDay;
   double worst = 0;
   int failures = 0;
@@ -193,8 +194,16 @@ int ListDaily(int year, const std::string& out) {
     const DailyDate date{static_cast<int32_t>(ymd.year()),
                          static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
                          static_cast<int32_t>(static_cast<unsigned>(ymd.day()))};
+    // In the slices the browser's frames take, timing the longest one.
     const auto begin = Clock::now();
-    const DailyResult daily = DailyLevel(date);
+    DailyMaking making(date);
+    for (;;) {
+      const auto slice = Clock::now();
+      const bool done = making.Step(kDailySlice);
+      longest = std::max(longest, MsSince(slice));
+      if (done) break;
+    }
+    const DailyResult daily = making.Take();
     ms.push_back(MsSince(begin));
     if (ms.back() > worst) {
       worst = ms.back();
@@ -212,9 +221,11 @@ int ListDaily(int year, const std::string& out) {
     }
   }
   const auto over = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 500; });
-  std::printf("%zu days: median %.1f ms, worst %.1f ms on %s, %ld over 0.5 s, %d failed\n",
-              ms.size(), Figures::At(ms, 0.5), worst, worstDay.c_str(), static_cast<long>(over),
-              failures);
+  std::printf(
+      "%zu days: median %.1f ms, worst %.1f ms on %s, %ld over 0.5 s, %d failed; longest slice "
+      "%.2f ms\n",
+      ms.size(), Figures::At(ms, 0.5), worst, worstDay.c_str(), static_cast<long>(over), failures,
+      longest);
   return failures == 0 ? 0 : 1;
 }
 
