@@ -230,7 +230,7 @@ void MovesCounter::OnSolved() {
       resultText->text = CompletedText();
     }
     // The banner above already says the level is complete; a daily streak is news.
-    SetActive(&resultText->node(), DailyPlay::Active());
+    SetActive(&resultText->node(), mode.Daily());
   }
   SetActive(win1, false);
   SetActive(win2, true);
