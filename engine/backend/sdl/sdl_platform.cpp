@@ -387,6 +387,8 @@ void SdlPlatform::Impl::LogInput() {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
     if (in.KeyPressed(static_cast<Key>(k))) inputLog << f << " key " << k << "\n";
   }
+  // Each frame, so a test can wait for the game to have run a number of frames.
+  inputLog << f << " frame\n";
   inputLog.flush();
 }
 
