@@ -122,9 +122,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                     "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
         28, pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
-  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
   TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
       ->onClick.Add(hints, &HintController::CloseVideoOffer);
   offer->SetActive(false);

@@ -89,12 +89,13 @@ EM_JS(void, railslide_copy_link, (const char* link), {
   if (Module.railslideCopyLink) Module.railslideCopyLink(UTF8ToString(link));
   else Module.railslideLinkState = 'refused';
 });
-// 0 while the browser has not answered, 1 copied, 2 refused; an answer is handed out once.
+// 0 while the browser has not answered, 1 copied, 2 refused, 3 shared through the share sheet,
+// 4 the share sheet closed; an answer is handed out once.
 EM_JS(int, railslide_link_state, (), {
-  const state = Module.railslideLinkState;
-  if (state !== 'copied' && state !== 'refused') return 0;
-  delete Module.railslideLinkState;
-  return state === 'copied' ? 1 : 2;
+  const answers = {copied: 1, refused: 2, shared: 3, dismissed: 4};
+  const state = answers[Module.railslideLinkState] || 0;
+  if (state) delete Module.railslideLinkState;
+  return state;
 });
 // clang-format on
 #endif
@@ -182,6 +183,8 @@ std::optional<std::string> CodeShare::LinkOutcome() {
   const int state = railslide_link_state();
   if (state == 0) return std::nullopt;
   if (state == 1) return engine::Tr("Link copied: ") + SharedLink();
+  if (state == 3) return engine::Tr("Link shared: ") + SharedLink();
+  if (state == 4) return engine::Tr("Share this link: ") + SharedLink();
   return engine::Tr("Copy this link by hand: ") + SharedLink();
 #else
   return std::nullopt;

@@ -409,7 +409,7 @@ TEST_F(RewardedVideoTest, WatchingToTheEndPaysTheRewardOnceAndSaysSo) {
   EXPECT_EQ(ReadSave().sMoney, 9);
   EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), "9");
   ASSERT_TRUE(Shown(kPopUp));
-  EXPECT_EQ(Menu().shopPopUp->messageText->text, "You have recieved:");
+  EXPECT_EQ(Menu().shopPopUp->messageText->text, "You have received:");
   EXPECT_EQ(Menu().shopPopUp->priceText->text, "5");
   EXPECT_FALSE(Shown(kAccept));
   EXPECT_EQ(log.Count(LogLevel::Info, "Reward player for watching ad"), 1);
