@@ -62,6 +62,8 @@ class WindowInput : public ::testing::Test {
     ASSERT_GT(pid, 0) << "the program did not start";
     window = launched.window;
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
+    // Input sent while the window is still being set up can be lost: wait for its loop to run.
+    WaitFor("frame", 5);
   }
   void TearDown() override {
     if (pid > 0) Close();
@@ -127,7 +129,6 @@ TEST_F(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
 }
 
 TEST_F(WindowInput, HiddenWindowPausesTheFrameLoopUntilShown) {
-  WaitFor("frame");  // the loop runs
   Xdotool("windowunmap --sync " + window);
   ASSERT_FALSE(Only(WaitFor("pause"), {"pause"}).empty()) << "hiding the window pauses";
   // A while hidden, for frames to show up in the log if the loop went on.

@@ -414,6 +414,8 @@ void SdlPlatform::Impl::LogInput() {
       keyedFramesToLog = 2;
     }
   }
+  // Each frame, so a test can wait for the game to have run a number of frames.
+  inputLog << f << " frame\n";
   inputLog.flush();
 }
 
@@ -436,8 +438,6 @@ void SdlPlatform::Impl::LogInterface() {
     if (keyedFramesToLog > 0) --keyedFramesToLog;
     inputLog << framesDone << " focus " << (focus.empty() ? "none" : focus) << "\n";
   }
-  // Each frame, so a test can wait for the game to have run a number of frames.
-  inputLog << f << " frame\n";
   inputLog.flush();
 }
 
