@@ -133,40 +133,42 @@ LevelCodeResult EncodeLevel(const Level& level) {
   return result;
 }
 
-LevelDecodeResult DecodeLevel(std::string_view code) {
+namespace {
+
+LevelDecodeResult Fail(std::string error, LevelCodeFault fault) {
   LevelDecodeResult result;
-  if (code.empty()) {
-    result.error = Refuse("the code is empty");
-    result.fault = LevelCodeFault::Empty;
-    return result;
-  }
+  result.error = Refuse(error);
+  result.fault = fault;
+  return result;
+}
+
+// The first character no code has, named with its place.
+std::optional<LevelDecodeResult> CheckCharacters(std::string_view code) {
+  if (code.empty()) return Fail("the code is empty", LevelCodeFault::Empty);
   for (size_t i = 0; i < code.size(); ++i) {
-    if (DigitOf(code[i]) < 0) {
-      const char c = code[i];
-      const bool printable = c > 0x20 && c < 0x7f;
-      result.error = Refuse(
-          (printable ? std::string("'") + c + "'" : std::string("a blank or control character")) +
-          " at position " + std::to_string(i + 1) +
-          " is not part of a level code (A-Z a-z 0-9 - _)");
-      result.fault = LevelCodeFault::Character;
-      return result;
-    }
+    if (DigitOf(code[i]) >= 0) continue;
+    const char c = code[i];
+    const bool printable = c > 0x20 && c < 0x7f;
+    return Fail(
+        (printable ? std::string("'") + c + "'" : std::string("a blank or control character")) +
+            " at position " + std::to_string(i + 1) +
+            " is not part of a level code (A-Z a-z 0-9 - _)",
+        LevelCodeFault::Character);
   }
   const int version = DigitOf(code[0]);
   if (version > kLevelCodeVersion) {
-    result.error =
-        Refuse("it is from a newer version of Railslide (code version " + std::to_string(version) +
-               "; this one reads up to " + std::to_string(kLevelCodeVersion) + ")");
-    result.fault = LevelCodeFault::NewerVersion;
-    return result;
+    return Fail("it is from a newer version of Railslide (code version " + std::to_string(version) +
+                    "; this one reads up to " + std::to_string(kLevelCodeVersion) + ")",
+                LevelCodeFault::NewerVersion);
   }
-  if (version < 1) {
-    result.error = Refuse("it does not start with a code version");
-    result.fault = LevelCodeFault::Damaged;
-    return result;
-  }
+  if (version < 1) return Fail("it does not start with a code version", LevelCodeFault::Damaged);
+  return std::nullopt;
+}
 
-  std::vector<uint8_t> bytes{static_cast<uint8_t>(version)};
+// The code's six-bit digits as bytes, the version first; false when the leftover bits are not
+// those the writer pads with (a code always ends on its last byte).
+bool Unpack(std::string_view code, std::vector<uint8_t>& bytes) {
+  bytes.assign(1, static_cast<uint8_t>(DigitOf(code[0])));
   uint32_t acc = 0;
   int bits = 0;
   for (size_t i = 1; i < code.size(); ++i) {
@@ -177,82 +179,34 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
       bytes.push_back(static_cast<uint8_t>(acc >> bits));
     }
   }
-  // A code always ends on the last byte: leftover bits must be those the writer pads with.
-  const bool cleanEnd = bits < 6 && (acc & ((1u << bits) - 1)) == 0;
+  return bits < 6 && (acc & ((1u << bits) - 1)) == 0;
+}
 
-  const std::string cutShort =
-      Refuse("the code is cut short (" + std::to_string(code.size()) + " characters)");
-  size_t at = 3;
-  if (bytes.size() < at + 1) {
-    result.error = cutShort;
-    result.fault = LevelCodeFault::CutShort;
-    return result;
-  }
-  const GridPos size{(bytes[1] >> 4) + 1, (bytes[1] & 0x0F) + 1};
-  uint64_t moves = 0;
+// The move limit, seven bits a byte from `at`; moves `at` past it.
+std::optional<LevelDecodeResult> ReadMoveLimit(const std::vector<uint8_t>& bytes, size_t& at,
+                                               uint64_t& moves, const std::string& cutShort) {
+  moves = 0;
   for (int shift = 0;; shift += 7) {
-    if (at >= bytes.size()) {
-      result.error = cutShort;
-      result.fault = LevelCodeFault::CutShort;
-      return result;
-    }
+    if (at >= bytes.size()) return Fail(cutShort, LevelCodeFault::CutShort);
     const uint8_t b = bytes[at++];
     moves |= static_cast<uint64_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) {
       // A writer never ends a number on a zero group, so such a code was altered.
       if (b == 0 && shift > 0) {
-        result.error = Refuse("it is damaged: the move limit is padded");
-        result.fault = LevelCodeFault::Damaged;
-        return result;
+        return Fail("it is damaged: the move limit is padded", LevelCodeFault::Damaged);
       }
-      break;
+      return std::nullopt;
     }
     if (shift >= 28) {
-      result.error = Refuse("it is damaged: the move limit does not end");
-      result.fault = LevelCodeFault::Damaged;
-      return result;
+      return Fail("it is damaged: the move limit does not end", LevelCodeFault::Damaged);
     }
   }
-  if (at >= bytes.size()) {
-    result.error = cutShort;
-    result.fault = LevelCodeFault::CutShort;
-    return result;
-  }
-  const size_t musicLength = bytes[at++];
-  const size_t expected = at + musicLength + GridBytes(size) + 2;
-  if (bytes.size() < expected) {
-    result.error = cutShort;
-    result.fault = LevelCodeFault::CutShort;
-    return result;
-  }
-  if (bytes.size() > expected || !cleanEnd) {
-    result.error = Refuse("it is damaged: it does not end where its level does");
-    result.fault = LevelCodeFault::Damaged;
-    return result;
-  }
-  const uint16_t crc = static_cast<uint16_t>(bytes[expected - 2] << 8 | bytes[expected - 1]);
-  if (Crc16(bytes, expected - 2) != crc) {
-    result.error = Refuse("its checksum does not match: a character is mistyped or missing");
-    result.fault = LevelCodeFault::Damaged;
-    return result;
-  }
-  if (moves > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-    result.error = Refuse("its move limit is out of range");
-    result.fault = LevelCodeFault::Damaged;
-    return result;
-  }
+}
 
-  const std::string music(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(at + musicLength));
-  if (!music.empty() && !PlainName(music)) {
-    result.error = Refuse("it is damaged: its track name is not plain text");
-    result.fault = LevelCodeFault::Damaged;
-    return result;
-  }
-
-  // The level is handed to the loader as the file would spell it, so a code passes its rules.
-  std::vector<std::string> rows;
-  size_t bit = (at + musicLength) * 8;
+// The grid's rows as the level file spells them, three bits a slot from byte `from`.
+std::optional<LevelDecodeResult> ReadRows(const std::vector<uint8_t>& bytes, size_t from,
+                                          GridPos size, std::vector<std::string>& rows) {
+  size_t bit = from * 8;
   for (int32_t r = 0; r < size.y; ++r) {
     std::string row;
     for (int32_t x = 0; x < size.x; ++x, bit += 3) {
@@ -260,14 +214,58 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
       for (size_t b = 0; b < 3; ++b)
         kind = kind << 1 | ((bytes[(bit + b) / 8] >> (7 - (bit + b) % 8)) & 1);
       if (kind >= kSlotChars.size()) {
-        result.error = Refuse("it is damaged: slot (" + std::to_string(x) + ", " +
-                              std::to_string(size.y - 1 - r) + ") has no kind");
-        result.fault = LevelCodeFault::Damaged;
-        return result;
+        return Fail("it is damaged: slot (" + std::to_string(x) + ", " +
+                        std::to_string(size.y - 1 - r) + ") has no kind",
+                    LevelCodeFault::Damaged);
       }
       row += kSlotChars[kind];
     }
     rows.push_back(std::move(row));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LevelDecodeResult DecodeLevel(std::string_view code) {
+  if (std::optional<LevelDecodeResult> refused = CheckCharacters(code)) return std::move(*refused);
+  std::vector<uint8_t> bytes;
+  const bool cleanEnd = Unpack(code, bytes);
+
+  const std::string cutShort =
+      "the code is cut short (" + std::to_string(code.size()) + " characters)";
+  size_t at = 3;
+  if (bytes.size() < at + 1) return Fail(cutShort, LevelCodeFault::CutShort);
+  const GridPos size{(bytes[1] >> 4) + 1, (bytes[1] & 0x0F) + 1};
+  uint64_t moves = 0;
+  if (std::optional<LevelDecodeResult> refused = ReadMoveLimit(bytes, at, moves, cutShort)) {
+    return std::move(*refused);
+  }
+  if (at >= bytes.size()) return Fail(cutShort, LevelCodeFault::CutShort);
+  const size_t musicLength = bytes[at++];
+  const size_t expected = at + musicLength + GridBytes(size) + 2;
+  if (bytes.size() < expected) return Fail(cutShort, LevelCodeFault::CutShort);
+  if (bytes.size() > expected || !cleanEnd) {
+    return Fail("it is damaged: it does not end where its level does", LevelCodeFault::Damaged);
+  }
+  const uint16_t crc = static_cast<uint16_t>(bytes[expected - 2] << 8 | bytes[expected - 1]);
+  if (Crc16(bytes, expected - 2) != crc) {
+    return Fail("its checksum does not match: a character is mistyped or missing",
+                LevelCodeFault::Damaged);
+  }
+  if (moves > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    return Fail("its move limit is out of range", LevelCodeFault::Damaged);
+  }
+  const std::string music(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at + musicLength));
+  if (!music.empty() && !PlainName(music)) {
+    return Fail("it is damaged: its track name is not plain text", LevelCodeFault::Damaged);
+  }
+
+  // The level is handed to the loader as the file would spell it, so a code passes its rules.
+  std::vector<std::string> rows;
+  if (std::optional<LevelDecodeResult> refused = ReadRows(bytes, at + musicLength, size, rows)) {
+    return std::move(*refused);
   }
   nlohmann::json object{{"maxMoves", moves},
                         {"music", music},
@@ -275,11 +273,8 @@ LevelDecodeResult DecodeLevel(std::string_view code) {
                         {"finish", {bytes[2] & 0x0F, size.y - 1}},
                         {"grid", rows}};
   LevelResult parsed = ParseLevelJson(object, "the code's level");
-  if (!parsed.level) {
-    result.error = Refuse(parsed.error);
-    result.fault = LevelCodeFault::LevelRule;
-    return result;
-  }
+  if (!parsed.level) return Fail(parsed.error, LevelCodeFault::LevelRule);
+  LevelDecodeResult result;
   result.level = std::move(parsed.level);
   return result;
 }

@@ -43,12 +43,8 @@ Node* Ground(engine::Scene& scene, const char* name, const engine::MaterialPtr& 
   return n;
 }
 
-}  // namespace
-
-void BuildGameScene(engine::Scene& scene) {
-  const templates::BoardMaterials materials = templates::MakeBoardMaterials();
-
-  // Pools first: the board and the tiles look them up when they are created.
+// Pools first: the board and the tiles look them up when they are created.
+void BuildPools(engine::Scene& scene, const templates::BoardMaterials& materials) {
   Node* pools = scene.CreateNode("Pools");
   pools->AddComponent<engine::ObjectPool>("Cell", templates::Cell(materials), 30);
   pools->AddComponent<engine::ObjectPool>("MovableEnvironment", templates::Prop(), 16);
@@ -56,7 +52,9 @@ void BuildGameScene(engine::Scene& scene) {
   pools->AddComponent<engine::ObjectPool>("RailsBehaviour", templates::Rails(), 24);
   pools->AddComponent<engine::ObjectPool>("GoldItem", templates::GoldItem(), 4);
   pools->AddComponent<engine::ObjectPool>("MineObject", templates::Mine(), 2);
+}
 
+CameraController* BuildCameraAndSun(engine::Scene& scene) {
   Node* camera = scene.CreateNode("Camera");
   camera->SetPosition({1, 8, -3});
   camera->SetEulerAngles({58, 0, 0});
@@ -69,7 +67,10 @@ void BuildGameScene(engine::Scene& scene) {
   Node* sun = scene.CreateNode("Sun");
   sun->SetEulerAngles({55, 35, 0});
   sun->AddComponent<engine::Light>();
+  return framing;
+}
 
+void BuildColours(engine::Scene& scene, const templates::BoardMaterials& materials) {
   Node* colours = scene.CreateNode("Colours");
   auto* fade = colours->AddComponent<ColorsController>();
   fade->groundColor = pal::kGround;
@@ -84,48 +85,18 @@ void BuildGameScene(engine::Scene& scene) {
   engine::SettingsPanel::onPaletteChanged = [] {
     ApplyPlayerPalette(ColorsController::instance.Get());
   };
+}
 
-  // The land around the board: the four pieces follow each board, the meadow stays put.
-  static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);
-  Node* meadow = Ground(scene, "Meadow", grass);
-  meadow->SetLocalScale({80, 1, 80});
-  meadow->SetPosition({2, -1.0f, 6});  // top face below the slots' floors
-
-  static const engine::MaterialPtr soil = engine::MakeMaterial("board-bed", pal::kSoil);
-  auto* bed = Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
-
+SaveScript* BuildProgress(engine::Scene& scene) {
   Node* progress = scene.CreateNode(kProgressNode);
   auto* record = progress->AddComponent<LevelData>();
   AuthorProgress(*record);
   auto* saver = progress->AddComponent<SaveScript>();
   saver->levelData = record;
+  return saver;
+}
 
-  // The level in play: the board, the display and the flow follow it.
-  auto* session = scene.CreateNode("Session")->AddComponent<PlaySession>();
-
-  Node* flowNode = scene.CreateNode("GameFlow");
-  auto* flow = flowNode->AddComponent<GameController>();
-  flow->session = session;
-  const GameHud hud = BuildGameHud(scene, flow, session);
-  flow->moves = hud.moves;
-  flow->ui = hud.ui;
-  // The board keeps clear of the display's bars, whichever shape the window has.
-  framing->boardArea = [layout = engine::Handle<HudLayout>(hud.layout)] {
-    const HudLayout* l = layout.Get();
-    return l ? l->BoardArea() : engine::ScreenRect{};
-  };
-
-  Node* boardNode = scene.CreateNode("Board");
-  auto* board = boardNode->AddComponent<LevelController>();
-  board->topGroundTransform = Ground(scene, "TopGround", grass);
-  board->bottomGroundTransform = Ground(scene, "BottomGround", grass);
-  board->rightGroundTransform = Ground(scene, "RightGround", grass);
-  board->leftGroundTransform = Ground(scene, "LeftGround", grass);
-  board->session = session;
-  board->bed = bed;
-  flow->board = board;
-  WireBoard(hud, board);
-
+Node* BuildHintMarker(engine::Scene& scene) {
   static const engine::MaterialPtr glow = [] {
     engine::MaterialPtr m = engine::MakeMaterial("hint", pal::kStar);
     m->unlit = true;
@@ -136,7 +107,50 @@ void BuildGameScene(engine::Scene& scene) {
   markerRenderer->mesh = meshes::HintMarker();
   markerRenderer->material = glow;
   marker->SetActive(false);
-  hud.hints->marker = marker;
+  return marker;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+  const templates::BoardMaterials materials = templates::MakeBoardMaterials();
+  BuildPools(scene, materials);
+  CameraController* framing = BuildCameraAndSun(scene);
+  BuildColours(scene, materials);
+
+  // The land around the board: the four pieces follow each board, the meadow stays put.
+  static const engine::MaterialPtr grass = engine::MakeMaterial("meadow", pal::kSurround);
+  Node* meadow = Ground(scene, "Meadow", grass);
+  meadow->SetLocalScale({80, 1, 80});
+  meadow->SetPosition({2, -1.0f, 6});  // top face below the slots' floors
+  static const engine::MaterialPtr soil = engine::MakeMaterial("board-bed", pal::kSoil);
+  auto* bed = Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
+
+  SaveScript* saver = BuildProgress(scene);
+
+  // The level in play: the board, the display and the flow follow it.
+  auto* session = scene.CreateNode("Session")->AddComponent<PlaySession>();
+  auto* flow = scene.CreateNode("GameFlow")->AddComponent<GameController>();
+  flow->session = session;
+  const GameHud hud = BuildGameHud(scene, flow, session);
+  flow->moves = hud.moves;
+  flow->ui = hud.ui;
+  // The board keeps clear of the display's bars, whichever shape the window has.
+  framing->boardArea = [layout = engine::Handle<HudLayout>(hud.layout)] {
+    const HudLayout* l = layout.Get();
+    return l ? l->BoardArea() : engine::ScreenRect{};
+  };
+
+  auto* board = scene.CreateNode("Board")->AddComponent<LevelController>();
+  board->topGroundTransform = Ground(scene, "TopGround", grass);
+  board->bottomGroundTransform = Ground(scene, "BottomGround", grass);
+  board->rightGroundTransform = Ground(scene, "RightGround", grass);
+  board->leftGroundTransform = Ground(scene, "LeftGround", grass);
+  board->session = session;
+  board->bed = bed;
+  flow->board = board;
+  WireBoard(hud, board);
+  hud.hints->marker = BuildHintMarker(scene);
 
   Node* spawner = scene.CreateNode("Vehicles");
   auto* trains = spawner->AddComponent<TrainManager>();

@@ -4,6 +4,7 @@
 #include "content/hud_layout.h"
 #include "content/palette.h"
 #include "content/save_notice_banner.h"
+#include "content/settings_ui.h"
 #include "content/ui_kit.h"
 #include "devtools/debug_canvas.h"
 #include "engine/core/time.h"
@@ -53,125 +54,7 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
   return n;
 }
 
-}  // namespace
-
-GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
-  Node* canvasNode = scene.CreateNode("Canvas");
-  canvasNode->AddComponent<engine::Canvas>();
-  auto* ui = canvasNode->AddComponent<UIController>();
-  ui->session = session;
-  ui->flow = flow;
-
-  // --- the in-play display ---
-  Node* game = Fill(canvasNode, "GamePanel");
-  ui->gamePanel = game;
-  // The bar and the buttons each form a group that the layout places for the window's shape.
-  Node* top = Rect(game, "TopGroup", kTop, {0, 0}, {540, 150});
-  Node* topBar = Panel(top, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
-                        kTopLeft, {35, -17}, {260, 56}, engine::TextAlignment::MiddleLeft);
-  // The money counter and the moves counter's logic stay live while the closing hides the game
-  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
-  // The counter's group lies over the bar's and moves with it.
-  Node* money = Fill(canvasNode, "Money");
-  Node* moneyGroup = Rect(money, "MoneyGroup", kTop, {0, 0}, {540, 150});
-  Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
-  ui->endCurrencyTransform = moneyGroup->Find("MoneyIcon");
-  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17},
-                               {100, 56}, engine::TextAlignment::MiddleLeft);
-
-  auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
-  moves->session = session;
-  moves->flow = flow;
-  moves->ui = ui;
-  ui->moves = moves;
-  moves->movesCounterText =
-      Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
-  Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
-  moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
-  moves->movesSlider->fillColor = pal::kButtonGreen;
-
-  Node* bottom = Rect(game, "BottomGroup", kBottom, {0, 0}, {540, 100});
-  engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"),
-                                      pal::kButtonBlue, kBottomLeft, {20, 25}, {170, 70}, 26);
-  reload->onClick.Add(ui, &UIController::ReloadButton);
-  ui->reloadButton = &reload->node();
-  ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
-                                    kBottomRight, {-20, 25}, {170, 70}, 26);
-  menu->onClick.Add(ui, &UIController::MainMenu);
-  engine::Button* undo = TextButton(bottom, "UndoButton", engine::Tr("UNDO"), pal::kButtonBlue,
-                                    kBottomLeft, {20, 145}, {170, 64}, 24);
-  undo->onClick.Add(ui, &UIController::UndoButton);
-
-  // --- the hint: above the menu button, clear of the developer panel ---
-  auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
-  hints->session = session;
-  hints->moves = moves;
-  hints->ui = ui;
-  ui->hints = hints;
-  engine::Button* hintButton =
-      TextButton(bottom, "HintButton", engine::Tr("HINT"), pal::kButtonGreen, kBottomRight,
-                 {-20, 145}, {170, 64}, 24);
-  // The price reads as a price, as the shop's do: a star and the number, beside the word.
-  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
-                                                                                 {84, 64});
-  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
-  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
-        {26, 40});
-  hintButton->onClick.Add(hints, &HintController::RequestHint);
-  Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
-  hints->refusalPanel = refusal;
-  hints->refusalText =
-      Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
-  hints->refusalText->wrap = true;
-  engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
-                                     pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
-  extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
-  hints->moreMovesButton = &extra->node();
-  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::RestartFromRefusal);
-  refusal->SetActive(false);
-  Node* offer =
-      Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
-  hints->videoOffer = offer;
-  Label(offer, "OfferText",
-        engine::TrN("A hint costs %d star. Watch a video for a free hint?",
-                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
-        28, pal::kTextDark, kTop, {0, -15}, {420, 100})
-      ->wrap = true;
-  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
-                                     kCenter, {0, -10}, {300, 70}, 30);
-  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
-  watch->focusOnlyByChoice = true;
-  TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::CloseVideoOffer);
-  offer->SetActive(false);
-
-  // --- tap-to-play overlay and tutorials ---
-  Node* overlay = Fill(canvasNode, "TapToPlay");
-  ui->menuPanel = overlay;
-  overlay->AddComponent<TapToPlayButton>()->flow = flow;
-  // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
-  Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
-  Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
-        {0.85f, 0.9f, 1, 1}, kBottom, {0, 22}, {440, 30});
-
-  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
-  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
-  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
-        kCenter, {30, 0}, {360, 80});
-  gold->SetActive(false);
-  ui->goldTutorialPanel = gold;
-  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
-  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
-  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
-        pal::kText, kCenter, {30, 0}, {360, 80});
-  mines->SetActive(false);
-  ui->minesTutorialPanel = mines;
-
+Node* BuildBanner(Node* canvasNode, UIController* ui) {
   // --- level-complete banner ---
   // Three lines, each with a box of its own and a margin inside the banner's edge.
   Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 190},
@@ -192,7 +75,11 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   sparkle->SetActive(false);
   ui->levelCompleteParticle = sparkle;
   banner->SetActive(false);
+  return banner;
+}
 
+Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
+                        HintController* hints) {
   // --- result window ---
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
@@ -236,7 +123,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   win1->SetActive(false);
   win2->SetActive(false);
   window->SetActive(false);
+  return window;
+}
 
+Node* BuildFeedbackAndDevPanel(Node* canvasNode, UIController* ui, GameController* flow) {
   // --- feedback pop-up and the developer panel ---
   Node* feedback = Panel(canvasNode, "Feedback", kCenter, {0, 0}, {400, 120}, pal::kPanel);
   ui->feedbackText =
@@ -269,7 +159,11 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   }
   dev->SetActive(engine::Time::isDevelopmentBuild());
   ui->devPanel = dev;
+  return feedback;
+}
 
+PauseMenu* BuildPauseMenu(Node* canvasNode, UIController* ui, MovesCounter* moves,
+                          GameController* flow) {
   // --- pause menu (Esc in play), with the key help ---
   Node* pause = Fill(canvasNode, "Pause");
   pause->AddComponent<engine::Image>()->color = {0.02f, 0.04f, 0.1f, 0.45f};
@@ -297,6 +191,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   const engine::RGBA helpInk{0.85f, 0.9f, 1, 1};
   Label(pauseWindow, "HelpSlide", engine::Tr("Arrows or W A S D: slide a tile"), 20, helpInk, kTop,
         {0, -380}, {400, 28});
+  Label(pauseWindow, "HelpUndo", engine::Tr("Z or Backspace: take back a move"), 20, helpInk, kTop,
+        {0, -350}, {400, 28});
   Label(pauseWindow, "HelpFocus", engine::Tr("Tab or arrows: choose a button"), 20, helpInk, kTop,
         {0, -410}, {400, 28});
   Label(pauseWindow, "HelpPress", engine::Tr("Enter or Space: press it"), 20, helpInk, kTop,
@@ -306,108 +202,70 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   Label(pauseWindow, "HelpScreen", engine::Tr("F11: full screen"), 20, helpInk, kTop, {0, -500},
         {400, 28});
   pause->SetActive(false);
+  return pauseMenu;
+}
 
-  // --- settings: the gear opens a panel with the sound and vibration switches and the player's
-  // options ---
-  // Solid: it opens over the pause menu, whose words must not read between its buttons.
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanelSolid);
-  auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  // A shade over the whole screen keeps presses and the focus inside the panel, and dims what
-  // lies behind it.
-  Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
-  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.35f};
-  Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
-  const auto row = [&](const char* name, float y) {
-    return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);
-  };
-  const auto volume = [&](const char* name, float y, void (engine::SettingsPanel::*down)(),
-                          void (engine::SettingsPanel::*up)()) {
-    Node* line = Rect(settings, name, kTop, {0, y}, {400, 52});
-    TextButton(line, "Down", "-", pal::kButtonBlue, kCenter, {-40, 0}, {48, 48}, 30)
-        ->onClick.Add(panel, down);
-    TextButton(line, "Up", "+", pal::kButtonBlue, kCenter, {170, 0}, {48, 48}, 30)
-        ->onClick.Add(panel, up);
-    auto* bar = Rect(line, "Level", kCenter, {65, 0}, {150, 16})->AddComponent<engine::Slider>();
-    bar->fillColor = pal::kButtonGreen;
-    return std::pair{line, bar};
-  };
-  engine::Button* sound = row("Sound", -76);
-  auto [musicLine, musicBar] =
-      volume("Music", -138, &engine::SettingsPanel::MusicDown, &engine::SettingsPanel::MusicUp);
-  Label(musicLine, "Name", engine::Tr("MUSIC"), 22, pal::kText, kCenter, {-140, 0}, {120, 40});
-  auto [effectsLine, effectsBar] = volume("Effects", -196, &engine::SettingsPanel::EffectsDown,
-                                          &engine::SettingsPanel::EffectsUp);
-  Label(effectsLine, "Name", engine::Tr("EFFECTS"), 22, pal::kText, kCenter, {-140, 0}, {120, 40});
-  engine::Button* buzz = row("Vibration", -256);
-  engine::Button* language = row("Language", -320);
-  engine::Button* scale = row("Scale", -384);
-  engine::Button* motion = row("Motion", -448);
-  engine::Button* colours = row("Colours", -512);
-  engine::Button* screen = row("FullScreen", -576);
-  TextButton(settings, "Close", engine::Tr("CLOSE"), pal::kButton, kBottom, {0, 22}, {200, 60}, 26)
-      ->onClick.Add(panel, &engine::SettingsPanel::Toggle);
-  sound->onClick.Add(panel, &engine::SettingsPanel::ToggleSound);
-  buzz->onClick.Add(panel, &engine::SettingsPanel::ToggleVibration);
-  language->onClick.Add(panel, &engine::SettingsPanel::NextLanguage);
-  scale->onClick.Add(panel, &engine::SettingsPanel::CycleInterfaceScale);
-  motion->onClick.Add(panel, &engine::SettingsPanel::ToggleReducedMotion);
-  colours->onClick.Add(panel, &engine::SettingsPanel::ToggleColourBlindPalette);
-  screen->onClick.Add(panel, &engine::SettingsPanel::ToggleFullscreen);
-  const auto caption = [](engine::Button* b) {
-    return b->node().Find("Caption")->GetComponent<engine::Text>();
-  };
-  panel->onChanged = [panel, soundText = caption(sound), buzzText = caption(buzz),
-                      languageText = caption(language), scaleText = caption(scale),
-                      motionText = caption(motion), coloursText = caption(colours),
-                      screenText = caption(screen), music = musicBar, effects = effectsBar] {
-    using Options = engine::PlayerOptions;
-    soundText->text = panel->SoundOn() ? engine::Tr("SOUND: ON") : engine::Tr("SOUND: OFF");
-    buzzText->text =
-        panel->VibrationOn() ? engine::Tr("VIBRATION: ON") : engine::Tr("VIBRATION: OFF");
-    languageText->text = engine::LanguageChoice::Caption();
-    const int percent = Options::InterfaceScalePercent();
-    scaleText->text = percent == 150   ? engine::Tr("SIZE: 150 %")
-                      : percent == 125 ? engine::Tr("SIZE: 125 %")
-                                       : engine::Tr("SIZE: 100 %");
-    motionText->text =
-        Options::ReducedMotion() ? engine::Tr("MOTION: REDUCED") : engine::Tr("MOTION: FULL");
-    coloursText->text = Options::ColourBlindPalette() ? engine::Tr("COLOUR-BLIND: ON")
-                                                      : engine::Tr("COLOUR-BLIND: OFF");
-    screenText->text =
-        Options::Fullscreen() ? engine::Tr("FULL SCREEN: ON") : engine::Tr("FULL SCREEN: OFF");
-    music->SetValue(Options::MusicVolume());
-    effects->SetValue(Options::EffectsVolume());
-  };
-  panel->onChanged();
-  settings->SetActive(false);
-  engine::Button* gear =
-      IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72);
-  gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+void BuildHintPanels(Node* canvasNode, HintController* hints,
+                     std::vector<HudLayout::PopUp>& popUps) {
+  Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->refusalPanel = refusal;
+  hints->refusalText =
+      Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
+  hints->refusalText->wrap = true;
+  engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
+                                     pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
+  extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
+  hints->moreMovesButton = &extra->node();
+  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25},
+             {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::RestartFromRefusal);
+  refusal->SetActive(false);
+  popUps.push_back({refusal, -40});
+  Node* offer =
+      Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->videoOffer = offer;
+  Label(offer, "OfferText",
+        engine::TrN("A hint costs %d star. Watch a video for a free hint?",
+                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
+        28, pal::kTextDark, kTop, {0, -15}, {420, 100})
+      ->wrap = true;
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
+  TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::CloseVideoOffer);
+  offer->SetActive(false);
+  popUps.push_back({offer, -40});
+}
 
-  auto* layout = canvasNode->AddComponent<HudLayout>();
-  layout->canvas = canvasNode->GetComponent<engine::Canvas>();
-  layout->topGroup = top;
-  layout->moneyGroup = moneyGroup;
-  layout->bottomGroup = bottom;
-  layout->topBar = topBar;
-  layout->levelText = &ui->levelText->node();
-  layout->moneyIcon = ui->endCurrencyTransform;
-  layout->moneyText = &ui->currentMoneyText->node();
-  layout->movesText = &moves->movesCounterText->node();
-  layout->movesSlider = sliderNode;
-  layout->reloadButton = ui->reloadButton;
-  layout->menuButton = &menu->node();
-  layout->settingsButton = &gear->node();
-  layout->hintButton = &hintButton->node();
-  layout->undoButton = &undo->node();
-  layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
-                    {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
-  layout->topNotes = {banner, gold, mines};
-  layout->banner = banner;
-  layout->resultWindow = window;
-  layout->overlay = overlay;
-  layout->Apply();
+Node* BuildOverlayAndTutorials(Node* canvasNode, UIController* ui, GameController* flow) {
+  // --- tap-to-play overlay and tutorials ---
+  Node* overlay = Fill(canvasNode, "TapToPlay");
+  ui->menuPanel = overlay;
+  overlay->AddComponent<TapToPlayButton>()->flow = flow;
+  // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
+  Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
+  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
+  Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
+        {0.85f, 0.9f, 1, 1}, kBottom, {0, 22}, {440, 30});
 
+  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
+  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
+  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
+        kCenter, {30, 0}, {360, 80});
+  gold->SetActive(false);
+  ui->goldTutorialPanel = gold;
+  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
+  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
+  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
+        pal::kText, kCenter, {30, 0}, {360, 80});
+  mines->SetActive(false);
+  ui->minesTutorialPanel = mines;
+  return overlay;
+}
+
+void BuildFrameRateOverlay(engine::Scene& scene) {
   // --- the frame-rate overlay (development builds only; it removes itself otherwise) ---
   Node* debugNode = scene.CreateNode("DebugCanvas");
   auto* debugCanvas = debugNode->AddComponent<engine::Canvas>();
@@ -417,13 +275,110 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   fpsOverlay->thisCanvas = debugCanvas;
   fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {5, -156},
                               {130, 28}, engine::TextAlignment::MiddleLeft);
+}
 
+void BuildCurrencyFlight(Node* canvasNode, UIController* ui) {
   // --- flying currency ---
   auto* currency = canvasNode->AddComponent<CurrencyParticlesController>();
   currency->particleTemplate = CurrencyIcon();
   currency->canvas = canvasNode;
   ui->currencyParticles = currency;
+}
 
+}  // namespace
+
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
+  Node* canvasNode = scene.CreateNode("Canvas");
+  canvasNode->AddComponent<engine::Canvas>();
+  auto* ui = canvasNode->AddComponent<UIController>();
+  ui->session = session;
+  ui->flow = flow;
+  auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  moves->session = session;
+  moves->flow = flow;
+  moves->ui = ui;
+  ui->moves = moves;
+  auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  hints->session = session;
+  hints->moves = moves;
+  hints->ui = ui;
+  ui->hints = hints;
+  auto* layout = canvasNode->AddComponent<HudLayout>();
+  layout->canvas = canvasNode->GetComponent<engine::Canvas>();
+
+  // --- the in-play display: where its bars and buttons stand is the layout's to say ---
+  Node* game = Fill(canvasNode, "GamePanel");
+  ui->gamePanel = game;
+  // The bar and the buttons each form a group that the layout places for the window's shape.
+  Node* top = layout->topGroup = Rect(game, "TopGroup", kTop, {}, {});
+  layout->topBar = Panel(top, "TopBar", kTop, {}, {}, {0.1f, 0.14f, 0.24f, 0.55f});
+  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
+                        kTopLeft, {}, {}, engine::TextAlignment::MiddleLeft);
+  layout->levelText = &ui->levelText->node();
+  // The money counter and the moves counter's logic stay live while the closing hides the game
+  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
+  // The counter's group lies over the bar's and moves with it.
+  Node* money = Fill(canvasNode, "Money");
+  Node* moneyGroup = layout->moneyGroup = Rect(money, "MoneyGroup", kTop, {}, {});
+  layout->moneyIcon = ui->endCurrencyTransform =
+      &Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {}, {})->node();
+  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {}, {},
+                               engine::TextAlignment::MiddleLeft);
+  layout->moneyText = &ui->currentMoneyText->node();
+  moves->movesCounterText = Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {}, {});
+  layout->movesText = &moves->movesCounterText->node();
+  layout->movesSlider = Rect(top, "MovesSlider", kTop, {}, {});
+  moves->movesSlider = layout->movesSlider->AddComponent<engine::Slider>();
+  moves->movesSlider->fillColor = pal::kButtonGreen;
+
+  Node* bottom = layout->bottomGroup = Rect(game, "BottomGroup", kBottom, {}, {});
+  engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"),
+                                      pal::kButtonBlue, kBottomLeft, {}, {170, 70}, 26);
+  reload->onClick.Add(ui, &UIController::ReloadButton);
+  layout->reloadButton = ui->reloadButton = &reload->node();
+  ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
+  engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
+                                    kBottomRight, {}, {170, 70}, 26);
+  menu->onClick.Add(ui, &UIController::MainMenu);
+  layout->menuButton = &menu->node();
+  engine::Button* undo = TextButton(bottom, "UndoButton", engine::Tr("UNDO"), pal::kButtonBlue,
+                                    kBottomLeft, {}, {170, 64}, 24);
+  undo->onClick.Add(ui, &UIController::UndoButton);
+  layout->undoButton = &undo->node();
+  engine::Button* hintButton = TextButton(bottom, "HintButton", engine::Tr("HINT"),
+                                          pal::kButtonGreen, kBottomRight, {}, {170, 64}, 24);
+  // The price reads as a price, as the shop's do: a star and the number, beside the word.
+  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
+                                                                                 {84, 64});
+  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
+  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
+        {26, 40});
+  hintButton->onClick.Add(hints, &HintController::RequestHint);
+  layout->hintButton = &hintButton->node();
+  engine::Button* gear =
+      IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {}, 72);
+  layout->settingsButton = &gear->node();
+
+  // --- over the board ---
+  BuildHintPanels(canvasNode, hints, layout->popUps);
+  layout->overlay = BuildOverlayAndTutorials(canvasNode, ui, flow);
+  Node* banner = BuildBanner(canvasNode, ui);
+  layout->topNotes = {banner, ui->goldTutorialPanel, ui->minesTutorialPanel};
+  layout->banner = banner;
+  layout->resultWindow = BuildResultWindow(canvasNode, ui, moves, hints);
+  layout->popUps.push_back({layout->resultWindow, -40});
+  layout->popUps.push_back({BuildFeedbackAndDevPanel(canvasNode, ui, flow), 0});
+  PauseMenu* pauseMenu = BuildPauseMenu(canvasNode, ui, moves, flow);
+  layout->popUps.push_back({pauseMenu->panel->Find("PauseWindow"), 0});
+  // --- settings, over everything: the gear opens the panel of sound, vibration and the player's
+  // options ---
+  engine::SettingsPanel* panel = BuildSettingsPanel(canvasNode);
+  gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
+  layout->popUps.push_back({&panel->node(), 0});
+  layout->Apply();
+
+  BuildFrameRateOverlay(scene);
+  BuildCurrencyFlight(canvasNode, ui);
   AddSaveNoticeBanner(canvasNode);
   return {ui, moves, hints, layout, pauseMenu};
 }

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/framework/player_options.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -16,7 +17,10 @@ namespace railslide {
 
 void MenuBackKey::OnUpdate() {
   if (!menu || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
-  if (ShopPopUp* popUp = menu->shopPopUp; popUp && popUp->node().ActiveSelf()) {
+  if (engine::SettingsPanel* settings = engine::SettingsPanel::Instance();
+      settings && settings->IsOpen()) {
+    settings->Hide(true);
+  } else if (ShopPopUp* popUp = menu->shopPopUp; popUp && popUp->node().ActiveSelf()) {
     popUp->ClosePopUp();
   } else if (menu->shopUI && menu->shopUI->ActiveSelf()) {
     menu->CloseShop();

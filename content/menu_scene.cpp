@@ -14,6 +14,7 @@
 #include "content/palette.h"
 #include "content/progress_defaults.h"
 #include "content/save_notice_banner.h"
+#include "content/settings_ui.h"
 #include "content/templates.h"
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
@@ -207,6 +208,19 @@ void BuildMainScreen(Node* canvas, GameMenu* menu) {
   TextButton(screen, "LevelsButton", engine::Tr("LEVELS"), pal::kButtonBlue, kBottom, {92, 66},
              {176, 80}, 32)
       ->onClick.Add(menu, &GameMenu::ShowLevelSelector);
+  // Language and sound before the first level; a page is closed by its browser, not by QUIT.
+  // Above MAKE A LEVEL, under the title.
+#ifdef __EMSCRIPTEN__
+  const float settingsX = 0;
+#else
+  const float settingsX = -75;
+  TextButton(screen, "QuitButton", engine::Tr("QUIT"), pal::kButtonBlue, kBottom, {150, 600},
+             {160, 56}, 24)
+      ->onClick.Add(menu, &GameMenu::Quit);
+#endif
+  TextButton(screen, "SettingsButton", engine::Tr("SETTINGS"), pal::kButtonBlue, kBottom,
+             {settingsX, 600}, {270, 56}, 24)
+      ->onClick.Add(menu, &GameMenu::OpenSettings);
 }
 
 void BuildShop(Node* canvas, GameMenu* menu) {
@@ -407,6 +421,7 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildLevelEditor(frame, menu->mainScreenUI);
   BuildTopBar(frame, menu);
   BuildPopUp(canvas, menu);
+  BuildSettingsPanel(canvas);
   BuildLoading(canvas, menu);
   AddSaveNoticeBanner(canvas);
   // Keys: each screen's main button takes the focus first, and Esc goes back.

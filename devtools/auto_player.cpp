@@ -31,6 +31,23 @@ void AutoPlayer::OnCreate() {
   node().KeepAcrossLoads();
 }
 
+void AutoPlayer::Report(const MovesCounter& counter) {
+  reported_ = true;
+  LevelData* record = SceneRecord();
+  const int number = (record ? record->selectedLevel : 0) + 1;
+  // The line promises the level is kept: a run killed right after it must find the save.
+  engine::FileWriter::Flush();
+  std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number, counter.MovesCount(),
+               counter.stars, record ? record->money : 0);
+  // A browser has no exit code to wait for: this line says the run is over.
+  if (const LevelsDatabase* levels = SceneLevels();
+      levels && number == levels->LevelsCount() && !lastReported_) {
+    lastReported_ = true;
+    std::fprintf(out, "autoplay: played the last level (%d)\n", number);
+  }
+  std::fflush(out);
+}
+
 void AutoPlayer::OnUpdate() {
   // A new game scene brings new parts: looked up once for each.
   if (!board_) {
@@ -63,33 +80,19 @@ void AutoPlayer::OnUpdate() {
     wait_ = pause;
   }
 
-  if (counter.ShowUI() && showBest && !bestShown_ && hints && hints->BestOptimum() >= 0) {
-    hints->ReplayBest();
-    bestShown_ = board->Replaying();  // taken once the result window waits
-  }
-  if (counter.ShowUI() && !reported_) {
-    reported_ = true;
-    LevelData* record = SceneRecord();
-    const int number = (record ? record->selectedLevel : 0) + 1;
-    // The line promises the level is kept: a run killed right after it must find the save.
-    engine::FileWriter::Flush();
-    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number, counter.MovesCount(),
-                 counter.stars, record ? record->money : 0);
-    // A browser has no exit code to wait for: this line says the run is over.
-    if (const LevelsDatabase* levels = SceneLevels();
-        levels && number == levels->LevelsCount() && !lastReported_) {
-      lastReported_ = true;
-      std::fprintf(out, "autoplay: played the last level (%d)\n", number);
+  if (counter.ShowUI()) {
+    if (showBest && !bestShown_ && hints && hints->BestOptimum() >= 0) {
+      hints->ReplayBest();
+      bestShown_ = board->Replaying();  // taken once the result window waits
     }
-    std::fflush(out);
+    if (!reported_) Report(counter);
     return;
   }
-
   if (UIController* ui = ui_.Get(); ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) {
     if (GameController* flow = flow_.Get()) flow->OnTapPerformed();
     return;
   }
-  if (!hints || !board->AtRest() || counter.ShowUI()) return;
+  if (!hints || !board->AtRest()) return;
   if (wait_-- > 0) return;
   if (broken_ || !expected_) return;
   if (!(board->Model()->Cells() == expected_->board.Cells())) {

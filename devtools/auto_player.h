@@ -35,6 +35,8 @@ class AutoPlayer : public engine::Component {
   int ExecutionOrder() const override { return -1000; }
 
  private:
+  void Report(const MovesCounter& counter);
+
   engine::Handle<LevelController> board_;
   engine::Handle<PlaySession> session_;
   engine::Handle<MovesCounter> counter_;

@@ -12,6 +12,7 @@
 #include "engine/framework/player_options.h"
 #include "engine/framework/sound_player.h"
 #include "engine/i18n/translation.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -50,6 +51,13 @@ const std::string& NextText() {
   return Translated("NEXT", text, language);
 }
 
+bool AnyKey() {
+  for (const engine::InputEvent& e : engine::Input::events()) {
+    if (e.kind == engine::InputEvent::Kind::KeyDown) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t MovesCounter::MovesCount() const {
@@ -65,6 +73,7 @@ void MovesCounter::OnStart() {
   // Room for any result line, so a solve or a failure only copies into it.
   if (resultText) resultText->text.reserve(kResultTextRoom);
   if (nextText) nextText->text.reserve(kResultTextRoom);
+  solvedLine_.reserve(kResultTextRoom);
   Listen();
   HideWindow();
   showUI_ = false;
@@ -90,6 +99,11 @@ void MovesCounter::Listen() {
 
 void MovesCounter::OnUpdate() {
   if (!session || !session->CurrentLevel()) return;
+  // A press or key while the window counts: the player is reading it.
+  if (countdown_ > 0 && window && window->ActiveInHierarchy() &&
+      (engine::Input::GetMouseButtonDown() || engine::Input::touchCount() > 0 || AnyKey())) {
+    StopCountdown();
+  }
   const int32_t made = MovesCount();
   const int32_t allowed = MaxMoves();
   if (movesCounterText) {
@@ -234,6 +248,13 @@ void MovesCounter::OnSolved() {
   }
   SetActive(win1, false);
   SetActive(win2, true);
+  // One line a solve, for players' bug reports and the window tests.
+  solvedLine_ = "Solved in ";
+  solvedLine_ += std::to_string(session->MovesUsed());
+  solvedLine_ += " moves, ";
+  solvedLine_ += std::to_string(stars);
+  solvedLine_ += " stars";
+  engine::Log::Info(solvedLine_);
 }
 
 // The ride is over: the window shows what was earned and NEXT counts down, unless the player

@@ -99,6 +99,7 @@ class MovesCounter : public engine::Component {
   bool windowBeforeReplay_ = false;
   int32_t countdown_ = -1;
   engine::RoutineHandle countdownRoutine_;
+  std::string solvedLine_;
   DailySolve daily_;  // the latest daily solve, for the result window
 };
 

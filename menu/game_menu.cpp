@@ -8,10 +8,12 @@
 #include "audio/music_manager.h"
 #include "board/level.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/framework/ease.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/i18n/translation.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -218,6 +220,16 @@ void GameMenu::RewardedAdCompleted() {
 
 void GameMenu::StartGame() {
   StartRoutine(StartGameSequence());
+}
+
+void GameMenu::OpenSettings() {
+  if (engine::SettingsPanel* settings = engine::SettingsPanel::Instance()) settings->Open();
+}
+
+void GameMenu::Quit() {
+  if (saveScript) saveScript->SaveData();
+  engine::FileWriter::WaitUntilWritten();
+  engine::Engine::Current().RequestQuit();
 }
 
 void GameMenu::ContinueGame() {

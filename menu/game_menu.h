@@ -60,6 +60,9 @@ class GameMenu : public engine::Component {
   void WatchRewarededAd();
   void RewardedAdCompleted();
   void StartGame();
+  void OpenSettings();
+  // Saves and asks the program to end (desktop only: a page is closed by its browser).
+  void Quit();
   void ContinueGame();
   void SetLoadingVisibility(bool newVisibility);
   void MoveCameraToSelectedTrain(int32_t index);

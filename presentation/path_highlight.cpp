@@ -12,7 +12,6 @@ namespace railslide {
 void PathHighlight::OnCreate() {
   animatorRef = node().GetComponent<engine::Animator>();
   propertyBlock = engine::MaterialPropertyBlock{};
-  toLowerPositionProperty = engine::Animator::StringToHash("ToLowPosition");
   highlightState = true;
   Highlight(false);
 }
@@ -28,10 +27,6 @@ void PathHighlight::Highlight(bool state) {
     r->SetPropertyBlock(propertyBlock);
   }
   highlightState = state;
-}
-
-void PathHighlight::PutDown() {
-  if (animatorRef) animatorRef->SetTrigger(toLowerPositionProperty);
 }
 
 void PathHighlight::Disable() {

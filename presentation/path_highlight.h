@@ -22,7 +22,6 @@ class PathHighlight : public engine::Component {
 
   // Recolours through property blocks, so the shared materials stay untouched.
   void Highlight(bool state);
-  void PutDown();
   void Disable();
   // World x and z cut towards zero, unlike the nearest-slot rule of cells and mines.
   engine::GridPos IndexPosition() const;
@@ -32,7 +31,6 @@ class PathHighlight : public engine::Component {
  private:
   engine::Animator* animatorRef = nullptr;
   engine::MaterialPropertyBlock propertyBlock;
-  int32_t toLowerPositionProperty = 0;
   bool highlightState = false;
 };
 

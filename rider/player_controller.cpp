@@ -206,12 +206,6 @@ void PlayerController::GetTrailRenderer() {
   trailLife_ = trailRenderer;
 }
 
-engine::Routine PlayerController::LateTrailInit() {
-  co_await engine::NextFrame();
-  GetTrailRenderer();
-  if (engine::TrailRenderer* trail = LiveTrail()) trail->Clear();
-}
-
 engine::TrailRenderer* PlayerController::LiveTrail() const {
   return trailRenderer && trailLife_.Get() == trailRenderer ? trailRenderer : nullptr;
 }

@@ -52,7 +52,6 @@ class PlayerController : public engine::Component {
   engine::Routine LookForwardCoroutine();
   // The first active trail renderer on the rider's node or below it (the spawned model's too).
   void GetTrailRenderer();
-  engine::Routine LateTrailInit();
 
   void OnCreate() override;
   void OnTriggerContactBegin(engine::Collider& other) override;

@@ -61,6 +61,9 @@ class Engine {
   // Heap allocations the last Step made on this thread; always 0 in release builds. With
   // RAILSLIDE_REPORT_ALLOCATIONS set, debug builds log every step that allocates.
   int64_t LastStepAllocations() const { return lastStepAllocations_; }
+  // The game asks to end (the menu's QUIT); the backend closes after this frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
   // Forwards pause and resume to every active component.
   void SetApplicationPaused(bool paused);
   // Destroys every scene and object, with their callbacks.
@@ -113,6 +116,7 @@ class Engine {
   static inline Engine* current_ = nullptr;
 
   int64_t lastStepAllocations_ = 0;
+  bool quitRequested_ = false;
   bool reportAllocations_ = false;
 
   // First, so every system below is made after the services it uses and gone before them.

@@ -97,6 +97,11 @@ void SettingsPanel::ToggleColourBlindPalette() {
   if (onChanged) onChanged();
 }
 
+void SettingsPanel::ToggleNextLevelOnNext() {
+  PlayerOptions::SetNextLevelOnNext(!PlayerOptions::NextLevelOnNext());
+  if (onChanged) onChanged();
+}
+
 void SettingsPanel::ToggleFullscreen() {
   PlayerOptions::SetFullscreen(!PlayerOptions::Fullscreen());
   if (onChanged) onChanged();

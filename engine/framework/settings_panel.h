@@ -41,6 +41,7 @@ class SettingsPanel final : public Component {
   void ToggleReducedMotion();
   void ToggleColourBlindPalette();
   void ToggleFullscreen();
+  void ToggleNextLevelOnNext();
   // Raised after the palette setting changes, for the content to recolour what it owns.
   static inline std::function<void()> onPaletteChanged;
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,18 @@ TEST_F(PreferencesTest, RoundTripAcrossReloadsWithDefaults) {
   EXPECT_EQ(Preferences::GetInt("savedVolume", 7), 7);          // wrong kind reads the default
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename(), Preferences::kFileName) << "a temporary file is left behind";
+}
+
+// Every float comes back bit for bit, the ones that need all nine digits among them.
+TEST_F(PreferencesTest, FloatsComeBackExactly) {
+  const float values[] = {0.1f, 1.0f / 3.0f, 0.70710677f, 123456.79f, 1e-7f, -2.5f};
+  for (size_t i = 0; i < std::size(values); ++i) {
+    Preferences::SetFloat("f" + std::to_string(i), values[i]);
+  }
+  Preferences::Reload();
+  for (size_t i = 0; i < std::size(values); ++i) {
+    EXPECT_EQ(Preferences::GetFloat("f" + std::to_string(i), 0), values[i]) << i;
+  }
 }
 
 // A damaged line costs only that entry; each different damaged file gets its own copy.

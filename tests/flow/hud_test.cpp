@@ -18,8 +18,10 @@
 #include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
@@ -42,6 +44,39 @@ class HudTest : public testing::GameFixture {
   }
   int32_t CurrentLevel() { return engine::Settings::GetInt(engine::SettingKey::CurrentLevel); }
 };
+
+// In windows narrower than the layout's reference the display steps down in size: its buttons
+// stay inside the window and clear of each other, at every interface size.
+TEST_F(HudTest, NarrowWindowsShrinkTheButtonsToFit) {
+  Start();
+  run.Tap({270, 480});  // RESTART shows once the overlay is gone
+  run.Steps(2);
+  for (float scale : {1.0f, 1.5f}) {
+    for (int width : {320, 400, 540}) {
+      engine.Ui().SetInterfaceScale(scale);
+      engine.Input().SetScreenSize(width, 960);
+      run.Steps(2);
+      const std::string where = std::to_string(width) + " wide at " + std::to_string(scale);
+      std::vector<engine::Button*> buttons;
+      Ui().gamePanel->GetComponentsInChildren(buttons, false);
+      std::vector<engine::ScreenRect> rects;
+      for (engine::Button* b : buttons) {
+        if (!b->node().ActiveInHierarchy()) continue;
+        const engine::ScreenRect r =
+            b->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+        EXPECT_TRUE(r.min.x >= -0.5f && r.max.x <= static_cast<float>(width) + 0.5f)
+            << where << ": " << b->node().name << " spans " << r.min.x << " - " << r.max.x;
+        for (const engine::ScreenRect& other : rects) {
+          const bool overlap = r.min.x < other.max.x && other.min.x < r.max.x &&
+                               r.min.y < other.max.y && other.min.y < r.max.y;
+          EXPECT_FALSE(overlap) << where << ": " << b->node().name << " overlaps another button";
+        }
+        rects.push_back(r);
+      }
+      EXPECT_GE(rects.size(), 5u) << where;
+    }
+  }
+}
 
 TEST_F(HudTest, MoneyTextAndTheFlightOfOneIconPerEarnedStar) {
   Start();

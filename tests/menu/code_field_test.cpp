@@ -34,6 +34,20 @@ class CodeFieldTest : public MenuFixture {
   static constexpr const char* kMessage = "MenuCanvas/LevelSelectorUI/CodeMessage";
 };
 
+// Typing and erasing within one frame keep their order, and a held Backspace's repeats each erase.
+TEST_F(CodeFieldTest, KeysAndTextWithinAFrameKeepTheirOrder) {
+  OpenSelector();
+  run.TypeText("abc");
+  run.KeyDown(engine::Key::Backspace);
+  run.TypeText("d");
+  run.KeyRepeat(engine::Key::Backspace);
+  run.KeyRepeat(engine::Key::Backspace);
+  run.TypeText("e");
+  run.KeyUp(engine::Key::Backspace, 1);
+  run.Steps(2);
+  EXPECT_EQ(Text(kField), "ae");
+}
+
 TEST_F(CodeFieldTest, ATypedCodeIsMendedWithBackspaceAndPlayedWithEnter) {
   const std::string code = *EncodeLevel(GameLevels().GetLevel(4)).code;
   OpenSelector();

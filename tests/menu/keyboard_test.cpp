@@ -85,7 +85,8 @@ TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
   ASSERT_TRUE(Menu().levelSelectorUI->ActiveSelf());
   Press(Key::Escape);
   ASSERT_FALSE(Menu().levelSelectorUI->ActiveSelf());
-  for (Key k : {Key::Down, Key::Down, Key::Right, Key::Enter}) Press(k);
+  for (int i = 0; i < 20 && FocusName() != "LevelsButton"; ++i) Press(Key::Tab);
+  Press(Key::Enter);
   ASSERT_TRUE(Menu().levelSelectorUI->ActiveSelf());
   for (int i = 0; i < 30; ++i) {
     const engine::Button* b = engine.Ui().Focused();

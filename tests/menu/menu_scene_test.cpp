@@ -7,6 +7,8 @@
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "engine/core/log.h"
+#include "engine/framework/player_options.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -167,6 +169,31 @@ struct ContinueCase {
   std::vector<int32_t> open;
   int32_t level;  // -1: the last level of the database
 };
+
+// The menu's SETTINGS opens the panel of the game's own (Esc closes it), and its switch of the
+// result window's wait is kept; QUIT saves and asks the program to end.
+TEST_F(MenuSceneTest, SettingsAndQuitOnTheMainScreen) {
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/SettingsButton");
+  engine::SettingsPanel* panel = engine::SettingsPanel::Instance();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsOpen());
+  const auto caption = [&] {
+    return Find("MenuCanvas/Settings/NextLevel/Caption")->GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(caption(), "NEXT LEVEL: AUTO");
+  Tap("MenuCanvas/Settings/NextLevel");
+  EXPECT_EQ(caption(), "NEXT LEVEL: ON NEXT");
+  EXPECT_TRUE(engine::PlayerOptions::NextLevelOnNext());
+  run.PressKey(engine::Key::Escape);
+  run.Steps(2);
+  EXPECT_FALSE(panel->IsOpen());
+
+  EXPECT_FALSE(engine.QuitRequested());
+  Tap("MenuCanvas/MainScreen/QuitButton");
+  EXPECT_TRUE(engine.QuitRequested());
+  EXPECT_TRUE(std::filesystem::exists(SavePath()));
+}
 
 TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
   const int32_t last = GameLevels().LevelsCount() - 1;

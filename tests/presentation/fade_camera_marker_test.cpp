@@ -299,12 +299,8 @@ TEST_F(PathMarkerTest, IndexCutsTowardsZeroUnlikeCells) {
   }
 }
 
-TEST_F(PathMarkerTest, PutDownLowersAndDisableSwitchesOff) {
+TEST_F(PathMarkerTest, DisableSwitchesOff) {
   PathHighlight* marker = MakeMarker(1);
-  marker->PutDown();
-  const auto& history = marker->node().GetComponent<engine::Animator>()->TriggerHistory();
-  ASSERT_EQ(history.size(), 1u);
-  EXPECT_EQ(history[0], engine::Animator::StringToHash("ToLowPosition"));
   marker->Disable();
   EXPECT_FALSE(marker->node().ActiveSelf());
 }

@@ -386,16 +386,5 @@ TEST_F(RiderTest, ARiderWithNoSpeedJumpsInsteadOfWaitingForever) {
   ExpectNear(Position(), {1, 0, 2});
 }
 
-TEST_F(RiderTest, LateTrailInitFindsTheTrailAFrameLaterAndClearsIt) {
-  run.SetDt(0.05);
-  InFrame([] { PlayerController::Move({{0, 0, 2}}); });
-  run.Steps(6);
-  rider->trailRenderer = nullptr;
-  rider->StartRoutine(rider->LateTrailInit());
-  EXPECT_EQ(rider->trailRenderer, nullptr);
-  run.Step();
-  EXPECT_EQ(rider->trailRenderer, trail);
-}
-
 }  // namespace
 }  // namespace railslide

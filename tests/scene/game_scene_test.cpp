@@ -530,8 +530,9 @@ TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
   const engine::ScreenRect panel = settings->GetComponent<engine::RectTransform>()->GetScreenRect();
   std::vector<engine::Button*> buttons;
   settings->GetComponentsInChildren(buttons, false);
-  // sound, music - +, effects - +, vibration, language, size, motion, colours, full screen, close
-  ASSERT_EQ(buttons.size(), 12u);
+  // sound, music - +, effects - +, vibration, language, size, motion, colours, full screen, next
+  // level, close
+  ASSERT_EQ(buttons.size(), 13u);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const engine::ScreenRect a =
         buttons[i]->node().GetComponent<engine::RectTransform>()->GetScreenRect();

@@ -159,28 +159,18 @@ class GameWindow : public GameTwin {
     GameTwin::SetUp();
     // The frame from which the twin takes input: the window's frames are the twin's.
     ready = kFrames;
-    while (!Board().isTouchActive && ready < 3000) {
+    while (!Board().AtRest() && ready < 3000) {
       run.Step();
       ++ready;
     }
-    ASSERT_TRUE(Board().isTouchActive) << "the twin never took input";
+    ASSERT_TRUE(Board().AtRest()) << "the twin never took input";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<std::string> args = {RAILSLIDE_BINARY,
-                                     "--level",
-                                     "1",
-                                     "--seed",
-                                     kSeed,
-                                     "--size",
-                                     "540x960",
-                                     "--frames",
-                                     "100000",
-                                     "--dt",
-                                     "0.0333",
-                                     "--input-log",
-                                     play.File("input.log"),
-                                     "--data-dir",
-                                     play.Path()};
-    const Windowed launched = LaunchInWindow(std::move(args));
+    // Through a shell that becomes the program, so its log goes to a file the test reads.
+    const std::string command = std::string("exec '") + RAILSLIDE_BINARY + "' --level 1 --seed " +
+                                kSeed + " --size 540x960 --frames 100000 --dt 0.0333" +
+                                " --input-log '" + play.File("input.log") + "' --data-dir '" +
+                                play.Path() + "' 2>'" + play.File("log") + "'";
+    const Windowed launched = LaunchInWindow({"/bin/sh", "-c", command});
     pid = launched.pid;
     ASSERT_GT(pid, 0) << "the program did not start";
     window = launched.window;
@@ -278,6 +268,14 @@ class GameWindow : public GameTwin {
     });
     return last;
   }
+  // Waits until the program's log holds `line`.
+  bool WaitForLog(const std::string& line) {
+    if (WaitUntil(
+            [&] { return testing::ReadFile(play.File("log")).find(line) != std::string::npos; }))
+      return true;
+    ADD_FAILURE() << "no \"" << line << "\" in the log:\n" << testing::ReadFile(play.File("log"));
+    return false;
+  }
   static int32_t StarsOfLevelOne(const Save& s) {
     return s.totalStars && !s.totalStars->empty() ? (*s.totalStars)[0] : 0;
   }
@@ -345,6 +343,27 @@ TEST_F(GameWindow, RestartDuringTheClosingStaysOnTheLevel) {
   AwaitEvent("up", ups, 300);
   EXPECT_EQ(StoredLevel(), 0);
   EXPECT_EQ(kill(pid, 0), 0) << "the game is still running";
+}
+
+// Keys 20 ms apart often share a frame: each is a move of its own, in order, and a key pressed
+// while a tile slides waits for it.
+TEST_F(GameWindow, KeysTwentyMillisecondsApartAllCount) {
+  const std::vector<GridPos> moves = Solution();
+  ASSERT_EQ(moves, (std::vector<GridPos>{GridPos::Right(), GridPos::Up(), GridPos::Right()}));
+  Xdotool("key --window " + window + " --delay 20 Right Up Right");
+  EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars"));
+}
+
+// A move taken back with Z, another with Backspace, then the solution: the rating counts the
+// line that solved it, not every key.
+TEST_F(GameWindow, UndoneMovesAreNotCounted) {
+  const GridPos shake = HarmlessMove();
+  Key(Arrow(shake));
+  Key("z");
+  Key(Arrow(shake));
+  Key("BackSpace");
+  for (GridPos m : Solution()) Key(Arrow(m));
+  EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars"));
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ void HeadlessRunner::Step() {
       case Kind::KeyUp:
         in.KeyUp(e.key);
         break;
+      case Kind::KeyRepeat:
+        in.KeyDown(e.key, true);
+        break;
       case Kind::Text:
         in.TypeText(e.text);
         break;
@@ -90,6 +93,10 @@ void HeadlessRunner::TouchMove(int64_t id, Vec2 p, int f) {
 void HeadlessRunner::TouchEnd(int64_t id, Vec2 p, int f) {
   Queue(Kind::TouchEnd, f, p, id);
 }
+void HeadlessRunner::KeyRepeat(Key k, int f) {
+  Queue(Kind::KeyRepeat, f, {}, 0, k);
+}
+
 void HeadlessRunner::KeyDown(Key k, int f) {
   Queue(Kind::KeyDown, f, {}, 0, k);
 }

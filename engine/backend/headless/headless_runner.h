@@ -37,6 +37,8 @@ class HeadlessRunner {
   void TouchEnd(int64_t finger, Vec2 position, int framesFromNow = 0);
   void KeyDown(Key key, int framesFromNow = 0);
   void KeyUp(Key key, int framesFromNow = 0);
+  // A held key's repeat, as the keyboard sends it.
+  void KeyRepeat(Key key, int framesFromNow = 0);
   // A mouse drag: press at `from`, `moves` held moves towards `to` on the following frames,
   // release at `to` one frame after the last move. Returns the number of frames it spans.
   int MouseDrag(Vec2 from, Vec2 to, int moves = 3);
@@ -58,6 +60,7 @@ class HeadlessRunner {
     TouchEnd,
     KeyDown,
     KeyUp,
+    KeyRepeat,
     Text
   };
   struct Event {

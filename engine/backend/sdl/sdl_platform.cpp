@@ -480,6 +480,7 @@ bool SdlPlatform::Frame(double dt) {
   Impl& m = *impl_;
   m.engine.Input().BeginFrame();
   m.Pump();
+  if (m.engine.QuitRequested()) m.quit = true;
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
