@@ -166,7 +166,7 @@ TEST_F(HudTest, TheBannerAndTheResultWindowGiveEveryPartRoomAtEverySize) {
     engine::PlayerOptions::SetInterfaceScalePercent(shape.percent);
     StartGame(level++);
     run.Step();
-    LevelController& board = *FindInScene<LevelController>();
+    LevelController& board = BoardView();
     const SolveResult solved = Solve(*board.Model());
     ASSERT_EQ(solved.status, SolveStatus::Solved);
     for (engine::GridPos m : solved.moves) {
