@@ -299,6 +299,17 @@ struct GlRenderer::Impl {
   bool shadowKept = false;    // shadowTex holds the map of lastLightViewProj
   Mat4 lastLightViewProj{1.0f};
   std::unordered_map<const MeshRenderer*, DrawnMesh> drawn;
+  // While only part of the scene or the shadow map is redrawn, meshes wholly outside it are not
+  // sent: a software rasteriser spends more on a draw call than on a few pixels.
+  bool clipScene = false, clipShadow = false;
+  PixelRect sceneClip, shadowClip;
+  bool Outside(const MeshRenderer* r, bool inMap) const {
+    if (!(inMap ? clipShadow : clipScene)) return false;
+    const auto it = drawn.find(r);
+    if (it == drawn.end()) return false;
+    return inMap ? !it->second.inShadowMap.Overlaps(shadowClip)
+                 : !it->second.onScreen.Overlaps(sceneClip);
+  }
   // The pixels of the kept scene to draw again this frame, and the shadow map's texels.
   PixelRect SceneChanges(const RenderWorld& world, const Camera& cam, const Mat4& viewProj,
                          const Mat4& lightViewProj, const Vec3& lightDir, bool shadows, int w,
@@ -621,6 +632,8 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
     glEnable(GL_SCISSOR_TEST);
     glScissor(texels.x0, texels.y0, texels.x1 - texels.x0, texels.y1 - texels.y0);
   }
+  clipShadow = !whole && partial;
+  shadowClip = texels;
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -633,6 +646,7 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || !r->castShadows || r->material->blend != BlendMode::Opaque)
       continue;
+    if (Outside(r, true)) continue;
     const GpuMesh* g = Upload(r->mesh);
     const Mat4 model = r->node().LocalToWorld();
     glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(model));
@@ -641,6 +655,7 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
+  clipShadow = false;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
@@ -651,6 +666,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, b
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
     if ((r->material->blend == BlendMode::Transparent) != transparent) continue;
+    if (Outside(r, false)) continue;
     const LitKind kind = r->material->unlit ? LitKind::Unlit
                          : shadows          ? LitKind::Shadowed
                                             : LitKind::Plain;
@@ -1098,7 +1114,8 @@ PixelRect GlRenderer::Impl::SceneChanges(const RenderWorld& world, const Camera&
     const uint64_t shadowHash = caster ? shade.h : 0;
     DrawnMesh& d = drawn[r];
     const bool fresh = d.frame == 0;
-    if (fresh || d.look != look.h || d.shadow != shadowHash) {
+    // A new view or light moves every mesh's place on screen and in the map.
+    if (!same || fresh || d.look != look.h || d.shadow != shadowHash) {
       Vec3 lo(INFINITY), hi(-INFINITY);
       for (int i = 0; i < 8; ++i) {
         const Vec3 c((i & 1) ? g->hi.x : g->lo.x, (i & 2) ? g->hi.y : g->lo.y,
@@ -1217,8 +1234,10 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
   const bool viewScaled = sceneW < width || sceneH < height;
   // The scene is kept in a buffer of its own, so the next frame can redraw only what moved. Not
-  // the first frame's: it shows sooner without the buffer and the copy's shader to make.
-  const bool kept = cam && (m.frame > 1 || viewScaled) && m.PrepareSceneBuffer(sceneW, sceneH);
+  // the first frame's: it shows sooner without the buffer and the copy's shader to make. A scaled
+  // scene always goes through the buffer, to be scaled up from there.
+  const bool kept =
+      cam && (viewScaled || (m.partial && m.frame > 1)) && m.PrepareSceneBuffer(sceneW, sceneH);
   if (!kept) m.sceneKept = false;
   const GLuint sceneTarget = kept ? m.scene.fbo : target;
   const int viewW = kept ? sceneW : width, viewH = kept ? sceneH : height;
@@ -1251,12 +1270,15 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(changes.x0, changes.y0, changes.x1 - changes.x0, changes.y1 - changes.y0);
       }
+      m.clipScene = part && kept;
+      m.sceneClip = changes;
       const RGBA bg = cam->backgroundColor;
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       m.DrawScene(world, *cam, light, lightDir, viewProj, lightViewProj, shadows);
       glDisable(GL_SCISSOR_TEST);
+      m.clipScene = false;
     }
     if (kept) {
       m.sceneKept = true;
