@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
       ->group("");
   app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");
   app.add_flag("--report-first-frame", o.reportFirstFrame,
-               "Print first-frame when the first frame is shown")
+               "Print first-frame when the first frame is shown, frames-drawn N each second")
       ->group("");
 
   try {

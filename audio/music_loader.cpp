@@ -1,10 +1,10 @@
-// A worker thread hands prepared clips over through a locked list; only the frame loop touches the
-// music library.
+// A worker thread makes the tracks asked for and hands them over through a locked list; only the
+// frame loop touches the music library.
 #include "audio/music_loader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -20,9 +20,13 @@ namespace {
 class Synthesis {
  public:
   ~Synthesis() {
-    for (std::thread& t : workers_) {
-      if (t.joinable()) t.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      queue_.clear();
     }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
   }
 
   static void Declare() {
@@ -32,30 +36,29 @@ class Synthesis {
   }
 
   void Start() {
-    if (started_) {
-      // The library belongs to one engine; a later engine collects the finished tracks again.
-      Declare();
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_.insert(done_.end(), delivered_.begin(), delivered_.end());
-      delivered_.clear();
-      return;
-    }
-    started_ = true;
     Declare();
-    remaining_ = MusicTrackNames().size();
-    // One worker prepares the streams, the menu's first: each takes a silent pass over its loop
-    // (a tenth of a second or so) and keeps almost nothing.
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // No thread to be had (a browser): the frame loop prepares a track per frame instead.
-      inFrames_ = true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = true;
+    // The library belongs to one engine; a later engine collects the finished tracks again.
+    done_.insert(done_.end(), delivered_.begin(), delivered_.end());
+    delivered_.clear();
+  }
+
+  void Request(const std::string& name) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!started_ || std::find(asked_.begin(), asked_.end(), name) != asked_.end()) return;
+      asked_.push_back(name);
+      queue_.push_back(name);
     }
+    wake_.notify_one();
   }
 
   void Collect() {
-    // After the first frame, so that it shows before any music is prepared.
-    if (inFrames_ && collects_++ > 0) WorkOne();
+    // From the second frame on, so that the first shows before any music is made (and a run
+    // that ends there makes none).
+    if (collects_++ > 0) StartWorker();
+    if (inFrames_) MakeNext();
     std::vector<std::pair<std::string, engine::ClipPtr>> ready;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -70,42 +73,73 @@ class Synthesis {
 
   void Finish() {
     if (!started_) Start();
-    if (inFrames_) Work();
+    for (const std::string& name : MusicTrackNames()) Request(name);
+    StartWorker();
+    if (inFrames_) {
+      while (MakeNext()) {
+      }
+    }
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      finished_.wait(lock, [this] { return remaining_ == 0; });
+      finished_.wait(lock, [this] { return queue_.empty() && making_ == 0; });
     }
     Collect();
   }
 
  private:
-  void Work() {
-    while (WorkOne()) {
+  void StartWorker() {
+    if (worker_.joinable() || inFrames_) return;
+    try {
+      worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had (a browser): the frame loop makes a track per frame instead.
+      inFrames_ = true;
     }
   }
 
-  // Prepares the next track not yet taken; false when none is left.
-  bool WorkOne() {
-    const std::vector<std::string>& names = MusicTrackNames();
-    const size_t i = next_++;
-    if (i >= names.size()) return false;
-    engine::ClipPtr clip = StreamMusicTrack(names[i]);
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_.emplace_back(names[i], std::move(clip));
-    if (--remaining_ == 0) finished_.notify_all();
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      lock.unlock();
+      MakeNext();
+      lock.lock();
+    }
+  }
+
+  // Makes the next track asked for; false when none is waiting.
+  bool MakeNext() {
+    std::string name;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queue_.empty()) return false;
+      name = std::move(queue_.front());
+      queue_.pop_front();
+      ++making_;
+    }
+    engine::ClipPtr clip = StreamMusicTrack(name);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_.emplace_back(name, std::move(clip));
+      --making_;
+    }
+    finished_.notify_all();
     return true;
   }
 
   bool started_ = false;
   bool inFrames_ = false;
+  bool stopping_ = false;
   size_t collects_ = 0;
-  std::atomic<size_t> next_{0};
+  int making_ = 0;
   std::mutex mutex_;
-  std::condition_variable finished_;
-  size_t remaining_ = 0;
+  std::condition_variable wake_, finished_;
+  std::vector<std::string> asked_;
+  std::deque<std::string> queue_;
   std::vector<std::pair<std::string, engine::ClipPtr>> done_;
   std::vector<std::pair<std::string, engine::ClipPtr>> delivered_;  // collected so far
-  std::vector<std::thread> workers_;
+  std::thread worker_;
 };
 
 Synthesis& TheSynthesis() {
@@ -120,6 +154,9 @@ void StartMusicSynthesis() {
 }
 void DeclareMusicTracks() {
   Synthesis::Declare();
+}
+void RequestMusicTrack(const std::string& name) {
+  TheSynthesis().Request(name);
 }
 void CollectSynthesisedMusic() {
   TheSynthesis().Collect();

@@ -1,17 +1,24 @@
-// Synthesising the game's tracks off the frame loop: start-up never waits for the music.
+// Making the game's tracks off the frame loop, each when it is first wanted: start-up never waits
+// for the music, and a track never played costs nothing.
 #pragma once
+
+#include <string>
 
 namespace railslide {
 
 // Declares every track name in the music library at once (so level files can be checked) and
-// starts a worker thread that prepares the tracks to stream, the menu's first. Calling it again
-// does nothing.
+// lets RequestMusicTrack make tracks. Calling it again only hands the tracks made so far to the
+// current engine's library.
 void StartMusicSynthesis();
+// Frame loop only: a worker thread (in a browser, the frame loop) makes this track to stream, once;
+// CollectSynthesisedMusic then adds it. Does nothing before StartMusicSynthesis.
+void RequestMusicTrack(const std::string& name);
 // Declares the track names only: runs without sound (headless, most tests) skip the synthesis.
 void DeclareMusicTracks();
 // Frame loop only: moves the tracks finished so far into the music library.
 void CollectSynthesisedMusic();
-// Waits for every track and collects them (tools, benchmarks and tests that need them all).
+// Makes every track, waits for them and collects them (tools, benchmarks and tests that need them
+// all).
 void FinishMusicSynthesis();
 
 }  // namespace railslide

@@ -80,7 +80,11 @@ void MusicManager::TryWaitingTrack() {
   engine::ClipPtr clip = MusicLibrary::Find(waitingTrack_);
   if (!clip) {
     // Unknown names never arrive; only a track being made is worth waiting for.
-    if (!MusicLibrary::Has(waitingTrack_)) waitingTrack_.clear();
+    if (!MusicLibrary::Has(waitingTrack_)) {
+      waitingTrack_.clear();
+    } else {
+      RequestMusicTrack(waitingTrack_);
+    }
     return;
   }
   waitingTrack_.clear();

@@ -121,11 +121,16 @@ Score LevelD() {
 struct TrackEntry {
   const char* name;
   Score (*compose)();
+  // MeasureScore of the track, kept here so a track starts without a silent pass over its loop
+  // (a tenth of a second of CPU each). A test measures them again: a changed score must change
+  // its line here.
+  ScoreFacts facts;
 };
 
-constexpr TrackEntry kTracks[] = {
-    {"menu", Menu},      {"level-a", LevelA}, {"level-b", LevelB},
-    {"level-c", LevelC}, {"level-d", LevelD},
+const TrackEntry kTracks[] = {
+    {"menu", Menu, {0x1.c674fep-1f, 24}},      {"level-a", LevelA, {0x1.26c36cp-1f, 32}},
+    {"level-b", LevelB, {0x1.d1ec98p-1f, 26}}, {"level-c", LevelC, {0x1.9bcd2ap-1f, 12}},
+    {"level-d", LevelD, {0x1.19ad0cp-1f, 32}},
 };
 
 }  // namespace
@@ -161,9 +166,18 @@ std::vector<engine::ClipPtr> SynthesiseMusicTracks() {
   return clips;
 }
 
+std::optional<ScoreFacts> KeptMusicTrackFacts(std::string_view name) {
+  for (const TrackEntry& track : kTracks) {
+    if (name == track.name) return track.facts;
+  }
+  return std::nullopt;
+}
+
 engine::ClipPtr StreamMusicTrack(std::string_view name) {
-  const Score score = ComposeMusicTrack(name);
-  return score.bars > 0 ? StreamScore(score) : nullptr;
+  for (const TrackEntry& track : kTracks) {
+    if (name == track.name) return StreamScore(track.compose(), track.facts);
+  }
+  return nullptr;
 }
 
 void RegisterMusicTracks() {

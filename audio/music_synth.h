@@ -1,6 +1,7 @@
 // The game's music: five looping tracks composed in code and synthesised as they play.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,13 @@ engine::ClipPtr SynthesiseMusicTrack(std::string_view name);
 std::vector<engine::ClipPtr> SynthesiseMusicTracks();
 
 // One track as a clip that renders itself as it plays (what the game plays); nullptr for an
-// unknown name. Costs one silent pass over the loop, and keeps almost nothing.
+// unknown name. Costs the composing and the stretch before the loop's start, and keeps almost
+// nothing.
 engine::ClipPtr StreamMusicTrack(std::string_view name);
+
+// The facts of a track's whole loop that StreamMusicTrack uses without measuring them; nullopt
+// for an unknown name.
+std::optional<ScoreFacts> KeptMusicTrackFacts(std::string_view name);
 
 // Adds every track the music library does not hold yet, streamed, so calling it again costs
 // nothing.

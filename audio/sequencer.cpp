@@ -937,7 +937,10 @@ engine::ClipPtr RenderScore(const Score& score) {
 
 namespace railslide {
 
-engine::ClipPtr StreamScore(const Score& score) {
+namespace {
+
+// Everything of a stream but its level.
+std::shared_ptr<StreamPlan> PlanStream(const Score& score) {
   auto plan = std::make_shared<StreamPlan>();
   StreamPlan& p = *plan;
   p.loop = LoopFrames(score);
@@ -964,17 +967,21 @@ engine::ClipPtr StreamScore(const Score& score) {
   p.warmUp = longest + furthest;
   p.sendFrames = 1;
   while (p.sendFrames < furthest + LoopReader::kChunk + 1) p.sendFrames *= 2;
+  // Room for every voice at once until a pass over the loop has counted the most that sound.
   p.mostActive = p.voices.size();
+  return plan;
+}
 
-  // The level needs the whole loop: play it through twice without keeping it, left channel then
-  // right, summing in the order RenderScore sums.
+// The level needs the whole loop: play it through twice without keeping it, left channel then
+// right, summing in the order RenderScore sums. Also counts the most voices sounding at once.
+ScoreFacts Measure(const std::shared_ptr<const StreamPlan>& plan) {
   double sumSquares = 0;
   float peak = 0;
   size_t mostActive = 0;
   for (int channel = 0; channel < 2; ++channel) {
     LoopReader reader(plan);
-    for (int64_t t = 0; t < p.loop; t += LoopReader::kChunk) {
-      const int64_t count = std::min(LoopReader::kChunk, p.loop - t);
+    for (int64_t t = 0; t < plan->loop; t += LoopReader::kChunk) {
+      const int64_t count = std::min(LoopReader::kChunk, plan->loop - t);
       reader.Mix(count);
       mostActive = std::max(mostActive, reader.MostSounding());
       const float* x = channel == 0 ? reader.Left() : reader.Right();
@@ -984,16 +991,34 @@ engine::ClipPtr StreamScore(const Score& score) {
       }
     }
   }
-  p.level = MasterLevel(sumSquares, peak, p.loop);
-  p.mostActive = mostActive;
+  return {MasterLevel(sumSquares, peak, plan->loop), mostActive};
+}
 
+engine::ClipPtr StreamClip(const Score& score, std::shared_ptr<StreamPlan> plan) {
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = score.name;
   clip->sampleRate = kMusicSampleRate;
   clip->channels = 2;
-  clip->streamFrames = p.loop;
+  clip->streamFrames = plan->loop;
   clip->stream = std::make_shared<ScoreStream>(std::move(plan));
   return clip;
+}
+
+}  // namespace
+
+ScoreFacts MeasureScore(const Score& score) {
+  return Measure(PlanStream(score));
+}
+
+engine::ClipPtr StreamScore(const Score& score) {
+  return StreamScore(score, MeasureScore(score));
+}
+
+engine::ClipPtr StreamScore(const Score& score, const ScoreFacts& facts) {
+  std::shared_ptr<StreamPlan> plan = PlanStream(score);
+  plan->level = facts.level;
+  plan->mostActive = facts.mostSounding;
+  return StreamClip(score, std::move(plan));
 }
 
 }  // namespace railslide

@@ -1,6 +1,7 @@
 // Note events on a beat grid, played by a few synthesised instruments into a seamless stereo loop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,8 +55,21 @@ int64_t LoopFrames(const Score& score);
 // full scale. Deterministic: the same score gives the same samples on every run and thread.
 engine::ClipPtr RenderScore(const Score& score);
 
+// What a stream needs to know of its whole loop before it plays: the gain RenderScore levels the
+// mix by, and the most notes sounding at once (the room each reader keeps).
+struct ScoreFacts {
+  float level = 0;
+  size_t mostSounding = 0;
+  bool operator==(const ScoreFacts&) const = default;
+};
+// Costs a silent pass over the whole loop.
+ScoreFacts MeasureScore(const Score& score);
+
 // The same loop as RenderScore, sample for sample, made as it plays: a clip with no samples whose
 // stream renders a short stretch at a time. Plays the loop through once to find its level.
 engine::ClipPtr StreamScore(const Score& score);
+// As above with the facts already known (MeasureScore of this score): only the stretch before
+// the loop's start is played before the clip's stream is read.
+engine::ClipPtr StreamScore(const Score& score, const ScoreFacts& facts);
 
 }  // namespace railslide

@@ -1,7 +1,9 @@
 // The railslide program as a player runs it: CPU used while the menu and the largest level sit
 // idle (10 s, from 5 s after launch), and peak resident memory 2 s after launch and after 30 s of
 // autoplay. Each run starts the program afresh; the three kinds of run take turns so a busy
-// machine weighs on each alike.
+// machine weighs on each alike. The window is given the focus (xdotool), and an idle figure counts
+// only if the program's input log shows it was not paused for any of it: a game that lost the
+// focus pauses and reads near zero.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -53,15 +55,62 @@ double PeakMiB(pid_t pid) {
   return -1;
 }
 
+// The output of a shell command.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// Finds the program's window by its process and gives it the focus; false if no window showed.
+bool Focus(pid_t pid) {
+  std::string window = Shell("timeout 30 xdotool search --sync --onlyvisible --pid " +
+                             std::to_string(pid) + " 2>/dev/null | head -n1");
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  if (window.empty()) return false;
+  return std::system(
+             ("timeout 30 xdotool windowfocus --sync " + window + " 2>/dev/null").c_str()) == 0;
+}
+
+// The pauses the input log holds so far, and whether the last one is still on.
+struct PauseState {
+  int pauses = 0;
+  bool paused = false;
+};
+PauseState ReadPauses(const std::string& log) {
+  std::ifstream in(log);
+  PauseState state;
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() > 6 && line.compare(line.size() - 6, 6, " pause") == 0) {
+      ++state.pauses;
+      state.paused = true;
+    } else if (line.size() > 7 && line.compare(line.size() - 7, 7, " resume") == 0) {
+      state.paused = false;
+    }
+  }
+  return state;
+}
+
 struct Sample {
   double peakAt2 = 0, peakAtEnd = 0, idlePercent = 0;
+  bool focused = false;  // the window had the focus, and the game ran unpaused, throughout
 };
 
 // Runs the program with `extra` arguments; measures CPU from 5 s to 5 + `seconds` s.
 bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
   const char* binary = std::getenv("RAILSLIDE_BENCH_BINARY");
-  std::vector<std::string> args = {binary ? binary : RAILSLIDE_BINARY, "--data-dir",
-                                   "/tmp/railslide-program-bench", "--seed", "7"};
+  const std::string log = "/tmp/railslide-program-bench-input.log";
+  std::vector<std::string> args = {binary ? binary : RAILSLIDE_BINARY,
+                                   "--data-dir",
+                                   "/tmp/railslide-program-bench",
+                                   "--seed",
+                                   "7",
+                                   "--input-log",
+                                   log};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -73,10 +122,13 @@ bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
   const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   if (!spawned) return false;
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const auto launched = std::chrono::steady_clock::now();
+  const bool focused = Focus(pid);
+  std::this_thread::sleep_until(launched + std::chrono::seconds(2));
   out.peakAt2 = PeakMiB(pid);
   // The scene's opening (fades, the board building, the rider's first run) is over by then.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::this_thread::sleep_until(launched + std::chrono::seconds(5));
+  const PauseState before = ReadPauses(log);
   const double cpu0 = CpuSeconds(pid);
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -84,6 +136,8 @@ bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   out.peakAtEnd = PeakMiB(pid);
   out.idlePercent = 100.0 * (cpu1 - cpu0) / wall;
+  const PauseState after = ReadPauses(log);
+  out.focused = focused && !before.paused && after.pauses == before.pauses;
   kill(pid, SIGTERM);
   int status = 0;
   for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
@@ -110,6 +164,13 @@ int main(int argc, char** argv) {
     if (!Run({}, 10, menu) || !Run({"--level", level}, 10, board) ||
         !Run({"--autoplay"}, 30, play)) {
       std::fprintf(stderr, "program_bench: railslide did not run\n");
+      return 1;
+    }
+    if (!menu.focused || !board.focused) {
+      std::fprintf(stderr,
+                   "program_bench: the window did not keep the focus (the game paused), so the "
+                   "idle figure would read near zero; is a window manager or another program "
+                   "taking it?\n");
       return 1;
     }
     std::printf(

@@ -1,6 +1,7 @@
 // Frame-time harness for the real game: the menu and the largest level drawn in this process at
-// 540 x 960 and 1080 x 1920 (wall and CPU time per frame), then the railslide program started
-// afresh to time its first frame. Figures go to stdout; nothing here passes or fails on speed.
+// 540 x 960 and 1080 x 1920 (wall and CPU time per frame), the largest level still and with a tile
+// slid back and forth without pause, then the railslide program started afresh to time its first
+// frame. Figures go to stdout; nothing here passes or fails on speed.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "board/scene/level_controller.h"
 #include "content/content.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
@@ -47,8 +51,44 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
+// A player's key, pressed as soon as the board takes one (an SDL key event, read as the window's
+// own); the same tile goes back and forth, and a direction the board refuses (no tile there)
+// gives way to the next.
+class Slider {
+ public:
+  void Press() {
+    const railslide::LevelController* board = railslide::LevelController::Instance();
+    pressed_ = board && board->isTouchActive && !board->Solved();
+    if (!pressed_) return;
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = kKeys[next_];
+      e.key.keysym.sym = SDL_GetKeyFromScancode(kKeys[next_]);
+      SDL_PushEvent(&e);
+    }
+  }
+  // After the frame: whether the press started a slide.
+  bool Started() {
+    if (!pressed_) return false;
+    pressed_ = false;
+    const railslide::LevelController* board = railslide::LevelController::Instance();
+    const bool started = board && !board->isTouchActive;
+    next_ = started ? (next_ + 2) % 4 : (next_ + 1) % 4;  // back again, or the next direction
+    return started;
+  }
+
+ private:
+  static constexpr SDL_Scancode kKeys[4] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT,
+                                            SDL_SCANCODE_DOWN};
+  int next_ = 0;
+  bool pressed_ = false;
+};
+
 // level < 0: the menu. Every frame is drawn (pacing off), whether or not anything moved.
-bool FrameTimes(int width, int height, int level, int frames, const char* renderScale) {
+bool FrameTimes(int width, int height, int level, int frames, const char* renderScale,
+                bool slide = false) {
   engine::Engine engine;
   engine::sdl::SdlPlatform platform(engine);
   engine::sdl::SdlOptions options;
@@ -66,25 +106,39 @@ bool FrameTimes(int width, int height, int level, int frames, const char* render
   if (level >= 0) engine::Settings::SetInt(engine::SettingKey::CurrentLevel, level);
   engine.LoadSceneNow(level >= 0 ? "Main" : railslide::FirstSceneName());
   // Warm up: uploads, shader compiles, text rasterisation, the scene's opening fades.
-  for (int i = 0; i < 90; ++i) platform.Frame(1.0 / 30.0);
+  Slider slider;
+  for (int i = 0; i < 90; ++i) {
+    if (slide && i >= 60) slider.Press();
+    platform.Frame(1.0 / 30.0);
+    slider.Started();
+  }
   platform.Finish();
   const uint64_t rastersBefore = platform.TextRasterizations();
   std::vector<double> times, cpu;
+  int slides = 0;
   for (int i = 0; i < frames; ++i) {
     const auto start = Clock::now();
     const double cpuStart = CpuMs();
+    if (slide) slider.Press();
     platform.Frame(1.0 / 30.0);
+    if (slider.Started()) ++slides;
     platform.Finish();
     times.push_back(Ms(Clock::now() - start));
     cpu.push_back(CpuMs() - cpuStart);
   }
-  const std::string what = level >= 0 ? "level " + std::to_string(level + 1) : std::string("menu");
+  const std::string what =
+      (level >= 0 ? "level " + std::to_string(level + 1) : std::string("menu")) +
+      (slide ? " sliding" : "");
   std::printf(
-      "%-9s %4dx%-4d  wall median %6.2f ms  p95 %6.2f ms   cpu median %6.2f ms  p95 %6.2f ms  (%d "
-      "frames; labels rasterised while timed: %llu)\n",
+      "%-17s %4dx%-4d  wall median %6.2f ms  p95 %6.2f ms   cpu median %6.2f ms  p95 %6.2f ms  "
+      "(%d frames, %d slides; labels rasterised while timed: %llu)\n",
       what.c_str(), width, height, Percentile(times, 0.5), Percentile(times, 0.95),
-      Percentile(cpu, 0.5), Percentile(cpu, 0.95), frames,
+      Percentile(cpu, 0.5), Percentile(cpu, 0.95), frames, slides,
       static_cast<unsigned long long>(platform.TextRasterizations() - rastersBefore));
+  if (slide && slides == 0) {
+    std::fprintf(stderr, "render_bench: level %d took no slide\n", level + 1);
+    return false;
+  }
   return true;
 }
 
@@ -154,14 +208,15 @@ int main(int argc, char** argv) {
   engine::Random::Seed(3);
   // The music plays on the audio thread, not in the frame: it is left out here.
   if (!railslide::LoadGameContent({.synthesiseMusic = false}).ok) return 1;
-  const int32_t largest = bench::LargestLevel();
+  const int32_t largest = bench::LargestLevel(true);
   const railslide::Level& l = railslide::GameLevels().GetLevel(largest);
   std::printf("largest level: %d (%d x %d)\n", largest + 1, l.size.x, l.size.y);
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
     // Level 16 is a mid-game board the frame-time goal names besides the largest.
     ok = ok && FrameTimes(w, h, -1, frames, renderScale) &&
          FrameTimes(w, h, 15, frames, renderScale) &&
-         FrameTimes(w, h, largest, frames, renderScale);
+         FrameTimes(w, h, largest, frames, renderScale) &&
+         FrameTimes(w, h, largest, frames, renderScale, true);
   }
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,18 @@ TEST_F(MusicTracks, StreamedTracksPlayTheRenderedLoopsSampleForSample) {
     EXPECT_EQ(differing, 0u);
   }
   EXPECT_EQ(StreamMusicTrack("level-z"), nullptr);
+}
+
+// The kept facts stand in for a silent pass over each loop at start-up; a stale one would play a
+// track louder or softer than its rendered loop.
+TEST(MusicFacts, KeptFactsAreTheMeasuredOnes) {
+  for (const std::string& name : MusicTrackNames()) {
+    const ScoreFacts measured = MeasureScore(ComposeMusicTrack(name));
+    std::ostringstream keep;
+    keep << std::hexfloat << measured.level << "f, " << measured.mostSounding;
+    EXPECT_EQ(KeptMusicTrackFacts(name), measured) << name << ": keep {" << keep.str() << "}";
+  }
+  EXPECT_EQ(KeptMusicTrackFacts("level-z"), std::nullopt);
 }
 
 TEST(MusicRegistration, RegistersEveryTrackOnceAndKeepsWhatIsThere) {

@@ -1,4 +1,5 @@
-// A screenshot of the demonstration scene, probed where the scene says its parts are.
+// A screenshot of the demonstration scene, probed where the scene says its parts are; and the
+// game's frames drawn only where they changed against the same frames drawn whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,6 +244,38 @@ TEST_F(DemoScreenshot, RoundedPanelsCutTheirCornersAndFillTheirEdges) {
               60)
         << "the rectangle's corner is outside the rounded panel";
   }
+}
+
+// Autoplay on the last level: tiles have slid and one is sliding, the move counter has changed
+// and the hint arrow pulses. A frame that redrew only what changed must show what drawing every
+// pixel shows; the kept interface layer may round a blended pixel by one step.
+TEST(KeptFrames, DrawWhatAFullRedrawDraws) {
+  TempFolder dir;
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const auto shoot = [&](const char* name, bool full) {
+    if (full) setenv("RAILSLIDE_FULL_REDRAW", "1", 1);
+    const Outcome o = RunProgram({"--level", "120", "--autoplay", "--seed", "7", "--frames", "225",
+                                  "--dt", "0.0333", "--size", "540x960", "--screenshot",
+                                  dir.File(name), "--data-dir", dir.File(name) + ".data"});
+    unsetenv("RAILSLIDE_FULL_REDRAW");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+  };
+  shoot("kept.png", false);
+  shoot("full.png", true);
+  PngImage kept(dir.File("kept.png")), full(dir.File("full.png"));
+  ASSERT_TRUE(kept.Loaded());
+  ASSERT_TRUE(full.Loaded());
+  int worst = 0, off = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const engine::Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+      const Pixel a = kept.At(at), b = full.At(at);
+      const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      worst = std::max(worst, d);
+      off += d > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(off, 0) << "pixels off by more than one step; the worst by " << worst;
 }
 
 }  // namespace

@@ -117,12 +117,23 @@ struct Hasher {
   }
 };
 
+// The light's colours and shade, which every lit pixel depends on.
+void HashLight(Hasher& h, const Light& light) {
+  h.Add(light.color);
+  h.Add(light.intensity);
+  h.Add(light.ambientColor);
+  h.Add(light.groundAmbientColor);
+  h.Add(light.shadowStrength);
+}
+
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   uint32_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   Vec3 lo{0}, hi{0};  // bounds in the mesh's own space, found once per upload
+  // Tells uploads apart: a new mesh may take a freed one's address and version number.
+  uint64_t upload = 0;
 };
 
 // The lit shader's compiled variants.
@@ -156,6 +167,69 @@ struct UiVertex {
   Vec2 uv;
 };
 
+// A rectangle of pixels, [x0, x1) x [y0, y1), y up as GL counts.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  void Add(const PixelRect& o) {
+    if (o.Empty()) return;
+    if (Empty()) {
+      *this = o;
+      return;
+    }
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+  }
+  bool Overlaps(const PixelRect& o) const {
+    return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+  }
+  PixelRect Clipped(int w, int h) const {
+    PixelRect r{std::max(x0, 0), std::max(y0, 0), std::min(x1, w), std::min(y1, h)};
+    return r.Empty() ? PixelRect{} : r;
+  }
+};
+
+// The pixels around points given in normalised device coordinates, with a margin; the whole
+// target when a point lies behind the eye.
+struct ScreenBounds {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  bool behind = false;
+  void Add(const glm::vec4& clip) {
+    if (clip.w <= 1e-4f) {
+      behind = true;
+      return;
+    }
+    const float x = clip.x / clip.w, y = clip.y / clip.w;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  PixelRect Pixels(int w, int h, int margin) const {
+    if (behind) return {0, 0, w, h};
+    if (x0 > x1) return {};
+    const auto px = [](float ndc, int size) {
+      return (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+    };
+    const PixelRect r{static_cast<int>(std::floor(px(x0, w))) - margin,
+                      static_cast<int>(std::floor(px(y0, h))) - margin,
+                      static_cast<int>(std::ceil(px(x1, w))) + margin,
+                      static_cast<int>(std::ceil(px(y1, h))) + margin};
+    return r.Clipped(w, h);
+  }
+};
+
+// What one mesh renderer looked like when the kept scene was last drawn, and where.
+struct DrawnMesh {
+  uint64_t look = 0;    // everything that decides its pixels
+  uint64_t shadow = 0;  // everything that decides its shadow
+  PixelRect onScreen;   // its pixels and those of its shadow, in the kept scene
+  PixelRect inShadowMap;
+  uint64_t frame = 0;
+};
+
 struct TextTexture {
   Handle<Text> owner;
   std::string text;
@@ -186,6 +260,7 @@ struct GlRenderer::Impl {
   std::vector<UiDrawItem> uiItems;
   uint64_t frame = 0;
   uint64_t rasterizations = 0;
+  uint64_t uploads = 0;
   bool uiCollected = false;  // uiItems already hold this frame's interface
   uint64_t drawnSignature = 0, pendingSignature = 0;
   bool drawnAny = false, hasPending = false;
@@ -211,10 +286,47 @@ struct GlRenderer::Impl {
     float distance;
   };
   std::vector<DrawItem> drawItems;
-  // The 3-D scene at a fraction of the window's pixels, scaled up under the interface.
+  // The 3-D scene, kept between frames so a frame redraws only the pixels that changed, at a
+  // fraction of the window's pixels when scaled (for slow software GL), copied under the
+  // interface.
   float renderScale = 1;
   ColorDepthTarget scene;
   bool PrepareSceneBuffer(int width, int height);
+  bool partial = true;        // false: every frame redraws every pixel (to compare against)
+  bool sceneRefused = false;  // the driver would not make the scene's buffer
+  bool sceneKept = false;     // scene holds the last frame's 3-D scene
+  uint64_t sceneWhole = 0;    // what decides every pixel at once: size, camera, light, trails
+  bool shadowKept = false;    // shadowTex holds the map of lastLightViewProj
+  Mat4 lastLightViewProj{1.0f};
+  std::unordered_map<const MeshRenderer*, DrawnMesh> drawn;
+  // While only part of the scene or the shadow map is redrawn, meshes wholly outside it are not
+  // sent: a software rasteriser spends more on a draw call than on a few pixels.
+  bool clipScene = false, clipShadow = false;
+  PixelRect sceneClip, shadowClip;
+  bool Outside(const MeshRenderer* r, bool inMap) const {
+    if (!(inMap ? clipShadow : clipScene)) return false;
+    const auto it = drawn.find(r);
+    if (it == drawn.end()) return false;
+    return inMap ? !it->second.inShadowMap.Overlaps(shadowClip)
+                 : !it->second.onScreen.Overlaps(sceneClip);
+  }
+  // The pixels of the kept scene to draw again this frame, and the shadow map's texels.
+  PixelRect SceneChanges(const RenderWorld& world, const Camera& cam, const Mat4& viewProj,
+                         const Mat4& lightViewProj, const Vec3& lightDir, bool shadows, int w,
+                         int h, PixelRect& shadowChanges);
+  // The interface, drawn into its own texture once it holds still and copied from there.
+  struct UiLayer {
+    GLuint fbo = 0, texture = 0;
+    int w = 0, h = 0;
+  } uiLayer;
+  uint64_t uiSignature = 0, uiLastSeen = 0, uiKept = 0;
+  bool uiLayerValid = false;
+  std::vector<PixelRect> uiRects;  // where the kept layer has pixels, none overlapping
+  GLuint copyProgram = 0;
+  GLint copyScreen = -1, copySource = -1, copyTexture = -1;
+  bool PrepareUiLayer(int width, int height);
+  void DrawInterfaceItems(int width, int height, std::vector<PixelRect>* rects);
+  void CopyUiLayer(int width, int height);
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint trailViewProj = -1;
   struct UiProgram {
@@ -226,14 +338,18 @@ struct GlRenderer::Impl {
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
   bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out);
-  void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target);
+  void DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj, GLuint target,
+                     const PixelRect& texels);
   void DrawMeshes(const RenderWorld& world, const Camera& cam, bool transparent, bool shadows);
+  void DrawScene(const RenderWorld& world, const Camera& cam, const Light* light,
+                 const Vec3& lightDir, const Mat4& viewProj, const Mat4& lightViewProj,
+                 bool shadows);
   void DrawTrails(const RenderWorld& world, const Camera& cam, const Mat4& viewProj);
   // The ribbon's points from tail to head into trailPoints; false when it has too few to draw.
   bool CollectTrail(const TrailRenderer& t);
   void CollectInterface(Engine& engine, int width, int height);
   uint64_t Signature(Engine& engine, int width, int height);
-  void DrawInterface(Engine& engine, int width, int height);
+  void DrawInterface(Engine& engine, int width, int height, GLuint target);
   TextTexture* TextureFor(const UiDrawItem& item, int boxWidth, int boxHeight);
 };
 
@@ -259,6 +375,9 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &m.uiVbo);
   m.window.Release();
   m.scene.Release();
+  glDeleteFramebuffers(1, &m.uiLayer.fbo);
+  glDeleteTextures(1, &m.uiLayer.texture);
+  glDeleteProgram(m.copyProgram);
 }
 
 void GlRenderer::SetOffscreen(bool offscreen) {
@@ -301,14 +420,22 @@ void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
 }
 
 bool GlRenderer::Impl::PrepareSceneBuffer(int width, int height) {
+  if (sceneRefused) return false;
   if (scene.Prepare(width, height)) return true;
-  Log::Warning("renderer: scaled scene framebuffer incomplete; drawing the scene at full size");
+  Log::Warning(
+      "renderer: scene framebuffer incomplete; drawing the scene at full size, all of it every "
+      "frame");
   renderScale = 1;
+  sceneRefused = true;
   return false;
 }
 
 void GlRenderer::SetRenderScale(float scale) {
   impl_->renderScale = std::clamp(scale, 0.25f, 1.0f);
+}
+
+void GlRenderer::SetPartialRedraw(bool partial) {
+  impl_->partial = partial;
 }
 
 uint64_t GlRenderer::TextRasterizations() const {
@@ -331,6 +458,10 @@ bool GlRenderer::Init(bool es, std::string& error) {
            L("uAmbientSky"),  L("uAmbientGround"), L("uCameraPos"), L("uShadowStrength"),
            L("uShadowTexel"), L("uShadowMap")};
   }
+  m.copyProgram = Link(header, kUiVertex, kCopyFragment, error);
+  if (!m.copyProgram) return false;
+  m.copyScreen = glGetUniformLocation(m.copyProgram, "uScreen");
+  m.copyTexture = glGetUniformLocation(m.copyProgram, "uTexture");
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
   m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
   if (!m.trail) return false;
@@ -412,6 +543,7 @@ GpuMesh* GlRenderer::Impl::Upload(const MeshPtr& mesh) {
   }
   g.source = mesh;
   g.version = mesh->Version();
+  g.upload = ++uploads;
   g.count = static_cast<GLsizei>(mesh->indices.size());
   mesh->Bounds(g.lo, g.hi);
   glBindVertexArray(g.vao);
@@ -491,9 +623,18 @@ bool GlRenderer::Impl::LightMatrix(const RenderWorld& world, const Vec3& lightDi
 }
 
 void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& lightViewProj,
-                                     GLuint target) {
+                                     GLuint target, const PixelRect& texels) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowSize, kShadowSize);
+  const bool whole =
+      texels.x0 == 0 && texels.y0 == 0 && texels.x1 == kShadowSize && texels.y1 == kShadowSize;
+  if (!whole) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(texels.x0, texels.y0, texels.x1 - texels.x0, texels.y1 - texels.y0);
+  }
+  clipShadow = !whole && partial;
+  shadowClip = texels;
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // planes and open props cast from both sides
@@ -505,6 +646,7 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || !r->castShadows || r->material->blend != BlendMode::Opaque)
       continue;
+    if (Outside(r, true)) continue;
     const GpuMesh* g = Upload(r->mesh);
     const Mat4 model = r->node().LocalToWorld();
     glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(model));
@@ -512,6 +654,8 @@ void GlRenderer::Impl::DrawShadowMap(const RenderWorld& world, const Mat4& light
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
+  clipShadow = false;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
@@ -522,6 +666,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, b
   for (const MeshRenderer* r : world.MeshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
     if ((r->material->blend == BlendMode::Transparent) != transparent) continue;
+    if (Outside(r, false)) continue;
     const LitKind kind = r->material->unlit ? LitKind::Unlit
                          : shadows          ? LitKind::Shadowed
                                             : LitKind::Plain;
@@ -658,12 +803,8 @@ uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
   }
   if (const Light* light = world.MainLight()) {
     h.Add(light->Direction());
-    h.Add(light->color);
-    h.Add(light->intensity);
-    h.Add(light->ambientColor);
-    h.Add(light->groundAmbientColor);
     h.Add(light->shadows);
-    h.Add(light->shadowStrength);
+    HashLight(h, *light);
   }
   for (const MeshRenderer* r : world.MeshRenderers()) {
     h.Add(r->mesh.get());
@@ -688,22 +829,27 @@ uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
       h.Add(t->WidthAt(p.age));
     }
   }
+  Hasher uiHash;
+  uiHash.Add(width);
+  uiHash.Add(height);
   for (const UiDrawItem& item : uiItems) {
-    h.Add(item.kind);
-    h.Add(item.corners);
-    h.Add(item.color);
-    h.Add(item.picture);
-    h.Add(item.roundness);
-    h.Add(item.pixelsPerUnit);
-    h.Add(item.canvasScale);
+    uiHash.Add(item.kind);
+    uiHash.Add(item.corners);
+    uiHash.Add(item.color);
+    uiHash.Add(item.picture);
+    uiHash.Add(item.roundness);
+    uiHash.Add(item.pixelsPerUnit);
+    uiHash.Add(item.canvasScale);
     if (item.text) {
-      h.Add(std::string_view(item.text->text));
-      h.Add(item.text->fontSize);
-      h.Add(item.text->bold);
-      h.Add(item.text->wrap);
-      h.Add(item.text->alignment);
+      uiHash.Add(std::string_view(item.text->text));
+      uiHash.Add(item.text->fontSize);
+      uiHash.Add(item.text->bold);
+      uiHash.Add(item.text->wrap);
+      uiHash.Add(item.text->alignment);
     }
   }
+  uiSignature = uiHash.h;
+  h.Add(uiHash.h);
   return h.h;
 }
 
@@ -715,10 +861,104 @@ bool GlRenderer::Changed(Engine& engine, int width, int height) {
   return !m.drawnAny || m.pendingSignature != m.drawnSignature;
 }
 
-void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
+bool GlRenderer::Impl::PrepareUiLayer(int width, int height) {
+  if (uiLayer.fbo && uiLayer.w == width && uiLayer.h == height) return true;
+  if (!uiLayer.fbo) {
+    glGenFramebuffers(1, &uiLayer.fbo);
+    glGenTextures(1, &uiLayer.texture);
+  }
+  glBindTexture(GL_TEXTURE_2D, uiLayer.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, uiLayer.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uiLayer.texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  uiLayer.w = complete ? width : 0;
+  uiLayer.h = complete ? height : 0;
+  if (!complete) {
+    Log::Warning("renderer: interface layer framebuffer incomplete; drawing it every frame");
+    partial = false;
+  }
+  return complete;
+}
+
+// Rectangles that overlap are joined until none do, so the layer is blended once per pixel.
+void JoinOverlapping(std::vector<PixelRect>& rects) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < rects.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (!rects[i].Overlaps(rects[j])) continue;
+        rects[i].Add(rects[j]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+        break;
+      }
+    }
+  }
+}
+
+void GlRenderer::Impl::CopyUiLayer(int width, int height) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(copyProgram);
+  glUniform2f(copyScreen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(copyTexture, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, uiLayer.texture);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  for (const PixelRect& r : uiRects) {
+    const auto x0 = static_cast<float>(r.x0), y0 = static_cast<float>(r.y0),
+               x1 = static_cast<float>(r.x1), y1 = static_cast<float>(r.y1);
+    const UiVertex strip[4] = {
+        {{x0, y0}, {0, 0}}, {{x1, y0}, {1, 0}}, {{x0, y1}, {0, 1}}, {{x1, y1}, {1, 1}}};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof strip, strip);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height, GLuint target) {
   CollectInterface(engine, width, height);
   uiCollected = false;
+  const uint64_t seenBefore = uiLastSeen;
+  uiLastSeen = uiSignature;
   if (uiItems.empty()) return;
+  bool kept = partial && uiLayerValid && uiKept == uiSignature;
+  // An interface that looks as it did last frame is likely to hold still: keep it in the layer.
+  // One that changes every frame (a fade, a counter) is drawn straight to the frame instead.
+  if (!kept && partial && uiSignature == seenBefore && PrepareUiLayer(width, height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, uiLayer.fbo);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    uiRects.clear();
+    DrawInterfaceItems(width, height, &uiRects);
+    JoinOverlapping(uiRects);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    uiKept = uiSignature;
+    uiLayerValid = true;
+    kept = true;
+  }
+  if (!kept) {
+    DrawInterfaceItems(width, height, nullptr);
+    return;
+  }
+  CopyUiLayer(width, height);
+  // Labels shown from the layer are still in use: their textures must outlive the clean-up.
+  for (const UiDrawItem& item : uiItems) {
+    if (!item.text) continue;
+    if (auto it = texts.find(item.text); it != texts.end()) it->second.lastUsed = frame;
+  }
+}
+
+void GlRenderer::Impl::DrawInterfaceItems(int width, int height, std::vector<PixelRect>* rects) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -781,12 +1021,194 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height) {
       glUniform1f(p->roundness, item.roundness);
     }
     SetColor(p->color, item.color);
+    if (rects) {
+      float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+      for (const UiVertex& v : quad) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+      }
+      const PixelRect r =
+          PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                    static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+              .Clipped(width, height);
+      if (!r.Empty()) rects->push_back(r);
+    }
     // Corners come as a loop; a strip wants 0, 1, 3, 2.
     const UiVertex strip[4] = {quad[0], quad[1], quad[3], quad[2]};
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof strip, strip);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
   glActiveTexture(GL_TEXTURE0);
+}
+
+PixelRect GlRenderer::Impl::SceneChanges(const RenderWorld& world, const Camera& cam,
+                                         const Mat4& viewProj, const Mat4& lightViewProj,
+                                         const Vec3& lightDir, bool shadows, int w, int h,
+                                         PixelRect& shadowChanges) {
+  const Light* light = world.MainLight();
+  Hasher whole;
+  whole.Add(w);
+  whole.Add(h);
+  whole.Add(viewProj);
+  whole.Add(cam.node().Position());
+  whole.Add(cam.backgroundColor);
+  whole.Add(shadows);
+  whole.Add(lightViewProj);
+  whole.Add(lightDir);
+  if (light) HashLight(whole, *light);
+  // Ribbons are few and thin but long: one that changed redraws the scene.
+  for (const TrailRenderer* t : world.Trails()) {
+    if (!CollectTrail(*t)) continue;
+    for (const TrailPoint& p : trailPoints) {
+      whole.Add(p.pos);
+      whole.Add(t->ColorAt(p.age));
+      whole.Add(t->WidthAt(p.age));
+    }
+  }
+  const bool same = partial && sceneKept && whole.h == sceneWhole;
+  sceneWhole = whole.h;
+
+  // Shadows fall down along the light onto the lowest receiver at most: a caster's shadow lies
+  // inside its bounds swept that far.
+  float floorY = INFINITY;
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    if (!r->mesh || !r->material || r->mesh->vertices.empty()) continue;
+    const GpuMesh* g = Upload(r->mesh);
+    const Mat4 m = r->node().LocalToWorld();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 c((i & 1) ? g->hi.x : g->lo.x, (i & 2) ? g->hi.y : g->lo.y,
+                   (i & 4) ? g->hi.z : g->lo.z);
+      floorY = std::min(floorY, (m * glm::vec4(c, 1)).y);
+    }
+  }
+  const bool sweepable = lightDir.y < -0.1f;
+  // A few shadow-map texels, in world units (the light's projection is orthographic).
+  const float texelsPerUnit =
+      std::max(
+          glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])),
+          glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1], lightViewProj[2][1]))) *
+      0.5f * static_cast<float>(kShadowSize);
+  const float shadowReach = texelsPerUnit > 0 ? 3.0f / texelsPerUnit : 0.0f;
+  PixelRect changes;
+  shadowChanges = {};
+  for (const MeshRenderer* r : world.MeshRenderers()) {
+    if (!r->mesh || !r->material || r->mesh->vertices.empty()) continue;
+    const GpuMesh* g = Upload(r->mesh);
+    const Mat4 model = r->node().LocalToWorld();
+    const bool caster = shadows && r->castShadows && r->material->blend == BlendMode::Opaque;
+    Hasher look, shade;
+    look.Add(g->upload);
+    look.Add(r->material.get());
+    look.Add(r->material->blend);
+    look.Add(r->material->unlit);
+    look.Add(caster);
+    look.Add(model);
+    look.Add(r->EffectiveColor());
+    look.Add(r->EffectiveEmission());
+    if (caster) {
+      shade.Add(g->upload);
+      shade.Add(model);
+    }
+    const uint64_t shadowHash = caster ? shade.h : 0;
+    DrawnMesh& d = drawn[r];
+    const bool fresh = d.frame == 0;
+    // A new view or light moves every mesh's place on screen and in the map.
+    if (!same || fresh || d.look != look.h || d.shadow != shadowHash) {
+      Vec3 lo(INFINITY), hi(-INFINITY);
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 c((i & 1) ? g->hi.x : g->lo.x, (i & 2) ? g->hi.y : g->lo.y,
+                     (i & 4) ? g->hi.z : g->lo.z);
+        const Vec3 p(model * glm::vec4(c, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      // A receiver's shadow lookup filters the texels around it: a caster darkens pixels a few
+      // texels past its own outline.
+      if (caster) {
+        lo -= Vec3(shadowReach);
+        hi += Vec3(shadowReach);
+      }
+      ScreenBounds screen, map;
+      for (int i = 0; i < 8; ++i) {
+        const glm::vec4 p((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1);
+        screen.Add(viewProj * p);
+        if (!caster) continue;
+        map.Add(lightViewProj * p);
+        if (!sweepable) {
+          screen.behind = true;
+          continue;
+        }
+        const float t = (floorY - p.y) / lightDir.y;
+        screen.Add(viewProj * (p + glm::vec4(lightDir * t, 0)));
+      }
+      // Margins: a pixel's shadow lookup filters neighbouring texels, and the bias shifts it.
+      const PixelRect onScreen = screen.Pixels(w, h, 2);
+      const PixelRect inMap = caster ? map.Pixels(kShadowSize, kShadowSize, 3) : PixelRect{};
+      if (!fresh) changes.Add(d.onScreen);
+      changes.Add(onScreen);
+      if (d.shadow != shadowHash || fresh) {
+        shadowChanges.Add(d.inShadowMap);
+        shadowChanges.Add(inMap);
+      }
+      d.look = look.h;
+      d.shadow = shadowHash;
+      d.onScreen = onScreen;
+      d.inShadowMap = inMap;
+    }
+    d.frame = frame;
+  }
+  for (auto it = drawn.begin(); it != drawn.end();) {
+    if (it->second.frame == frame) {
+      ++it;
+      continue;
+    }
+    changes.Add(it->second.onScreen);
+    shadowChanges.Add(it->second.inShadowMap);
+    it = drawn.erase(it);
+  }
+  if (!same) {
+    shadowChanges = {0, 0, kShadowSize, kShadowSize};
+    return {0, 0, w, h};
+  }
+  return changes;
+}
+
+void GlRenderer::Impl::DrawScene(const RenderWorld& world, const Camera& cam, const Light* light,
+                                 const Vec3& lightDir, const Mat4& viewProj,
+                                 const Mat4& lightViewProj, bool shadows) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+
+  for (const LitProgram& p : lit) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    SetVec3(p.u.lightDir, lightDir);
+    SetVec3(p.u.lightColor, light ? Rgb(light->color, light->intensity) : Vec3(1));
+    SetVec3(p.u.ambientSky, light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f));
+    SetVec3(p.u.ambientGround, light ? Rgb(light->groundAmbientColor) : Vec3(0.3f));
+    SetVec3(p.u.cameraPos, cam.node().Position());
+    glUniform1f(p.u.shadowStrength, light ? light->shadowStrength : 0.5f);
+    glUniform1f(p.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+    glUniform1i(p.u.shadowMap, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+
+  DrawMeshes(world, cam, false, shadows);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawMeshes(world, cam, true, shadows);
+  glDisable(GL_CULL_FACE);
+  DrawTrails(world, cam, viewProj);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::Render(Engine& engine, int width, int height) {
@@ -810,15 +1232,15 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
       std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.renderScale)));
   const int sceneH =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
-  const bool scaled =
-      cam && (sceneW < width || sceneH < height) && m.PrepareSceneBuffer(sceneW, sceneH);
-  const GLuint sceneTarget = scaled ? m.scene.fbo : target;
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
-  glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
-  const RGBA bg = cam ? cam->backgroundColor : RGBA{0, 0, 0, 1};
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool viewScaled = sceneW < width || sceneH < height;
+  // The scene is kept in a buffer of its own, so the next frame can redraw only what moved. Not
+  // the first frame's: it shows sooner without the buffer and the copy's shader to make. A scaled
+  // scene always goes through the buffer, to be scaled up from there.
+  const bool kept =
+      cam && (viewScaled || (m.partial && m.frame > 1)) && m.PrepareSceneBuffer(sceneW, sceneH);
+  if (!kept) m.sceneKept = false;
+  const GLuint sceneTarget = kept ? m.scene.fbo : target;
+  const int viewW = kept ? sceneW : width, viewH = kept ? sceneH : height;
 
   if (cam) {
     const Light* light = world.MainLight();
@@ -826,52 +1248,54 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     Mat4 lightViewProj(1.0f);
     const bool shadows =
         (!light || light->shadows) && m.LightMatrix(world, lightDir, lightViewProj);
-    if (shadows) m.DrawShadowMap(world, lightViewProj, sceneTarget);
-
-    glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
     const Mat4 viewProj =
         cam->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
         cam->ViewMatrix();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-
-    for (const Impl::LitProgram& p : m.lit) {
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-      SetVec3(p.u.lightDir, lightDir);
-      SetVec3(p.u.lightColor, light ? Rgb(light->color, light->intensity) : Vec3(1));
-      SetVec3(p.u.ambientSky, light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f));
-      SetVec3(p.u.ambientGround, light ? Rgb(light->groundAmbientColor) : Vec3(0.3f));
-      SetVec3(p.u.cameraPos, cam->node().Position());
-      glUniform1f(p.u.shadowStrength, light ? light->shadowStrength : 0.5f);
-      glUniform1f(p.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
-      glUniform1i(p.u.shadowMap, 0);
+    PixelRect shadowTexels{0, 0, kShadowSize, kShadowSize};
+    PixelRect changes{0, 0, viewW, viewH};
+    if (kept) {
+      changes = m.SceneChanges(world, *cam, viewProj, lightViewProj, lightDir, shadows, viewW,
+                               viewH, shadowTexels);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-
-    m.DrawMeshes(world, *cam, false, shadows);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    m.DrawMeshes(world, *cam, true, shadows);
-    glDisable(GL_CULL_FACE);
-    m.DrawTrails(world, *cam, viewProj);
+    if (!m.shadowKept || !kept || !m.partial) shadowTexels = {0, 0, kShadowSize, kShadowSize};
+    if (shadows && !shadowTexels.Empty())
+      m.DrawShadowMap(world, lightViewProj, sceneTarget, shadowTexels);
+    m.shadowKept = shadows;
+    if (!changes.Empty()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+      glViewport(0, 0, viewW, viewH);
+      const bool part =
+          changes.x0 > 0 || changes.y0 > 0 || changes.x1 < viewW || changes.y1 < viewH;
+      if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(changes.x0, changes.y0, changes.x1 - changes.x0, changes.y1 - changes.y0);
+      }
+      m.clipScene = part && kept;
+      m.sceneClip = changes;
+      const RGBA bg = cam->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      m.DrawScene(world, *cam, light, lightDir, viewProj, lightViewProj, shadows);
+      glDisable(GL_SCISSOR_TEST);
+      m.clipScene = false;
+    }
+    if (kept) {
+      m.sceneKept = true;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+      glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        sceneW == width && sceneH == height ? GL_NEAREST : GL_LINEAR);
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, width, height);
+  if (!cam) {
+    glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
-  }
-  m.DrawInterface(engine, width, height);
+  m.DrawInterface(engine, width, height, target);
   glBindVertexArray(0);
   if (m.offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.window.fbo);

@@ -17,6 +17,9 @@ class TextRasterizer;
 // Needs a current GL context for its whole life. Render draws one frame into the default
 // framebuffer: shadow map, opaque meshes, alpha-blended meshes far to near, trails, then the
 // interface in screen space. It reads the engine's registries and never changes the scene.
+// What did not change since the last frame is not drawn again: the shadow map and the 3-D scene
+// are kept and redrawn only where something moved, the interface is kept in a layer of its own
+// once it holds still.
 class GlRenderer {
  public:
   explicit GlRenderer(TextRasterizer& text);
@@ -37,6 +40,8 @@ class GlRenderer {
   // Draws the 3-D scene at this fraction of the drawable's size (0.25 to 1) and scales it up
   // under the interface, which stays sharp: for slow software GL.
   void SetRenderScale(float scale);
+  // False: every frame draws every pixel again, the reference partial redraws must match.
+  void SetPartialRedraw(bool partial);
   // The last frame as RGB rows, top row first (call before the swap).
   void ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const;
   // Labels rasterised so far (each costs one SDL_ttf call and one texture upload).

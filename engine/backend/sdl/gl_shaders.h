@@ -244,4 +244,12 @@ void main() {
 }
 )";
 
+// The kept interface layer onto the frame, texel for pixel: premultiplied, so one blend of the
+// layer gives what drawing its elements one by one gave.
+inline constexpr const char* kCopyFragment = R"(
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 }  // namespace engine::sdl

@@ -97,6 +97,7 @@ struct SdlPlatform::Impl {
   int64_t framesDrawn = 0;
   bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
   Uint64 lastCounter = 0;
+  Uint64 nextFramesReport = 0;
   Vec2 lastLoggedMouse{-1, -1};
   std::string lastLoggedFocus, lastLoggedScene;
   // Frames left whose focus line is written even if unchanged: the keyed one and the next, by
@@ -246,6 +247,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   m.renderer->SetOffscreen(!options.screenshot.empty());
+  // Every pixel of every frame drawn again: what the kept scene and interface must look like.
+  if (const char* full = std::getenv("RAILSLIDE_FULL_REDRAW"); full && *full && *full != '0')
+    m.renderer->SetPartialRedraw(false);
 
 #ifndef __EMSCRIPTEN__
   m.OpenAudio();
@@ -478,6 +482,14 @@ void SdlPlatform::Impl::UpdateSwapInterval() {
 
 bool SdlPlatform::Frame(double dt) {
   Impl& m = *impl_;
+#ifndef __EMSCRIPTEN__
+  // Once a second, so a benchmark can divide the CPU between two reports by the frames drawn.
+  if (m.options.reportFirstFrame && SDL_GetPerformanceCounter() >= m.nextFramesReport) {
+    std::printf("frames-drawn %lld\n", static_cast<long long>(m.framesDrawn));
+    std::fflush(stdout);
+    m.nextFramesReport = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency();
+  }
+#endif
   m.engine.Input().BeginFrame();
   m.Pump();
   if (m.engine.QuitRequested()) m.quit = true;
@@ -612,6 +624,10 @@ int SdlPlatform::Run() {
       const double remaining = 1.0 / fps - elapsed;
       if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
     }
+  }
+  if (m.options.reportFirstFrame) {
+    std::printf("frames-drawn %lld\n", static_cast<long long>(m.framesDrawn));
+    std::fflush(stdout);
   }
   if (m.quit && !m.options.screenshot.empty() && m.framesDone < m.options.frames) {
     std::fprintf(stderr, "railslide: closed before the screenshot frame; %s not written\n",

@@ -21,7 +21,8 @@ struct SdlOptions {
   bool pace = true;        // wait for the target frame rate (batch runs switch it off)
   std::string
       inputLog;  // write the input the engine saw, and pauses, frame by frame (window tests)
-  bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
+  bool reportFirstFrame =
+      false;               // print "first-frame" once it is shown, "frames-drawn N" at the end
   double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
   std::string iconPath;    // PNG for the window's icon; empty: none
 };
