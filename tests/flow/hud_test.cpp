@@ -20,8 +20,10 @@
 #include "engine/framework/sound_player.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 #include "tests/support/game_fixture.h"
 
 namespace railslide {
@@ -31,7 +33,7 @@ class HudTest : public testing::GameFixture {
  protected:
   HudTest() : GameFixture(5) {}
   void Start() { StartGame(engine::Settings::GetInt(engine::SettingKey::CurrentLevel)); }
-  UIController& Ui() { return *UIController::Instance(); }
+  UIController& Ui() { return *FindInScene<UIController>(); }
   // Icons in flight; landed ones wait hidden for the next flight.
   size_t Icons() {
     std::vector<CurrencyParticleBehaviour*> found;
@@ -129,8 +131,7 @@ TEST_F(HudTest, TheBannerAndTheResultWindowGiveEveryPartRoomAtEverySize) {
     engine::PlayerOptions::SetInterfaceScalePercent(shape.percent);
     StartGame(level++);
     run.Step();
-    LevelController& board = *LevelController::Instance();
-    const SolveResult solved = Solve(*board.Model());
+    const SolveResult solved = Solve(*Session().Board());
     ASSERT_EQ(solved.status, SolveStatus::Solved);
     for (engine::GridPos m : solved.moves) {
       run.PressKey(m == engine::GridPos::Right()  ? engine::Key::Right
@@ -199,7 +200,7 @@ TEST_F(HudTest, DeveloperButtonsStepTheStoredLevel) {
 TEST_F(HudTest, StoredLevelPastTheEndPlaysAndNamesTheLastLevel) {
   engine::Settings::SetInt(engine::SettingKey::CurrentLevel, GameLevels().LevelsCount());
   Start();
-  EXPECT_EQ(LevelController::Instance()->currentLevel,
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel,
             &GameLevels().GetLevel(GameLevels().LevelsCount() - 1));
   EXPECT_EQ(Ui().levelText->text, "LEVEL " + std::to_string(GameLevels().LevelsCount()));
 }

@@ -10,6 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/stars_ui.h"
 #include "menu/level_button.h"
 #include "menu/level_selector.h"
@@ -187,8 +189,8 @@ TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
     EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
-    ASSERT_NE(LevelController::Instance(), nullptr);
-    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(expected));
+    ASSERT_NE(FindInScene<LevelController>(), nullptr);
+    EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(expected));
     Restart();
   }
 }
@@ -354,7 +356,7 @@ TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
       EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
-    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(14));
+    EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(14));
     Restart();
   }
 }
@@ -379,7 +381,7 @@ TEST_F(LevelSelectorTest, ALockedLevelRefusesPressesAndAnOpenOneStartsExactlyTha
   EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
   ASSERT_TRUE(RunUntilScene("Main"));
   run.Step();
-  EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(2));
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(2));
   EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 0);  // honoured once
 }
 
@@ -524,8 +526,7 @@ TEST_F(NoticePlacementTest, ANoticeCoversNoButtonOnAnyScreen) {
   SaveNotices::Reset();
   const engine::Vec2 sizes[] = {{540, 960}, {390, 844}, {960, 540}};
   for (const engine::Vec2 size : sizes) {
-    const std::string shape =
-        std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " ";
+    const std::string shape = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " ";
     engine.Input().SetScreenSize(int(size.x), int(size.y));
     StartMenu();
     run.Steps(2);

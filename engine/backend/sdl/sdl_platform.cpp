@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/backend/sdl/png_writer.h"
 #include "engine/backend/sdl/sdl_input.h"
 #include "engine/backend/sdl/sdl_mixer_output.h"
+#include "engine/backend/sdl/sdl_page.h"
 #include "engine/backend/sdl/sdl_vibration.h"
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
@@ -31,6 +33,7 @@
 #include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
+#include "engine/render/render_scale_governor.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 
@@ -80,6 +83,11 @@ struct SdlPlatform::Impl {
   std::ofstream inputLog;
   int drawableW = 0, drawableH = 0;
   bool focused = true, minimized = false, paused = false;
+  bool autoRenderScale = false;
+  RenderScaleGovernor renderScaleGovernor;
+  // Frames to leave out of the governor's count: the first after start or a pause are no measure.
+  int framesToSettle = 30;
+  void PaceRenderScale(double frameSeconds);
   bool quit = false;
   int exitCode = 0;
   bool fullscreen = false;
@@ -266,6 +274,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   // After the data folder is known: the preference lives beside the save.
   m.renderer->SetRenderScale(
       static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
+#ifdef __EMSCRIPTEN__
+  // A phone's browser may not keep up at the device's full resolution: unless the player fixed a
+  // scale, the frames' pace picks it.
+  m.autoRenderScale = options.renderScale <= 0 && !Preferences::HasKey(kRenderScaleKey);
+#endif
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
@@ -303,8 +316,10 @@ void SdlPlatform::Impl::SetPaused(bool p) {
     inputLog << framesDone << (p ? " pause" : " resume") << "\n" << std::flush;
   mixer.Suspend(p);
   engine.SetApplicationPaused(p);
+  PageReportScreen(engine.ActiveScene().Name(), p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
+  framesToSettle = 30;
   redraw = true;
 }
 
@@ -464,12 +479,18 @@ bool SdlPlatform::Frame(double dt) {
   if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
       want && *want != m.fullscreen) {
     m.fullscreen = *want;
+#ifdef __EMSCRIPTEN__
+    // The whole page goes full screen, its own buttons with it; the canvas follows its size.
+    PageFullscreen(m.fullscreen);
+#else
     SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     m.UpdateSizes();
     m.redraw = true;
   }
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
+  PageReportScreen(m.engine.ActiveScene().Name(), m.paused);
   ++m.framesDone;
   if (m.inputLog.is_open()) m.LogInterface();
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
@@ -511,6 +532,23 @@ void SdlPlatform::Finish() {
   glFinish();
 }
 
+void SdlPlatform::Impl::PaceRenderScale(double frameSeconds) {
+  if (!autoRenderScale) return;
+  if (framesToSettle > 0) {
+    --framesToSettle;
+    return;
+  }
+  if (!renderScaleGovernor.AddFrame(frameSeconds)) return;
+  const float scale = renderScaleGovernor.Scale();
+  renderer->SetRenderScale(scale);
+  redraw = true;
+  Log::Info("platform: the 3-D scene now draws at " + std::to_string(std::lround(scale * 100)) +
+            " % of the window's pixels, to keep pace");
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module.railslideRenderScale = $0; }, scale);
+#endif
+}
+
 #ifdef __EMSCRIPTEN__
 // The browser owns the loop: it calls back once per display frame, so there is no pacing of our
 // own, and while paused only events are read.
@@ -530,6 +568,8 @@ int SdlPlatform::Run() {
           dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         }
+        m.PaceRenderScale(static_cast<double>(start - m.lastCounter) /
+                          static_cast<double>(SDL_GetPerformanceFrequency()));
         m.lastCounter = start;
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
       },
