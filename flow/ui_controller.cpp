@@ -64,7 +64,8 @@ void UIController::OnStart() {
   board->closingCleared.Add(this, &UIController::ClearLevelComplete);
   board->closingEnded.Add(this, &UIController::HideLevelComplete);
   board->replayStarted.Add(this, &UIController::OnReplayStarted);
-  // The scene's first board may be dealt before this display starts listening.
+  // The game flow starts before this display and may have dealt the scene's first board already:
+  // that board's tips must show too.
   if (board->Model()) OnDealt();
 }
 

@@ -166,8 +166,7 @@ TEST_F(HudTest, TheBannerAndTheResultWindowGiveEveryPartRoomAtEverySize) {
     engine::PlayerOptions::SetInterfaceScalePercent(shape.percent);
     StartGame(level++);
     run.Step();
-    LevelController& board = BoardView();
-    const SolveResult solved = Solve(*board.Model());
+    const SolveResult solved = Solve(*Session().Board());
     ASSERT_EQ(solved.status, SolveStatus::Solved);
     for (engine::GridPos m : solved.moves) {
       run.PressKey(m == engine::GridPos::Right()  ? engine::Key::Right
