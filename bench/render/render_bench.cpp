@@ -26,6 +26,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
 #include "engine/framework/settings.h"
+#include "flow/scene_progress.h"
 
 #include "bench/support/largest_level.h"
 
@@ -57,8 +58,8 @@ double Percentile(std::vector<double> v, double p) {
 class Slider {
  public:
   void Press() {
-    const railslide::LevelController* board = railslide::LevelController::Instance();
-    pressed_ = board && board->isTouchActive && !board->Solved();
+    const railslide::LevelController* board = railslide::FindInScene<railslide::LevelController>();
+    pressed_ = board && board->AtRest() && !board->Solved();
     if (!pressed_) return;
     for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event e{};
@@ -73,8 +74,8 @@ class Slider {
   bool Started() {
     if (!pressed_) return false;
     pressed_ = false;
-    const railslide::LevelController* board = railslide::LevelController::Instance();
-    const bool started = board && !board->isTouchActive;
+    const railslide::LevelController* board = railslide::FindInScene<railslide::LevelController>();
+    const bool started = board && !board->AtRest();
     next_ = started ? (next_ + 2) % 4 : (next_ + 1) % 4;  // back again, or the next direction
     return started;
   }
