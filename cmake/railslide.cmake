@@ -32,10 +32,14 @@ function(railslide_library name)
       set_property(GLOBAL APPEND PROPERTY RAILSLIDE_LIBRARY_EDGES "${name}:${used}")
     endif()
   endforeach()
-  add_executable(${name}_links ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
-  target_link_options(${name}_links PRIVATE
-    -Wl,--whole-archive $<TARGET_FILE:${name}> -Wl,--no-whole-archive)
-  target_link_libraries(${name}_links PRIVATE ${name})
+  # The desktop build checks the same sources; in the browser's optimised link each check would
+  # cost as much as the program's own.
+  if(NOT EMSCRIPTEN)
+    add_executable(${name}_links ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
+    target_link_options(${name}_links PRIVATE
+      -Wl,--whole-archive $<TARGET_FILE:${name}> -Wl,--no-whole-archive)
+    target_link_libraries(${name}_links PRIVATE ${name})
+  endif()
 endfunction()
 
 if(RAILSLIDE_TESTS)

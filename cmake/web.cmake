@@ -10,10 +10,28 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${RAILSLIDE_WEB_LIBS}")
 
 # Debian's emscripten has libc++ 13: coroutines only as the experimental names, no float from_chars.
 set(RAILSLIDE_COMPAT_DIR ${PROJECT_SOURCE_DIR}/engine/core/compat)
-add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine -fexceptions)
+add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine)
+# A phone downloads every byte before the first frame, and the frame's cost is the GPU's: the
+# game is built for size (an eighth less to download), across files, except the solver, whose search
+# is the one place the browser's CPU is the limit (railslide_web_source_settings).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-Os -flto)
 include_directories(BEFORE SYSTEM ${RAILSLIDE_COMPAT_DIR}/libcxx13 ${RAILSLIDE_WEB_LIBS}/include)
-# Exceptions carry CLI11's parse errors and the no-thread fallback of the music.
+# Exceptions carry CLI11's and nlohmann-json's parse errors and the no-thread fallback of the
+# music, and are compiled in only where they are caught: everywhere, they cost 3 % of the
+# download and a wrapper around every call that might throw.
 add_link_options(-fexceptions)
+# Called once every folder is added: the settings of particular files and libraries.
+function(railslide_web_source_settings)
+  foreach(file app/main.cpp board/level_file.cpp flow/code_play.cpp flow/my_levels.cpp
+      flow/versioned_json_file.cpp audio/music_loader.cpp)
+    get_filename_component(folder ${file} DIRECTORY)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}
+      PROPERTIES COMPILE_OPTIONS -fexceptions)
+  endforeach()
+  target_compile_options(railslide_board PRIVATE -O3)
+endfunction()
 
 # Header-only packages: Debian's headers through the cache's links, without the host's include folder.
 foreach(target nlohmann_json::nlohmann_json CLI11::CLI11)
