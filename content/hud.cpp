@@ -21,7 +21,7 @@
 #include "flow/stars_ui.h"
 #include "flow/tap_to_play_button.h"
 #include "flow/ui_controller.h"
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 
 namespace railslide {
 
@@ -55,10 +55,12 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 
 }  // namespace
 
-GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
   Node* canvasNode = scene.CreateNode("Canvas");
   canvasNode->AddComponent<engine::Canvas>();
   auto* ui = canvasNode->AddComponent<UIController>();
+  ui->session = session;
+  ui->flow = flow;
 
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
@@ -79,6 +81,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                                {100, 56}, engine::TextAlignment::MiddleLeft);
 
   auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  moves->session = session;
+  moves->flow = flow;
+  moves->ui = ui;
+  ui->moves = moves;
   moves->movesCounterText =
       Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
   Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
@@ -94,12 +100,25 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
                                     kBottomRight, {-20, 25}, {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
+  engine::Button* undo = TextButton(bottom, "UndoButton", engine::Tr("UNDO"), pal::kButtonBlue,
+                                    kBottomLeft, {20, 145}, {170, 64}, 24);
+  undo->onClick.Add(ui, &UIController::UndoButton);
 
   // --- the hint: above the menu button, clear of the developer panel ---
   auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  hints->session = session;
+  hints->moves = moves;
+  hints->ui = ui;
+  ui->hints = hints;
   engine::Button* hintButton =
-      TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
-                 pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
+      TextButton(bottom, "HintButton", engine::Tr("HINT"), pal::kButtonGreen, kBottomRight,
+                 {-20, 145}, {170, 64}, 24);
+  // The price reads as a price, as the shop's do: a star and the number, beside the word.
+  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
+                                                                                 {84, 64});
+  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
+  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
+        {26, 40});
   hintButton->onClick.Add(hints, &HintController::RequestHint);
   Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->refusalPanel = refusal;
@@ -122,9 +141,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                     "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
         28, pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
-  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
   TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
       ->onClick.Add(hints, &HintController::CloseVideoOffer);
   offer->SetActive(false);
@@ -132,7 +152,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- tap-to-play overlay and tutorials ---
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
-  overlay->AddComponent<TapToPlayButton>();
+  overlay->AddComponent<TapToPlayButton>()->flow = flow;
   // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
   Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
   Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
@@ -153,20 +173,21 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->minesTutorialPanel = mines;
 
   // --- level-complete banner ---
-  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150},
+  // Three lines, each with a box of its own and a margin inside the banner's edge.
+  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 190},
                        {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
   ui->levelCompleteText =
       Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
-            kCenter, {0, 28}, {380, 56});
-  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
-        {380, 60});
+            kCenter, {0, 50}, {380, 50});
+  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -2},
+        {380, 52});
   ui->levelCompleteBestText =
-      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -62}, {400, 28});
-  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
+      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -58}, {390, 30});
+  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 190});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
-            {-190.0f + 126.0f * static_cast<float>(i), 90}, {34, 34});
+            {-190.0f + 126.0f * static_cast<float>(i), 110}, {34, 34});
   }
   sparkle->SetActive(false);
   ui->levelCompleteParticle = sparkle;
@@ -176,19 +197,23 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
   moves->resultText =
-      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 90});
+      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 70});
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
   moves->moreMovesButton = TextButton(win1, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
                                       pal::kButtonGreen, kCenter, {0, -10}, {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
-  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 30}, {300, 80},
-             32)
+  // The third way on: take the last move back and try another.
+  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {-108, 30},
+             {205, 80}, 28)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
+  TextButton(win1, "Undo", engine::Tr("UNDO"), pal::kButtonBlue, kBottom, {108, 30}, {205, 80}, 28)
+      ->onClick.Add(moves, &MovesCounter::UndoFromFailure);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
-  Node* starsNode = Rect(window, "Stars", kCenter, {0, 10}, {360, 110});
+  // Only a completed level shows stars; they stand clear of SHOW THE BEST below them.
+  Node* starsNode = Rect(win2, "Stars", kCenter, {0, 30}, {360, 110});
   moves->starsPanel = starsNode->AddComponent<StarsUI>();
   Node* starNodes[3];
   for (int i = 0; i < 3; ++i) {
@@ -203,7 +228,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
       TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
-  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 114},
+  moves->nextText = next->node().Find("Caption")->GetComponent<engine::Text>();
+  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 120},
              {260, 44}, 22)
       ->onClick.Add(hints, &HintController::ReplayBest);
   ui->startCurrencyTransform = starsNode;
@@ -251,6 +277,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   auto* pauseMenu = canvasNode->AddComponent<PauseMenu>();
   pauseMenu->panel = pause;
   pauseMenu->movesCounter = moves;
+  pauseMenu->ui = ui;
+  pauseMenu->flow = flow;
   Node* pauseWindow = Panel(pause, "PauseWindow", kCenter, {0, 0}, {420, 560}, pal::kPanel);
   Label(pauseWindow, "Title", engine::Tr("PAUSED"), 36, pal::kText, kTop, {0, -18}, {380, 50});
   engine::Button* resume = TextButton(pauseWindow, "Resume", engine::Tr("RESUME"), pal::kButton,
@@ -281,11 +309,13 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
 
   // --- settings: the gear opens a panel with the sound and vibration switches and the player's
   // options ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanel);
+  // Solid: it opens over the pause menu, whose words must not read between its buttons.
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanelSolid);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
+  // A shade over the whole screen keeps presses and the focus inside the panel, and dims what
+  // lies behind it.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
-  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.35f};
   Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
   const auto row = [&](const char* name, float y) {
     return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);
@@ -369,9 +399,12 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   layout->menuButton = &menu->node();
   layout->settingsButton = &gear->node();
   layout->hintButton = &hintButton->node();
+  layout->undoButton = &undo->node();
   layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
                     {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
   layout->topNotes = {banner, gold, mines};
+  layout->banner = banner;
+  layout->resultWindow = window;
   layout->overlay = overlay;
   layout->Apply();
 
@@ -392,7 +425,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->currencyParticles = currency;
 
   AddSaveNoticeBanner(canvasNode);
-  return {ui, moves, hints, layout};
+  return {ui, moves, hints, layout, pauseMenu};
+}
+
+void WireBoard(const GameHud& hud, LevelController* board) {
+  hud.ui->board = board;
+  hud.moves->board = board;
+  hud.hints->board = board;
+  hud.pause->board = board;
 }
 
 }  // namespace railslide

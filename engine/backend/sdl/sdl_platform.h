@@ -24,6 +24,7 @@ struct SdlOptions {
   bool reportFirstFrame =
       false;               // print "first-frame" once it is shown, "frames-drawn N" at the end
   double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
+  std::string iconPath;    // PNG for the window's icon; empty: none
 };
 
 // Owns every SDL and GL resource; the engine must outlive it. One per process.
