@@ -58,7 +58,9 @@ double Percentile(std::vector<double> v, double p) {
 class Slider {
  public:
   void Press() {
-    const railslide::LevelController* board = railslide::FindInScene<railslide::LevelController>();
+    // Looked up once, in the untimed warm-up: the scene stays the same while timed.
+    if (!board_) board_ = railslide::FindInScene<railslide::LevelController>();
+    const railslide::LevelController* board = board_;
     pressed_ = board && board->AtRest() && !board->Solved();
     if (!pressed_) return;
     for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -74,8 +76,7 @@ class Slider {
   bool Started() {
     if (!pressed_) return false;
     pressed_ = false;
-    const railslide::LevelController* board = railslide::FindInScene<railslide::LevelController>();
-    const bool started = board && !board->AtRest();
+    const bool started = board_ && board_->Sliding();
     next_ = started ? (next_ + 2) % 4 : (next_ + 1) % 4;  // back again, or the next direction
     return started;
   }
@@ -83,6 +84,7 @@ class Slider {
  private:
   static constexpr SDL_Scancode kKeys[4] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT,
                                             SDL_SCANCODE_DOWN};
+  const railslide::LevelController* board_ = nullptr;
   int next_ = 0;
   bool pressed_ = false;
 };
