@@ -316,12 +316,6 @@ class GenerateSearch::Impl {
       return;
     }
     limits_ = request.limits;
-    // Boards past 64 slots came after the shipped levels and the daily puzzles, whose choices
-    // hang on the plain bound, so they may take the stronger one, which their sizes need.
-    if ((request.size.x + 1) * request.size.y > 64) {
-      limits_.countPlainMoves = true;
-      limits_.nearestFirst = true;
-    }
     attempts_ = request.maxAttempts > 0 ? request.maxAttempts : 100 * int64_t{request.count};
     steps_ = 3 * request.maxOptimum;
   }

@@ -655,6 +655,10 @@ class Search final : public SearchCore {
 
 std::unique_ptr<SearchCore> MakeSearch(const BoardModel& board, SolveLimits limits) {
   if ((board.Size().x + 1) * board.Size().y > Geometry<uint64_t>::kSlots) {
+    // No shipped level or daily puzzle hangs on how these boards are searched, and their sizes
+    // need the stronger bound and the nearest states first.
+    limits.countPlainMoves = true;
+    limits.nearestFirst = true;
     return std::make_unique<Search<Wide>>(board, limits);
   }
   return std::make_unique<Search<uint64_t>>(board, limits);
