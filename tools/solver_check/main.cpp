@@ -233,6 +233,8 @@ int ListDaily(int year, const std::string& out) {
 }  // namespace railslide
 
 int main(int argc, char** argv) {
+  // Long runs go to files: each line as it is found.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   CLI::App app{"Holds the solver and the hints to the previous solver's answers.",
                "railslide-solver-check"};
   app.require_subcommand(1);
