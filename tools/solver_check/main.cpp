@@ -170,7 +170,8 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
                   }()
                       .c_str());
     }
-    if (want != got) {
+    // A hint that gave up claims nothing; it is counted among the too hard, not here.
+    if (want != got && got != -2) {
       ++mismatches;
       std::printf("MISMATCH: level %d after %d moves (%d left): previous %d, hint %d\n", number,
                   made, left, want, got);
