@@ -316,13 +316,10 @@ class GenerateSearch::Impl {
       return;
     }
     limits_ = request.limits;
-    // Boards past 64 slots came after the shipped levels and the daily puzzles, whose choices
-    // hang on the plain bound, so they may take the stronger one, which their sizes need.
-    if ((request.size.x + 1) * request.size.y > 64) {
-      limits_.countPlainMoves = true;
-      limits_.nearestFirst = true;
-    }
-    attempts_ = request.maxAttempts > 0 ? request.maxAttempts : 100 * int64_t{request.count};
+    // A board past 64 slots runs past the solver's budget far more often, so more are tried;
+    // the smaller sizes keep the count the shipped levels and the daily puzzles were made with.
+    const int64_t perLevel = (request.size.x + 1) * request.size.y > 64 ? 400 : 100;
+    attempts_ = request.maxAttempts > 0 ? request.maxAttempts : perLevel * int64_t{request.count};
     steps_ = 3 * request.maxOptimum;
   }
 

@@ -27,7 +27,8 @@ struct GenerateRequest {
   uint64_t seed = 1;
   std::vector<std::string> tracks;  // music, handed out in turn from trackOffset
   int32_t trackOffset = 0;
-  // Boards scrambled and solved before giving up; 0 takes 100 per level asked for.
+  // Boards scrambled and solved before giving up; 0 takes 100 per level asked for (400 past 64
+  // slots, from 8 x 8).
   int64_t maxAttempts = 0;
   SolveLimits limits{1'000'000};  // per board; a board past it is dropped, never guessed at
   // Set from another thread to stop between boards: the result is then an error, never a level.

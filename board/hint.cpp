@@ -93,8 +93,7 @@ class FrameHintSearch final : public HintSearch {
       search_->Step(std::numeric_limits<int64_t>::max());
     } else {
       const auto until = std::chrono::steady_clock::now() + perFrame_;
-      constexpr int64_t kSlice = 256;  // well under a millisecond, in a browser too
-      while (!search_->Step(kSlice)) {
+      while (!search_->Step(kHintSlice)) {
         if (std::chrono::steady_clock::now() >= until) return std::nullopt;
       }
     }

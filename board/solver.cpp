@@ -210,6 +210,45 @@ class RouteBound {
   std::array<Bits, kInfinite> spread_{};
 };
 
+// Fewest moves the empty tile needs to take every plain tile off some final route: it must step
+// into each such slot, the farthest at least its distance away, and step out again as a rail tile
+// comes in. The route is relaxed to the finish, the gold bars and the start lying in one piece.
+template <typename Bits>
+class EmptyReach {
+ public:
+  explicit EmptyReach(const Geometry<Bits>& g) : g_(g) {
+    targets_ = g_.finish | g_.start;
+    for (const Bits gold : g_.golds) targets_ |= gold;
+  }
+
+  int32_t operator()(Bits rails, int32_t empty) const {
+    const Bits laid = rails | g_.fixedRails;
+    if (Joined(laid)) return 0;
+    Bits reached = Bits{1} << empty;
+    for (int32_t r = 0;; ++r) {
+      if (Joined(laid | reached)) return r + 1;
+      const Bits next = g_.Spread(reached) & g_.sliding & ~reached;
+      // A slot the empty tile never gets to keeps its tile for good.
+      if (!next) return kInfinite;
+      reached |= next;
+    }
+  }
+
+ private:
+  bool Joined(Bits allowed) const {
+    if ((allowed & targets_) != targets_) return false;
+    Bits piece = g_.finish;
+    for (;;) {
+      const Bits more = g_.RouteSpread(piece) & allowed & ~piece;
+      if (!more) return (piece & targets_) == targets_;
+      piece |= more;
+    }
+  }
+
+  const Geometry<Bits>& g_;
+  Bits targets_ = 0;
+};
+
 template <typename Bits>
 struct Node {
   Bits rails;       // sliding slots holding rail tiles
@@ -418,6 +457,7 @@ class Search final : public SearchCore {
       return Refuse("more than " + std::to_string(kMaxGold) + " gold bars");
     }
     route_.emplace(g_, limits_.countPlainMoves);
+    if (limits_.countPlainMoves) reach_.emplace(g_);
     bound_.emplace(*route_);
 
     Bits rails = 0;
@@ -425,7 +465,8 @@ class Search final : public SearchCore {
       const int32_t i = Lowest(b);
       if (start_.At(g_.SlotOf(i)).type == CellType::Rails) rails |= Bits{1} << i;
     }
-    const int32_t h = (*bound_)(rails);
+    const auto emptyIndex = static_cast<uint8_t>(g_.IndexOf(*empty));
+    const int32_t h = Bound(rails, emptyIndex);
     result_.startBound = h;
     if (h >= kInfinite) {
       result_.status = SolveStatus::Unsolvable;
@@ -434,7 +475,6 @@ class Search final : public SearchCore {
           "no arrangement can lay a route from the finish to the start through every gold bar";
       return End();
     }
-    const auto emptyIndex = static_cast<uint8_t>(g_.IndexOf(*empty));
     nodes_.push_back({rails, 0, 0, emptyIndex, static_cast<uint8_t>(h)});
     table_.Insert(table_.Find(rails, emptyIndex), 0);
     open_.Push(0, h, Rank(h));
@@ -488,6 +528,12 @@ class Search final : public SearchCore {
 
   int32_t Rank(int32_t h) const { return limits_.nearestFirst ? h : 0; }
 
+  int32_t Bound(Bits rails, uint8_t empty) {
+    const int32_t route = (*bound_)(rails);
+    if (!reach_ || route >= kInfinite) return route;
+    return std::max(route, (*reach_)(rails, empty));
+  }
+
   static bool Solved(RouteSearch& search, const BoardModel& board, SolveLimits limits) {
     return search.IsLevelComplete(board) && !(limits.aroundTunnel && search.minesPassed);
   }
@@ -535,7 +581,7 @@ class Search final : public SearchCore {
         }
         continue;
       }
-      const int32_t bound = (*bound_)(child.rails);
+      const int32_t bound = Bound(child.rails, child.empty);
       if (bound >= kInfinite) continue;
       const int32_t h = std::max(bound, inherited);
       if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
@@ -637,6 +683,7 @@ class Search final : public SearchCore {
   RouteSearch search_;
   std::optional<RouteBound<Bits>> route_;
   std::optional<BoundCache<Bits>> bound_;
+  std::optional<EmptyReach<Bits>> reach_;
   std::vector<Node<Bits>> nodes_;
   StateTable<Bits> table_{nodes_};
   OpenList open_;
@@ -655,6 +702,10 @@ class Search final : public SearchCore {
 
 std::unique_ptr<SearchCore> MakeSearch(const BoardModel& board, SolveLimits limits) {
   if ((board.Size().x + 1) * board.Size().y > Geometry<uint64_t>::kSlots) {
+    // No shipped level or daily puzzle hangs on how these boards are searched, and their sizes
+    // need the stronger bound and the nearest states first.
+    limits.countPlainMoves = true;
+    limits.nearestFirst = true;
     return std::make_unique<Search<Wide>>(board, limits);
   }
   return std::make_unique<Search<uint64_t>>(board, limits);

@@ -51,6 +51,7 @@ struct SolveLimits {
   // tile has to leave, and moving it moves no rail tile. The bound is higher and still never
   // above the optimum, so far fewer states are needed, but the states and the line found differ
   // from the plain bound's, which the shipped levels' scores and the daily puzzles were made on.
+  // Boards past 64 slots (8 x 8 and up) always take it, and the nearest states first.
   bool countPlainMoves = false;
 
   // For hints from a board a player has reached: boards far into a careless play take up to

@@ -14,6 +14,7 @@
 #include "board/level_file.h"
 #include "board/route_search.h"
 #include "board/solver.h"
+#include "engine/core/random.h"
 
 namespace railslide {
 namespace {
@@ -337,6 +338,68 @@ void BM_HintAtThePress(benchmark::State& state) {
       static_cast<double>(readyAtPress) / static_cast<double>(waits.size());
 }
 
+// Hints from boards far into a careless player's play on the last chapter, each asked with the
+// moves left, as the game asks: a random walk of a quarter to all of the level's move limit,
+// which may leave no room (the hint must prove that too). The walks are seeded, so runs compare.
+void BM_HintFarWalked(benchmark::State& state) {
+  const Shipped& s = ShippedLevels();
+  if (s.boards.size() < 120) {
+    state.SkipWithError("fewer shipped levels than the last chapter");
+    return;
+  }
+  struct Ask {
+    BoardModel board;
+    int32_t movesLeft;
+    size_t level;
+    int32_t played;
+  };
+  std::vector<Ask> asks;
+  engine::Pcg32 random(29);
+  for (int n = 0; n < state.range(0); ++n) {
+    const size_t level = 100 + static_cast<size_t>(n) % 20;
+    BoardModel board = s.boards[level];
+    const int32_t limit = s.maxMoves[level];
+    const int32_t played = PlayerWalk(board, random.Range(limit / 4, limit), random);
+    asks.push_back({board, limit - played, level + 1, played});
+  }
+  std::vector<double> ms;
+  double worstMs = -1;
+  double worstMb = 0;
+  int64_t worstStates = 0;
+  const Ask* worst = &asks.front();
+  int64_t tooHard = 0;
+  for (auto _ : state) {
+    for (const Ask& ask : asks) {
+      const auto begin = std::chrono::steady_clock::now();
+      const Hint hint = FindHint(ask.board, ask.movesLeft);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+              .count());
+      if (ms.back() > worstMs) {
+        worstMs = ms.back();
+        worst = &ask;
+      }
+      if (hint.status == HintStatus::TooHard) ++tooHard;
+      worstStates = std::max(worstStates, hint.states);
+    }
+  }
+  for (const Ask& ask : asks) {
+    SolveLimits limits = SolveLimits::Hint();
+    limits.maxMoves = ask.movesLeft;
+    worstMb = std::max(worstMb, static_cast<double>(Solve(ask.board, limits).bytes) / 1048576.0);
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["boards"] = static_cast<double>(asks.size());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
+  state.counters["worst_level"] = static_cast<double>(worst->level);
+  state.counters["worst_played"] = worst->played;
+  state.counters["worst_states"] = static_cast<double>(worstStates);
+  state.counters["worst_MB"] = worstMb;
+  state.counters["too_hard"] = static_cast<double>(tooHard);
+  if (tooHard > 0) state.SkipWithError("a hint ran out of its budget");
+}
+
 // One level as the last chapter asks for them, a new seed each time.
 void BM_GenerateLevel7x7(benchmark::State& state) {
   GenerateRequest request;
@@ -375,6 +438,7 @@ BENCHMARK(BM_HintAtThePress)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+BENCHMARK(BM_HintFarWalked)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GenerateLevel7x7)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

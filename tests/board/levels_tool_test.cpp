@@ -374,5 +374,29 @@ TEST_F(LevelsTool, BadCommandLinesSayWhatIsWrong) {
   EXPECT_EQ(badStdin.err, "<stdin>: missing field \"music\"\n");
 }
 
+// 8 x 8 takes the solver's wide states: the generator makes one, validate passes it, solve and
+// hint agree on its optimum, and generating again gives the same bytes.
+TEST_F(LevelsTool, EightByEightGeneratesValidatesSolvesAndHints) {
+  const std::vector<std::string> make = {"generate",  "--size", "8x8",    "--gold", "1",
+                                         "--optimum", "8-12",   "--seed", "2"};
+  const ToolRun made = Tool(make);
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(Tool(make).out, made.out);
+  const std::string path = Write("eight.json", made.out);
+  const ToolRun valid = Tool({"validate", path});
+  EXPECT_EQ(valid.code, 0) << valid.out << valid.err;
+  EXPECT_THAT(valid.out, HasSubstr("8x8"));
+  const ToolRun solved = Tool({"solve", path, "--level", "1", "--json"});
+  ASSERT_EQ(solved.code, 0) << solved.err;
+  const Json solution = Json::parse(solved.out);
+  const int optimum = solution["optimum"];
+  EXPECT_GE(optimum, 8);
+  EXPECT_LE(optimum, 12);
+  const std::string first(1, solution["moves"].get<std::string>().front());
+  const ToolRun hint = Tool({"hint", path, "--level", "1", "--moves", first});
+  ASSERT_EQ(hint.code, 0) << hint.err;
+  EXPECT_EQ(Json::parse(hint.out)["optimum"], optimum - 1);
+}
+
 }  // namespace
 }  // namespace railslide

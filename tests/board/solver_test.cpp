@@ -123,9 +123,9 @@ TEST(Solver, SlicedSearchEndsAsTheWholeOne) {
   }
 }
 
-// A board past 64 slots takes the wide states. Padded with fixed tiles to 8 x 8, a shipped 7 x 7
-// level keeps its slots in the same order, so the search must go exactly as on the narrow
-// states: same optimum, line and state counts, in both bounds.
+// A board past 64 slots takes the wide states, and always the stronger bound. Padded with fixed
+// tiles to 8 x 8, a shipped 7 x 7 level keeps its slots in the same order, so the search must go
+// exactly as on the narrow states with that bound: same optimum, line and state counts.
 TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
   const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
@@ -136,8 +136,13 @@ TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
   for (int32_t x = 0; x < 7; ++x) {
     for (int32_t y = 0; y < 7; ++y) wide.SetCell({x, y}, narrow.At({x, y}));
   }
+  SolveLimits stronger;
+  stronger.countPlainMoves = true;
+  stronger.nearestFirst = true;
   for (const SolveLimits& limits : {SolveLimits{}, SolveLimits::Hint()}) {
-    const SolveResult a = Solve(narrow, limits);
+    SolveLimits narrowLimits = stronger;
+    narrowLimits.maxStates = limits.maxStates;
+    const SolveResult a = Solve(narrow, narrowLimits);
     const SolveResult b = Solve(wide, limits);
     ASSERT_EQ(a.status, SolveStatus::Solved) << a.message;
     EXPECT_EQ(b.status, SolveStatus::Solved) << b.message;

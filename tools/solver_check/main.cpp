@@ -107,6 +107,7 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
                bool compare) {
   engine::Pcg32 random(seed);
   Figures hints, old;
+  double longestSlice = 0;
   int mismatches = 0;
   int answered = 0;
   int noRoom = 0;
@@ -126,7 +127,14 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
     auto begin = Clock::now();
     const Hint hint = FindHint(board, left, HintOrder::Fast, limits);
     const double ms = MsSince(begin);
-    const SolveResult held = Solve(board, limits);
+    // Again in the browser's slices, timing the longest: what a frame carries past its share.
+    SolveSearch sliced(board, limits);
+    for (bool done = false; !done;) {
+      const auto slice = Clock::now();
+      done = sliced.Step(kHintSlice);
+      longestSlice = std::max(longestSlice, MsSince(slice));
+    }
+    const SolveResult& held = sliced.Result();
     hints.Add(ms, static_cast<double>(hint.states), static_cast<double>(held.bytes) / 1048576.0);
     if (hint.status == HintStatus::Move) ++answered;
     if (hint.status == HintStatus::NoSolution) ++noRoom;
@@ -162,13 +170,16 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
                   }()
                       .c_str());
     }
-    if (want != got) {
+    // A hint that gave up claims nothing; it is counted among the too hard, not here.
+    if (want != got && got != -2) {
       ++mismatches;
       std::printf("MISMATCH: level %d after %d moves (%d left): previous %d, hint %d\n", number,
                   made, left, want, got);
     }
   }
   hints.Print("hints");
+  std::printf("longest slice of %lld arrangements: %.2f ms\n", static_cast<long long>(kHintSlice),
+              longestSlice);
   if (compare) old.Print("previous solver, unbounded");
   std::printf("%d boards: %d answered with a move, %d with no room, %d too hard; %d disagree\n",
               count, answered, noRoom, tooHard, mismatches);
@@ -233,6 +244,8 @@ int ListDaily(int year, const std::string& out) {
 }  // namespace railslide
 
 int main(int argc, char** argv) {
+  // Long runs go to files: each line as it is found.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   CLI::App app{"Holds the solver and the hints to the previous solver's answers.",
                "railslide-solver-check"};
   app.require_subcommand(1);
