@@ -56,20 +56,21 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 
 Node* BuildBanner(Node* canvasNode, UIController* ui) {
   // --- level-complete banner ---
-  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150},
+  // Three lines, each with a box of its own and a margin inside the banner's edge.
+  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 190},
                        {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
   ui->levelCompleteText =
       Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
-            kCenter, {0, 28}, {380, 56});
-  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
-        {380, 60});
+            kCenter, {0, 50}, {380, 50});
+  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -2},
+        {380, 52});
   ui->levelCompleteBestText =
-      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -62}, {400, 28});
-  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
+      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -58}, {390, 30});
+  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 190});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
-            {-190.0f + 126.0f * static_cast<float>(i), 90}, {34, 34});
+            {-190.0f + 126.0f * static_cast<float>(i), 110}, {34, 34});
   }
   sparkle->SetActive(false);
   ui->levelCompleteParticle = sparkle;
@@ -83,7 +84,7 @@ Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
   moves->resultText =
-      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 90});
+      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 70});
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
@@ -98,7 +99,8 @@ Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
       ->onClick.Add(moves, &MovesCounter::UndoFromFailure);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
-  Node* starsNode = Rect(window, "Stars", kCenter, {0, 10}, {360, 110});
+  // Only a completed level shows stars; they stand clear of SHOW THE BEST below them.
+  Node* starsNode = Rect(win2, "Stars", kCenter, {0, 30}, {360, 110});
   moves->starsPanel = starsNode->AddComponent<StarsUI>();
   Node* starNodes[3];
   for (int i = 0; i < 3; ++i) {
@@ -114,7 +116,7 @@ Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
   moves->nextText = next->node().Find("Caption")->GetComponent<engine::Text>();
-  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 114},
+  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 120},
              {260, 44}, 22)
       ->onClick.Add(hints, &HintController::ReplayBest);
   ui->startCurrencyTransform = starsNode;
@@ -227,9 +229,10 @@ void BuildHintPanels(Node* canvasNode, HintController* hints,
                     "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
         28, pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
-  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
   TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
       ->onClick.Add(hints, &HintController::CloseVideoOffer);
   offer->SetActive(false);
@@ -342,9 +345,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
                                     kBottomLeft, {}, {170, 64}, 24);
   undo->onClick.Add(ui, &UIController::UndoButton);
   layout->undoButton = &undo->node();
-  engine::Button* hintButton =
-      TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
-                 pal::kButtonGreen, kBottomRight, {}, {170, 64}, 24);
+  engine::Button* hintButton = TextButton(bottom, "HintButton", engine::Tr("HINT"),
+                                          pal::kButtonGreen, kBottomRight, {}, {170, 64}, 24);
+  // The price reads as a price, as the shop's do: a star and the number, beside the word.
+  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
+                                                                                 {84, 64});
+  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
+  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
+        {26, 40});
   hintButton->onClick.Add(hints, &HintController::RequestHint);
   layout->hintButton = &hintButton->node();
   engine::Button* gear =
@@ -356,7 +364,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   layout->overlay = BuildOverlayAndTutorials(canvasNode, ui, flow);
   Node* banner = BuildBanner(canvasNode, ui);
   layout->topNotes = {banner, ui->goldTutorialPanel, ui->minesTutorialPanel};
-  layout->popUps.push_back({BuildResultWindow(canvasNode, ui, moves, hints), -40});
+  layout->banner = banner;
+  layout->resultWindow = BuildResultWindow(canvasNode, ui, moves, hints);
+  layout->popUps.push_back({layout->resultWindow, -40});
   layout->popUps.push_back({BuildFeedbackAndDevPanel(canvasNode, ui, flow), 0});
   PauseMenu* pauseMenu = BuildPauseMenu(canvasNode, ui, moves, flow);
   layout->popUps.push_back({pauseMenu->panel->Find("PauseWindow"), 0});

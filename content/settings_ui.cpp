@@ -26,7 +26,8 @@ Node* SettingsBox(Node* canvas) {
   auto* image = n->AddComponent<engine::Image>();
   image->picture = "rounded";
   image->roundness = 0.25f;
-  image->color = pal::kPanel;
+  // Solid: it opens over the pause menu, whose words must not read between its buttons.
+  image->color = pal::kPanelSolid;
   return n;
 }
 
@@ -35,9 +36,10 @@ Node* SettingsBox(Node* canvas) {
 engine::SettingsPanel* BuildSettingsPanel(Node* canvas) {
   Node* settings = SettingsBox(canvas);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
+  // A shade over the whole screen keeps presses and the focus inside the panel, and dims what
+  // lies behind it.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
-  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.35f};
   Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
   const auto row = [&](const char* name, float y) {
     return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);

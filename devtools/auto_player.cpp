@@ -10,6 +10,7 @@
 #include "board/scene/play_session.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
@@ -34,6 +35,8 @@ void AutoPlayer::Report(const MovesCounter& counter) {
   reported_ = true;
   LevelData* record = SceneRecord();
   const int number = (record ? record->selectedLevel : 0) + 1;
+  // The line promises the level is kept: a run killed right after it must find the save.
+  engine::FileWriter::Flush();
   std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number, counter.MovesCount(),
                counter.stars, record ? record->money : 0);
   // A browser has no exit code to wait for: this line says the run is over.

@@ -6,6 +6,7 @@
 #include "board/level.h"
 #include "board/scene/level_controller.h"
 #include "board/scene/play_session.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
@@ -59,12 +60,16 @@ void GameController::BlendToLevelMusic() {
 
 int32_t GameController::GetCurrentLevelNumber() const {
   const int32_t stored = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
-  if (stored < 0) return 0;
   const LevelsDatabase* db = SceneLevels();
   const int32_t count = db ? db->LevelsCount() : 0;
   // A stored value past the end (the developer buttons can store the level count) plays the
   // last level and says so, instead of showing a level number that does not exist.
-  return stored < count ? stored : (count > 0 ? count - 1 : 0);
+  const int32_t played = stored < 0 ? 0 : stored < count ? stored : (count > 0 ? count - 1 : 0);
+  if (played != stored)
+    engine::Log::Warning("Preferences: settings_CurrentLevel " + std::to_string(stored) +
+                         " is out of range (0 to " + std::to_string(count - 1) + "); level " +
+                         std::to_string(played + 1) + " is played");
+  return played;
 }
 
 // One place deals every kind of level: the counter and the display hear of it before the board

@@ -5,9 +5,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/core/files.h"
 
@@ -65,6 +68,43 @@ bool DataFolder::Lock(const std::string& folder, std::string* error) {
   return fd != kTaken;
 }
 
+namespace {
+
+// "<stem>.tmp-XXXXXX" as mkostemp fills it in, with `stem` one of `names` or a kept copy of one
+// ("gameData.sv.corrupt.1").
+bool IsLeftover(std::string_view file, std::span<const std::string> names) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr size_t kFilled = 6;
+  if (file.size() < kMark.size() + kFilled) return false;
+  const std::string_view tail = file.substr(file.size() - kFilled);
+  for (const char c : tail) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  const std::string_view mark = file.substr(file.size() - kFilled - kMark.size(), kMark.size());
+  if (mark != kMark) return false;
+  const std::string_view stem = file.substr(0, file.size() - kFilled - kMark.size());
+  for (const std::string& name : names) {
+    if (stem == name ||
+        (stem.size() > name.size() && stem.starts_with(name) && stem[name.size()] == '.'))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int DataFolder::RemoveLeftovers(const std::string& folder, std::span<const std::string> names) {
+  std::error_code ec;
+  int removed = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsLeftover(name, names) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 bool DataFolder::WritesAllowed() {
   return WritesOn();
 }
@@ -80,7 +120,9 @@ std::string DataFolder::Path() {
     path = env;
   } else if (!Platform().empty()) {
     path = Platform();
-  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    // The XDG rule: a relative path there is invalid and ignored, not taken from the working
+    // folder.
     path = std::string(xdg) + "/railslide";
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     path = std::string(home) + "/.local/share/railslide";

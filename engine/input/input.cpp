@@ -90,6 +90,15 @@ void InputState::ConsumeKey(Key key) {
   }
 }
 
+void InputState::ConsumeTypedText() {
+  typed_.clear();
+  for (InputEvent& e : events_) {
+    if (e.kind != InputEvent::Kind::Text) continue;
+    e.consumed = true;
+    e.textBegin = e.textLength = 0;
+  }
+}
+
 bool Input::GetMouseButtonDown() {
   return Engine::Current().Input().MouseButtonDown();
 }

@@ -73,6 +73,7 @@ class InputState {
   // The interface took this frame's press of the key (it moved the focus or pressed a button
   // with it), so the game does not act on it too.
   void ConsumeKey(Key key);
+  void ConsumeTypedText();
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;
