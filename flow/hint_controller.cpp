@@ -263,6 +263,13 @@ void HintController::UpdateBest() {
   }
 }
 
+void HintController::SetBestSearch(std::unique_ptr<HintSearch> search) {
+  bestSearch_ = std::move(search);
+  if (!bestSearch_ || !bestFor_ || best_ >= 0) return;
+  if (BoardFromLevel start = BoardModel::FromLevel(*bestFor_); start.board)
+    bestSearch_->Begin(*start.board, -1);
+}
+
 void HintController::ReplayBest() {
   if (board && best_ >= 0) board->ReplaySolution(bestLine_);
 }

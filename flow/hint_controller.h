@@ -72,6 +72,9 @@ class HintController : public engine::Component {
     ready_.reset();
     ahead_ = ahead;
   }
+  // Tests swap the worker for the level's best line too: on the frame loop its answer comes in a
+  // known frame, however busy the machine. The search starts again for the level in play.
+  void SetBestSearch(std::unique_ptr<HintSearch> search);
 
   void OnCreate() override;
   void OnStart() override;

@@ -64,6 +64,8 @@ void UIController::OnStart() {
   board->closingCleared.Add(this, &UIController::ClearLevelComplete);
   board->closingEnded.Add(this, &UIController::HideLevelComplete);
   board->replayStarted.Add(this, &UIController::OnReplayStarted);
+  // The scene's first board may be dealt before this display starts listening.
+  if (board->Model()) OnDealt();
 }
 
 void UIController::OnDealt() {

@@ -14,7 +14,7 @@ for d in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
   done
 done
 set +e
-out=$(cd "$root" && PATH="$bin" timeout 120 scripts/test.sh 2>&1)
+out=$(cd "$root" && PATH="$bin" timeout 600 scripts/test.sh 2>&1)
 code=$?
 set -e
 if [ "$code" -eq 0 ]; then

@@ -28,6 +28,7 @@ class HintTest : public testing::GameFixture {
     run.Tap({270, 480});
     run.Steps(2);
     Hints().SetSearch(MakeFrameHintSearch());
+    Hints().SetBestSearch(MakeFrameHintSearch());
   }
   HintController& Hints() { return *FindInScene<HintController>(); }
   MovesCounter& Counter() { return *FindInScene<MovesCounter>(); }

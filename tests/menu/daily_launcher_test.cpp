@@ -39,8 +39,9 @@ class DailyLauncherTest : public MenuFixture {
   std::string Cue() {
     return Find("MenuCanvas/MainScreen/DailyStreak")->GetComponent<engine::Text>()->text;
   }
-  // Frames as the game runs them, a few milliseconds apart, while the worker makes the level.
-  bool FramesUntil(const std::function<bool()>& done, int frames = 12000) {
+  // Frames as the game runs them, a few milliseconds apart, while the worker makes the level. The
+  // bound only stops a hang: a loaded machine may take minutes, and nothing here measures speed.
+  bool FramesUntil(const std::function<bool()>& done, int frames = 120000) {
     return run.RunUntil(
         [&] {
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -135,7 +136,7 @@ TEST_F(DailyLauncherTest, LeavingTheMainScreenStopsTheMakingAndTheMenuStays) {
   EXPECT_FALSE(Launcher().Making());
   EXPECT_NE(Cue(), engine::Tr("Making today's puzzle..."));
   EXPECT_TRUE(Button().interactable);
-  EXPECT_TRUE(FramesUntil([&] { return cancelled.load(); }, 2000));
+  EXPECT_TRUE(FramesUntil([&] { return cancelled.load(); }));
   run.Steps(30);
   EXPECT_NE(engine.ActiveScene().Name(), "Main");
   EXPECT_FALSE(DailyPlay::Active());

@@ -62,6 +62,8 @@ class WindowInput : public ::testing::Test {
     ASSERT_GT(pid, 0) << "the program did not start";
     window = launched.window;
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
+    // Input sent while the window is still being set up can be lost: wait for its loop to run.
+    WaitFor("frame", 5);
   }
   void TearDown() override {
     if (pid > 0) Close();
@@ -78,16 +80,15 @@ class WindowInput : public ::testing::Test {
     const Outcome o = RunShell("xdotool " + commands);
     ASSERT_EQ(o.exitCode, 0) << commands << ": " << o.err;
   }
-  // Waits until the log holds an event of `kind`; returns every event so far.
-  std::vector<Event> WaitFor(const std::string& kind) {
+  // Waits until the log holds `count` events of `kind`; returns every event so far.
+  std::vector<Event> WaitFor(const std::string& kind, size_t count = 1) {
     std::vector<Event> events;
-    for (int i = 0; i < 100; ++i) {
+    WaitUntil([&] {
       events = Events(ReadFile(tmp.File("input.log")));
-      for (const Event& e : events) {
-        if (e.kind == kind) return events;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      size_t n = 0;
+      for (const Event& e : events) n += e.kind == kind ? 1 : 0;
+      return n >= count;
+    });
     return events;
   }
 
@@ -97,14 +98,16 @@ class WindowInput : public ::testing::Test {
 };
 
 TEST_F(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
-  // From (100, 200) to (300, 500) in window pixels (y down), each step in a frame of its own. The
-  // pauses are long so that a machine busy with other tests still runs a frame between steps.
-  std::string drag = "mousemove --window " + window + " 100 200 sleep 0.5 mousedown 1 sleep 0.4";
-  for (int i = 1; i <= 4; ++i) {
-    drag += " mousemove --window " + window + " " + std::to_string(100 + 50 * i) + " " +
-            std::to_string(200 + 75 * i) + " sleep 0.4";
+  // From (100, 200) to (300, 500) in window pixels (y down), each step in a frame of its own: the
+  // next step waits until the game has seen the last, however busy the machine.
+  Xdotool("mousemove --window " + window + " 100 200 mousedown 1");
+  WaitFor("down");
+  for (size_t i = 1; i <= 4; ++i) {
+    Xdotool("mousemove --window " + window + " " + std::to_string(100 + 50 * i) + " " +
+            std::to_string(200 + 75 * i));
+    WaitFor("held", i);
   }
-  Xdotool(drag + " mouseup 1");
+  Xdotool("mouseup 1");
   const std::vector<Event> events = Only(WaitFor("up"), {"down", "held", "up"});
   EXPECT_EQ(Close(), 0) << "closing the window ends the program cleanly";
 
@@ -122,16 +125,19 @@ TEST_F(WindowInput, XdotoolDragArrivesWithYGrowingUpwards) {
     EXPECT_LT(events[i].y, events[i - 1].y) << "moves down the screen: y falls";
     ++held;
   }
-  EXPECT_GE(held, 3) << ReadFile(tmp.File("input.log"));
+  EXPECT_EQ(held, 4) << ReadFile(tmp.File("input.log"));
 }
 
 TEST_F(WindowInput, HiddenWindowPausesTheFrameLoopUntilShown) {
-  Xdotool("sleep 0.3 windowunmap --sync " + window);
+  Xdotool("windowunmap --sync " + window);
   ASSERT_FALSE(Only(WaitFor("pause"), {"pause"}).empty()) << "hiding the window pauses";
+  // A while hidden, for frames to show up in the log if the loop went on.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  // Showing it again and giving it the focus, as a window manager does on restore.
-  Xdotool("windowmap --sync " + window + " windowfocus --sync " + window +
-          " sleep 0.3 mousemove --window " + window + " 50 50 click 1");
+  // Showing it again and giving it the focus, as a window manager does on restore; the click once
+  // the loop runs again.
+  Xdotool("windowmap --sync " + window + " windowfocus --sync " + window);
+  ASSERT_FALSE(Only(WaitFor("resume"), {"resume"}).empty()) << "showing the window resumes";
+  Xdotool("mousemove --window " + window + " 50 50 click 1");
   const std::vector<Event> events = WaitFor("down");
   const std::vector<Event> pause = Only(events, {"pause"}), resume = Only(events, {"resume"}),
                            down = Only(events, {"down"});

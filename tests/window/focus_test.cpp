@@ -68,9 +68,10 @@ class FocusWindow : public ::testing::Test {
     return lines;
   }
   std::string Dump() const { return ReadFile(tmp.File("input.log")); }
-  // Waits (up to 30 s, polling) for a line of `kind` whose text holds `part`, after line `from`.
+  // Waits (up to 240 s, polling: a bound against hanging on a busy machine) for a line of `kind`
+  // whose text holds `part`, after line `from`.
   bool WaitFor(const std::string& kind, const std::string& part, size_t from = 0) const {
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 12000; ++i) {
       const std::vector<Line> lines = Log();
       for (size_t j = from; j < lines.size(); ++j) {
         if (lines[j].kind == kind && lines[j].what.find(part) != std::string::npos) return true;
@@ -92,7 +93,7 @@ class FocusWindow : public ::testing::Test {
     const size_t before = Log().size();
     const Outcome o = RunShell("xdotool key --window " + window + " " + key);
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 12000; ++i) {
       const std::vector<Line> lines = Log();
       bool keyed = false;
       int after = 0;
@@ -114,7 +115,7 @@ class FocusWindow : public ::testing::Test {
   }
   // The next screen moves a shown focus on the frame after the press: wait for it.
   bool FocusComesTo(const std::string& part) {
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 12000; ++i) {
       if (Focus().find(part) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

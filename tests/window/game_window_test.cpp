@@ -39,12 +39,16 @@ namespace {
 
 using engine::GridPos;
 using engine::Vec2;
+using railslide::testing::InputEvent;
+using railslide::testing::LastFrame;
 using railslide::testing::LaunchInWindow;
 using railslide::testing::Outcome;
 using railslide::testing::PngImage;
+using railslide::testing::ReadInputLog;
 using railslide::testing::RunProgram;
 using railslide::testing::RunShell;
 using railslide::testing::TempFolder;
+using railslide::testing::WaitUntil;
 using railslide::testing::Windowed;
 
 constexpr int kWidth = 540, kHeight = 960, kFrames = 90;
@@ -143,7 +147,9 @@ TEST_F(GameTwin, LevelOneShowsItsStartBelowItsFinishTheRiderAndTheHud) {
   EXPECT_EQ(LightPixels(img, RectOf("Canvas/GamePanel/MovesSlider")), 0);  // a green bar, no text
 }
 
-// The game in a window of its own at a phone's size, driven through xdotool.
+// The game in a window of its own at a phone's size, driven through xdotool. It runs on fixed
+// steps of game time, and every wait is for frames the game has logged, so a busy machine slows
+// the test down but never changes what the game sees.
 class GameWindow : public GameTwin {
  protected:
   void SetUp() override {
@@ -151,24 +157,31 @@ class GameWindow : public GameTwin {
       GTEST_SKIP() << "needs an X display (scripts/test.sh runs these under Xvfb)";
     if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed";
     GameTwin::SetUp();
+    // The frame from which the twin takes input: the window's frames are the twin's.
+    ready = kFrames;
+    while (!Board().AtRest() && ready < 3000) {
+      run.Step();
+      ++ready;
+    }
+    ASSERT_TRUE(Board().AtRest()) << "the twin never took input";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Through a shell that becomes the program, so its log goes to a file the test reads.
-    const std::string command = std::string("exec '") + RAILSLIDE_BINARY + "' --level 1 --seed " +
-                                kSeed + " --size 540x960 --frames 100000 --data-dir '" +
-                                play.Path() + "' 2>'" + play.File("log") + "'";
+    std::string command = "exec";
+    for (const std::string& a :
+         {std::string(RAILSLIDE_BINARY), std::string("--level"), std::string("1"),
+          std::string("--seed"), std::string(kSeed), std::string("--size"), std::string("540x960"),
+          std::string("--frames"), std::string("100000"), std::string("--dt"),
+          std::string("0.0333"), std::string("--input-log"), play.File("input.log"),
+          std::string("--data-dir"), play.Path()}) {
+      command += " '" + a + "'";
+    }
+    command += " 2>'" + play.File("log") + "'";
     const Windowed launched = LaunchInWindow({"/bin/sh", "-c", command});
     pid = launched.pid;
     ASSERT_GT(pid, 0) << "the program did not start";
     window = launched.window;
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
-    // The window opens before the content has loaded; the first save is written as the game
-    // scene starts, and a moment later the lead-in is over.
-    for (int i = 0; i < 600 && !std::filesystem::exists(play.File("gameData.sv")); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(std::filesystem::exists(play.File("gameData.sv")))
-        << "the game scene never started";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    AwaitFrame(ready + kSettle);
   }
   void TearDown() override {
     if (pid > 0) {
@@ -181,28 +194,63 @@ class GameWindow : public GameTwin {
     const Outcome o = RunShell("xdotool " + commands);
     ASSERT_EQ(o.exitCode, 0) << commands << ": " << o.err;
   }
+  std::vector<InputEvent> Events() { return ReadInputLog(play.File("input.log")); }
+  size_t CountOf(const char* kind) {
+    size_t n = 0;
+    for (const InputEvent& e : Events()) n += e.kind == kind ? 1 : 0;
+    return n;
+  }
+  // Waits until the game has logged `frame`.
+  void AwaitFrame(long frame) {
+    ASSERT_TRUE(WaitUntil([&] { return LastFrame(Events()) >= frame; }))
+        << "the game never reached frame " << frame;
+  }
+  // Waits until the game has seen one more `kind` event than `before`, then for `frames` more
+  // frames of game time.
+  void AwaitEvent(const char* kind, size_t before, long frames = 0) {
+    long at = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+      size_t n = 0;
+      for (const InputEvent& e : Events()) {
+        if (e.kind == kind && ++n > before) at = e.frame;
+      }
+      return n > before;
+    })) << "the game never saw the "
+        << kind;
+    if (frames > 0) AwaitFrame(at + frames);
+  }
   // Window pixels are y down.
   std::string At(Vec2 screen) const {
     return std::to_string(static_cast<int>(screen.x)) + " " +
            std::to_string(kHeight - static_cast<int>(screen.y));
   }
   void Click(Vec2 screen) {
-    Xdotool("mousemove --window " + window + " " + At(screen) + " click 1 sleep 0.3");
+    const size_t ups = CountOf("up");
+    Xdotool("mousemove --window " + window + " " + At(screen) + " click 1");
+    AwaitEvent("up", ups, kSettle);
   }
-  // A drag of 120 pixels over four steps, each a frame or more apart, as a finger moves.
+  // A drag of 120 pixels over four steps, each in a frame of its own, as a finger moves; then the
+  // slide's time and more.
   void Drag(GridPos d) {
     const Vec2 from{270, 480};
-    std::string drag =
-        "mousemove --window " + window + " " + At(from) + " sleep 0.2 mousedown 1 sleep 0.15";
+    const size_t downs = CountOf("down");
+    Xdotool("mousemove --window " + window + " " + At(from) + " mousedown 1");
+    AwaitEvent("down", downs);
     for (int i = 1; i <= 4; ++i) {
       const Vec2 to = from + 30.0f * static_cast<float>(i) *
                                  Vec2(static_cast<float>(d.x), static_cast<float>(d.y));
-      drag += " mousemove --window " + window + " " + At(to) + " sleep 0.15";
+      const size_t helds = CountOf("held");
+      Xdotool("mousemove --window " + window + " " + At(to));
+      AwaitEvent("held", helds);
     }
-    Xdotool(drag + " mouseup 1 sleep 1.2");  // the slide is over, even on a busy machine
+    const size_t ups = CountOf("up");
+    Xdotool("mouseup 1");
+    AwaitEvent("up", ups, kSettle);
   }
   void Key(const char* name) {
-    Xdotool("key --window " + window + " " + std::string(name) + " sleep 1.2");
+    const size_t keys = CountOf("key");
+    Xdotool("key --window " + window + " " + std::string(name));
+    AwaitEvent("key", keys, kSettle);
   }
   static const char* Arrow(GridPos d) {
     return d == GridPos::Right()  ? "Right"
@@ -216,24 +264,21 @@ class GameWindow : public GameTwin {
            : d == GridPos::Up()   ? "w"
                                   : "s";
   }
-  // The save file as the game last wrote it, waiting up to `seconds` for `ready` to hold.
-  std::optional<Save> WaitForSave(const std::function<bool(const Save&)>& ready, double seconds) {
+  // The save file as the game last wrote it, once `holds` holds for it.
+  std::optional<Save> WaitForSave(const std::function<bool(const Save&)>& holds) {
     std::optional<Save> last;
-    for (double t = 0; t < seconds; t += 0.02) {
+    WaitUntil([&] {
       const SaveFileResult r = ReadSaveFile(play.File("gameData.sv"));
-      if (r.save) {
-        last = *r.save;
-        if (ready(*last)) return last;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      if (r.save) last = *r.save;
+      return last && holds(*last);
+    });
     return last;
   }
-  // Waits up to `seconds` for the program's log to hold `line`.
-  bool WaitForLog(const std::string& line, double seconds) {
-    for (double t = 0; t < seconds; t += 0.02) {
-      if (testing::ReadFile(play.File("log")).find(line) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Waits for the program's log to hold `line`.
+  bool WaitForLog(const std::string& line) {
+    if (WaitUntil(
+            [&] { return testing::ReadFile(play.File("log")).find(line) != std::string::npos; })) {
+      return true;
     }
     ADD_FAILURE() << "no \"" << line << "\" in the log:\n" << testing::ReadFile(play.File("log"));
     return false;
@@ -250,9 +295,13 @@ class GameWindow : public GameTwin {
     return level;
   }
 
+  // Frames of game time after a move for its slide, and the route search, to be over: a slide
+  // takes a tenth of a second.
+  static constexpr long kSettle = 30;
   TempFolder play;
   pid_t pid = 0;
   std::string window;
+  long ready = 0;
 };
 
 // Every drag is counted as a move: a shake of one tile before the solution costs a star.
@@ -266,7 +315,7 @@ TEST_F(GameWindow, RealDragsAreCountedAsMoves) {
   for (int i = 0; i < shakes; ++i) Drag(i % 2 == 0 ? shake : GridPos{-shake.x, -shake.y});
   for (GridPos m : moves) Drag(m);
   const std::optional<Save> saved =
-      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
+      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; });
   ASSERT_TRUE(saved) << "the game never saved";
   EXPECT_EQ(StarsOfLevelOne(*saved), 2) << moves.size() << " moves and " << shakes << " shakes";
 }
@@ -277,7 +326,7 @@ TEST_F(GameWindow, ArrowsAndLettersSolveLevelOne) {
   ASSERT_GE(moves.size(), 2u);
   for (size_t i = 0; i < moves.size(); ++i) Key(i % 2 == 0 ? Letter(moves[i]) : Arrow(moves[i]));
   const std::optional<Save> saved =
-      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
+      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; });
   ASSERT_TRUE(saved) << "the game never saved";
   EXPECT_EQ(StarsOfLevelOne(*saved), 3);
   EXPECT_EQ(saved->sMoney, 3);
@@ -293,10 +342,12 @@ TEST_F(GameWindow, RestartDuringTheClosingStaysOnTheLevel) {
   // The last key without a pause: the save written at the solve is the cue to press RESTART.
   Xdotool("key --window " + window + " " + Arrow(moves.back()));
   const std::optional<Save> saved =
-      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; }, 5);
+      WaitForSave([](const Save& s) { return StarsOfLevelOne(s) > 0; });
   ASSERT_TRUE(saved && StarsOfLevelOne(*saved) > 0) << "the game never saved the solve";
+  const size_t ups = CountOf("up");
   Xdotool("mousemove --window " + window + " " + At(restart) + " click 1");
-  std::this_thread::sleep_for(std::chrono::seconds(10));  // well past the closing's end
+  // Ten seconds of game time: well past the closing's end.
+  AwaitEvent("up", ups, 300);
   EXPECT_EQ(StoredLevel(), 0);
   EXPECT_EQ(kill(pid, 0), 0) << "the game is still running";
 }
@@ -307,7 +358,7 @@ TEST_F(GameWindow, KeysTwentyMillisecondsApartAllCount) {
   const std::vector<GridPos> moves = Solution();
   ASSERT_EQ(moves, (std::vector<GridPos>{GridPos::Right(), GridPos::Up(), GridPos::Right()}));
   Xdotool("key --window " + window + " --delay 20 Right Up Right");
-  EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars", 20));
+  EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars"));
 }
 
 // A move taken back with Z, another with Backspace, then the solution: the rating counts the
@@ -319,7 +370,7 @@ TEST_F(GameWindow, UndoneMovesAreNotCounted) {
   Key(Arrow(shake));
   Key("BackSpace");
   for (GridPos m : Solution()) Key(Arrow(m));
-  EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars", 20));
+  EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars"));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -52,6 +54,35 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(limitSeconds));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::vector<InputEvent> ReadInputLog(const std::string& path) {
+  std::vector<InputEvent> events;
+  for (const std::string& line : Lines(ReadFile(path))) {
+    std::istringstream in(line);
+    InputEvent e;
+    if (!(in >> e.frame >> e.kind)) continue;  // a line still being written
+    if (e.kind == "down" || e.kind == "held" || e.kind == "up") in >> e.x >> e.y;
+    events.push_back(e);
+  }
+  return events;
+}
+
+long LastFrame(const std::vector<InputEvent>& events) {
+  long last = 0;
+  for (const InputEvent& e : events) last = std::max(last, e.frame);
+  return last;
+}
+
 Outcome RunShell(const std::string& command) {
   TempFolder tmp;
   const std::string out = tmp.File("out"), err = tmp.File("err");
@@ -72,14 +103,14 @@ Windowed LaunchInWindow(std::vector<std::string> args) {
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return launched;
   launched.pid = pid;
   const Outcome found =
-      RunShell("timeout 20 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
+      RunShell("timeout 240 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
   launched.window = found.out.substr(0, found.out.find('\n'));
   return launched;
 }
 
 Outcome RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& unset) {
   // A refused option that slipped through would open a window and never end: cap every run.
-  std::string command = "timeout 120 env";
+  std::string command = "timeout 240 env";
   for (const std::string& name : unset) command += " -u " + name;
   command += " SDL_AUDIODRIVER=dummy " + Quote(RAILSLIDE_BINARY);
   for (const std::string& a : args) command += " " + Quote(a);

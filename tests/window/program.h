@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ Outcome RunProgram(const std::vector<std::string>& args,
 Outcome RunShell(const std::string& command);
 
 // A program started beside the test with a window of its own: its process (-1 if it could not
-// start) and the X window xdotool found for it ("" if none appeared within 20 s). The caller ends
+// start) and the X window xdotool found for it ("" if none appeared within 240 s). The caller ends
 // the process.
 struct Windowed {
   pid_t pid = -1;
@@ -45,6 +46,21 @@ struct Windowed {
 Windowed LaunchInWindow(std::vector<std::string> args);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> Lines(const std::string& text);
+
+// Polls `done` every 20 ms until it holds; false once `limit` has passed. The limit is generous,
+// for a machine busy with other work: a bound against hanging, never a measure of speed.
+bool WaitUntil(const std::function<bool()>& done, double limitSeconds = 240);
+
+// One line of the program's --input-log: the frame it came in, its kind ("frame" once a frame,
+// "down", "held", "up", "key", "pause", "resume", "touch") and, for the pointer, the position.
+struct InputEvent {
+  long frame = 0;
+  std::string kind;
+  int x = 0, y = 0;
+};
+std::vector<InputEvent> ReadInputLog(const std::string& path);
+// The last frame the log has seen, 0 before the first.
+long LastFrame(const std::vector<InputEvent>& events);
 
 struct Pixel {
   int r = 0, g = 0, b = 0;

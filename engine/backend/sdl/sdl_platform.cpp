@@ -433,6 +433,8 @@ void SdlPlatform::Impl::LogInput() {
       keyedFramesToLog = 2;
     }
   }
+  // Each frame, so a test can wait for the game to have run a number of frames.
+  inputLog << f << " frame\n";
   inputLog.flush();
 }
 
