@@ -166,10 +166,16 @@ class GameWindow : public GameTwin {
     ASSERT_TRUE(Board().AtRest()) << "the twin never took input";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Through a shell that becomes the program, so its log goes to a file the test reads.
-    const std::string command = std::string("exec '") + RAILSLIDE_BINARY + "' --level 1 --seed " +
-                                kSeed + " --size 540x960 --frames 100000 --dt 0.0333" +
-                                " --input-log '" + play.File("input.log") + "' --data-dir '" +
-                                play.Path() + "' 2>'" + play.File("log") + "'";
+    std::string command = "exec";
+    for (const std::string& a :
+         {std::string(RAILSLIDE_BINARY), std::string("--level"), std::string("1"),
+          std::string("--seed"), std::string(kSeed), std::string("--size"), std::string("540x960"),
+          std::string("--frames"), std::string("100000"), std::string("--dt"),
+          std::string("0.0333"), std::string("--input-log"), play.File("input.log"),
+          std::string("--data-dir"), play.Path()}) {
+      command += " '" + a + "'";
+    }
+    command += " 2>'" + play.File("log") + "'";
     const Windowed launched = LaunchInWindow({"/bin/sh", "-c", command});
     pid = launched.pid;
     ASSERT_GT(pid, 0) << "the program did not start";
@@ -268,11 +274,12 @@ class GameWindow : public GameTwin {
     });
     return last;
   }
-  // Waits until the program's log holds `line`.
+  // Waits for the program's log to hold `line`.
   bool WaitForLog(const std::string& line) {
     if (WaitUntil(
-            [&] { return testing::ReadFile(play.File("log")).find(line) != std::string::npos; }))
+            [&] { return testing::ReadFile(play.File("log")).find(line) != std::string::npos; })) {
       return true;
+    }
     ADD_FAILURE() << "no \"" << line << "\" in the log:\n" << testing::ReadFile(play.File("log"));
     return false;
   }
