@@ -161,7 +161,7 @@ TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
     if (i > 0) {
       EXPECT_NE(levels[i].levelMusic, levels[i - 1].levelMusic) << "level " << i + 1;
     }
-    const GridPos most = i < 20 ? GridPos{5, 6} : i < 120 ? GridPos{7, 7} : GridPos{8, 8};
+    const GridPos most = i < 20 ? GridPos{5, 6} : GridPos{7, 7};
     EXPECT_GE(levels[i].size.x, 3);
     EXPECT_GE(levels[i].size.y, 3);
     EXPECT_LE(levels[i].size.x, most.x) << "level " << i + 1;
@@ -174,8 +174,8 @@ TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
     EXPECT_EQ(levels[i].maxMoves, GeneratedMaxMoves(solved.optimum)) << "level " << i + 1;
   }
   EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
-  EXPECT_EQ(levels.back().size, (GridPos{8, 8}));
-  for (size_t chapter = 1; chapter < 7; ++chapter) {
+  EXPECT_EQ(levels.back().size, (GridPos{7, 7}));
+  for (size_t chapter = 1; chapter < 6; ++chapter) {
     const size_t first = chapter * 20;
     EXPECT_LT(scores[first], scores[first - 1])
         << "chapter " << chapter + 1 << " opens with a breather";
