@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -13,6 +15,7 @@
 #include "engine/framework/tween.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
 
 namespace railslide {
 namespace {
@@ -50,18 +53,35 @@ constexpr float kTileTop = 0.3f;
 // Space kept between the board and the area's edges, as a share of the area's shorter side.
 constexpr float kAreaPadShare = 0.02f;
 
-std::array<Vec3, 8> BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
-  const float hx = static_cast<float>(size.x) * 0.5f, hz = static_cast<float>(size.y) * 0.5f;
-  std::array<Vec3, 8> out{};
+// The rider waits on the station under the start and leaves over the finish: both stay in view.
+constexpr float kRiderTop = 0.7f;
+
+using Corners = std::vector<Vec3>;
+
+void AddBox(Corners& out, Vec3 min, Vec3 max) {
   for (int i = 0; i < 8; ++i) {
-    out[static_cast<size_t>(i)] = {centre.x + ((i & 1) ? hx : -hx), (i & 4) ? kTileTop : 0.0f,
-                                   centre.z + ((i & 2) ? hz : -hz)};
+    out.push_back({(i & 1) ? max.x : min.x, (i & 4) ? max.y : min.y, (i & 2) ? max.z : min.z});
+  }
+}
+
+// The board's box, and each station's slot when the built board is the one being framed.
+Corners BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
+  const float hx = static_cast<float>(size.x) * 0.5f, hz = static_cast<float>(size.y) * 0.5f;
+  Corners out;
+  AddBox(out, {centre.x - hx, 0, centre.z - hz}, {centre.x + hx, kTileTop, centre.z + hz});
+  const LevelController* board = LevelController::Instance();
+  const BoardModel* model = board ? board->Model() : nullptr;
+  if (!model || model->Size() != size) return out;
+  for (const engine::GridPos slot : {engine::GridPos{model->Start().x, model->Start().y - 1},
+                                     engine::GridPos{model->Finish().x, model->Finish().y + 1}}) {
+    const Vec3 c{static_cast<float>(slot.x), 0, static_cast<float>(slot.y)};
+    AddBox(out, c - Vec3(0.5f, 0, 0.5f), c + Vec3(0.5f, kRiderTop, 0.5f));
   }
   return out;
 }
 
 // Screen bounds of the corners from `eye`; false when one lies behind the camera.
-bool Bounds(const View& v, Vec3 eye, const std::array<Vec3, 8>& corners, engine::ScreenRect& out) {
+bool Bounds(const View& v, Vec3 eye, const Corners& corners, engine::ScreenRect& out) {
   out = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
   for (const Vec3& c : corners) {
     const Vec3 p = v.Project(eye, c);
@@ -82,6 +102,7 @@ bool Inside(const engine::ScreenRect& inner, const engine::ScreenRect& outer) {
 void CameraController::OnCreate() {
   instance = this;
   cameraRef = node().GetComponent<engine::Camera>();
+  engine::Engine::Current().Ui().boardOnScreen = [] { return BoardOnScreen(); };
   screenVersion_ = engine::Engine::Current().Input().ScreenVersion();
   MeasureScreen();
 }
@@ -155,7 +176,7 @@ engine::WorldPoint CameraController::FramingTarget(engine::WorldPoint levelCente
   const float pad = kAreaPadShare * std::min(area.Size().x, area.Size().y);
   area.min += Vec2(pad);
   area.max -= Vec2(pad);
-  const std::array<Vec3, 8> corners = BoardCorners(levelCenter, levelSize);
+  const Corners corners = BoardCorners(levelCenter, levelSize);
   engine::ScreenRect seen;
   if (Bounds(view, classic, corners, seen) && Inside(seen, area)) return classic;
 
@@ -197,6 +218,24 @@ void CameraController::OnUpdate() {
   if (!framed_) return;
   engine::Tweens::Cancel(glide_);
   Init(lastCenter_, lastSize_, false);
+}
+
+std::optional<engine::ScreenRect> CameraController::BoardOnScreen() {
+  const CameraController* self = instance.Get();
+  const LevelController* board = LevelController::Instance();
+  const BoardModel* model = board ? board->Model() : nullptr;
+  // A solved board fades out under the closing's banner and window.
+  if (!self || !self->cameraRef || !model || board->Solved()) return std::nullopt;
+  const engine::GridPos size = model->Size();
+  const engine::WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0,
+                                  static_cast<float>(size.y) * 0.5f - 0.5f};
+  engine::ScreenRect out{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+  for (const Vec3& c : BoardCorners(centre, size)) {
+    const Vec2 p(self->cameraRef->WorldToScreenPoint(c));
+    out.min = glm::min(out.min, p);
+    out.max = glm::max(out.max, p);
+  }
+  return out;
 }
 
 }  // namespace railslide

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -38,6 +39,8 @@ class CameraController : public engine::Component {
   // board area from there, otherwise the lowest place, at the same tilt, from which it does.
   engine::WorldPoint FramingTarget(engine::WorldPoint levelCenter, engine::GridPos levelSize) const;
   engine::ScreenRect BoardArea() const;
+  // The board and its two stations on screen (pixels, y up) while a board is in play.
+  static std::optional<engine::ScreenRect> BoardOnScreen();
 
   void OnCreate() override;
   void OnUpdate() override;

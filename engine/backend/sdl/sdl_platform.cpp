@@ -29,6 +29,7 @@
 #include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::sdl {
 namespace {
@@ -100,6 +101,7 @@ SdlPlatform::Impl::~Impl() {
   Vibration::SetDevice(nullptr);
   for (SDL_GameController* pad : controllers) SDL_GameControllerClose(pad);
   renderer.reset();
+  if (engine.Ui().textMeasurer == text.get()) engine.Ui().textMeasurer = nullptr;
   text.reset();
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);
@@ -207,6 +209,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.ttfUp = true;
   m.text = std::make_unique<TextRasterizer>();
+  m.engine.Ui().textMeasurer = m.text.get();  // layouts measure with the font they are drawn in
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
   if (!m.renderer->Init(m.es, glErr)) {
