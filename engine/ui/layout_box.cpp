@@ -47,6 +47,7 @@ struct Placed {
   RectTransform* rect;
   Vec2 size;
   float grow;
+  LayoutAlign align;
 };
 
 float& Main(Vec2& v, LayoutAxis axis) {
@@ -103,6 +104,14 @@ Vec2 LayoutPreferred(const Node& n) {
 
 Vec2 LayoutBox::Preferred() const {
   Vec2 out{0, 0};
+  if (axis == LayoutAxis::Stack) {
+    for (size_t i = 0; i < node().ChildCount(); ++i) {
+      const Node& child = *node().Child(i);
+      if (child.ActiveSelf() && child.GetComponent<RectTransform>())
+        out = glm::max(out, LayoutPreferred(child));
+    }
+    return out + 2.0f * padding;
+  }
   int shown = 0;
   for (size_t i = 0; i < node().ChildCount(); ++i) {
     const Node& child = *node().Child(i);
@@ -117,6 +126,24 @@ Vec2 LayoutBox::Preferred() const {
 }
 
 void LayoutBox::Arrange() {
+  if (axis == LayoutAxis::Stack) {
+    for (size_t i = 0; i < node().ChildCount(); ++i) {
+      Node& child = *node().Child(i);
+      RectTransform* r = child.GetComponent<RectTransform>();
+      if (!child.ActiveSelf() || !r) continue;
+      // A child that asks for its own size stands in the middle; the others fill the box.
+      const LayoutItem* item = child.GetComponent<LayoutItem>();
+      const Vec2 room = UiRectSize(node()) - 2.0f * padding;
+      const Vec2 size = item && item->grow == 0 ? glm::min(item->Preferred(), room) : room;
+      // Start hangs it from the top, End stands it on the bottom.
+      float y = 0;
+      if (item && item->alignSelf == LayoutAlign::Start) y = (room.y - size.y) * 0.5f;
+      if (item && item->alignSelf == LayoutAlign::End) y = -(room.y - size.y) * 0.5f;
+      r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, r->Pivot(), Vec2(0, y) + (r->Pivot() - Vec2(0.5f)) * size,
+             size);
+    }
+    return;
+  }
   std::vector<Placed> items;
   float total = 0, grows = 0;
   for (size_t i = 0; i < node().ChildCount(); ++i) {
@@ -126,7 +153,8 @@ void LayoutBox::Arrange() {
     if (!r) continue;
     const LayoutItem* item = child.GetComponent<LayoutItem>();
     Vec2 p = LayoutPreferred(child);
-    items.push_back({r, p, item ? item->grow : 0.0f});
+    items.push_back(
+        {r, p, item ? item->grow : 0.0f, item && item->alignSelf ? *item->alignSelf : crossAlign});
     total += Main(p, axis);
     grows += items.back().grow;
   }
@@ -147,11 +175,11 @@ void LayoutBox::Arrange() {
   const float sign = axis == LayoutAxis::Row ? 1.0f : -1.0f;
   float at = -Main(inner, axis) * 0.5f + lead;
   for (Placed& p : items) {
-    if (crossAlign == LayoutAlign::Stretch) Cross(p.size, axis) = Cross(inner, axis);
+    if (p.align == LayoutAlign::Stretch) Cross(p.size, axis) = Cross(inner, axis);
     const float room = Cross(inner, axis) - Cross(p.size, axis);
     float across = 0;
-    if (crossAlign == LayoutAlign::Start) across = -room * 0.5f;
-    if (crossAlign == LayoutAlign::End) across = room * 0.5f;
+    if (p.align == LayoutAlign::Start) across = -room * 0.5f;
+    if (p.align == LayoutAlign::End) across = room * 0.5f;
     // Start of a column's cross axis (x) is the left; of a row's (y) the top.
     Vec2 offset{0, 0};
     Main(offset, axis) = sign * (at + Main(p.size, axis) * 0.5f);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -14,7 +15,8 @@ namespace engine {
 class Node;
 class Text;
 
-enum class LayoutAxis : uint8_t { Row, Column };
+// A stack lays every child over the whole box (screens that take turns in one place).
+enum class LayoutAxis : uint8_t { Row, Column, Stack };
 // Along a row Start is the left, along a column the top.
 enum class LayoutAlign : uint8_t { Start, Center, End, Stretch };
 
@@ -28,6 +30,8 @@ class LayoutItem : public Component {
   bool fitText = false;
   // Share of the room a box has to spare along its axis (a gap that takes what is left).
   float grow = 0;
+  // Across the box's axis this element stands here instead of where the box puts the others.
+  std::optional<LayoutAlign> alignSelf;
 
   Vec2 Preferred() const;
 };
