@@ -26,7 +26,7 @@ CodeField* BuildCodeField(engine::Node* screen) {
                           kCenter, {0, 0}, {494, 46});
   field->messageText = Label(row, "CodeMessage", "", 20, pal::kStar, kCenter, {0, 0}, {510, 30});
   Sized(field->messageText, {510, 30});
-  Node* buttons = &Row(row, "CodeButtons", 10)->node();
+  Node* buttons = &Alike(Row(row, "CodeButtons", 10))->node();
   const auto button = [&](const char* name, const std::string& caption) {
     return Sized(
         TextButton(buttons, name, caption, pal::kButtonBlue, kCenter, {0, 0}, {150, 68}, 24),

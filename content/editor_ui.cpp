@@ -55,14 +55,14 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
     button->onClick.Add(editor, step);
     editor->*caption = button->node().Find("Caption")->GetComponent<engine::Text>();
   };
-  Node* sizes = &Row(controls, "SizeRow", 10)->node();
+  Node* sizes = &Alike(Row(controls, "SizeRow", 10))->node();
   stepper(sizes, "WidthButton", 160, pal::kButtonBlue, &LevelEditor::NextWidth,
           &LevelEditor::widthText);
   stepper(sizes, "HeightButton", 160, pal::kButtonBlue, &LevelEditor::NextHeight,
           &LevelEditor::heightText);
   stepper(sizes, "MusicButton", 160, pal::kButtonBlue, &LevelEditor::NextMusic,
           &LevelEditor::musicText);
-  Node* brushes = &Row(controls, "BrushRow", 10)->node();
+  Node* brushes = &Alike(Row(controls, "BrushRow", 10))->node();
   stepper(brushes, "BrushButton", 170, pal::kButton, &LevelEditor::NextBrush,
           &LevelEditor::brushText);
   stepper(brushes, "DifficultyButton", 170, pal::kButtonBlue, &LevelEditor::NextDifficulty,
@@ -90,7 +90,7 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
       ->onClick.Add(editor, &LevelEditor::Keep);
   Gap(made, "ResultRoom", {0, 46}, 0);
   // In a page the level's link is offered beside its code; elsewhere its button stays hidden.
-  Node* share = &Row(made, "ShareRow", 8)->node();
+  Node* share = &Alike(Row(made, "ShareRow", 8))->node();
   tool(share, "CopyButton", engine::Tr("COPY CODE"), {256, 60}, pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Copy);
   engine::Button* copyLink =
@@ -99,7 +99,7 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   copyLink->node().SetActive(CodeShare::LinksOffered());
 
   MyLevelsScreen* mine = BuildMyLevels(canvas, screen);
-  Node* leave = &Row(controls, "LeaveRow", 10)->node();
+  Node* leave = &Alike(Row(controls, "LeaveRow", 10))->node();
   tool(leave, "EditorBack", engine::Tr("BACK"), {200, 64}, pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Close);
   tool(leave, "MyLevelsButton", engine::Tr("MY LEVELS"), {220, 64}, pal::kButtonGreen)

@@ -206,8 +206,8 @@ void BuildMainScreen(Node* screens, GameMenu* menu) {
   Node* heading = &Column(screen, "Heading", 0)->node();
   // The title stands on its shadow, so the two move and size as one; the shadow's rectangle
   // keeps room for the title's shift.
-  engine::Text* shadow = MenuLabel(heading, "TitleShadow", "Railslide", 92,
-                                   {0.1f, 0.14f, 0.24f, 0.45f}, {0, 110});
+  engine::Text* shadow =
+      MenuLabel(heading, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, {0, 110});
   Sized(shadow, {0, 110}, {6, 6});
   Label(&shadow->node(), "Title", "Railslide", 92, pal::kText, kCenter, {0, 0}, {0, 0})
       ->node()
@@ -230,7 +230,7 @@ void BuildMainScreen(Node* screens, GameMenu* menu) {
       ->onClick.Add(menu, &GameMenu::StartGame);
   MenuButton(actions, "ContinueButton", engine::Tr("CONTINUE"), pal::kButtonBlue, {360, 84}, 34)
       ->onClick.Add(menu, &GameMenu::ContinueGame);
-  Node* more = &Row(actions, "MoreRow", 8)->node();
+  Node* more = &Alike(Row(actions, "MoreRow", 8))->node();
   engine::Button* shop =
       MenuButton(more, "ShopButton", engine::Tr("SHOP"), pal::kButtonGreen, {176, 80}, 32);
   shop->onClick.Add(menu, &GameMenu::OpenShop);

@@ -42,12 +42,12 @@ MyLevelsScreen* BuildMyLevels(engine::Node* parent, engine::Node* backTo) {
   button(nav, "NextLevel", ">", {80, 60}, pal::kButton)->onClick.Add(mine, &MyLevelsScreen::Next);
   mine->countText = Label(buttons, "Count", "", 24, pal::kText, kCenter, {0, 0}, {200, 36});
   Sized(mine->countText, {0, 36}, {2, 0});
-  Node* first = &Row(buttons, "PlayRow", 10)->node();
+  Node* first = &Alike(Row(buttons, "PlayRow", 10))->node();
   button(first, "PlayButton", engine::Tr("PLAY"), {240, 64}, pal::kButtonGreen)
       ->onClick.Add(mine, &MyLevelsScreen::Play);
   button(first, "CopyButton", engine::Tr("COPY CODE"), {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Copy);
-  Node* second = &Row(buttons, "EditRow", 10)->node();
+  Node* second = &Alike(Row(buttons, "EditRow", 10))->node();
   button(second, "RenameButton", engine::Tr("RENAME"), {240, 64}, pal::kButtonBlue)
       ->onClick.Add(mine, &MyLevelsScreen::Rename);
   button(second, "DeleteButton", engine::Tr("DELETE"), {240, 64}, pal::kButton)

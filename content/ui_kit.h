@@ -40,6 +40,11 @@ engine::LayoutBox* Column(Node* parent, const std::string& name, float spacing,
                           engine::LayoutAlign cross = engine::LayoutAlign::Center);
 engine::LayoutBox* Row(Node* parent, const std::string& name, float spacing,
                        engine::LayoutAlign cross = engine::LayoutAlign::Center);
+// The box with every child as long as its longest (a row of buttons alike).
+inline engine::LayoutBox* Alike(engine::LayoutBox* box) {
+  box->sameSize = true;
+  return box;
+}
 // Screens that take turns in one place.
 engine::LayoutBox* Stack(Node* parent, const std::string& name);
 // Asks the box for at least `minSize`, and for room round its text (a button's caption) when

@@ -113,14 +113,17 @@ Vec2 LayoutBox::Preferred() const {
     return out + 2.0f * padding;
   }
   int shown = 0;
+  float longest = 0;
   for (size_t i = 0; i < node().ChildCount(); ++i) {
     const Node& child = *node().Child(i);
     if (!child.ActiveSelf() || !child.GetComponent<RectTransform>()) continue;
     Vec2 p = LayoutPreferred(child);
+    longest = std::max(longest, Main(p, axis));
     Main(out, axis) += Main(p, axis);
     Cross(out, axis) = std::max(Cross(out, axis), Cross(p, axis));
     ++shown;
   }
+  if (sameSize) Main(out, axis) = longest * static_cast<float>(shown);
   Main(out, axis) += spacing * static_cast<float>(std::max(0, shown - 1));
   return out + 2.0f * padding;
 }
@@ -159,6 +162,12 @@ void LayoutBox::Arrange() {
     grows += items.back().grow;
   }
   if (items.empty()) return;
+  if (sameSize) {
+    float longest = 0;
+    for (Placed& p : items) longest = std::max(longest, Main(p.size, axis));
+    total = longest * static_cast<float>(items.size());
+    for (Placed& p : items) Main(p.size, axis) = longest;
+  }
   Vec2 inner = UiRectSize(node()) - 2.0f * padding;
   total += spacing * static_cast<float>(items.size() - 1);
   float spare = Main(inner, axis) - total;

@@ -46,6 +46,8 @@ class LayoutBox : public Component {
   LayoutAlign crossAlign = LayoutAlign::Center;
   // Where the children stand when they leave room to spare and none grows.
   LayoutAlign mainAlign = LayoutAlign::Center;
+  // Every child as long along the axis as the longest wants (a row of buttons alike).
+  bool sameSize = false;
 
   // Padding and the children's preferred sizes with the spacing between them (units).
   Vec2 Preferred() const;

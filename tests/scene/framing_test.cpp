@@ -101,16 +101,25 @@ TEST_F(FramingTest, EveryLevelShowsWholeAndClearOfTheDisplayOnEveryShape) {
   }
 }
 
-TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn) {
+TEST_F(FramingTest, TheBoardAndItsStationsFitTheFreeAreaAndLandscapeMovesTheBarToAColumn) {
   StartGame(0);
   run.Steps(90);  // the glide to the first board is over
+  // No higher than the classic place: the board is shown at least as large as it always was,
+  // with the rider's station under the start and the one over the finish in view too.
   engine::Node& camera = CameraController::instance->node();
   const engine::GridPos size = LevelController::Instance()->Model()->Size();
   const float longer = static_cast<float>(std::max(size.x, size.y));
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * CameraController::heightToWidthRelation,
-              1e-3f);
+  EXPECT_LE(camera.Position().y, (longer + 1.5f) * CameraController::heightToWidthRelation + 1e-3f);
+  const std::optional<engine::ScreenRect> shown = CameraController::BoardOnScreen();
+  ASSERT_TRUE(shown);
   auto* layout = engine.ActiveScene().Find("Canvas")->GetComponent<HudLayout>();
   EXPECT_FALSE(layout->Landscape());
+  const engine::ScreenRect area = layout->BoardArea();
+  EXPECT_TRUE(shown->min.x >= area.min.x && shown->min.y >= area.min.y &&
+              shown->max.x <= area.max.x && shown->max.y <= area.max.y)
+      << "board " << shown->min.x << "," << shown->min.y << " - " << shown->max.x << ","
+      << shown->max.y << " outside " << area.min.x << "," << area.min.y << " - " << area.max.x
+      << "," << area.max.y;
 
   engine.Input().SetScreenSize(960, 540);
   run.Step();
