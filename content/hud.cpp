@@ -13,6 +13,7 @@
 #include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_dump.h"
 #include "engine/ui/slider.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
@@ -57,49 +58,81 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 
 GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* canvasNode = scene.CreateNode("Canvas");
-  canvasNode->AddComponent<engine::Canvas>();
+  canvasNode->AddComponent<engine::Canvas>()->expand = true;
   auto* ui = canvasNode->AddComponent<UIController>();
 
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
   ui->gamePanel = game;
-  // The bar and the buttons each form a group that the layout places for the window's shape.
-  Node* top = Rect(game, "TopGroup", kTop, {0, 0}, {540, 150});
-  Node* topBar = Panel(top, "TopBar", kTop, {0, -8}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
-                        kTopLeft, {35, -17}, {260, 56}, engine::TextAlignment::MiddleLeft);
+  // The bar and the buttons each form a group that the layout places for the window's shape; the
+  // bar's column measures its texts.
+  Node* top = &Stack(game, "TopGroup")->node();
+  Node* topBar = Panel(top, "TopBar", kTop, {0, 0}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
+  auto* barColumn = topBar->AddComponent<engine::LayoutBox>();
+  barColumn->spacing = 4;
+  barColumn->padding = {18, 8};
+  Sized(topBar, {500, 0});
+  Node* heading = &Row(topBar, "Heading", 10)->node();
+  Sized(heading, {0, 0})->alignSelf = engine::LayoutAlign::Stretch;
+  ui->levelText = Label(heading, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38,
+                        pal::kText, kCenter, {0, 0}, {260, 56}, engine::TextAlignment::MiddleLeft);
+  Sized(ui->levelText, {0, 56}, {2, 0});
+  Gap(heading, "Between", {0, 56});
+  // Where the star counter sits: it lies outside the in-play display (see below).
+  Node* moneyRoom = Gap(heading, "MoneyRoom", {100, 56}, 0);
   // The money counter and the moves counter's logic stay live while the closing hides the game
   // panel: the currency icons fly to the counter then, and the result window needs its frame step.
-  // The counter's group lies over the bar's and moves with it.
+  // The counter's group lies over the bar's room for it and moves with it.
   Node* money = Fill(canvasNode, "Money");
-  Node* moneyGroup = Rect(money, "MoneyGroup", kTop, {0, 0}, {540, 150});
-  Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {-117, -22}, {46, 46});
+  Node* moneyGroup = &Row(money, "MoneyGroup", 8)->node();
+  moneyGroup->AddComponent<engine::HeldBy>()->holder = topBar;
+  Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kCenter, {0, 0}, {46, 46});
   ui->endCurrencyTransform = moneyGroup->Find("MoneyIcon");
-  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {-10, -17},
+  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kCenter, {0, 0},
                                {100, 56}, engine::TextAlignment::MiddleLeft);
+  Sized(ui->currentMoneyText, {40, 56}, {2, 0});
 
   auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
   moves->movesCounterText =
-      Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
-  Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
+      Label(topBar, "MovesText", "0/0", 30, pal::kText, kCenter, {0, 0}, {200, 40});
+  Sized(moves->movesCounterText, {0, 40}, {2, 0});
+  Node* sliderNode = Rect(topBar, "MovesSlider", kCenter, {0, 0}, {360, 16});
+  Sized(sliderNode, {360, 16});
   moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
   moves->movesSlider->fillColor = pal::kButtonGreen;
 
-  Node* bottom = Rect(game, "BottomGroup", kBottom, {0, 0}, {540, 100});
-  engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"),
-                                      pal::kButtonBlue, kBottomLeft, {20, 25}, {170, 70}, 26);
+  // Two rows of buttons in portrait, turned into columns beside the board in landscape. The
+  // restart button's place is kept while it hides, so the others never shift.
+  Node* bottom = &Column(game, "BottomGroup", 10)->node();
+  const auto button = [](Node* parent, const char* name, const std::string& caption, Vec2 size,
+                         engine::RGBA colour, float fontSize) {
+    return Sized(TextButton(parent, name, caption, colour, kCenter, {0, 0}, size, fontSize), size,
+                 {size.y * 0.25f + 12, 6});
+  };
+  Node* extraRow = &Row(bottom, "ExtraRow", 10)->node();
+  Sized(extraRow, {0, 0})->alignSelf = engine::LayoutAlign::Stretch;
+  Node* mainRow = &Row(bottom, "MainRow", 10)->node();
+  Sized(mainRow, {0, 0})->alignSelf = engine::LayoutAlign::Stretch;
+  Node* reloadSlot = &Stack(mainRow, "ReloadSlot")->node();
+  Gap(reloadSlot, "Room", {170, 70}, 0);
+  engine::Button* reload =
+      button(reloadSlot, "ReloadButton", engine::Tr("RESTART"), {170, 70}, pal::kButtonBlue, 26);
   reload->onClick.Add(ui, &UIController::ReloadButton);
   ui->reloadButton = &reload->node();
   ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
-                                    kBottomRight, {-20, 25}, {170, 70}, 26);
+  Gap(mainRow, "Before", {0, 0});
+  Node* gearSlot = &Stack(mainRow, "GearSlot")->node();
+  Gap(mainRow, "After", {0, 0});
+  engine::Button* menu =
+      button(mainRow, "MainMenuButton", engine::Tr("MENU"), {170, 70}, pal::kButtonBlue, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
 
   // --- the hint: above the menu button, clear of the developer panel ---
   auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  Gap(extraRow, "Spare", {0, 0});
   engine::Button* hintButton =
-      TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
-                 pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
+      button(extraRow, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice), {170, 64},
+             pal::kButtonGreen, 24);
   hintButton->onClick.Add(hints, &HintController::RequestHint);
   Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->refusalPanel = refusal;
@@ -133,36 +166,55 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
   overlay->AddComponent<TapToPlayButton>();
-  // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
-  Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
-  Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
-        {0.85f, 0.9f, 1, 1}, kBottom, {0, 22}, {440, 30});
+  // In free room beside the board, so the rider waiting at its station stays in sight.
+  Node* tapPanel = Panel(overlay, "Shade", kCenter, {0, 0}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
+  auto* shadeColumn = tapPanel->AddComponent<engine::LayoutBox>();
+  shadeColumn->padding = {16, 8};
+  Sized(tapPanel, {440, 0});
+  Sized(Label(tapPanel, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kCenter, {0, 0},
+              {440, 60}),
+        {0, 60}, {2, 0});
+  Sized(Label(tapPanel, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
+              {0.85f, 0.9f, 1, 1}, kCenter, {0, 0}, {440, 30}),
+        {0, 30}, {2, 0});
 
-  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
-  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
-  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
-        kCenter, {30, 0}, {360, 80});
-  gold->SetActive(false);
-  ui->goldTutorialPanel = gold;
-  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
-  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
-  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
-        pal::kText, kCenter, {30, 0}, {360, 80});
-  mines->SetActive(false);
-  ui->minesTutorialPanel = mines;
+  const auto tutorial = [&](const char* name, const char* icon, const char* picture,
+                            engine::RGBA tint, const char* textName, const std::string& text) {
+    Node* panel = Panel(canvasNode, name, kCenter, {0, 0}, {460, 90}, pal::kPanel);
+    auto* row = panel->AddComponent<engine::LayoutBox>();
+    row->axis = engine::LayoutAxis::Row;
+    row->spacing = 14;
+    row->padding = {20, 8};
+    Picture(panel, icon, picture, tint, kCenter, {0, 0}, {50, 50});
+    Sized(Label(panel, textName, text, 24, pal::kText, kCenter, {0, 0}, {360, 80}), {0, 60},
+          {2, 0});
+    panel->SetActive(false);
+    return panel;
+  };
+  ui->goldTutorialPanel = tutorial("GoldTutorial", "GoldIcon", "star", pal::kStar, "GoldText",
+                                   engine::Tr("Route the rails through\nevery gold bar!"));
+  ui->minesTutorialPanel =
+      tutorial("MinesTutorial", "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, "MinesText",
+               engine::Tr("Dive into one tunnel,\ncome up at the other!"));
+  Node* gold = ui->goldTutorialPanel;
+  Node* mines = ui->minesTutorialPanel;
 
   // --- level-complete banner ---
   Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150},
                        {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
+  Node* texts = &Column(banner, "Texts", 0)->node();
+  texts->GetComponent<engine::RectTransform>()->Stretch();
   ui->levelCompleteText =
-      Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
-            kCenter, {0, 28}, {380, 56});
-  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
-        {380, 60});
+      Label(texts, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
+            kCenter, {0, 0}, {380, 56});
+  Sized(ui->levelCompleteText, {0, 50}, {2, 0});
+  Sized(Label(texts, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, 0},
+              {380, 60}),
+        {0, 56}, {2, 0});
   ui->levelCompleteBestText =
-      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -62}, {400, 28});
+      Label(texts, "BestText", "", 22, pal::kText, kCenter, {0, 0}, {400, 28});
+  Sized(&ui->levelCompleteBestText->node(), {0, 28}, {2, 0})->maxSize = {400, 0};
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
@@ -188,13 +240,16 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
-  Node* starsNode = Rect(window, "Stars", kCenter, {0, 10}, {360, 110});
+  // High enough that a star's punch never reaches the buttons below.
+  Node* starsNode = Rect(window, "Stars", kCenter, {0, 22}, {360, 110});
   moves->starsPanel = starsNode->AddComponent<StarsUI>();
   Node* starNodes[3];
   for (int i = 0; i < 3; ++i) {
     const Vec2 at{-110.0f + 110.0f * static_cast<float>(i), i == 1 ? 12.0f : 0.0f};
-    Picture(starsNode, "EmptyStar", "star", pal::kStarEmpty, kCenter, at, {96, 96});
-    starNodes[i] = &Picture(starsNode, "Star", "star", pal::kStar, kCenter, at, {96, 96})->node();
+    // The earned star covers its empty place.
+    Node* place =
+        &Picture(starsNode, "EmptyStar", "star", pal::kStarEmpty, kCenter, at, {96, 96})->node();
+    starNodes[i] = &Picture(place, "Star", "star", pal::kStar, kCenter, {0, 0}, {96, 96})->node();
   }
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
@@ -351,7 +406,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   panel->onChanged();
   settings->SetActive(false);
   engine::Button* gear =
-      IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {0, 24}, 72);
+      IconButton(gearSlot, "SettingsButton", "gear", pal::kButtonBlue, kCenter, {0, 0}, 72);
+  Sized(gear, {72, 72});
   gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
 
   auto* layout = canvasNode->AddComponent<HudLayout>();
@@ -360,18 +416,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   layout->moneyGroup = moneyGroup;
   layout->bottomGroup = bottom;
   layout->topBar = topBar;
+  layout->moneyRoom = moneyRoom;
   layout->levelText = &ui->levelText->node();
-  layout->moneyIcon = ui->endCurrencyTransform;
-  layout->moneyText = &ui->currentMoneyText->node();
-  layout->movesText = &moves->movesCounterText->node();
-  layout->movesSlider = sliderNode;
-  layout->reloadButton = ui->reloadButton;
-  layout->menuButton = &menu->node();
-  layout->settingsButton = &gear->node();
-  layout->hintButton = &hintButton->node();
+  layout->buttonRows = {extraRow, mainRow};
+  layout->tapPanel = tapPanel;
   layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
                     {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
-  layout->topNotes = {banner, gold, mines};
+  layout->banner = banner;
+  layout->tutorials = {gold, mines};
   layout->overlay = overlay;
   layout->Apply();
 

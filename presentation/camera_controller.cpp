@@ -207,17 +207,23 @@ engine::WorldPoint CameraController::FramingTarget(engine::WorldPoint levelCente
 }
 
 void CameraController::OnUpdate() {
+  if (settling_ > 0) --settling_;
   // A desktop window can be resized, and the display can move its bars: measure the new screen
   // and frame the board again at once.
   const uint32_t version = engine::Engine::Current().Input().ScreenVersion();
   const engine::ScreenRect area = BoardArea();
   const bool areaMoved = framed_ && (area.min != lastArea_.min || area.max != lastArea_.max);
   if (version == screenVersion_ && !areaMoved) return;
-  if (version != screenVersion_) MeasureScreen();
+  const bool resized = version != screenVersion_;
+  if (resized) MeasureScreen();
   screenVersion_ = version;
+  // The display re-lays itself over the frames after a resize; those moves are the resize's too.
+  if (resized) settling_ = kSettleFrames;
   if (!framed_) return;
   engine::Tweens::Cancel(glide_);
-  Init(lastCenter_, lastSize_, false);
+  // A new window is framed at once; the display giving the board more room (a tip gone as play
+  // begins) glides there.
+  Init(lastCenter_, lastSize_, settling_ == 0);
 }
 
 std::optional<engine::ScreenRect> CameraController::BoardOnScreen() {

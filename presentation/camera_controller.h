@@ -48,7 +48,9 @@ class CameraController : public engine::Component {
  private:
   void MeasureScreen();
 
+  static constexpr int kSettleFrames = 3;
   uint32_t screenVersion_ = 0;
+  int settling_ = 0;
   engine::ScreenRect lastArea_;
   bool framed_ = false;
   engine::WorldPoint lastCenter_{0, 0, 0};

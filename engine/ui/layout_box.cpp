@@ -89,9 +89,22 @@ Vec2 LayoutItem::Preferred() const {
     size = glm::max(size, box->Preferred());
   if (fitText) {
     if (const Text* t = TextOf(node())) {
-      size = glm::max(size, MeasureText(*t, minSize.x - 2 * padding.x) + 2.0f * padding);
+      const float wrapWidth = minSize.x - 2 * padding.x;
+      const void* with = &Measurer();
+      if (t->text != measuredText_ || t->fontSize != measuredFont_ || t->bold != measuredBold_ ||
+          wrapWidth != measuredWrap_ || with != measuredWith_) {
+        measured_ = MeasureText(*t, wrapWidth);
+        measuredText_ = t->text;
+        measuredFont_ = t->fontSize;
+        measuredBold_ = t->bold;
+        measuredWrap_ = wrapWidth;
+        measuredWith_ = with;
+      }
+      size = glm::max(size, measured_ + 2.0f * padding);
     }
   }
+  if (maxSize.x > 0) size.x = std::min(size.x, maxSize.x);
+  if (maxSize.y > 0) size.y = std::min(size.y, maxSize.y);
   return size;
 }
 
@@ -147,7 +160,9 @@ void LayoutBox::Arrange() {
     }
     return;
   }
-  std::vector<Placed> items;
+  // Kept between passes, so a steady layout allocates nothing.
+  static thread_local std::vector<Placed> items;
+  items.clear();
   float total = 0, grows = 0;
   for (size_t i = 0; i < node().ChildCount(); ++i) {
     Node& child = *node().Child(i);

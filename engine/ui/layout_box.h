@@ -24,6 +24,8 @@ enum class LayoutAlign : uint8_t { Start, Center, End, Stretch };
 class LayoutItem : public Component {
  public:
   Vec2 minSize{0, 0};
+  // Never larger than this where it is not 0: a longer text is drawn smaller instead.
+  Vec2 maxSize{0, 0};
   // Kept round the measured text on each side (a button's face round its caption).
   Vec2 padding{0, 0};
   // Sized from the text on this node, or else on its first child that has one.
@@ -34,6 +36,14 @@ class LayoutItem : public Component {
   std::optional<LayoutAlign> alignSelf;
 
   Vec2 Preferred() const;
+
+ private:
+  // The last text measured and its size: layouts ask every frame, texts change seldom.
+  mutable std::string measuredText_;
+  mutable float measuredFont_ = -1, measuredWrap_ = -1;
+  mutable bool measuredBold_ = false;
+  mutable const void* measuredWith_ = nullptr;
+  mutable Vec2 measured_{0, 0};
 };
 
 // Runs in every layout pass, parents before children: each shown child with a rectangle gets its

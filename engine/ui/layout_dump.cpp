@@ -37,6 +37,7 @@ bool Interactive(const Node& n) {
 struct Walk {
   int height;
   LayoutSnapshot& out;
+  std::map<const Node*, std::string> shown;
 
   void Visit(const Node& n, float alpha, const std::string& path, const std::string& parent) {
     if (!n.ActiveInHierarchy()) return;
@@ -44,6 +45,9 @@ struct Walk {
       alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     if (alpha <= 0) return;
     std::string holder = parent;
+    if (const HeldBy* held = n.GetComponent<HeldBy>(); held && held->holder) {
+      if (const auto it = shown.find(held->holder); it != shown.end()) holder = it->second;
+    }
     const auto* rect = n.GetComponent<RectTransform>();
     if (rect && !n.GetComponent<Canvas>()) {
       const Image* image = n.GetComponent<Image>();
@@ -59,8 +63,9 @@ struct Walk {
         e.id = path;
         if (drawsText) e.text = text->text;
         e.rect = {r.min.x, static_cast<float>(height) - r.max.y, size.x, size.y};
-        e.parent = parent;
+        e.parent = holder;
         e.interactive = interactive;
+        shown[&n] = path;
         out.elements.push_back(std::move(e));
         holder = path;
       }
@@ -112,7 +117,7 @@ LayoutSnapshot SnapshotLayout(UiSystem& ui, int width, int height) {
           PixelRect{b->min.x, static_cast<float>(height) - b->max.y, b->Size().x, b->Size().y};
     }
   }
-  Walk walk{height, out};
+  Walk walk{height, out, {}};
   for (const Canvas* c : ui.SortedCanvases()) walk.Visit(c->node(), 1.0f, c->node().name, "");
   return out;
 }

@@ -5,11 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 class UiSystem;
+
+// An element kept outside the tree of the one it sits on (a counter that must outlive the bar it
+// sits on) names that holder here, so the layout's checks read it as held.
+class HeldBy : public Component {
+ public:
+  Node* holder = nullptr;
+};
 
 // Window pixels with y growing downwards (as image viewers and the browser count them).
 struct PixelRect {

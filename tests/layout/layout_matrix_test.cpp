@@ -184,7 +184,10 @@ class LayoutMatrixTest : public MenuFixture {
          [&] {
            if (!Playing(0)) return false;
            for (GridPos d : Solve(*Board().Model()).moves) Key(d);
-           return run.RunUntil([&] { return Shows("Canvas/ResultWindow"); }, 600);
+           if (!run.RunUntil([&] { return Shows("Canvas/ResultWindow"); }, 600)) return false;
+           // Once the stars have landed: the flying ones are an effect, not the layout.
+           return run.RunUntil([&] { return !Shows("Canvas/CurrencyIcon"); }, 300) &&
+                  (run.Steps(30), true);
          }},
     };
   }
