@@ -181,6 +181,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   const auto tutorial = [&](const char* name, const char* icon, const char* picture,
                             engine::RGBA tint, const char* textName, const std::string& text) {
     Node* panel = Panel(canvasNode, name, kCenter, {0, 0}, {460, 90}, pal::kPanel);
+    // A tip takes no press: the one that closes the overlay goes through it.
+    panel->GetComponent<engine::Image>()->raycastTarget = false;
     auto* row = panel->AddComponent<engine::LayoutBox>();
     row->axis = engine::LayoutAxis::Row;
     row->spacing = 14;

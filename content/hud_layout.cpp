@@ -219,8 +219,11 @@ void HudLayout::Apply() {
     const float s = std::min({1.0f, (areaSize.x - 20) / size.x, (areaSize.y - 20) / size.y});
     up.node->SetLocalScale({s, s, 1});
     up.fitted = s;
+    // Portrait keeps each window's authored height off the middle where the room allows it.
+    const float spare = std::max(0.0f, (areaSize.y - 20 - size.y * s) * 0.5f);
+    const float shift = f.landscape ? 0.0f : std::clamp(up.portraitY, -spare, spare);
     r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, r->Pivot(),
-           areaCentre + (r->Pivot() - Vec2(0.5f)) * size * s, size);
+           areaCentre + Vec2(0, shift) + (r->Pivot() - Vec2(0.5f)) * size * s, size);
   }
   // Settle the groups' rows now, so the star counter can follow its room in the same frame.
   const engine::InputState& in = engine::Engine::Current().Input();

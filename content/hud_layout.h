@@ -53,6 +53,8 @@ class HudLayout : public engine::Component {
 
   void OnCreate() override;
   void OnUpdate() override;
+  // Again after the frame's work, so a panel the frame opened is in place for the next press.
+  void OnLateUpdate() override { OnUpdate(); }
 
  private:
   struct Frame {

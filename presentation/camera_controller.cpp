@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
@@ -54,13 +53,22 @@ constexpr float kTileTop = 0.3f;
 constexpr float kAreaPadShare = 0.02f;
 
 // The rider waits on the station under the start and leaves over the finish: both stay in view.
-constexpr float kRiderTop = 0.7f;
+// A vehicle is longer than its slot and stands taller than a tile.
+constexpr float kRiderTop = 0.9f;
+constexpr float kRiderHalfLength = 1.3f;
 
-using Corners = std::vector<Vec3>;
+// The board's box and the two stations' boxes, kept on the stack: framing runs in play.
+struct Corners {
+  std::array<Vec3, 24> points{};
+  size_t count = 0;
+  const Vec3* begin() const { return points.data(); }
+  const Vec3* end() const { return points.data() + count; }
+};
 
 void AddBox(Corners& out, Vec3 min, Vec3 max) {
-  for (int i = 0; i < 8; ++i) {
-    out.push_back({(i & 1) ? max.x : min.x, (i & 4) ? max.y : min.y, (i & 2) ? max.z : min.z});
+  for (int i = 0; i < 8 && out.count < out.points.size(); ++i) {
+    out.points[out.count++] = {(i & 1) ? max.x : min.x, (i & 4) ? max.y : min.y,
+                               (i & 2) ? max.z : min.z};
   }
 }
 
@@ -75,9 +83,17 @@ Corners BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
   for (const engine::GridPos slot : {engine::GridPos{model->Start().x, model->Start().y - 1},
                                      engine::GridPos{model->Finish().x, model->Finish().y + 1}}) {
     const Vec3 c{static_cast<float>(slot.x), 0, static_cast<float>(slot.y)};
-    AddBox(out, c - Vec3(0.5f, 0, 0.5f), c + Vec3(0.5f, kRiderTop, 0.5f));
+    AddBox(out, c - Vec3(0.5f, 0, kRiderHalfLength), c + Vec3(0.5f, kRiderTop, kRiderHalfLength));
   }
   return out;
+}
+
+// The start and finish of the built board when it is the one of this size, else none.
+std::array<engine::GridPos, 2> Stations(engine::GridPos size) {
+  const LevelController* board = LevelController::Instance();
+  const BoardModel* model = board ? board->Model() : nullptr;
+  if (!model || model->Size() != size) return {engine::GridPos{-1, -1}, engine::GridPos{-1, -1}};
+  return {model->Start(), model->Finish()};
 }
 
 // Screen bounds of the corners from `eye`; false when one lies behind the camera.
@@ -135,6 +151,7 @@ void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos leve
   self->lastArea_ = self->BoardArea();
   const float d = glm::distance(camera.Position(), target);
   self->framed_ = true;
+  self->framedStations_ = Stations(levelSize);
   self->lastCenter_ = levelCenter;
   self->lastSize_ = levelSize;
   if (d == 0) return;
@@ -213,7 +230,9 @@ void CameraController::OnUpdate() {
   const uint32_t version = engine::Engine::Current().Input().ScreenVersion();
   const engine::ScreenRect area = BoardArea();
   const bool areaMoved = framed_ && (area.min != lastArea_.min || area.max != lastArea_.max);
-  if (version == screenVersion_ && !areaMoved) return;
+  // The board is framed as it is dealt, before the rules' model knows its stations.
+  const bool stationsKnown = framed_ && Stations(lastSize_) != framedStations_;
+  if (version == screenVersion_ && !areaMoved && !stationsKnown) return;
   const bool resized = version != screenVersion_;
   if (resized) MeasureScreen();
   screenVersion_ = version;

@@ -1,6 +1,7 @@
 // Camera framing: moves the camera, keeping its tilt, so that a board of any size fills the screen.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -55,6 +56,7 @@ class CameraController : public engine::Component {
   bool framed_ = false;
   engine::WorldPoint lastCenter_{0, 0, 0};
   engine::GridPos lastSize_{0, 0};
+  std::array<engine::GridPos, 2> framedStations_{};
   engine::TweenId glide_;
 };
 

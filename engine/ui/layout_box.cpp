@@ -71,9 +71,11 @@ Vec2 MeasureText(const Text& text, float wrapWidth) {
   }
   int width = 0, lines = 0;
   size_t at = 0;
+  // One buffer for every line measured, so a steady frame allocates nothing.
+  static thread_local std::string line;
   while (true) {
     const size_t end = text.text.find('\n', at);
-    const std::string line = text.text.substr(at, end == std::string::npos ? end : end - at);
+    line.assign(text.text, at, end == std::string::npos ? std::string::npos : end - at);
     width = std::max(width, line.empty() ? 0 : m.LineWidth(line, px, text.bold));
     ++lines;
     if (end == std::string::npos) break;

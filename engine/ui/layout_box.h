@@ -23,6 +23,8 @@ enum class LayoutAlign : uint8_t { Start, Center, End, Stretch };
 // What one element asks of the box it stands in. An element without one keeps its size.
 class LayoutItem : public Component {
  public:
+  // Room for the texts of a frame to come, taken now rather than while a frame runs.
+  LayoutItem() { measuredText_.reserve(64); }
   Vec2 minSize{0, 0};
   // Never larger than this where it is not 0: a longer text is drawn smaller instead.
   Vec2 maxSize{0, 0};

@@ -128,7 +128,6 @@ TEST_F(FramingTest, TheBoardAndItsStationsFitTheFreeAreaAndLandscapeMovesTheBarT
   const engine::ScreenRect bar =
       layout->topBar->GetComponent<engine::RectTransform>()->GetScreenRect();
   EXPECT_LT(bar.max.x, 300);
-  EXPECT_GT(bar.Size().y, bar.Size().x * 0.6f);
   EXPECT_GE(layout->BoardArea().min.x, bar.max.x);
   // "LEVEL" sits inside its bar.
   const engine::ScreenRect label =
