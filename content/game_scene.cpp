@@ -3,6 +3,7 @@
 
 #include "audio/music_manager.h"
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "content/content.h"
 #include "content/hud.h"
 #include "content/hud_layout.h"
@@ -18,6 +19,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
+#include "flow/scene_progress.h"
 #include "menu/train_manager.h"
 #include "presentation/board_bed.h"
 #include "presentation/camera_controller.h"
@@ -90,17 +92,23 @@ void BuildGameScene(engine::Scene& scene) {
   meadow->SetPosition({2, -1.0f, 6});  // top face below the slots' floors
 
   static const engine::MaterialPtr soil = engine::MakeMaterial("board-bed", pal::kSoil);
-  Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
+  auto* bed = Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
 
-  Node* progress = scene.CreateNode("Progress");
+  Node* progress = scene.CreateNode(kProgressNode);
   auto* record = progress->AddComponent<LevelData>();
   AuthorProgress(*record);
   auto* saver = progress->AddComponent<SaveScript>();
   saver->levelData = record;
 
+  // The level in play: the board, the display and the flow follow it.
+  auto* session = scene.CreateNode("Session")->AddComponent<PlaySession>();
+
   Node* flowNode = scene.CreateNode("GameFlow");
   auto* flow = flowNode->AddComponent<GameController>();
-  const GameHud hud = BuildGameHud(scene, flow);
+  flow->session = session;
+  const GameHud hud = BuildGameHud(scene, flow, session);
+  flow->moves = hud.moves;
+  flow->ui = hud.ui;
   // The board keeps clear of the display's bars, whichever shape the window has.
   framing->boardArea = [layout = engine::Handle<HudLayout>(hud.layout)] {
     const HudLayout* l = layout.Get();
@@ -113,8 +121,18 @@ void BuildGameScene(engine::Scene& scene) {
   board->bottomGroundTransform = Ground(scene, "BottomGround", grass);
   board->rightGroundTransform = Ground(scene, "RightGround", grass);
   board->leftGroundTransform = Ground(scene, "LeftGround", grass);
-  board->movesCounter = hud.moves;
-  board->saveScript = saver;
+  board->session = session;
+  framing->boardModel = [b = engine::Handle<LevelController>(board)] {
+    const LevelController* l = b.Get();
+    return l ? l->Model() : nullptr;
+  };
+  framing->boardSolved = [b = engine::Handle<LevelController>(board)] {
+    const LevelController* l = b.Get();
+    return l && l->Solved();
+  };
+  board->bed = bed;
+  flow->board = board;
+  WireBoard(hud, board);
 
   static const engine::MaterialPtr glow = [] {
     engine::MaterialPtr m = engine::MakeMaterial("hint", pal::kStar);
@@ -133,7 +151,7 @@ void BuildGameScene(engine::Scene& scene) {
   trains->spawnPos = scene.CreateNode("SpawnPoint");
   trains->spawnPos->SetPosition({1, 0, -6});
   trains->trainsPref = templates::Vehicles();
-  trains->levelController = board;
+  trains->saveScript = saver;
 
   // The first scene that has one keeps it across loads; a second removes itself.
   scene.CreateNode("Music")->AddComponent<MusicManager>();

@@ -22,7 +22,7 @@
 #include "flow/stars_ui.h"
 #include "flow/tap_to_play_button.h"
 #include "flow/ui_controller.h"
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 
 namespace railslide {
 
@@ -56,10 +56,12 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 
 }  // namespace
 
-GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
   Node* canvasNode = scene.CreateNode("Canvas");
   canvasNode->AddComponent<engine::Canvas>()->expand = true;
   auto* ui = canvasNode->AddComponent<UIController>();
+  ui->session = session;
+  ui->flow = flow;
 
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
@@ -93,6 +95,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   Sized(ui->currentMoneyText, {40, 56}, {2, 0});
 
   auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  moves->session = session;
+  moves->flow = flow;
+  moves->ui = ui;
+  ui->moves = moves;
   moves->movesCounterText =
       Label(topBar, "MovesText", "0/0", 30, pal::kText, kCenter, {0, 0}, {200, 40});
   Sized(moves->movesCounterText, {0, 40}, {2, 0});
@@ -126,9 +132,16 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   engine::Button* menu =
       button(mainRow, "MainMenuButton", engine::Tr("MENU"), {170, 70}, pal::kButtonBlue, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
+  engine::Button* undo =
+      button(extraRow, "UndoButton", engine::Tr("UNDO"), {170, 64}, pal::kButtonBlue, 24);
+  undo->onClick.Add(ui, &UIController::UndoButton);
 
   // --- the hint: above the menu button, clear of the developer panel ---
   auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  hints->session = session;
+  hints->moves = moves;
+  hints->ui = ui;
+  ui->hints = hints;
   Gap(extraRow, "Spare", {0, 0});
   engine::Button* hintButton =
       button(extraRow, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice), {170, 64},
@@ -155,9 +168,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                     "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
         28, pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
-  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
   TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
       ->onClick.Add(hints, &HintController::CloseVideoOffer);
   offer->SetActive(false);
@@ -165,7 +179,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- tap-to-play overlay and tutorials ---
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
-  overlay->AddComponent<TapToPlayButton>();
+  overlay->AddComponent<TapToPlayButton>()->flow = flow;
   // In free room beside the board, so the rider waiting at its station stays in sight.
   Node* tapPanel = Panel(overlay, "Shade", kCenter, {0, 0}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
   auto* shadeColumn = tapPanel->AddComponent<engine::LayoutBox>();
@@ -237,9 +251,12 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->moreMovesButton = TextButton(win1, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
                                       pal::kButtonGreen, kCenter, {0, -10}, {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
-  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 30}, {300, 80},
-             32)
+  // The third way on: take the last move back and try another.
+  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {-108, 30},
+             {205, 80}, 28)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
+  TextButton(win1, "Undo", engine::Tr("UNDO"), pal::kButtonBlue, kBottom, {108, 30}, {205, 80}, 28)
+      ->onClick.Add(moves, &MovesCounter::UndoFromFailure);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
   // High enough that a star's punch never reaches the buttons below.
@@ -260,6 +277,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
       TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
+  moves->nextText = next->node().Find("Caption")->GetComponent<engine::Text>();
   TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 114},
              {260, 44}, 22)
       ->onClick.Add(hints, &HintController::ReplayBest);
@@ -308,6 +326,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   auto* pauseMenu = canvasNode->AddComponent<PauseMenu>();
   pauseMenu->panel = pause;
   pauseMenu->movesCounter = moves;
+  pauseMenu->ui = ui;
+  pauseMenu->flow = flow;
   Node* pauseWindow = Panel(pause, "PauseWindow", kCenter, {0, 0}, {420, 560}, pal::kPanel);
   Label(pauseWindow, "Title", engine::Tr("PAUSED"), 36, pal::kText, kTop, {0, -18}, {380, 50});
   engine::Button* resume = TextButton(pauseWindow, "Resume", engine::Tr("RESUME"), pal::kButton,
@@ -446,7 +466,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->currencyParticles = currency;
 
   AddSaveNoticeBanner(canvasNode);
-  return {ui, moves, hints, layout};
+  return {ui, moves, hints, layout, pauseMenu};
+}
+
+void WireBoard(const GameHud& hud, LevelController* board) {
+  hud.ui->board = board;
+  hud.moves->board = board;
+  hud.hints->board = board;
+  hud.pause->board = board;
 }
 
 }  // namespace railslide

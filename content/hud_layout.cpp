@@ -6,6 +6,7 @@
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/framework/player_options.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -106,11 +107,26 @@ engine::ScreenRect HudLayout::BoardArea() const {
 }
 
 HudLayout::Plan HudLayout::MakePlan() const {
+  // Asked for by the camera and the display several times a frame: worked out once per frame
+  // and window, and again when a tip or the panel comes or goes.
+  const engine::InputState& in = engine::Engine::Current().Input();
+  bool tutorial = false, tap = false;
+  NotesShown(tutorial, tap);
+  const PlanKey key{engine::Time::frameCount(),
+                    in.ScreenWidth(),
+                    in.ScreenHeight(),
+                    engine::Engine::Current().Ui().InterfaceScale(),
+                    tutorial,
+                    tap};
+  if (planned_ && key == plannedFor_) return plan_;
   // The shape that leaves the board the larger square of room; a tie keeps the bars.
   const Plan bars = MakePlan(false), column = MakePlan(true);
   const auto side = [](const Plan& p) { return std::min(p.area.Size().x, p.area.Size().y); };
   const Plan& best = side(column) > side(bars) + 1 ? column : bars;
-  return best.frame.landscape ? MakePlan(true) : MakePlan(false);
+  plan_ = best.frame.landscape ? MakePlan(true) : MakePlan(false);
+  plannedFor_ = key;
+  planned_ = true;
+  return plan_;
 }
 
 HudLayout::Plan HudLayout::MakePlan(bool landscape) const {

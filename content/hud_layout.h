@@ -3,6 +3,7 @@
 // panel and pop-ups in the room the board leaves.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -74,6 +75,16 @@ class HudLayout : public engine::Component {
   };
   Plan MakePlan() const;
   Plan MakePlan(bool landscape) const;
+  struct PlanKey {
+    int64_t frame;
+    int width, height;
+    float scale;
+    bool tutorial, tap;
+    bool operator==(const PlanKey&) const = default;
+  };
+  mutable Plan plan_;
+  mutable PlanKey plannedFor_{};
+  mutable bool planned_ = false;
   bool NotesShown(bool& tutorial, bool& tap) const;
   void FollowMoney();
 

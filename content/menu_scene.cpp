@@ -360,6 +360,7 @@ void BuildTopBar(Node* frame, GameMenu* menu) {
   adRow->spacing = 6;
   adRow->padding = {14, 0};
   menu->rewardedAdButton = ad->AddComponent<engine::Button>();
+  menu->rewardedAdButton->focusOnlyByChoice = true;
   menu->rewardedAdButton->onClick.Add(menu, &GameMenu::WatchRewarededAd);
   // A play symbol: this button starts a video.
   Node* play = &Picture(ad, "PlayIcon", "circle", pal::kText, kCenter, {0, 0}, {44, 44})->node();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "board/scene/level_controller.h"
+#include "board/board_model.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -73,12 +73,10 @@ void AddBox(Corners& out, Vec3 min, Vec3 max) {
 }
 
 // The board's box, and each station's slot when the built board is the one being framed.
-Corners BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
+Corners BoardCorners(const BoardModel* model, engine::WorldPoint centre, engine::GridPos size) {
   const float hx = static_cast<float>(size.x) * 0.5f, hz = static_cast<float>(size.y) * 0.5f;
   Corners out;
   AddBox(out, {centre.x - hx, 0, centre.z - hz}, {centre.x + hx, kTileTop, centre.z + hz});
-  const LevelController* board = LevelController::Instance();
-  const BoardModel* model = board ? board->Model() : nullptr;
   if (!model || model->Size() != size) return out;
   for (const engine::GridPos slot : {engine::GridPos{model->Start().x, model->Start().y - 1},
                                      engine::GridPos{model->Finish().x, model->Finish().y + 1}}) {
@@ -89,9 +87,7 @@ Corners BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
 }
 
 // The start and finish of the built board when it is the one of this size, else none.
-std::array<engine::GridPos, 2> Stations(engine::GridPos size) {
-  const LevelController* board = LevelController::Instance();
-  const BoardModel* model = board ? board->Model() : nullptr;
+std::array<engine::GridPos, 2> Stations(const BoardModel* model, engine::GridPos size) {
   if (!model || model->Size() != size) return {engine::GridPos{-1, -1}, engine::GridPos{-1, -1}};
   return {model->Start(), model->Finish()};
 }
@@ -151,7 +147,7 @@ void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos leve
   self->lastArea_ = self->BoardArea();
   const float d = glm::distance(camera.Position(), target);
   self->framed_ = true;
-  self->framedStations_ = Stations(levelSize);
+  self->framedStations_ = Stations(self->Model(), levelSize);
   self->lastCenter_ = levelCenter;
   self->lastSize_ = levelSize;
   if (d == 0) return;
@@ -193,7 +189,7 @@ engine::WorldPoint CameraController::FramingTarget(engine::WorldPoint levelCente
   const float pad = kAreaPadShare * std::min(area.Size().x, area.Size().y);
   area.min += Vec2(pad);
   area.max -= Vec2(pad);
-  const Corners corners = BoardCorners(levelCenter, levelSize);
+  const Corners corners = BoardCorners(Model(), levelCenter, levelSize);
   engine::ScreenRect seen;
   if (Bounds(view, classic, corners, seen) && Inside(seen, area)) return classic;
 
@@ -231,7 +227,7 @@ void CameraController::OnUpdate() {
   const engine::ScreenRect area = BoardArea();
   const bool areaMoved = framed_ && (area.min != lastArea_.min || area.max != lastArea_.max);
   // The board is framed as it is dealt, before the rules' model knows its stations.
-  const bool stationsKnown = framed_ && Stations(lastSize_) != framedStations_;
+  const bool stationsKnown = framed_ && Stations(Model(), lastSize_) != framedStations_;
   if (version == screenVersion_ && !areaMoved && !stationsKnown) return;
   const bool resized = version != screenVersion_;
   if (resized) MeasureScreen();
@@ -247,15 +243,15 @@ void CameraController::OnUpdate() {
 
 std::optional<engine::ScreenRect> CameraController::BoardOnScreen() {
   const CameraController* self = instance.Get();
-  const LevelController* board = LevelController::Instance();
-  const BoardModel* model = board ? board->Model() : nullptr;
+  const BoardModel* model = self && self->boardModel ? self->boardModel() : nullptr;
   // A solved board fades out under the closing's banner and window.
-  if (!self || !self->cameraRef || !model || board->Solved()) return std::nullopt;
+  if (!self || !self->cameraRef || !model || (self->boardSolved && self->boardSolved()))
+    return std::nullopt;
   const engine::GridPos size = model->Size();
   const engine::WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0,
                                   static_cast<float>(size.y) * 0.5f - 0.5f};
   engine::ScreenRect out{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
-  for (const Vec3& c : BoardCorners(centre, size)) {
+  for (const Vec3& c : BoardCorners(model, centre, size)) {
     const Vec2 p(self->cameraRef->WorldToScreenPoint(c));
     out.min = glm::min(out.min, p);
     out.max = glm::max(out.max, p);

@@ -17,6 +17,8 @@ class Camera;
 
 namespace railslide {
 
+class BoardModel;
+
 class CameraController : public engine::Component {
  public:
   // Seconds of travel per world unit of camera movement.
@@ -25,6 +27,10 @@ class CameraController : public engine::Component {
   // The part of the screen (pixels, y up) the board may cover; the whole screen when unset. The
   // heads-up display answers it, so no bar of it ever hides a slot.
   std::function<engine::ScreenRect()> boardArea;
+  // The board built, whose stations it keeps in view too, and whether it is solved (fading out);
+  // the board controller answers both.
+  std::function<const BoardModel*()> boardModel;
+  std::function<bool()> boardSolved;
 
   // Set at creation and never cleared; a dead one reads empty.
   static inline engine::Handle<CameraController> instance;
@@ -48,6 +54,7 @@ class CameraController : public engine::Component {
 
  private:
   void MeasureScreen();
+  const BoardModel* Model() const { return boardModel ? boardModel() : nullptr; }
 
   static constexpr int kSettleFrames = 3;
   uint32_t screenVersion_ = 0;

@@ -60,9 +60,9 @@ class LayoutMatrixTest : public MenuFixture {
     bool boardClear = false;  // the player can move: nothing may lie on the board
   };
 
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   void Settle() {
-    run.RunUntil([&] { return Board().isTouchActive; }, 90);
+    run.RunUntil([&] { return Board().AtRest(); }, 90);
     run.Step();
   }
   void Key(GridPos d) {
@@ -77,7 +77,7 @@ class LayoutMatrixTest : public MenuFixture {
   bool Play(int32_t level) {
     StartGame(level);
     run.Steps(3);
-    return LevelController::Instance() && Board().Model();
+    return FindInScene<LevelController>() && Board().Model();
   }
   bool Playing(int32_t level) {
     if (!Play(level)) return false;
@@ -174,9 +174,11 @@ class LayoutMatrixTest : public MenuFixture {
         {"failure",
          [&] {
            if (!Playing(0)) return false;
-           MovesCounter& counter = *Board().movesCounter;
-           counter.movesCount = static_cast<float>(Board().currentLevel->maxMoves - 1);
-           Key(HarmlessMove());
+           // One tile shaken back and forth until the allowance is spent.
+           const GridPos first = HarmlessMove();
+           const int32_t allowance = Board().currentLevel->maxMoves;
+           for (int32_t i = 0; i < allowance; ++i)
+             Key(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
            run.Steps(3);
            return Shows("Canvas/ResultWindow");
          }},
