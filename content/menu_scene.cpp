@@ -54,6 +54,10 @@ constexpr float kVehicleSpacing = 2.0f;
 constexpr float kVehicleYaw = 145.0f;
 // List prices; the shop charges three times these (9 and 18 stars: a few levels' worth).
 constexpr int32_t kPrices[] = {0, 3, 6};
+// The shop's offer names each vehicle by its kind, in the row's order.
+constexpr const char* kOffers[] = {engine::TrNoop("Get that mine cart for:"),
+                                   engine::TrNoop("Get that locomotive for:"),
+                                   engine::TrNoop("Get that bike for:")};
 // The default when neither the command line nor RAILSLIDE_AD_APP_KEY sets a key.
 constexpr const char* kAuthoredAdAppKey = "railslide-desktop";
 
@@ -125,6 +129,7 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
     vehicle->SetEulerAngles({0, kVehicleYaw, 0});
     auto* data = vehicle->AddComponent<TrainData>();
     data->price = kPrices[i < std::size(kPrices) ? i : std::size(kPrices) - 1];
+    data->offerText = kOffers[i < std::size(kOffers) ? i : std::size(kOffers) - 1];
     menu->trains.push_back(data);
   }
 
@@ -331,8 +336,14 @@ void BuildLevelSelector(Node* screens, Node* menuNode, GameMenu* menu, SaveScrip
       ->node()
       .GetComponent<engine::Button>()
       ->onClick.Add(selector, &LevelSelector::PreviousPage);
-  selector->pageText = MenuLabel(turn, "PageText", engine::Format(engine::Tr("Page: %d"), 1), 30,
-                                 pal::kText, {200, 50});
+  // The page's caption, and under it the page's stars: a star and "earned/possible".
+  Node* info = &Column(turn, "PageInfo", 0)->node();
+  selector->pageText = MenuLabel(info, "PageText", "", 26, pal::kText, {220, 34});
+  selector->pageStarsText = Label(info, "PageStars", "", 22, pal::kText, kCenter, {0, 0},
+                                  {100, 28}, engine::TextAlignment::MiddleLeft);
+  Sized(selector->pageStarsText, {100, 28});
+  Picture(&selector->pageStarsText->node(), "Star", "star", pal::kStar, kLeftMiddle, {-30, 0},
+          {24, 24});
   Sized(&ArrowButton(turn, "NextPage", false, kCenter, {0, 0}, 64)->node(), {64, 64})
       ->node()
       .GetComponent<engine::Button>()

@@ -167,12 +167,13 @@ std::optional<std::string> FindLayoutFault(const LayoutSnapshot& s, bool boardCl
   for (size_t i = first; i < all.size(); ++i) {
     const LayoutElement& a = all[i];
     const PixelRect& r = a.rect;
+    // A layer may reach past the window: it is there to cover all of it.
+    if (isLayer(a)) continue;
     if (r.x < -0.5f || r.y < -0.5f || r.Right() > static_cast<float>(s.width) + 0.5f ||
         r.Bottom() > static_cast<float>(s.height) + 0.5f) {
       return Describe(a) + " lies outside the window " + std::to_string(s.width) + "x" +
              std::to_string(s.height);
     }
-    if (isLayer(a)) continue;
     if (boardClear && !modal && s.board && Overlaps(r, *s.board)) {
       char b[96];
       std::snprintf(b, sizeof b, "[%.0f, %.0f, %.0f, %.0f]", s.board->x, s.board->y, s.board->w,
