@@ -46,7 +46,6 @@ using namespace ui;
 namespace {
 
 constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
-constexpr Vec2 kRightMiddle{1.0f, 0.5f};
 
 // The shop row: vehicle i stands at x = i * kVehicleSpacing; the camera glides between them.
 constexpr float kVehicleSpacing = 2.0f;
