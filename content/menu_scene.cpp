@@ -338,8 +338,8 @@ void BuildLevelSelector(Node* screens, Node* menuNode, GameMenu* menu, SaveScrip
   // The page's caption, and under it the page's stars: a star and "earned/possible".
   Node* info = &Column(turn, "PageInfo", 0)->node();
   selector->pageText = MenuLabel(info, "PageText", "", 26, pal::kText, {220, 34});
-  selector->pageStarsText = Label(info, "PageStars", "", 22, pal::kText, kCenter, {0, 0},
-                                  {100, 28}, engine::TextAlignment::MiddleLeft);
+  selector->pageStarsText = Label(info, "PageStars", "", 22, pal::kText, kCenter, {0, 0}, {100, 28},
+                                  engine::TextAlignment::MiddleLeft);
   Sized(selector->pageStarsText, {100, 28});
   Picture(&selector->pageStarsText->node(), "Star", "star", pal::kStar, kLeftMiddle, {-30, 0},
           {24, 24});
