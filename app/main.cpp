@@ -20,14 +20,18 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/framework/language_choice.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
+#include "engine/ui/layout_dump.h"
+#include "engine/ui/ui_system.h"
 #include "flow/code_play.h"
 #include "progress/save_notices.h"
 
@@ -46,6 +50,7 @@ struct Options {
   std::string framesText;
   std::optional<int64_t> frames;
   std::string screenshot;
+  std::string dumpLayout;
   std::string dtText;
   std::optional<double> dt;
   std::string inputLog;
@@ -181,6 +186,17 @@ std::optional<std::string> Validate(Options& o) {
       return "--screenshot folder does not exist: " + dir.string();
     }
   }
+  if (!o.dumpLayout.empty()) {
+    const std::filesystem::path p(o.dumpLayout);
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".json")
+      return "--dump-layout must name a .json file (got \"" + Shown(o.dumpLayout) + "\")";
+    const std::filesystem::path dir = p.parent_path();
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
+      return "--dump-layout folder does not exist: " + dir.string();
+  }
   if (!o.dataDir.empty()) {
     std::error_code ec;
     const std::filesystem::path d(o.dataDir);
@@ -226,6 +242,18 @@ int StartScenes(engine::Engine& engine, const Options& o) {
   return 0;
 }
 
+// After the last frame, where the window tests and the layout checks read the interface.
+int DumpLayout(engine::Engine& engine, const Options& o) {
+  if (o.dumpLayout.empty()) return 0;
+  const engine::LayoutSnapshot snapshot = engine::SnapshotLayout(
+      engine.Ui(), engine.Input().ScreenWidth(), engine.Input().ScreenHeight());
+  const engine::FileResult written =
+      engine::WriteFileAtomic(o.dumpLayout, engine::LayoutJson(snapshot));
+  if (written.ok) return 0;
+  std::fprintf(stderr, "railslide: --dump-layout: %s\n", written.error.c_str());
+  return 1;
+}
+
 volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void RequestStop(int) {
@@ -240,6 +268,8 @@ int RunHeadless(engine::Engine& engine, const Options& o) {
   sigaction(SIGTERM, &stop, nullptr);
   sigaction(SIGINT, &stop, nullptr);
   engine.Input().SetScreenSize(o.width, o.height);
+  // No window, but the same fonts: the interface lays itself out as it would on screen.
+  const engine::sdl::StandaloneFonts fonts(engine);
   if (const int code = StartScenes(engine, o)) return code;
   engine::HeadlessRunner runner(engine, o.dt.value_or(1.0 / 30.0));
   engine::HeadlessMixer mixer;
@@ -247,7 +277,7 @@ int RunHeadless(engine::Engine& engine, const Options& o) {
     runner.Step();
     engine.Audio().Feed(mixer);
   }
-  return 0;
+  return DumpLayout(engine, o);
 }
 
 int RunWindow(engine::Engine& engine, const Options& o) {
@@ -284,7 +314,11 @@ int RunWindow(engine::Engine& engine, const Options& o) {
     return 1;
   }
   if (const int code = StartScenes(engine, o)) return code;
-  return platform.Run();
+  const int code = platform.Run();
+#ifndef __EMSCRIPTEN__
+  if (code == 0) return DumpLayout(engine, o);
+#endif
+  return code;
 }
 
 }  // namespace
@@ -331,6 +365,9 @@ int main(int argc, char** argv) {
                "Log warnings and errors only (else $RAILSLIDE_LOG: info, warning or error)");
   app.add_flag("--verbose", o.verbose, "Log everything, information lines included (the default)");
   // For the window tests and benchmarks only.
+  app.add_option("--dump-layout", o.dumpLayout,
+                 "After the last frame, write every shown element's rectangle to FILE.json")
+      ->group("");
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
   app.add_flag("--show-best", o.showBest,
                "With --autoplay: replay the optimal line at the first level's result")

@@ -16,14 +16,19 @@ namespace pal = palette;
 
 LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
   Node* screen = Fill(canvas, "EditorUI");
+  auto* column = screen->AddComponent<engine::LayoutBox>();
+  column->spacing = 10;
   auto* editor = screen->AddComponent<LevelEditor>();
   editor->screen = screen;
   editor->mainScreen = mainScreen;
   screen->AddComponent<engine::Image>()->color = {0.10f, 0.14f, 0.24f, 0.92f};
-  Label(screen, "EditorTitle", engine::Tr("MAKE A LEVEL"), 44, pal::kText, kTop, {0, -100},
-        {520, 60});
+  Node* board = &Column(screen, "Board", 10)->node();
+  Sized(Label(board, "EditorTitle", engine::Tr("MAKE A LEVEL"), 44, pal::kText, kCenter, {0, 0},
+              {520, 60}),
+        {0, 60}, {2, 0});
 
-  Node* grid = Rect(screen, "Grid", kCenter, {0, 106}, {392, 392});
+  Node* grid = Rect(board, "Grid", kCenter, {0, 0}, {392, 392});
+  Sized(grid, {392, 392});
   for (int32_t i = 0; i < kEditorMaxSide * kEditorMaxSide; ++i) {
     Node* n = Rect(grid, "Slot" + std::to_string(i), kCenter, {0, 0}, {52, 52});
     auto* image = n->AddComponent<engine::Image>();
@@ -38,66 +43,75 @@ LevelEditor* BuildLevelEditor(engine::Node* canvas, engine::Node* mainScreen) {
     editor->slots.push_back(slot);
   }
 
-  auto tool = [&](const char* name, const std::string& caption, Vec2 offset, Vec2 size,
-                  RGBA colour) {
-    return TextButton(screen, name, caption, colour, kBottom, offset, size, 22);
+  Node* controls = &Column(screen, "Controls", 8)->node();
+  auto tool = [&](Node* row, const char* name, const std::string& caption, Vec2 size, RGBA colour) {
+    return Sized(TextButton(row, name, caption, colour, kCenter, {0, 0}, size, 22), size,
+                 {size.y * 0.25f + 12, 5});
   };
   // A button that steps one setting; its caption shows the setting's value.
-  auto stepper = [&](const char* name, Vec2 offset, float width, RGBA colour,
+  auto stepper = [&](Node* row, const char* name, float width, RGBA colour,
                      void (LevelEditor::*step)(), engine::Text* LevelEditor::*caption) {
-    engine::Button* button = tool(name, "", offset, {width, 50}, colour);
+    engine::Button* button = tool(row, name, "", {width, 50}, colour);
     button->onClick.Add(editor, step);
     editor->*caption = button->node().Find("Caption")->GetComponent<engine::Text>();
   };
-  stepper("WidthButton", {-175, 332}, 160, pal::kButtonBlue, &LevelEditor::NextWidth,
+  Node* sizes = &Alike(Row(controls, "SizeRow", 10))->node();
+  stepper(sizes, "WidthButton", 160, pal::kButtonBlue, &LevelEditor::NextWidth,
           &LevelEditor::widthText);
-  stepper("HeightButton", {0, 332}, 160, pal::kButtonBlue, &LevelEditor::NextHeight,
+  stepper(sizes, "HeightButton", 160, pal::kButtonBlue, &LevelEditor::NextHeight,
           &LevelEditor::heightText);
-  stepper("MusicButton", {175, 332}, 160, pal::kButtonBlue, &LevelEditor::NextMusic,
+  stepper(sizes, "MusicButton", 160, pal::kButtonBlue, &LevelEditor::NextMusic,
           &LevelEditor::musicText);
-  stepper("BrushButton", {-88, 276}, 170, pal::kButton, &LevelEditor::NextBrush,
+  Node* brushes = &Alike(Row(controls, "BrushRow", 10))->node();
+  stepper(brushes, "BrushButton", 170, pal::kButton, &LevelEditor::NextBrush,
           &LevelEditor::brushText);
-  stepper("DifficultyButton", {88, 276}, 170, pal::kButtonBlue, &LevelEditor::NextDifficulty,
+  stepper(brushes, "DifficultyButton", 170, pal::kButtonBlue, &LevelEditor::NextDifficulty,
           &LevelEditor::difficultyText);
 
-  tool("MakeButton", engine::Tr("MAKE"), {0, 218}, {200, 52}, pal::kButtonGreen)
+  // MAKE with the result under it; once a level is made, TEST and KEEP beside MAKE and the
+  // sharing row under the result. The two columns share one place, band for band.
+  Node* making = &Stack(controls, "Making")->node();
+  Node* make = &Column(making, "MakeColumn", 8)->node();
+  tool(make, "MakeButton", engine::Tr("MAKE"), {200, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Make);
-  editor->resultText = Label(screen, "Result", "", 20, pal::kStar, kBottom, {0, 168}, {520, 46});
+  editor->resultText = Label(make, "Result", "", 20, pal::kStar, kCenter, {0, 0}, {520, 46});
   editor->resultText->wrap = true;
+  Sized(editor->resultText, {520, 46});
+  Gap(make, "CopyRoom", {0, 60}, 0);
 
-  // Once a level is made: TEST and KEEP beside MAKE, the sharing row below the result. In a page
-  // the level's link is offered beside its code; elsewhere its button stays hidden.
-  Node* made = Rect(screen, "MadeButtons", kBottom, {0, 104}, {520, 166});
+  Node* made = &Column(making, "MadeButtons", 8)->node();
   editor->madeButtons = made;
-  auto madeButton = [&](const char* name, const std::string& caption, Vec2 offset, Vec2 size,
-                        RGBA colour) {
-    return TextButton(made, name, caption, colour, kBottomLeft, offset, size, 22);
-  };
-  madeButton("TestButton", engine::Tr("TEST"), {0, 114}, {150, 52}, pal::kButton)
+  Node* top = &Row(made, "TestKeepRow", 10)->node();
+  tool(top, "TestButton", engine::Tr("TEST"), {150, 52}, pal::kButton)
       ->onClick.Add(editor, &LevelEditor::Test);
-  madeButton("KeepButton", engine::Tr("KEEP"), {370, 114}, {150, 52}, pal::kButtonGreen)
+  // As wide as MAKE, which stands here in the other column.
+  Gap(top, "MakeRoom", {200, 52}, 0);
+  tool(top, "KeepButton", engine::Tr("KEEP"), {150, 52}, pal::kButtonGreen)
       ->onClick.Add(editor, &LevelEditor::Keep);
-  const bool links = CodeShare::LinksOffered();
-  madeButton("CopyButton", engine::Tr("COPY CODE"), {links ? 0.0f : 132.0f, 0}, {256, 60},
-             pal::kButtonBlue)
+  Gap(made, "ResultRoom", {0, 46}, 0);
+  // In a page the level's link is offered beside its code; elsewhere its button stays hidden.
+  Node* share = &Alike(Row(made, "ShareRow", 8))->node();
+  tool(share, "CopyButton", engine::Tr("COPY CODE"), {256, 60}, pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Copy);
   engine::Button* copyLink =
-      madeButton("CopyLinkButton", engine::Tr("COPY LINK"), {264, 0}, {256, 60}, pal::kButtonBlue);
+      tool(share, "CopyLinkButton", engine::Tr("COPY LINK"), {256, 60}, pal::kButtonBlue);
   copyLink->onClick.Add(editor, &LevelEditor::CopyLink);
-  copyLink->node().SetActive(links);
+  copyLink->node().SetActive(CodeShare::LinksOffered());
 
   MyLevelsScreen* mine = BuildMyLevels(canvas, screen);
-  TextButton(screen, "MyLevelsButton", engine::Tr("MY LEVELS"), pal::kButtonGreen, kBottom,
-             {120, 30}, {220, 64}, 26)
-      ->onClick.Add(mine, &MyLevelsScreen::Open);
-  TextButton(screen, "EditorBack", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {-120, 30},
-             {200, 64}, 28)
+  Node* leave = &Alike(Row(controls, "LeaveRow", 10))->node();
+  tool(leave, "EditorBack", engine::Tr("BACK"), {200, 64}, pal::kButtonBlue)
       ->onClick.Add(editor, &LevelEditor::Close);
+  tool(leave, "MyLevelsButton", engine::Tr("MY LEVELS"), {220, 64}, pal::kButtonGreen)
+      ->onClick.Add(mine, &MyLevelsScreen::Open);
 
-  // Above the daily puzzle and its streak line, clear of both.
-  TextButton(mainScreen, "MakeLevelButton", engine::Tr("MAKE A LEVEL"), pal::kButtonGreen, kBottom,
-             {0, 522}, {240, 60}, 24)
-      ->onClick.Add(editor, &LevelEditor::Open);
+  // On the main screen, above the daily puzzle and its streak line.
+  Node* slot = mainScreen->Find("MakeSlot");
+  engine::Button* open =
+      TextButton(slot ? slot : mainScreen, "MakeLevelButton", engine::Tr("MAKE A LEVEL"),
+                 pal::kButtonGreen, kCenter, {0, 0}, {240, 60}, 24);
+  Sized(open, {240, 60}, {29, 6});
+  open->onClick.Add(editor, &LevelEditor::Open);
   screen->SetActive(false);
   return editor;
 }

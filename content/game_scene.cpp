@@ -147,6 +147,15 @@ void BuildGameScene(engine::Scene& scene) {
   board->rightGroundTransform = Ground(scene, "RightGround", grass);
   board->leftGroundTransform = Ground(scene, "LeftGround", grass);
   board->session = session;
+  // The camera frames the board with its stations, and lets the closing's ride leave the frame.
+  framing->boardModel = [b = engine::Handle<LevelController>(board)] {
+    const LevelController* l = b.Get();
+    return l ? l->Model() : nullptr;
+  };
+  framing->boardSolved = [b = engine::Handle<LevelController>(board)] {
+    const LevelController* l = b.Get();
+    return l && l->Solved();
+  };
   board->bed = bed;
   flow->board = board;
   WireBoard(hud, board);

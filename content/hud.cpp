@@ -14,6 +14,7 @@
 #include "engine/i18n/translation.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_dump.h"
 #include "engine/ui/slider.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
@@ -54,19 +55,189 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
   return n;
 }
 
-Node* BuildBanner(Node* canvasNode, UIController* ui) {
+}  // namespace
+
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
+  Node* canvasNode = scene.CreateNode("Canvas");
+  canvasNode->AddComponent<engine::Canvas>()->expand = true;
+  auto* ui = canvasNode->AddComponent<UIController>();
+  ui->session = session;
+  ui->flow = flow;
+
+  // --- the in-play display ---
+  Node* game = Fill(canvasNode, "GamePanel");
+  ui->gamePanel = game;
+  // The bar and the buttons each form a group that the layout places for the window's shape; the
+  // bar's column measures its texts.
+  Node* top = &Stack(game, "TopGroup")->node();
+  Node* topBar = Panel(top, "TopBar", kTop, {0, 0}, {520, 140}, {0.1f, 0.14f, 0.24f, 0.55f});
+  auto* barColumn = topBar->AddComponent<engine::LayoutBox>();
+  barColumn->spacing = 4;
+  barColumn->padding = {18, 8};
+  Sized(topBar, {500, 0});
+  Node* heading = &Row(topBar, "Heading", 10)->node();
+  Sized(heading, {0, 0})->alignSelf = engine::LayoutAlign::Stretch;
+  ui->levelText = Label(heading, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38,
+                        pal::kText, kCenter, {0, 0}, {260, 56}, engine::TextAlignment::MiddleLeft);
+  Sized(ui->levelText, {0, 56}, {2, 0});
+  Gap(heading, "Between", {0, 56});
+  // Where the star counter sits: it lies outside the in-play display (see below).
+  Node* moneyRoom = Gap(heading, "MoneyRoom", {100, 56}, 0);
+  // The money counter and the moves counter's logic stay live while the closing hides the game
+  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
+  // The counter's group lies over the bar's room for it and moves with it.
+  Node* money = Fill(canvasNode, "Money");
+  Node* moneyGroup = &Row(money, "MoneyGroup", 8)->node();
+  moneyGroup->AddComponent<engine::HeldBy>()->holder = topBar;
+  Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kCenter, {0, 0}, {46, 46});
+  ui->endCurrencyTransform = moneyGroup->Find("MoneyIcon");
+  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kCenter, {0, 0},
+                               {100, 56}, engine::TextAlignment::MiddleLeft);
+  Sized(ui->currentMoneyText, {40, 56}, {2, 0});
+
+  auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  moves->session = session;
+  moves->flow = flow;
+  moves->ui = ui;
+  ui->moves = moves;
+  moves->movesCounterText =
+      Label(topBar, "MovesText", "0/0", 30, pal::kText, kCenter, {0, 0}, {200, 40});
+  Sized(moves->movesCounterText, {0, 40}, {2, 0});
+  Node* sliderNode = Rect(topBar, "MovesSlider", kCenter, {0, 0}, {360, 16});
+  Sized(sliderNode, {360, 16});
+  moves->movesSlider = sliderNode->AddComponent<engine::Slider>();
+  moves->movesSlider->fillColor = pal::kButtonGreen;
+
+  // Two rows of buttons in portrait, turned into columns beside the board in landscape. The
+  // restart button's place is kept while it hides, so the others never shift.
+  Node* bottom = &Column(game, "BottomGroup", 10)->node();
+  const auto button = [](Node* parent, const char* name, const std::string& caption, Vec2 size,
+                         engine::RGBA colour, float fontSize) {
+    return Sized(TextButton(parent, name, caption, colour, kCenter, {0, 0}, size, fontSize), size,
+                 {size.y * 0.25f + 12, 6});
+  };
+  Node* extraRow = &Row(bottom, "ExtraRow", 10)->node();
+  Sized(extraRow, {0, 0})->alignSelf = engine::LayoutAlign::Stretch;
+  Node* mainRow = &Row(bottom, "MainRow", 10)->node();
+  Sized(mainRow, {0, 0})->alignSelf = engine::LayoutAlign::Stretch;
+  Node* reloadSlot = &Stack(mainRow, "ReloadSlot")->node();
+  Gap(reloadSlot, "Room", {170, 70}, 0);
+  engine::Button* reload =
+      button(reloadSlot, "ReloadButton", engine::Tr("RESTART"), {170, 70}, pal::kButtonBlue, 26);
+  reload->onClick.Add(ui, &UIController::ReloadButton);
+  ui->reloadButton = &reload->node();
+  ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
+  Gap(mainRow, "Before", {0, 0});
+  Node* gearSlot = &Stack(mainRow, "GearSlot")->node();
+  Gap(mainRow, "After", {0, 0});
+  engine::Button* menu =
+      button(mainRow, "MainMenuButton", engine::Tr("MENU"), {170, 70}, pal::kButtonBlue, 26);
+  menu->onClick.Add(ui, &UIController::MainMenu);
+  engine::Button* undo =
+      button(extraRow, "UndoButton", engine::Tr("UNDO"), {170, 64}, pal::kButtonBlue, 24);
+  undo->onClick.Add(ui, &UIController::UndoButton);
+
+  // --- the hint: above the menu button, clear of the developer panel ---
+  auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  hints->session = session;
+  hints->moves = moves;
+  hints->ui = ui;
+  ui->hints = hints;
+  Gap(extraRow, "Spare", {0, 0});
+  engine::Button* hintButton =
+      button(extraRow, "HintButton", engine::Tr("HINT"), {170, 64}, pal::kButtonGreen, 24);
+  // The price reads as a price, as the shop's do: a star and the number, beside the word.
+  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
+                                                                                 {84, 64});
+  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
+  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
+        {26, 40});
+  hintButton->onClick.Add(hints, &HintController::RequestHint);
+  Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->refusalPanel = refusal;
+  hints->refusalText =
+      Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
+  hints->refusalText->wrap = true;
+  engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
+                                     pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
+  extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
+  hints->moreMovesButton = &extra->node();
+  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25},
+             {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::RestartFromRefusal);
+  refusal->SetActive(false);
+  Node* offer =
+      Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
+  hints->videoOffer = offer;
+  Label(offer, "OfferText",
+        engine::TrN("A hint costs %d star. Watch a video for a free hint?",
+                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
+        28, pal::kTextDark, kTop, {0, -15}, {420, 100})
+      ->wrap = true;
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
+  TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
+      ->onClick.Add(hints, &HintController::CloseVideoOffer);
+  offer->SetActive(false);
+
+  // --- tap-to-play overlay and tutorials ---
+  Node* overlay = Fill(canvasNode, "TapToPlay");
+  ui->menuPanel = overlay;
+  overlay->AddComponent<TapToPlayButton>()->flow = flow;
+  // In free room beside the board, so the rider waiting at its station stays in sight.
+  Node* tapPanel = Panel(overlay, "Shade", kCenter, {0, 0}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
+  auto* shadeColumn = tapPanel->AddComponent<engine::LayoutBox>();
+  shadeColumn->padding = {16, 8};
+  Sized(tapPanel, {440, 0});
+  Sized(Label(tapPanel, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kCenter, {0, 0},
+              {440, 60}),
+        {0, 60}, {2, 0});
+  Sized(Label(tapPanel, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
+              {0.85f, 0.9f, 1, 1}, kCenter, {0, 0}, {440, 30}),
+        {0, 30}, {2, 0});
+
+  const auto tutorial = [&](const char* name, const char* icon, const char* picture,
+                            engine::RGBA tint, const char* textName, const std::string& text) {
+    Node* panel = Panel(canvasNode, name, kCenter, {0, 0}, {460, 90}, pal::kPanel);
+    // A tip takes no press: the one that closes the overlay goes through it.
+    panel->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* row = panel->AddComponent<engine::LayoutBox>();
+    row->axis = engine::LayoutAxis::Row;
+    row->spacing = 14;
+    row->padding = {20, 8};
+    Picture(panel, icon, picture, tint, kCenter, {0, 0}, {50, 50});
+    Sized(Label(panel, textName, text, 24, pal::kText, kCenter, {0, 0}, {360, 80}), {0, 60},
+          {2, 0});
+    panel->SetActive(false);
+    return panel;
+  };
+  ui->goldTutorialPanel = tutorial("GoldTutorial", "GoldIcon", "star", pal::kStar, "GoldText",
+                                   engine::Tr("Route the rails through\nevery gold bar!"));
+  ui->minesTutorialPanel =
+      tutorial("MinesTutorial", "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, "MinesText",
+               engine::Tr("Dive into one tunnel,\ncome up at the other!"));
+  Node* gold = ui->goldTutorialPanel;
+  Node* mines = ui->minesTutorialPanel;
+
   // --- level-complete banner ---
   // Three lines, each with a box of its own and a margin inside the banner's edge.
   Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 190},
                        {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
+  Node* texts = &Column(banner, "Texts", 0)->node();
+  texts->GetComponent<engine::RectTransform>()->Stretch();
   ui->levelCompleteText =
-      Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
-            kCenter, {0, 50}, {380, 50});
-  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -2},
-        {380, 52});
+      Label(texts, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
+            kCenter, {0, 0}, {380, 56});
+  Sized(ui->levelCompleteText, {0, 50}, {2, 0});
+  Sized(Label(texts, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, 0},
+              {380, 60}),
+        {0, 56}, {2, 0});
   ui->levelCompleteBestText =
-      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -58}, {390, 30});
+      Label(texts, "BestText", "", 22, pal::kText, kCenter, {0, 0}, {400, 28});
+  Sized(&ui->levelCompleteBestText->node(), {0, 30}, {2, 0})->maxSize = {390, 0};
   Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 190});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
@@ -75,11 +246,7 @@ Node* BuildBanner(Node* canvasNode, UIController* ui) {
   sparkle->SetActive(false);
   ui->levelCompleteParticle = sparkle;
   banner->SetActive(false);
-  return banner;
-}
 
-Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
-                        HintController* hints) {
   // --- result window ---
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
@@ -105,8 +272,10 @@ Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
   Node* starNodes[3];
   for (int i = 0; i < 3; ++i) {
     const Vec2 at{-110.0f + 110.0f * static_cast<float>(i), i == 1 ? 12.0f : 0.0f};
-    Picture(starsNode, "EmptyStar", "star", pal::kStarEmpty, kCenter, at, {96, 96});
-    starNodes[i] = &Picture(starsNode, "Star", "star", pal::kStar, kCenter, at, {96, 96})->node();
+    // The earned star covers its empty place.
+    Node* place =
+        &Picture(starsNode, "EmptyStar", "star", pal::kStarEmpty, kCenter, at, {96, 96})->node();
+    starNodes[i] = &Picture(place, "Star", "star", pal::kStar, kCenter, {0, 0}, {96, 96})->node();
   }
   moves->starsPanel->star_1 = moves->star1 = starNodes[0];
   moves->starsPanel->star_2 = moves->star2 = starNodes[1];
@@ -123,10 +292,7 @@ Node* BuildResultWindow(Node* canvasNode, UIController* ui, MovesCounter* moves,
   win1->SetActive(false);
   win2->SetActive(false);
   window->SetActive(false);
-  return window;
-}
 
-Node* BuildFeedbackAndDevPanel(Node* canvasNode, UIController* ui, GameController* flow) {
   // --- feedback pop-up and the developer panel ---
   Node* feedback = Panel(canvasNode, "Feedback", kCenter, {0, 0}, {400, 120}, pal::kPanel);
   ui->feedbackText =
@@ -159,11 +325,7 @@ Node* BuildFeedbackAndDevPanel(Node* canvasNode, UIController* ui, GameControlle
   }
   dev->SetActive(engine::Time::isDevelopmentBuild());
   ui->devPanel = dev;
-  return feedback;
-}
 
-PauseMenu* BuildPauseMenu(Node* canvasNode, UIController* ui, MovesCounter* moves,
-                          GameController* flow) {
   // --- pause menu (Esc in play), with the key help ---
   Node* pause = Fill(canvasNode, "Pause");
   pause->AddComponent<engine::Image>()->color = {0.02f, 0.04f, 0.1f, 0.45f};
@@ -191,8 +353,6 @@ PauseMenu* BuildPauseMenu(Node* canvasNode, UIController* ui, MovesCounter* move
   const engine::RGBA helpInk{0.85f, 0.9f, 1, 1};
   Label(pauseWindow, "HelpSlide", engine::Tr("Arrows or W A S D: slide a tile"), 20, helpInk, kTop,
         {0, -380}, {400, 28});
-  Label(pauseWindow, "HelpUndo", engine::Tr("Z or Backspace: take back a move"), 20, helpInk, kTop,
-        {0, -350}, {400, 28});
   Label(pauseWindow, "HelpFocus", engine::Tr("Tab or arrows: choose a button"), 20, helpInk, kTop,
         {0, -410}, {400, 28});
   Label(pauseWindow, "HelpPress", engine::Tr("Enter or Space: press it"), 20, helpInk, kTop,
@@ -202,70 +362,32 @@ PauseMenu* BuildPauseMenu(Node* canvasNode, UIController* ui, MovesCounter* move
   Label(pauseWindow, "HelpScreen", engine::Tr("F11: full screen"), 20, helpInk, kTop, {0, -500},
         {400, 28});
   pause->SetActive(false);
-  return pauseMenu;
-}
 
-void BuildHintPanels(Node* canvasNode, HintController* hints,
-                     std::vector<HudLayout::PopUp>& popUps) {
-  Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
-  hints->refusalPanel = refusal;
-  hints->refusalText =
-      Label(refusal, "RefusalText", "", 28, pal::kTextDark, kTop, {0, -15}, {420, 100});
-  hints->refusalText->wrap = true;
-  engine::Button* extra = TextButton(refusal, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
-                                     pal::kButtonGreen, kCenter, {0, -10}, {300, 70}, 30);
-  extra->onClick.Add(hints, &HintController::MoreMovesFromRefusal);
-  hints->moreMovesButton = &extra->node();
-  TextButton(refusal, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 25},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::RestartFromRefusal);
-  refusal->SetActive(false);
-  popUps.push_back({refusal, -40});
-  Node* offer =
-      Panel(canvasNode, "HintVideoOffer", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
-  hints->videoOffer = offer;
-  Label(offer, "OfferText",
-        engine::TrN("A hint costs %d star. Watch a video for a free hint?",
-                    "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
-        28, pal::kTextDark, kTop, {0, -15}, {420, 100})
-      ->wrap = true;
-  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
-                                     kCenter, {0, -10}, {300, 70}, 30);
-  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
-  watch->focusOnlyByChoice = true;
-  TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::CloseVideoOffer);
-  offer->SetActive(false);
-  popUps.push_back({offer, -40});
-}
+  // --- settings: the gear opens the panel the menu shares ---
+  engine::SettingsPanel* panel = BuildSettingsPanel(canvasNode);
+  Node* settings = &panel->node();
+  engine::Button* gear =
+      IconButton(gearSlot, "SettingsButton", "gear", pal::kButtonBlue, kCenter, {0, 0}, 72);
+  Sized(gear, {72, 72});
+  gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
 
-Node* BuildOverlayAndTutorials(Node* canvasNode, UIController* ui, GameController* flow) {
-  // --- tap-to-play overlay and tutorials ---
-  Node* overlay = Fill(canvasNode, "TapToPlay");
-  ui->menuPanel = overlay;
-  overlay->AddComponent<TapToPlayButton>()->flow = flow;
-  // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
-  Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
-  Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
-  Label(overlay, "HintText", engine::Tr("swipe a tile into the empty slot"), 20,
-        {0.85f, 0.9f, 1, 1}, kBottom, {0, 22}, {440, 30});
+  auto* layout = canvasNode->AddComponent<HudLayout>();
+  layout->canvas = canvasNode->GetComponent<engine::Canvas>();
+  layout->topGroup = top;
+  layout->moneyGroup = moneyGroup;
+  layout->bottomGroup = bottom;
+  layout->topBar = topBar;
+  layout->moneyRoom = moneyRoom;
+  layout->levelText = &ui->levelText->node();
+  layout->buttonRows = {extraRow, mainRow};
+  layout->tapPanel = tapPanel;
+  layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
+                    {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
+  layout->banner = banner;
+  layout->tutorials = {gold, mines};
+  layout->overlay = overlay;
+  layout->Apply();
 
-  Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
-  Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
-  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
-        kCenter, {30, 0}, {360, 80});
-  gold->SetActive(false);
-  ui->goldTutorialPanel = gold;
-  Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
-  Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
-  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
-        pal::kText, kCenter, {30, 0}, {360, 80});
-  mines->SetActive(false);
-  ui->minesTutorialPanel = mines;
-  return overlay;
-}
-
-void BuildFrameRateOverlay(engine::Scene& scene) {
   // --- the frame-rate overlay (development builds only; it removes itself otherwise) ---
   Node* debugNode = scene.CreateNode("DebugCanvas");
   auto* debugCanvas = debugNode->AddComponent<engine::Canvas>();
@@ -275,110 +397,13 @@ void BuildFrameRateOverlay(engine::Scene& scene) {
   fpsOverlay->thisCanvas = debugCanvas;
   fpsOverlay->fpsText = Label(debugNode, "Fps", "FPS: ", 20, {0, 1, 0, 1}, kTopLeft, {5, -156},
                               {130, 28}, engine::TextAlignment::MiddleLeft);
-}
 
-void BuildCurrencyFlight(Node* canvasNode, UIController* ui) {
   // --- flying currency ---
   auto* currency = canvasNode->AddComponent<CurrencyParticlesController>();
   currency->particleTemplate = CurrencyIcon();
   currency->canvas = canvasNode;
   ui->currencyParticles = currency;
-}
 
-}  // namespace
-
-GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
-  Node* canvasNode = scene.CreateNode("Canvas");
-  canvasNode->AddComponent<engine::Canvas>();
-  auto* ui = canvasNode->AddComponent<UIController>();
-  ui->session = session;
-  ui->flow = flow;
-  auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
-  moves->session = session;
-  moves->flow = flow;
-  moves->ui = ui;
-  ui->moves = moves;
-  auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
-  hints->session = session;
-  hints->moves = moves;
-  hints->ui = ui;
-  ui->hints = hints;
-  auto* layout = canvasNode->AddComponent<HudLayout>();
-  layout->canvas = canvasNode->GetComponent<engine::Canvas>();
-
-  // --- the in-play display: where its bars and buttons stand is the layout's to say ---
-  Node* game = Fill(canvasNode, "GamePanel");
-  ui->gamePanel = game;
-  // The bar and the buttons each form a group that the layout places for the window's shape.
-  Node* top = layout->topGroup = Rect(game, "TopGroup", kTop, {}, {});
-  layout->topBar = Panel(top, "TopBar", kTop, {}, {}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
-                        kTopLeft, {}, {}, engine::TextAlignment::MiddleLeft);
-  layout->levelText = &ui->levelText->node();
-  // The money counter and the moves counter's logic stay live while the closing hides the game
-  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
-  // The counter's group lies over the bar's and moves with it.
-  Node* money = Fill(canvasNode, "Money");
-  Node* moneyGroup = layout->moneyGroup = Rect(money, "MoneyGroup", kTop, {}, {});
-  layout->moneyIcon = ui->endCurrencyTransform =
-      &Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {}, {})->node();
-  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {}, {},
-                               engine::TextAlignment::MiddleLeft);
-  layout->moneyText = &ui->currentMoneyText->node();
-  moves->movesCounterText = Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {}, {});
-  layout->movesText = &moves->movesCounterText->node();
-  layout->movesSlider = Rect(top, "MovesSlider", kTop, {}, {});
-  moves->movesSlider = layout->movesSlider->AddComponent<engine::Slider>();
-  moves->movesSlider->fillColor = pal::kButtonGreen;
-
-  Node* bottom = layout->bottomGroup = Rect(game, "BottomGroup", kBottom, {}, {});
-  engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"),
-                                      pal::kButtonBlue, kBottomLeft, {}, {170, 70}, 26);
-  reload->onClick.Add(ui, &UIController::ReloadButton);
-  layout->reloadButton = ui->reloadButton = &reload->node();
-  ui->reloadButton->SetActive(false);  // hidden while the tap-to-play overlay is up
-  engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
-                                    kBottomRight, {}, {170, 70}, 26);
-  menu->onClick.Add(ui, &UIController::MainMenu);
-  layout->menuButton = &menu->node();
-  engine::Button* undo = TextButton(bottom, "UndoButton", engine::Tr("UNDO"), pal::kButtonBlue,
-                                    kBottomLeft, {}, {170, 64}, 24);
-  undo->onClick.Add(ui, &UIController::UndoButton);
-  layout->undoButton = &undo->node();
-  engine::Button* hintButton = TextButton(bottom, "HintButton", engine::Tr("HINT"),
-                                          pal::kButtonGreen, kBottomRight, {}, {170, 64}, 24);
-  // The price reads as a price, as the shop's do: a star and the number, beside the word.
-  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
-                                                                                 {84, 64});
-  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
-  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
-        {26, 40});
-  hintButton->onClick.Add(hints, &HintController::RequestHint);
-  layout->hintButton = &hintButton->node();
-  engine::Button* gear =
-      IconButton(bottom, "SettingsButton", "gear", pal::kButtonBlue, kBottom, {}, 72);
-  layout->settingsButton = &gear->node();
-
-  // --- over the board ---
-  BuildHintPanels(canvasNode, hints, layout->popUps);
-  layout->overlay = BuildOverlayAndTutorials(canvasNode, ui, flow);
-  Node* banner = BuildBanner(canvasNode, ui);
-  layout->topNotes = {banner, ui->goldTutorialPanel, ui->minesTutorialPanel};
-  layout->banner = banner;
-  layout->resultWindow = BuildResultWindow(canvasNode, ui, moves, hints);
-  layout->popUps.push_back({layout->resultWindow, -40});
-  layout->popUps.push_back({BuildFeedbackAndDevPanel(canvasNode, ui, flow), 0});
-  PauseMenu* pauseMenu = BuildPauseMenu(canvasNode, ui, moves, flow);
-  layout->popUps.push_back({pauseMenu->panel->Find("PauseWindow"), 0});
-  // --- settings, over everything: the gear opens the panel of sound, vibration and the player's
-  // options ---
-  engine::SettingsPanel* panel = BuildSettingsPanel(canvasNode);
-  gear->onClick.Add(panel, &engine::SettingsPanel::Toggle);
-  layout->popUps.push_back({&panel->node(), 0});
-  layout->Apply();
-
-  BuildFrameRateOverlay(scene);
-  BuildCurrencyFlight(canvasNode, ui);
   AddSaveNoticeBanner(canvasNode);
   return {ui, moves, hints, layout, pauseMenu};
 }

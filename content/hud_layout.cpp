@@ -1,4 +1,4 @@
-// The game interface's two shapes. Portrait keeps the layout as authored on the 540 x 960 screen.
+// The game interface's two shapes, measured from the groups' own rows and columns.
 #include "content/hud_layout.h"
 
 #include <algorithm>
@@ -6,9 +6,12 @@
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/framework/player_options.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_box.h"
+#include "engine/ui/ui_system.h"
 
 namespace railslide {
 
@@ -17,28 +20,34 @@ using namespace ui;
 
 namespace {
 
-// Portrait: the authored bar and button rows, on a reference screen this wide.
-constexpr float kReferenceWidth = 540;
-constexpr float kTopHeight = 150;     // the bar's lower edge sits at 148
-constexpr float kBottomHeight = 100;  // the buttons' upper edge sits at 96
-// Landscape: a column this wide, its two groups this tall; the column shrinks below this height.
-constexpr float kColumnWidth = 250;
-constexpr float kColumnTop = 200;
-constexpr float kColumnBottom = 170;
-constexpr float kColumnMinHeight = 380;
-// The widest panel of the tap-to-play overlay.
-constexpr float kOverlayWidth = 460;
+constexpr float kMargin = 8;  // kept free at the window's edges
+constexpr float kGap = 10;    // between the groups and what they leave free
+// Portrait rows spread no wider than the phone screen they were drawn for.
+constexpr float kRowWidth = 540;
+// Landscape: the column takes at most this share of the width.
+constexpr float kColumnShare = 0.42f;
 
 engine::RectTransform* RectOf(engine::Node* n) {
   return n ? n->GetComponent<engine::RectTransform>() : nullptr;
 }
 
-void Place(engine::Node* n, Vec2 anchor, Vec2 offset, Vec2 size) {
+void Place(engine::Node* n, Vec2 anchor, Vec2 offset, Vec2 size, float scale) {
   if (auto* r = RectOf(n)) r->Pin(anchor, offset, size);
+  if (n) n->SetLocalScale({scale, scale, 1});
 }
 
-void Scale(engine::Node* n, float s) {
-  if (n) n->SetLocalScale({s, s, 1});
+// The largest step of a tenth at which `wanted` x `scale` fits `room`, down to a third.
+float StepToFit(Vec2 wanted, Vec2 room) {
+  float s = 1;
+  while (s > 0.35f && (wanted.x * s > room.x + 0.01f || wanted.y * s > room.y + 0.01f)) s -= 0.1f;
+  return s;
+}
+
+engine::Node* Shown(const std::vector<engine::Node*>& nodes) {
+  for (engine::Node* n : nodes) {
+    if (n && n->ActiveSelf()) return n;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -48,17 +57,31 @@ void HudLayout::OnCreate() {
   Apply();
 }
 
+bool HudLayout::NotesShown(bool& tutorial, bool& tap) const {
+  tutorial = Shown(tutorials) != nullptr;
+  tap = overlay && overlay->ActiveSelf() && tapPanel && tapPanel->ActiveSelf();
+  return tutorial || tap;
+}
+
 void HudLayout::OnUpdate() {
-  // Resizes, fullscreen and a new interface scale all show up as a new canvas size.
+  // Resizes, fullscreen and a new interface scale all show up as a new canvas size; a tip or the
+  // tap-to-play panel coming or going changes the board's room.
   const Frame f = Measure();
-  if (f.canvas != laidOutFor_ || f.scale != laidOutScale_) {
+  bool tutorial = false, tap = false;
+  NotesShown(tutorial, tap);
+  const Vec2 money = moneyGroup ? engine::LayoutPreferred(*moneyGroup) : Vec2(0);
+  auto* room = moneyRoom ? moneyRoom->GetComponent<engine::LayoutItem>() : nullptr;
+  if (f.canvas != laidOutFor_ || f.scale != laidOutScale_ || tutorial != laidOutTutorial_ ||
+      tap != laidOutTap_ || (banner && banner->ActiveSelf() != laidOutBanner_) ||
+      (room && room->minSize != money)) {
     Apply();
     return;
   }
+  FollowMoney();
   // A pop-up that opens at its full size (the settings panel does) gets its fitted size back.
   for (const PopUp& p : popUps) {
     if (p.node && p.node->ActiveSelf() && p.node->LocalScale().x == 1.0f && p.fitted != 1.0f) {
-      Scale(p.node, p.fitted);
+      p.node->SetLocalScale({p.fitted, p.fitted, 1});
     }
   }
 }
@@ -70,138 +93,170 @@ HudLayout::Frame HudLayout::Measure() const {
   f.canvas = {static_cast<float>(in.ScreenWidth()) / f.scale,
               static_cast<float>(in.ScreenHeight()) / f.scale};
   f.landscape = f.canvas.x > f.canvas.y;
-  f.groupScale = f.landscape ? std::min(1.0f, f.canvas.y / kColumnMinHeight)
-                             : std::min(1.0f, f.canvas.x / kReferenceWidth);
   return f;
 }
 
 bool HudLayout::Landscape() const {
-  return Measure().landscape;
+  return MakePlan().frame.landscape;
 }
 
 engine::ScreenRect HudLayout::BoardArea() const {
-  const Frame f = Measure();
-  engine::ScreenRect area{{0, 0}, f.canvas};
-  if (f.landscape) {
-    area.min.x = kColumnWidth * f.groupScale;
-  } else {
-    area.min.y = kBottomHeight * f.groupScale;
-    area.max.y -= kTopHeight * f.groupScale;
+  // Worked out afresh, so the camera frames for this frame's window, not the last laid out one.
+  const Plan p = MakePlan();
+  return {p.area.min * p.frame.scale, p.area.max * p.frame.scale};
+}
+
+HudLayout::Plan HudLayout::MakePlan() const {
+  // Asked for by the camera and the display several times a frame: worked out once per frame
+  // and window, and again when a tip or the panel comes or goes.
+  const engine::InputState& in = engine::Engine::Current().Input();
+  bool tutorial = false, tap = false;
+  NotesShown(tutorial, tap);
+  const PlanKey key{engine::Time::frameCount(),
+                    in.ScreenWidth(),
+                    in.ScreenHeight(),
+                    engine::Engine::Current().Ui().InterfaceScale(),
+                    tutorial,
+                    tap};
+  if (planned_ && key == plannedFor_) return plan_;
+  // The shape that leaves the board the larger square of room; a tie keeps the bars.
+  const Plan bars = MakePlan(false), column = MakePlan(true);
+  const auto side = [](const Plan& p) { return std::min(p.area.Size().x, p.area.Size().y); };
+  const Plan& best = side(column) > side(bars) + 1 ? column : bars;
+  plan_ = best.frame.landscape ? MakePlan(true) : MakePlan(false);
+  plannedFor_ = key;
+  planned_ = true;
+  return plan_;
+}
+
+HudLayout::Plan HudLayout::MakePlan(bool landscape) const {
+  Plan p;
+  p.frame = Measure();
+  p.frame.landscape = landscape;
+  const Frame& f = p.frame;
+  NotesShown(p.tutorial, p.tap);
+  const auto wants = [](engine::Node* n) { return n ? engine::LayoutPreferred(*n) : Vec2(0); };
+  // The rows turn into columns beside the board; measure them the way they will stand.
+  for (engine::Node* n : buttonRows) {
+    if (auto* box = n ? n->GetComponent<engine::LayoutBox>() : nullptr)
+      box->axis = f.landscape ? engine::LayoutAxis::Column : engine::LayoutAxis::Row;
   }
-  area.min *= f.scale;
-  area.max *= f.scale;
-  return area;
+  p.top = wants(topGroup);
+  p.bottom = wants(bottomGroup);
+  p.tip = p.tutorial ? Shown(tutorials) : nullptr;
+  p.tipSize = wants(p.tip);
+  p.tapSize = p.tap ? wants(tapPanel) : Vec2(0);
+  const Vec2 room = f.canvas - Vec2(2 * kMargin);
+  p.area = {{0, 0}, f.canvas};
+  if (f.landscape) {
+    // One column: the bar, the tip, the tap-to-play panel, then the buttons at the bottom.
+    p.column = {std::max({p.top.x, p.bottom.x, p.tipSize.x, p.tapSize.x}), p.top.y + p.bottom.y};
+    if (p.tip) p.column.y += p.tipSize.y + kGap;
+    if (p.tap) p.column.y += p.tapSize.y + kGap;
+    p.column.y += kGap;
+    p.g = StepToFit(p.column, {f.canvas.x * kColumnShare, room.y});
+    p.area.min.x = kMargin + p.column.x * p.g + kGap;
+  } else {
+    p.g = StepToFit({std::max(p.top.x, p.bottom.x), p.top.y + p.bottom.y}, {room.x, room.y * 0.5f});
+    p.area.max.y = f.canvas.y - kMargin - p.top.y * p.g - kGap;
+    p.area.min.y = kMargin + p.bottom.y * p.g + kGap;
+    // A tip hangs under the bar and the panel stands on the buttons; the board keeps below and
+    // above them.
+    if (p.tip) {
+      p.tipScale = std::min(p.g, StepToFit(p.tipSize, {room.x, room.y * 0.2f}));
+      p.tipTop = p.area.max.y;
+      p.area.max.y -= p.tipSize.y * p.tipScale + kGap;
+    }
+    if (p.tap) {
+      p.tapScale = std::min(p.g, StepToFit(p.tapSize, {room.x, room.y * 0.2f}));
+      p.tapBottom = p.area.min.y;
+      p.area.min.y += p.tapSize.y * p.tapScale + kGap;
+    }
+  }
+  return p;
 }
 
 void HudLayout::Apply() {
-  const Frame f = Measure();
+  const Plan p = MakePlan();
+  const Frame& f = p.frame;
   laidOutFor_ = f.canvas;
   laidOutScale_ = f.scale;
-  const float g = f.groupScale;
+  laidOutTutorial_ = p.tutorial;
+  laidOutTap_ = p.tap;
+  if (moneyGroup && moneyRoom) {
+    if (auto* room = moneyRoom->GetComponent<engine::LayoutItem>())
+      room->minSize = engine::LayoutPreferred(*moneyGroup);
+  }
+  const float g = p.g;
+  const Vec2 room = f.canvas - Vec2(2 * kMargin);
   if (f.landscape) {
-    Place(topGroup, kTopLeft, {0, 0}, {kColumnWidth, kColumnTop});
-    Place(moneyGroup, kTopLeft, {0, 0}, {kColumnWidth, kColumnTop});
-    Place(bottomGroup, kBottomLeft, {0, 0}, {kColumnWidth, kColumnBottom});
-    Place(topBar, kTopLeft, {8, -8}, {234, 190});
-    Place(levelText, kTopLeft, {24, -14}, {210, 56});
-    Place(moneyIcon, kTopLeft, {24, -74}, {46, 46});
-    Place(moneyText, kTopLeft, {80, -69}, {150, 56});
-    Place(movesText, kTopLeft, {25, -126}, {200, 40});
-    Place(movesSlider, kTopLeft, {25, -170}, {200, 16});
-    Place(reloadButton, kBottomLeft, {16, 96}, {170, 66});
-    Place(menuButton, kBottomLeft, {16, 16}, {170, 66});
-    Place(settingsButton, kBottomLeft, {196, 16}, {48, 48});
-    Place(hintButton, kBottomLeft, {16, 176}, {170, 66});
-    Place(undoButton, kBottomLeft, {16, 256}, {170, 66});
-  } else {
-    // As wide as the canvas (wider than the reference never stretches the rows).
-    const float width = std::max(kReferenceWidth, f.canvas.x);
-    Place(topGroup, kTop, {0, 0}, {width, kTopHeight});
-    Place(moneyGroup, kTop, {0, 0}, {width, kTopHeight});
-    Place(bottomGroup, kBottom, {0, 0}, {width, kBottomHeight});
-    Place(topBar, kTop, {0, -8}, {520, 140});
-    Place(levelText, kTopLeft, {35, -17}, {260, 56});
-    Place(moneyIcon, kTopRight, {-117, -22}, {46, 46});
-    Place(moneyText, kTopRight, {-10, -17}, {100, 56});
-    Place(movesText, kTop, {0, -80}, {200, 40});
-    Place(movesSlider, kTop, {0, -127}, {360, 16});
-    Place(reloadButton, kBottomLeft, {20, 25}, {170, 70});
-    Place(menuButton, kBottomRight, {-20, 25}, {170, 70});
-    Place(settingsButton, kBottom, {0, 24}, {72, 72});
-    Place(hintButton, kBottomRight, {-20, 145}, {170, 64});
-    Place(undoButton, kBottomLeft, {20, 145}, {170, 64});
-  }
-  Scale(topGroup, g);
-  Scale(moneyGroup, g);
-  Scale(bottomGroup, g);
-
-  // The board's part of the canvas, in units from the canvas centre.
-  const float left = f.landscape ? kColumnWidth * g : 0;
-  const float bottom = f.landscape ? 0 : kBottomHeight * g;
-  const float top = f.landscape ? f.canvas.y : f.canvas.y - kTopHeight * g;
-  const Vec2 areaSize{f.canvas.x - left, top - bottom};
-  const float centreX = left * 0.5f;
-
-  if (auto* r = RectOf(overlay)) {
-    // Covers the board's part of the screen; its texts shrink with it where they would not fit.
-    const float s = std::min(1.0f, (areaSize.x - 20) / kOverlayWidth);
-    r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {centreX, 0},
-           Vec2(areaSize.x, f.canvas.y) / s);
-    Scale(overlay, s);
-  }
-  for (PopUp& p : popUps) {
-    auto* r = RectOf(p.node);
-    if (!r) continue;
-    const Vec2 size = r->Size();
-    const float s = std::min({1.0f, (areaSize.x - 20) / size.x, (f.canvas.y - 20) / size.y});
-    Scale(p.node, s);
-    p.fitted = s;
-    r->SetAnchoredPosition({centreX, f.landscape ? 0.0f : p.portraitY});
-  }
-  for (engine::Node* n : topNotes) {
-    auto* r = RectOf(n);
-    if (!r) continue;
-    const Vec2 size = r->Size();
-    const float s = std::min({1.0f, (areaSize.x - 20) / size.x, (f.canvas.y * 0.4f) / size.y});
-    Scale(n, s);
-    if (r->AnchorMin().y >= 1.0f) {
-      // A tutorial hangs under the bar, or from the top of the screen beside the column.
-      r->SetAnchoredPosition({centreX, f.landscape ? -10.0f : -(kTopHeight * g + 20)});
-    } else {
-      // The banner keeps its authored height above the centre while it fits on the screen.
-      const float room = f.canvas.y * 0.5f - size.y * s * 0.5f - 10;
-      r->SetAnchoredPosition({centreX, std::min(250.0f, room)});
+    const Vec2 column = p.column;
+    Place(topGroup, kTopLeft, {kMargin, -kMargin}, {column.x, p.top.y}, g);
+    Place(bottomGroup, kBottomLeft, {kMargin, kMargin}, {column.x, p.bottom.y}, g);
+    if (p.tip) {
+      Place(p.tip, kTopLeft,
+            {kMargin + (column.x - p.tipSize.x) * g * 0.5f, -kMargin - (p.top.y + kGap) * g},
+            p.tipSize, g);
     }
+    if (p.tap) {
+      Place(tapPanel, kBottomLeft,
+            {kMargin + (column.x - p.tapSize.x) * g * 0.5f, kMargin + (p.bottom.y + kGap) * g},
+            p.tapSize, g);
+    }
+  } else {
+    const float width = std::min(room.x, kRowWidth) / g;
+    Place(topGroup, kTop, {0, -kMargin}, {std::max(p.top.x, width), p.top.y}, g);
+    Place(bottomGroup, kBottom, {0, kMargin}, {std::max(p.bottom.x, width), p.bottom.y}, g);
+    if (p.tip) Place(p.tip, kTop, {0, -(f.canvas.y - p.tipTop)}, p.tipSize, p.tipScale);
+    if (p.tap) Place(tapPanel, kBottom, {0, p.tapBottom}, p.tapSize, p.tapScale);
   }
-  StackBannerOverWindow(f, centreX);
+  engine::ScreenRect area = p.area;
+  if (auto* r = RectOf(overlay)) r->Stretch();
+  // The banner hangs from the top of the board's part, its sparks included; a pop-up shown with
+  // it stands below it. All are kept whole inside the board's part, clear of the groups.
+  laidOutBanner_ = banner && banner->ActiveSelf();
+  engine::ScreenRect popUpArea = area;
+  if (auto* r = RectOf(banner)) {
+    const Vec2 size = r->Size();
+    const float s = std::min({1.0f, (area.Size().x - 20) / size.x, area.Size().y * 0.3f / size.y});
+    banner->SetLocalScale({s, s, 1});
+    const float sparks = 40 * s;
+    const Vec2 at{area.Center().x - f.canvas.x * 0.5f,
+                  area.max.y - f.canvas.y * 0.5f - sparks - size.y * s * 0.5f};
+    r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, r->Pivot(), at + (r->Pivot() - Vec2(0.5f)) * size * s, size);
+    if (laidOutBanner_) popUpArea.max.y -= sparks + size.y * s + kGap;
+  }
+  const Vec2 areaSize = popUpArea.Size();
+  const Vec2 areaCentre = popUpArea.Center() - f.canvas * 0.5f;
+  for (PopUp& up : popUps) {
+    auto* r = RectOf(up.node);
+    if (!r) continue;
+    const Vec2 size = r->Size();
+    const float s = std::min({1.0f, (areaSize.x - 20) / size.x, (areaSize.y - 20) / size.y});
+    up.node->SetLocalScale({s, s, 1});
+    up.fitted = s;
+    // Portrait keeps each window's authored height off the middle where the room allows it.
+    const float spare = std::max(0.0f, (areaSize.y - 20 - size.y * s) * 0.5f);
+    const float shift = f.landscape ? 0.0f : std::clamp(up.portraitY, -spare, spare);
+    r->Set({0.5f, 0.5f}, {0.5f, 0.5f}, r->Pivot(),
+           areaCentre + Vec2(0, shift) + (r->Pivot() - Vec2(0.5f)) * size * s, size);
+  }
+  // Settle the groups' rows now, so the star counter can follow its room in the same frame.
+  const engine::InputState& in = engine::Engine::Current().Input();
+  engine::Engine::Current().Ui().UpdateLayout(in.ScreenWidth(), in.ScreenHeight());
+  FollowMoney();
 }
 
-void HudLayout::StackBannerOverWindow(const Frame& f, float centreX) {
-  auto* b = RectOf(banner);
-  auto* w = RectOf(resultWindow);
-  if (!b || !w) return;
-  constexpr float kGap = 12, kMargin = 10;
-  float sb = banner->LocalScale().x, sw = resultWindow->LocalScale().x;
-  const float hb = b->Size().y, hw = w->Size().y;
-  // Both shrink alike where the two and the gap do not fit the screen's height.
-  const float k = std::min(1.0f, (f.canvas.y - 2 * kMargin - kGap) / (hb * sb + hw * sw));
-  sb *= k;
-  sw *= k;
-  Scale(banner, sb);
-  Scale(resultWindow, sw);
-  for (PopUp& p : popUps) {
-    if (p.node == resultWindow) p.fitted = sw;
-  }
-  float wy = w->AnchoredPosition().y;
-  float by = wy + hw * sw * 0.5f + kGap + hb * sb * 0.5f;
-  // The pair moves down together if the banner would leave the top of the screen.
-  const float over = by + hb * sb * 0.5f - (f.canvas.y * 0.5f - kMargin);
-  if (over > 0) {
-    by -= over;
-    wy -= over;
-  }
-  b->SetAnchoredPosition({centreX, by});
-  w->SetAnchoredPosition({centreX, wy});
+void HudLayout::FollowMoney() {
+  // The star counter follows its room in the bar, which the bar's row has placed.
+  auto* r = RectOf(moneyGroup);
+  if (!r || !moneyRoom || !canvas) return;
+  const Frame f = Measure();
+  const engine::ScreenRect at = moneyRoom->GetComponent<engine::RectTransform>()->GetScreenRect();
+  const Vec2 centre = at.Center() / f.scale - f.canvas * 0.5f;
+  const float g = topGroup ? topGroup->LocalScale().x : 1.0f;
+  r->Pin({0.5f, 0.5f}, centre, engine::LayoutPreferred(*moneyGroup));
+  moneyGroup->SetLocalScale({g, g, 1});
 }
 
 }  // namespace railslide

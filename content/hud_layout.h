@@ -1,7 +1,9 @@
-// Lays the game scene's interface out for the window's shape: a top bar in portrait, a side column
-// in landscape, and pop-ups that always fit.
+// Lays the game scene's interface out for the window's shape: the bar at the top and the buttons
+// at the bottom in portrait, one column beside the board in landscape; tips, the tap-to-play
+// panel and pop-ups in the room the board leaves.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,60 +20,79 @@ namespace railslide {
 class HudLayout : public engine::Component {
  public:
   engine::Canvas* canvas = nullptr;
-  // The bar's group (bar, level, currency, moves) and the buttons' group.
+  // The bar's group and the buttons' group, each sized by its own rows and columns.
   engine::Node* topGroup = nullptr;
-  // Lies over the bar's group, outside the in-play display, and is placed the same way.
-  engine::Node* moneyGroup = nullptr;
   engine::Node* bottomGroup = nullptr;
-  // Members of the two groups, placed afresh for each shape.
   engine::Node* topBar = nullptr;
   engine::Node* levelText = nullptr;
-  engine::Node* moneyIcon = nullptr;
-  engine::Node* moneyText = nullptr;
-  engine::Node* movesText = nullptr;
-  engine::Node* movesSlider = nullptr;
-  engine::Node* reloadButton = nullptr;
-  engine::Node* menuButton = nullptr;
-  engine::Node* settingsButton = nullptr;
-  engine::Node* hintButton = nullptr;
-  engine::Node* undoButton = nullptr;
-  // Shown over the board: kept whole and in the middle of the board's part of the screen; each
-  // with its authored height above the centre, which portrait keeps.
+  // Lies outside the in-play display, over the bar's room for it.
+  engine::Node* moneyGroup = nullptr;
+  engine::Node* moneyRoom = nullptr;
+  // Rows of buttons in portrait, columns in landscape.
+  std::vector<engine::Node*> buttonRows;
+  // Shown over the board's part of the screen: kept whole and in the middle of it; each with its
+  // authored height above the centre, which portrait keeps where there is room.
   struct PopUp {
     engine::Node* node;
     float portraitY;
     float fitted = 1;
   };
   std::vector<PopUp> popUps;
-  // Shown above the board: the banner and the tutorials.
-  std::vector<engine::Node*> topNotes;
-  // Up together at the end of a level: the banner stands above the window, never over it.
   engine::Node* banner = nullptr;
-  engine::Node* resultWindow = nullptr;
-  // Stretched over the board's part of the screen (the tap-to-play overlay).
+  // Tips above the board and the tap-to-play panel below it: the board keeps clear of them.
+  std::vector<engine::Node*> tutorials;
+  engine::Node* tapPanel = nullptr;
+  // Over the whole canvas (the tap-to-play overlay, which holds the panel).
   engine::Node* overlay = nullptr;
 
-  // True when the canvas is wider than tall: the bar becomes a column on the left.
+  // True when the bar and the buttons stand in a column on the left: the window is wide enough
+  // that the board gets more room beside them than between them.
   bool Landscape() const;
-  // The part of the screen, in pixels, that no bar or button covers.
+  // The part of the screen, in pixels, that no bar, button, tip or panel covers.
   engine::ScreenRect BoardArea() const;
   void Apply();
 
   void OnCreate() override;
   void OnUpdate() override;
+  // Again after the frame's work, so a panel the frame opened is in place for the next press.
+  void OnLateUpdate() override { OnUpdate(); }
 
  private:
   struct Frame {
     engine::Vec2 canvas;  // units
     float scale;          // pixels per unit
     bool landscape;
-    float groupScale;  // the bar and buttons shrink on a screen too small for them
   };
   Frame Measure() const;
-  void StackBannerOverWindow(const Frame& f, float centreX);
+  // Where everything goes for this frame's window, worked out without moving anything.
+  struct Plan {
+    Frame frame{};
+    bool tutorial = false, tap = false;
+    engine::Vec2 top{0}, bottom{0}, tipSize{0}, tapSize{0}, column{0};
+    engine::Node* tip = nullptr;
+    float g = 1, tipScale = 1, tapScale = 1, tipTop = 0, tapBottom = 0;
+    engine::ScreenRect area;  // the board's part, in units from the canvas's bottom-left
+  };
+  Plan MakePlan() const;
+  Plan MakePlan(bool landscape) const;
+  struct PlanKey {
+    int64_t frame;
+    int width, height;
+    float scale;
+    bool tutorial, tap;
+    bool operator==(const PlanKey&) const = default;
+  };
+  mutable Plan plan_;
+  mutable PlanKey plannedFor_{};
+  mutable bool planned_ = false;
+  bool NotesShown(bool& tutorial, bool& tap) const;
+  void FollowMoney();
 
   engine::Vec2 laidOutFor_{0, 0};
   float laidOutScale_ = 0;
+  bool laidOutTutorial_ = false;
+  bool laidOutTap_ = false;
+  bool laidOutBanner_ = false;
 };
 
 }  // namespace railslide

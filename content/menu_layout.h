@@ -1,12 +1,14 @@
-// Keeps the menu's screens, laid out for a tall screen, whole on any window: in landscape they
-// stand in a column in the middle, shrunk to the window's height.
+// The menu's frame: Esc to go back, and the screens' shape for the window's.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
 namespace engine {
 class Canvas;
+class Node;
 }  // namespace engine
 
 namespace railslide {
@@ -20,19 +22,18 @@ class MenuBackKey : public engine::Component {
   void OnUpdate() override;
 };
 
+// Turns a screen's column into a row where the window's shape gives it a larger size that way
+// (a wide window puts the heading beside the buttons, with the vehicle between them).
 class MenuLayout : public engine::Component {
  public:
   engine::Canvas* canvas = nullptr;
-  // Below this many units of height (or 540 of width) the frame shrinks instead of squeezing
-  // its screens.
-  engine::Vec2 minimumSize{540, 860};
+  // Screens whose box may turn: their first part then hangs from the top, their last stands on
+  // the bottom.
+  std::vector<engine::Node*> turning;
 
   void Apply();
   void OnCreate() override;
   void OnUpdate() override;
-
- private:
-  engine::Vec2 laidOutFor_{0, 0};
 };
 
 }  // namespace railslide

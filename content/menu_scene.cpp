@@ -25,6 +25,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
+#include "engine/ui/layout_box.h"
 #include "flow/stars_ui.h"
 #include "menu/daily_launcher.h"
 #include "menu/game_menu.h"
@@ -46,7 +47,6 @@ using namespace ui;
 namespace {
 
 constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
-constexpr Vec2 kRightMiddle{1.0f, 0.5f};
 
 // The shop row: vehicle i stands at x = i * kVehicleSpacing; the camera glides between them.
 constexpr float kVehicleSpacing = 2.0f;
@@ -179,34 +179,69 @@ engine::Button* ArrowButton(Node* parent, const std::string& name, bool pointsLe
   return b;
 }
 
-void BuildMainScreen(Node* canvas, GameMenu* menu) {
-  Node* screen = Fill(canvas, "MainScreen");
+// A screen of the stack: a column whose parts the frame may turn into a row on a wide window.
+Node* Screen(Node* screens, const std::string& name) {
+  Node* screen = Fill(screens, name);
+  auto* box = screen->AddComponent<engine::LayoutBox>();
+  box->axis = engine::LayoutAxis::Column;
+  box->spacing = 10;
+  return screen;
+}
+
+// Room round a caption: clear of the rounded ends, and a little above and below.
+Vec2 CaptionRoom(float height) {
+  return {height * 0.25f + 14, 6};
+}
+
+engine::Button* MenuButton(Node* parent, const std::string& name, const std::string& caption,
+                           engine::RGBA color, Vec2 size, float fontSize) {
+  return Sized(TextButton(parent, name, caption, color, kCenter, {0, 0}, size, fontSize), size,
+               CaptionRoom(size.y));
+}
+
+engine::Text* MenuLabel(Node* parent, const std::string& name, const std::string& text,
+                        float fontSize, engine::RGBA color, Vec2 minSize) {
+  return Sized(Label(parent, name, text, fontSize, color, kCenter, {0, 0}, minSize), minSize,
+               {2, 0});
+}
+
+void BuildMainScreen(Node* screens, GameMenu* menu) {
+  Node* screen = Screen(screens, "MainScreen");
   menu->mainScreenUI = screen;
-  Label(screen, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, kTop, {4, -153},
-        {520, 110});
-  Label(screen, "Title", "Railslide", 92, pal::kText, kTop, {0, -148}, {520, 110});
-  Label(screen, "Subtitle", engine::Tr("slide the tiles, link the rails"), 26, {0.95f, 0.97f, 1, 1},
-        kTop, {0, -262}, {520, 40});
-  TextButton(screen, "PlayButton", engine::Tr("PLAY"), pal::kButton, kBottom, {0, 272}, {360, 104},
-             50)
-      ->onClick.Add(menu, &GameMenu::StartGame);
-  // The daily puzzle sits above PLAY, with the streak beside its caption.
+  Node* heading = &Column(screen, "Heading", 0)->node();
+  // The title stands on its shadow, so the two move and size as one; the shadow's rectangle
+  // keeps room for the title's shift.
+  engine::Text* shadow =
+      MenuLabel(heading, "TitleShadow", "Railslide", 92, {0.1f, 0.14f, 0.24f, 0.45f}, {0, 110});
+  Sized(shadow, {0, 110}, {6, 6});
+  Label(&shadow->node(), "Title", "Railslide", 92, pal::kText, kCenter, {0, 0}, {0, 0})
+      ->node()
+      .GetComponent<engine::RectTransform>()
+      ->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {-4, 5}, {-8, -10});
+  MenuLabel(heading, "Subtitle", engine::Tr("slide the tiles, link the rails"), 26,
+            {0.95f, 0.97f, 1, 1}, {0, 40});
+  // The vehicle on its stage shows through here.
+  Gap(screen, "Stage", {200, 150});
+
+  Node* actions = &Column(screen, "Actions", 10)->node();
+  Column(actions, "MakeSlot", 0);  // the level editor's button, when there is an editor
   auto* daily = screen->AddComponent<DailyLauncher>();
-  daily->button = TextButton(screen, "DailyButton", engine::Tr("DAILY PUZZLE"), pal::kButtonGreen,
-                             kBottom, {0, 392}, {360, 72}, 30);
+  daily->streakText = MenuLabel(actions, "DailyStreak", "", 22, pal::kText, {0, 30});
+  // The daily puzzle sits above PLAY, with the streak above its caption.
+  daily->button = MenuButton(actions, "DailyButton", engine::Tr("DAILY PUZZLE"), pal::kButtonGreen,
+                             {360, 72}, 30);
   daily->button->onClick.Add(daily, &DailyLauncher::OpenToday);
-  daily->streakText =
-      Label(screen, "DailyStreak", "", 22, pal::kText, kBottom, {0, 466}, {360, 30});
-  TextButton(screen, "ContinueButton", engine::Tr("CONTINUE"), pal::kButtonBlue, kBottom, {0, 168},
-             {360, 84}, 34)
+  MenuButton(actions, "PlayButton", engine::Tr("PLAY"), pal::kButton, {360, 104}, 50)
+      ->onClick.Add(menu, &GameMenu::StartGame);
+  MenuButton(actions, "ContinueButton", engine::Tr("CONTINUE"), pal::kButtonBlue, {360, 84}, 34)
       ->onClick.Add(menu, &GameMenu::ContinueGame);
-  engine::Button* shop = TextButton(screen, "ShopButton", engine::Tr("SHOP"), pal::kButtonGreen,
-                                    kBottom, {-92, 66}, {176, 80}, 32);
+  Node* more = &Alike(Row(actions, "MoreRow", 8))->node();
+  engine::Button* shop =
+      MenuButton(more, "ShopButton", engine::Tr("SHOP"), pal::kButtonGreen, {176, 80}, 32);
   shop->onClick.Add(menu, &GameMenu::OpenShop);
   shop->onClick.Add(menu, &GameMenu::UpdateButtonData);
   shop->onClick.Add(menu, &GameMenu::UpdateMoneyLabel);
-  TextButton(screen, "LevelsButton", engine::Tr("LEVELS"), pal::kButtonBlue, kBottom, {92, 66},
-             {176, 80}, 32)
+  MenuButton(more, "LevelsButton", engine::Tr("LEVELS"), pal::kButtonBlue, {176, 80}, 32)
       ->onClick.Add(menu, &GameMenu::ShowLevelSelector);
   // Language and sound before the first level; a page is closed by its browser, not by QUIT.
   // Above MAKE A LEVEL, under the title.
@@ -223,28 +258,36 @@ void BuildMainScreen(Node* canvas, GameMenu* menu) {
       ->onClick.Add(menu, &GameMenu::OpenSettings);
 }
 
-void BuildShop(Node* canvas, GameMenu* menu) {
-  Node* shop = Fill(canvas, "ShopUI");
+void BuildShop(Node* screens, GameMenu* menu) {
+  Node* shop = Screen(screens, "ShopUI");
   menu->shopUI = shop;
-  Label(shop, "ShopTitle", engine::Tr("SHOP"), 64, pal::kText, kTop, {0, -128}, {520, 80});
-  Label(shop, "ShopHint", engine::Tr("buy a ride with your stars"), 24, {0.95f, 0.97f, 1, 1}, kTop,
-        {0, -210}, {520, 36});
-  ArrowButton(shop, "LeftArrow", true, kCenter, {-205, 70}, 84)
+  MenuLabel(shop, "ShopTitle", engine::Tr("SHOP"), 64, pal::kText, {0, 80});
+  MenuLabel(shop, "ShopHint", engine::Tr("buy a ride with your stars"), 24, {0.95f, 0.97f, 1, 1},
+            {0, 36});
+  // The arrows flank the vehicle, which shows through the gap between them.
+  Node* stage = &Row(shop, "Stage", 0)->node();
+  Sized(stage, {0, 120}, {-1, -1}, 1)->alignSelf = engine::LayoutAlign::Stretch;
+  Sized(&ArrowButton(stage, "LeftArrow", true, kCenter, {0, 0}, 84)->node(), {84, 84})
+      ->node()
+      .GetComponent<engine::Button>()
       ->onClick.Add(menu, &GameMenu::MoveLeft);
-  ArrowButton(shop, "RightArrow", false, kCenter, {205, 70}, 84)
+  Gap(stage, "Vehicle", {200, 84});
+  Sized(&ArrowButton(stage, "RightArrow", false, kCenter, {0, 0}, 84)->node(), {84, 84})
+      ->node()
+      .GetComponent<engine::Button>()
       ->onClick.Add(menu, &GameMenu::MoveRight);
 
   // One button, two captions: "select"/"selected" for owned vehicles, the price for the others.
-  Node* select = Panel(shop, "SelectButton", kBottom, {0, 255}, {300, 92}, pal::kButtonGreen, 0.5f);
+  Node* select = Panel(shop, "SelectButton", kCenter, {0, 0}, {300, 92}, pal::kButtonGreen, 0.5f);
+  Sized(select, {300, 92});
   select->AddComponent<engine::Button>()->onClick.Add(menu, &GameMenu::SelectTrain);
   menu->selectButtonText =
-      Label(select, "SelectText", engine::Tr("select"), 38, pal::kText, kCenter, {0, 0}, {300, 92});
+      Label(select, "SelectText", engine::Tr("select"), 38, pal::kText, kCenter, {0, 0}, {270, 92});
   menu->buyButtonText = Label(select, "BuyText", "0", 40, pal::kText, kCenter, {20, 0}, {160, 70});
   Picture(&menu->buyButtonText->node(), "Star", "star", pal::kStar, kCenter, {-62, 2}, {44, 44});
   menu->buyButtonText->node().SetActive(false);
 
-  TextButton(shop, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 130}, {240, 76},
-             30)
+  MenuButton(shop, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, {240, 76}, 30)
       ->onClick.Add(menu, &GameMenu::CloseShop);
 }
 
@@ -282,13 +325,14 @@ engine::Template LevelButtonTemplate() {
   });
 }
 
-void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript* saver) {
-  Node* screen = Fill(canvas, "LevelSelectorUI");
+void BuildLevelSelector(Node* screens, Node* menuNode, GameMenu* menu, SaveScript* saver) {
+  Node* screen = Screen(screens, "LevelSelectorUI");
   menu->levelSelectorUI = screen;
-  Label(screen, "LevelsTitle", engine::Tr("LEVELS"), 60, pal::kText, kTop, {0, -106}, {520, 74});
+  Node* pages = &Column(screen, "Pages", 8)->node();
+  MenuLabel(pages, "LevelsTitle", engine::Tr("LEVELS"), 60, pal::kText, {0, 74});
 
-  // A little tighter than the pages need, so the code field fits below them.
-  Node* sheet = Panel(screen, "Sheet", kCenter, {0, 33}, {510, 514}, pal::kPanel, 0.12f);
+  Node* sheet = Panel(pages, "Sheet", kCenter, {0, 0}, {510, 514}, pal::kPanel, 0.12f);
+  Sized(sheet, {510, 514});
   Node* grid = Rect(sheet, "LevelButtons", kCenter, {0, 0}, {500, 504});
   auto* layout = grid->AddComponent<engine::GridLayout>();
   layout->cellSize = {220, 88};
@@ -300,62 +344,86 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   selector->levelButtonsParent = grid;
   selector->saveScript = saver;
   selector->levelsPerPage = kLevelsPerPage;
-  // Between the page's sheet (its lower edge at 256) and the code field (its upper edge at 184):
-  // the caption, and under it the page's stars, a star and "earned/possible".
-  selector->pageText = Label(screen, "PageText", "", 26, pal::kText, kBottom, {0, 216}, {220, 34});
-  selector->pageStarsText = Label(screen, "PageStars", "", 22, pal::kText, kBottom, {16, 186},
-                                  {100, 28}, engine::TextAlignment::MiddleLeft);
+  Node* turn = &Row(pages, "PageRow", 16)->node();
+  Sized(&ArrowButton(turn, "PreviousPage", true, kCenter, {0, 0}, 64)->node(), {64, 64})
+      ->node()
+      .GetComponent<engine::Button>()
+      ->onClick.Add(selector, &LevelSelector::PreviousPage);
+  // The page's caption, and under it the page's stars: a star and "earned/possible".
+  Node* info = &Column(turn, "PageInfo", 0)->node();
+  selector->pageText = MenuLabel(info, "PageText", "", 26, pal::kText, {220, 34});
+  selector->pageStarsText = Label(info, "PageStars", "", 22, pal::kText, kCenter, {0, 0}, {100, 28},
+                                  engine::TextAlignment::MiddleLeft);
+  Sized(selector->pageStarsText, {100, 28});
   Picture(&selector->pageStarsText->node(), "Star", "star", pal::kStar, kLeftMiddle, {-30, 0},
           {24, 24});
-  ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 185}, 64)
-      ->onClick.Add(selector, &LevelSelector::PreviousPage);
-  ArrowButton(screen, "NextPage", false, kBottom, {160, 185}, 64)
+  Sized(&ArrowButton(turn, "NextPage", false, kCenter, {0, 0}, 64)->node(), {64, 64})
+      ->node()
+      .GetComponent<engine::Button>()
       ->onClick.Add(selector, &LevelSelector::NextPage);
 
   BuildCodeField(screen);
-
-  TextButton(screen, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, kBottom, {0, 28},
-             {180, 68}, 30)
+  Node* back = screen->Find("BackSlot");
+  MenuButton(back ? back : screen, "BackButton", engine::Tr("BACK"), pal::kButtonBlue, {180, 68},
+             30)
       ->onClick.Add(menu, &GameMenu::CloseLevelSelector);
 }
 
-void BuildTopBar(Node* canvas, GameMenu* menu) {
-  Node* bar = Panel(canvas, "TopBar", kTop, {0, -12}, {516, 88}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.5f);
-  Picture(bar, "MoneyIcon", "star", pal::kStar, kRightMiddle, {-118, 0}, {48, 48});
-  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kRightMiddle, {-18, 0},
-                                {92, 56}, engine::TextAlignment::MiddleLeft);
+void BuildTopBar(Node* frame, GameMenu* menu) {
+  Node* bar = Panel(frame, "TopBar", kTop, {0, 0}, {516, 88}, {0.1f, 0.14f, 0.24f, 0.55f}, 0.5f);
+  Sized(bar, {516, 88});
+  auto* row = bar->AddComponent<engine::LayoutBox>();
+  row->axis = engine::LayoutAxis::Row;
+  row->spacing = 10;
+  row->padding = {12, 0};
 
-  Node* ad =
-      Panel(bar, "RewardedAdButton", kLeftMiddle, {12, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
+  Node* ad = Panel(bar, "RewardedAdButton", kCenter, {0, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
+  Sized(ad, {196, 66});
+  auto* adRow = ad->AddComponent<engine::LayoutBox>();
+  adRow->axis = engine::LayoutAxis::Row;
+  adRow->spacing = 6;
+  adRow->padding = {14, 0};
   menu->rewardedAdButton = ad->AddComponent<engine::Button>();
   menu->rewardedAdButton->focusOnlyByChoice = true;
   menu->rewardedAdButton->onClick.Add(menu, &GameMenu::WatchRewarededAd);
   // A play symbol: this button starts a video.
-  Node* play = &Picture(ad, "PlayIcon", "circle", pal::kText, kCenter, {-58, 0}, {44, 44})->node();
+  Node* play = &Picture(ad, "PlayIcon", "circle", pal::kText, kCenter, {0, 0}, {44, 44})->node();
   Picture(play, "Arrow", "arrow", pal::kButtonGreen, kCenter, {2, 0}, {26, 26});
-  Label(ad, "RewardText", "+" + std::to_string(menu->adsReward), 32, pal::kText, kCenter, {6, 0},
-        {70, 50});
-  Picture(ad, "Star", "star", pal::kStar, kCenter, {56, 2}, {38, 38});
+  MenuLabel(ad, "RewardText", "+" + std::to_string(menu->adsReward), 32, pal::kText, {0, 50});
+  Picture(ad, "Star", "star", pal::kStar, kCenter, {0, 0}, {38, 38});
+
+  Gap(bar, "Between", {0, 0});
+  Picture(bar, "MoneyIcon", "star", pal::kStar, kCenter, {0, 0}, {48, 48});
+  menu->moneyAmountText = Label(bar, "MoneyText", "0", 40, pal::kText, kCenter, {0, 0}, {92, 56},
+                                engine::TextAlignment::MiddleLeft);
+  Sized(menu->moneyAmountText, {60, 56}, {2, 0});
 }
 
 void BuildPopUp(Node* canvas, GameMenu* menu) {
   Node* root = Backdrop(canvas, "ShopPopUp", {0, 0, 0, 0.55f});
   auto* popUp = root->AddComponent<ShopPopUp>();
   menu->shopPopUp = popUp;
-  Node* window = Panel(root, "Window", kCenter, {0, 10}, {440, 430}, pal::kPanelLight, 0.2f);
-  popUp->messageText = Label(window, "MessageText", engine::Tr("Get that bike for:"), 34,
-                             pal::kTextDark, kTop, {0, -40}, {410, 60});
-  Picture(window, "PriceStar", "star", pal::kStar, kCenter, {-44, 62}, {70, 70});
-  popUp->priceText = Label(window, "PriceText", "0", 66, pal::kTextDark, kCenter, {56, 60},
-                           {130, 86}, engine::TextAlignment::MiddleLeft);
-  engine::Button* accept = TextButton(window, "AcceptButton", engine::Tr("BUY"), pal::kButtonGreen,
-                                      kBottom, {0, 120}, {280, 84}, 36);
+  Node* window = Panel(root, "Window", kCenter, {0, 0}, {440, 430}, pal::kPanelLight, 0.2f);
+  window->AddComponent<engine::LayoutRoot>();
+  auto* column = window->AddComponent<engine::LayoutBox>();
+  column->spacing = 14;
+  column->padding = {15, 24};
+  Sized(window, {440, 0});
+  popUp->messageText = MenuLabel(window, "MessageText", engine::Tr("Get that bike for:"), 34,
+                                 pal::kTextDark, {410, 60});
+  popUp->messageText->wrap = true;
+  Node* price = &Row(window, "Price", 12)->node();
+  Picture(price, "PriceStar", "star", pal::kStar, kCenter, {0, 0}, {70, 70});
+  popUp->priceText = Label(price, "PriceText", "0", 66, pal::kTextDark, kCenter, {0, 0}, {130, 86},
+                           engine::TextAlignment::MiddleLeft);
+  Sized(popUp->priceText, {80, 86}, {2, 0});
+  engine::Button* accept =
+      MenuButton(window, "AcceptButton", engine::Tr("BUY"), pal::kButtonGreen, {280, 84}, 36);
   // Closing on accept: the window never offers a second purchase of the same vehicle.
   accept->onClick.Add(menu, &GameMenu::BuyTrain);
   accept->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
   popUp->acceptButton = &accept->node();
-  TextButton(window, "CloseButton", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 30},
-             {280, 72}, 30)
+  MenuButton(window, "CloseButton", engine::Tr("CLOSE"), pal::kButtonBlue, {280, 72}, 30)
       ->onClick.Add(popUp, &ShopPopUp::ClosePopUp);
   root->SetActive(false);
 }
@@ -408,18 +476,23 @@ void BuildMenuScene(engine::Scene& scene) {
   BuildShowroom(scene, menu);
 
   Node* canvas = scene.CreateNode("MenuCanvas");
-  canvas->AddComponent<engine::Canvas>();
-  // The screens stand in a frame that keeps them whole on a wide window; the pop-up and the
-  // loading overlay cover the whole canvas.
+  canvas->AddComponent<engine::Canvas>()->expand = true;
+  // The bar over the screens, which take turns below it; the frame fits the window's safe area,
+  // stepping down in size where it must. The pop-up and the loading overlay cover the canvas.
   Node* frame = Fill(canvas, "Frame");
+  // On a very wide window the screens keep together in the middle instead of parting to the edges.
+  frame->AddComponent<engine::LayoutRoot>()->maxWidth = 1200;
+  frame->AddComponent<engine::LayoutBox>()->crossAlign = engine::LayoutAlign::Center;
+  BuildTopBar(frame, menu);
+  Node* screens = &Stack(frame, "Screens")->node();
+  Sized(screens, {0, 0}, {-1, -1}, 1)->alignSelf = engine::LayoutAlign::Stretch;
+  BuildMainScreen(screens, menu);
+  BuildShop(screens, menu);
+  BuildLevelSelector(screens, menuNode, menu, saver);
+  BuildLevelEditor(screens, menu->mainScreenUI);
   auto* layout = frame->AddComponent<MenuLayout>();
   layout->canvas = canvas->GetComponent<engine::Canvas>();
-  layout->Apply();
-  BuildMainScreen(frame, menu);
-  BuildShop(frame, menu);
-  BuildLevelSelector(frame, menuNode, menu, saver);
-  BuildLevelEditor(frame, menu->mainScreenUI);
-  BuildTopBar(frame, menu);
+  layout->turning = {menu->mainScreenUI, menu->levelSelectorUI, screens->Find("EditorUI")};
   BuildPopUp(canvas, menu);
   BuildSettingsPanel(canvas);
   BuildLoading(canvas, menu);

@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_box.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -32,6 +33,30 @@ engine::Button* TextButton(Node* parent, const std::string& name, const std::str
 // A round button showing a picture.
 engine::Button* IconButton(Node* parent, const std::string& name, const std::string& picture,
                            RGBA color, Vec2 anchor, Vec2 offset, float diameter);
+
+// --- the layout model (engine::LayoutBox): elements placed by measuring, not by offsets ---
+// A column (or row) node; its children stand in it in creation order.
+engine::LayoutBox* Column(Node* parent, const std::string& name, float spacing,
+                          engine::LayoutAlign cross = engine::LayoutAlign::Center);
+engine::LayoutBox* Row(Node* parent, const std::string& name, float spacing,
+                       engine::LayoutAlign cross = engine::LayoutAlign::Center);
+// The box with every child as long as its longest (a row of buttons alike).
+inline engine::LayoutBox* Alike(engine::LayoutBox* box) {
+  box->sameSize = true;
+  return box;
+}
+// Screens that take turns in one place.
+engine::LayoutBox* Stack(Node* parent, const std::string& name);
+// Asks the box for at least `minSize`, and for room round its text (a button's caption) when
+// `padding` is given.
+engine::LayoutItem* Sized(Node* n, Vec2 minSize, Vec2 padding = {-1, -1}, float grow = 0);
+template <class T>
+T* Sized(T* c, Vec2 minSize, Vec2 padding = {-1, -1}, float grow = 0) {
+  Sized(&c->node(), minSize, padding, grow);
+  return c;
+}
+// Empty room that takes a share of what the box has to spare (where the 3-D stage shows through).
+Node* Gap(Node* parent, const std::string& name, Vec2 minSize, float grow = 1);
 
 // Anchors.
 inline constexpr Vec2 kCenter{0.5f, 0.5f};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/board_model.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -13,6 +14,7 @@
 #include "engine/framework/tween.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
 
 namespace railslide {
 namespace {
@@ -50,18 +52,48 @@ constexpr float kTileTop = 0.3f;
 // Space kept between the board and the area's edges, as a share of the area's shorter side.
 constexpr float kAreaPadShare = 0.02f;
 
-std::array<Vec3, 8> BoardCorners(engine::WorldPoint centre, engine::GridPos size) {
+// The rider waits on the station under the start and leaves over the finish: both stay in view.
+// A vehicle is longer than its slot and stands taller than a tile.
+constexpr float kRiderTop = 0.9f;
+constexpr float kRiderHalfLength = 1.3f;
+
+// The board's box and the two stations' boxes, kept on the stack: framing runs in play.
+struct Corners {
+  std::array<Vec3, 24> points{};
+  size_t count = 0;
+  const Vec3* begin() const { return points.data(); }
+  const Vec3* end() const { return points.data() + count; }
+};
+
+void AddBox(Corners& out, Vec3 min, Vec3 max) {
+  for (int i = 0; i < 8 && out.count < out.points.size(); ++i) {
+    out.points[out.count++] = {(i & 1) ? max.x : min.x, (i & 4) ? max.y : min.y,
+                               (i & 2) ? max.z : min.z};
+  }
+}
+
+// The board's box, and each station's slot when the built board is the one being framed.
+Corners BoardCorners(const BoardModel* model, engine::WorldPoint centre, engine::GridPos size) {
   const float hx = static_cast<float>(size.x) * 0.5f, hz = static_cast<float>(size.y) * 0.5f;
-  std::array<Vec3, 8> out{};
-  for (int i = 0; i < 8; ++i) {
-    out[static_cast<size_t>(i)] = {centre.x + ((i & 1) ? hx : -hx), (i & 4) ? kTileTop : 0.0f,
-                                   centre.z + ((i & 2) ? hz : -hz)};
+  Corners out;
+  AddBox(out, {centre.x - hx, 0, centre.z - hz}, {centre.x + hx, kTileTop, centre.z + hz});
+  if (!model || model->Size() != size) return out;
+  for (const engine::GridPos slot : {engine::GridPos{model->Start().x, model->Start().y - 1},
+                                     engine::GridPos{model->Finish().x, model->Finish().y + 1}}) {
+    const Vec3 c{static_cast<float>(slot.x), 0, static_cast<float>(slot.y)};
+    AddBox(out, c - Vec3(0.5f, 0, kRiderHalfLength), c + Vec3(0.5f, kRiderTop, kRiderHalfLength));
   }
   return out;
 }
 
+// The start and finish of the built board when it is the one of this size, else none.
+std::array<engine::GridPos, 2> Stations(const BoardModel* model, engine::GridPos size) {
+  if (!model || model->Size() != size) return {engine::GridPos{-1, -1}, engine::GridPos{-1, -1}};
+  return {model->Start(), model->Finish()};
+}
+
 // Screen bounds of the corners from `eye`; false when one lies behind the camera.
-bool Bounds(const View& v, Vec3 eye, const std::array<Vec3, 8>& corners, engine::ScreenRect& out) {
+bool Bounds(const View& v, Vec3 eye, const Corners& corners, engine::ScreenRect& out) {
   out = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
   for (const Vec3& c : corners) {
     const Vec3 p = v.Project(eye, c);
@@ -82,6 +114,7 @@ bool Inside(const engine::ScreenRect& inner, const engine::ScreenRect& outer) {
 void CameraController::OnCreate() {
   instance = this;
   cameraRef = node().GetComponent<engine::Camera>();
+  engine::Engine::Current().Ui().boardOnScreen = [] { return BoardOnScreen(); };
   screenVersion_ = engine::Engine::Current().Input().ScreenVersion();
   MeasureScreen();
 }
@@ -114,6 +147,7 @@ void CameraController::Init(engine::WorldPoint levelCenter, engine::GridPos leve
   self->lastArea_ = self->BoardArea();
   const float d = glm::distance(camera.Position(), target);
   self->framed_ = true;
+  self->framedStations_ = Stations(self->Model(), levelSize);
   self->lastCenter_ = levelCenter;
   self->lastSize_ = levelSize;
   if (d == 0) return;
@@ -155,7 +189,7 @@ engine::WorldPoint CameraController::FramingTarget(engine::WorldPoint levelCente
   const float pad = kAreaPadShare * std::min(area.Size().x, area.Size().y);
   area.min += Vec2(pad);
   area.max -= Vec2(pad);
-  const std::array<Vec3, 8> corners = BoardCorners(levelCenter, levelSize);
+  const Corners corners = BoardCorners(Model(), levelCenter, levelSize);
   engine::ScreenRect seen;
   if (Bounds(view, classic, corners, seen) && Inside(seen, area)) return classic;
 
@@ -186,17 +220,43 @@ engine::WorldPoint CameraController::FramingTarget(engine::WorldPoint levelCente
 }
 
 void CameraController::OnUpdate() {
+  if (settling_ > 0) --settling_;
   // A desktop window can be resized, and the display can move its bars: measure the new screen
   // and frame the board again at once.
   const uint32_t version = engine::Engine::Current().Input().ScreenVersion();
   const engine::ScreenRect area = BoardArea();
   const bool areaMoved = framed_ && (area.min != lastArea_.min || area.max != lastArea_.max);
-  if (version == screenVersion_ && !areaMoved) return;
-  if (version != screenVersion_) MeasureScreen();
+  // The board is framed as it is dealt, before the rules' model knows its stations.
+  const bool stationsKnown = framed_ && Stations(Model(), lastSize_) != framedStations_;
+  if (version == screenVersion_ && !areaMoved && !stationsKnown) return;
+  const bool resized = version != screenVersion_;
+  if (resized) MeasureScreen();
   screenVersion_ = version;
+  // The display re-lays itself over the frames after a resize; those moves are the resize's too.
+  if (resized) settling_ = kSettleFrames;
   if (!framed_) return;
   engine::Tweens::Cancel(glide_);
-  Init(lastCenter_, lastSize_, false);
+  // A new window is framed at once; the display giving the board more room (a tip gone as play
+  // begins) glides there.
+  Init(lastCenter_, lastSize_, settling_ == 0);
+}
+
+std::optional<engine::ScreenRect> CameraController::BoardOnScreen() {
+  const CameraController* self = instance.Get();
+  const BoardModel* model = self && self->boardModel ? self->boardModel() : nullptr;
+  // A solved board fades out under the closing's banner and window.
+  if (!self || !self->cameraRef || !model || (self->boardSolved && self->boardSolved()))
+    return std::nullopt;
+  const engine::GridPos size = model->Size();
+  const engine::WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0,
+                                  static_cast<float>(size.y) * 0.5f - 0.5f};
+  engine::ScreenRect out{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+  for (const Vec3& c : BoardCorners(model, centre, size)) {
+    const Vec2 p(self->cameraRef->WorldToScreenPoint(c));
+    out.min = glm::min(out.min, p);
+    out.max = glm::max(out.max, p);
+  }
+  return out;
 }
 
 }  // namespace railslide

@@ -1,6 +1,7 @@
 // Canvas scaling and registration.
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -17,6 +18,7 @@ float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
   const float byHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
   Engine* engine = Engine::CurrentOrNull();
   const float player = engine ? engine->Ui().InterfaceScale() : 1.0f;
+  if (expand) return std::exp2(std::min(byWidth, byHeight)) * player;
   return std::exp2(byWidth + (byHeight - byWidth) * matchWidthOrHeight) * player;
 }
 

@@ -17,6 +17,9 @@ class Canvas : public Component {
   // 0 scales by width, 1 by height, between blends them (logarithmically, so the two screen axes
   // weigh alike).
   float matchWidthOrHeight = 0.5f;
+  // Instead, the scale at which the whole reference fits the screen: the canvas is never smaller
+  // than the reference, so a wide window gains room beside the interface instead of growing it.
+  bool expand = false;
   // Higher layers draw over lower ones and take presses first.
   int sortingOrder = 0;
 

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_box.h"
 #include "engine/ui/pointer_down_handler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -91,6 +92,8 @@ bool HitNode(Node& n, float alpha, bool interactable, Vec2 p, UiHit& out) {
 
 void UiSystem::LayoutSubtree(Node& n) {
   if (GridLayout* grid = n.GetComponent<GridLayout>(); ActiveEnabled(grid)) grid->Arrange();
+  if (LayoutRoot* root = n.GetComponent<LayoutRoot>(); ActiveEnabled(root)) root->Arrange();
+  if (LayoutBox* box = n.GetComponent<LayoutBox>(); ActiveEnabled(box)) box->Arrange();
   for (size_t i = 0; i < n.ChildCount(); ++i) {
     Node& child = *n.Child(i);
     if (!child.ActiveInHierarchy()) continue;

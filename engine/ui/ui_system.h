@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/types.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -19,6 +21,7 @@ class Graphic;
 class Image;
 class Text;
 class Slider;
+class TextMeasurer;
 class ModalLayer;
 
 // One thing to draw, in screen pixels (y up). Corners run bottom-left, bottom-right, top-right,
@@ -79,6 +82,17 @@ class UiSystem {
   float InterfaceScale() const { return interfaceScale_; }
   void SetInterfaceScale(float scale) { interfaceScale_ = scale > 0 ? scale : 1.0f; }
 
+  // The font the backend draws text in, for layouts that size themselves by their text; not
+  // owned. Null measures by an estimate.
+  TextMeasurer* textMeasurer = nullptr;
+
+  // The board's rectangle on screen (pixels, y up) while one is shown; set by the game's camera,
+  // so that layout checks can keep the interface off it.
+  std::function<std::optional<ScreenRect>()> boardOnScreen;
+
+  // By sorting order, in registration order within one; rebuilt at each call into a kept list.
+  const std::vector<Canvas*>& SortedCanvases() const;
+
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
   void Clear();
@@ -90,8 +104,6 @@ class UiSystem {
   };
   void PressAt(int64_t pointer, Vec2 point);
   void ReleaseAt(int64_t pointer, Vec2 point);
-  // By sorting order, in registration order within one; rebuilt at each call into a kept list.
-  const std::vector<Canvas*>& SortedCanvases() const;
   static void LayoutSubtree(Node& n);
   void ProcessKeys(InputState& input);
   void MoveFocus(InputState& input, bool gameArrows);

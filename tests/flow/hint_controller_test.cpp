@@ -8,6 +8,7 @@
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/core/node.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
@@ -47,7 +48,11 @@ class HintTest : public testing::GameFixture {
 TEST_F(HintTest, TheButtonAndTheKeyChargeOncePerHintShownAndTheHintGoesWithTheMove) {
   Play(3);
   Money() = 5;
-  run.Tap({435, 177});  // the hint button, above the menu button
+  run.Tap(engine.ActiveScene()
+              .Find("Canvas/GamePanel/BottomGroup/ExtraRow/HintButton")
+              ->GetComponent<engine::RectTransform>()
+              ->GetScreenRect()
+              .Center());
   run.Step();
   ASSERT_TRUE(Waits());
   const auto move = Hints().ShownMove();
@@ -290,7 +295,11 @@ TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
   ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 400));
   const int32_t money = Money();
   const engine::GridPos solvedEmpty = *FindInScene<LevelController>()->Model()->EmptyCellPosition();
-  run.Tap({270, 376});  // the window's "show the best" button
+  run.Tap(Counter()
+              .window->Find("ReplayBest")
+              ->GetComponent<engine::RectTransform>()
+              ->GetScreenRect()
+              .Center());
   run.Steps(2);
   EXPECT_FALSE(Counter().window->ActiveSelf());
   EXPECT_EQ(*FindInScene<LevelController>()->Model()->EmptyCellPosition(),

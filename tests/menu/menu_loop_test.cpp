@@ -70,8 +70,11 @@ TEST_F(MenuLoopTest, BuyPickSolveReturnAndContinue) {
 
   UIController& hud = *FindInScene<UIController>();
   if (hud.menuPanel->ActiveSelf()) {
-    // The next level opens under the tap-to-play overlay; tap it below the result window.
-    run.Tap({270, 200});
+    // The next level opens under the tap-to-play overlay; tap its panel.
+    run.Tap(Find("Canvas/TapToPlay/Shade")
+                ->GetComponent<engine::RectTransform>()
+                ->GetScreenRect()
+                .Center());
     run.Steps(3);
     ASSERT_FALSE(hud.menuPanel->ActiveSelf());
   }

@@ -103,16 +103,20 @@ TEST_F(FramingTest, EveryLevelShowsWholeAndClearOfTheDisplayOnEveryShape) {
   }
 }
 
-TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn) {
+TEST_F(FramingTest, TheBoardAndItsStationsFitTheFreeAreaAndLandscapeMovesTheBarToAColumn) {
   StartGame(0);
   run.Steps(90);  // the glide to the first board is over
-  engine::Node& camera = CameraController::instance->node();
-  const engine::GridPos size = FindInScene<LevelController>()->Model()->Size();
-  const float longer = static_cast<float>(std::max(size.x, size.y));
-  EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * CameraController::heightToWidthRelation,
-              1e-3f);
+  // The rider's station under the start and the one over the finish are in view too.
+  const std::optional<engine::ScreenRect> shown = CameraController::BoardOnScreen();
+  ASSERT_TRUE(shown);
   auto* layout = engine.ActiveScene().Find("Canvas")->GetComponent<HudLayout>();
   EXPECT_FALSE(layout->Landscape());
+  const engine::ScreenRect area = layout->BoardArea();
+  EXPECT_TRUE(shown->min.x >= area.min.x && shown->min.y >= area.min.y &&
+              shown->max.x <= area.max.x && shown->max.y <= area.max.y)
+      << "board " << shown->min.x << "," << shown->min.y << " - " << shown->max.x << ","
+      << shown->max.y << " outside " << area.min.x << "," << area.min.y << " - " << area.max.x
+      << "," << area.max.y;
 
   engine.Input().SetScreenSize(960, 540);
   run.Step();
@@ -121,7 +125,6 @@ TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn
   const engine::ScreenRect bar =
       layout->topBar->GetComponent<engine::RectTransform>()->GetScreenRect();
   EXPECT_LT(bar.max.x, 300);
-  EXPECT_GT(bar.Size().y, bar.Size().x * 0.6f);
   EXPECT_GE(layout->BoardArea().min.x, bar.max.x);
   // "LEVEL" sits inside its bar.
   const engine::ScreenRect label =

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "program.h"
 
@@ -45,6 +48,8 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOption) {
       {{"--data-dir", ""}, "--data-dir must name a folder"},
       {{"--daily", "--level", "3"}, "--daily"},
       {{"--show-best"}, "--show-best needs --autoplay"},
+      {{"--dump-layout", tmp.File("layout.txt")}, "--dump-layout"},
+      {{"--dump-layout", tmp.File("missing/layout.json")}, "--dump-layout"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunProgram(c.args);
@@ -193,6 +198,35 @@ TEST(CommandLine, HeadlessRunsWithoutADisplay) {
         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(o.exitCode, 0) << scene << o.err;
   }
+}
+
+// The layout as the game laid it out, for tools and the browser tests: window pixels, y down.
+TEST(CommandLine, DumpLayoutWritesEveryShownElementAndTheBoard) {
+  TempFolder tmp;
+  const std::string file = tmp.File("layout.json");
+  const Outcome o = RunProgram({"--headless", "--frames", "20", "--data-dir", tmp.Path(), "--size",
+                                "1920x1080", "--level", "30", "--dump-layout", file});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const nlohmann::json j = nlohmann::json::parse(ReadFile(file));
+  EXPECT_EQ(j["window"], nlohmann::json::array({1920, 1080}));
+  EXPECT_EQ(j["scale"], 1.0);
+  ASSERT_TRUE(j["board"].is_array());
+  const auto& board = j["board"];
+  EXPECT_GT(board[2].get<double>(), 100) << board;
+  EXPECT_GE(board[0].get<double>(), 0) << board;
+  EXPECT_LE(board[1].get<double>() + board[3].get<double>(), 1080) << board;
+  bool tap = false, level = false;
+  std::set<std::string> ids;
+  for (const auto& e : j["elements"]) {
+    const std::string id = e["id"];
+    EXPECT_TRUE(ids.insert(id).second) << "two elements named " << id;
+    ASSERT_EQ(e["rect"].size(), 4u) << id;
+    EXPECT_TRUE(e["parent"].is_null() || ids.count(e["parent"].get<std::string>())) << id;
+    if (id.find("Tap") != std::string::npos && e["interactive"] == true) tap = true;
+    if (e["text"] == "LEVEL 30") level = true;
+  }
+  EXPECT_TRUE(tap) << "the tap-to-play overlay takes presses";
+  EXPECT_TRUE(level);
 }
 
 TEST(CommandLine, MissingDisplayIsOneLinePointingAtHeadless) {

@@ -130,9 +130,9 @@ class FocusWindow : public ::testing::Test {
 TEST_F(FocusWindow, LevelsStartsOnTheFirstOpenLevelAndEnterPlaysIt) {
   Launch({});
   ASSERT_TRUE(WaitFor("scene", "Menu")) << Dump();
-  EXPECT_NE(Press("Down").find("MainScreen/PlayButton shown"), std::string::npos) << Dump();
+  EXPECT_NE(Press("Down").find("MainScreen/Actions/PlayButton shown"), std::string::npos) << Dump();
   ASSERT_TRUE(TabTo("LevelsButton")) << Dump();
-  EXPECT_NE(Press("Return").find("LevelSelectorUI/Sheet/LevelButtons/LevelButton shown"),
+  EXPECT_NE(Press("Return").find("LevelSelectorUI/Pages/Sheet/LevelButtons/LevelButton shown"),
             std::string::npos)
       << Dump();
   Press("Return");
@@ -149,7 +149,7 @@ TEST_F(FocusWindow, BackAtTheMenuFromALevelTheFocusIsOnPlay) {
   const size_t before = Log().size();
   Press("Return");
   ASSERT_TRUE(WaitFor("scene", "Menu", before)) << Dump();
-  EXPECT_TRUE(FocusComesTo("MainScreen/PlayButton shown")) << Dump();
+  EXPECT_TRUE(FocusComesTo("MainScreen/Actions/PlayButton shown")) << Dump();
   // Enter there plays, rather than starting an advert.
   Press("Return");
   EXPECT_TRUE(WaitFor("scene", "Main", before)) << Dump();
@@ -172,8 +172,9 @@ TEST_F(FocusWindow, AnAdvertTakesTheBackKeyAndLeavesTheScreenBelowAsItWas) {
   EXPECT_NE(focus.find("AdService/Overlay/CloseButton shown"), std::string::npos) << Dump();
   // Esc closes the advert, not the level selector under it.
   Press("Escape");
-  EXPECT_TRUE(TabTo("LevelSelectorUI/BackButton")) << "the advert stayed, or LEVELS closed\n"
-                                                   << Dump();
+  EXPECT_TRUE(TabTo("LevelSelectorUI/CodeRow/CodeButtons/BackSlot/BackButton"))
+      << "the advert stayed, or LEVELS closed\n"
+      << Dump();
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ SdlPlatform::Impl::~Impl() {
   Vibration::SetDevice(nullptr);
   for (SDL_GameController* pad : controllers) SDL_GameControllerClose(pad);
   renderer.reset();
+  if (engine.Ui().textMeasurer == text.get()) engine.Ui().textMeasurer = nullptr;
   text.reset();
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);
@@ -240,6 +241,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     error = m.text->MissingFonts();
     return false;
   }
+  m.engine.Ui().textMeasurer = m.text.get();  // layouts measure with the font they are drawn in
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
   if (!m.renderer->Init(m.es, glErr)) {

@@ -10,7 +10,9 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::sdl {
 namespace {
@@ -174,6 +176,19 @@ bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return true;
+}
+
+StandaloneFonts::StandaloneFonts(Engine& engine) : engine_(engine) {
+  if (TTF_Init() != 0) return;
+  fonts_ = std::make_unique<TextRasterizer>();
+  engine_.Ui().textMeasurer = fonts_.get();
+}
+
+StandaloneFonts::~StandaloneFonts() {
+  if (!fonts_) return;
+  if (engine_.Ui().textMeasurer == fonts_.get()) engine_.Ui().textMeasurer = nullptr;
+  fonts_.reset();
+  TTF_Quit();
 }
 
 }  // namespace engine::sdl

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "engine/ui/text_layout.h"
 
 typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+class Engine;
+}  // namespace engine
 
 namespace engine::sdl {
 
@@ -51,6 +56,21 @@ class TextRasterizer final : public TextMeasurer {
   std::string regular_, bold_, missing_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   bool warned_ = false;
+};
+
+// Fonts without a window (the headless program, tests): starts SDL_ttf and lends the engine's
+// interface a measurer while it lives, so layouts come out as they would on screen.
+class StandaloneFonts {
+ public:
+  explicit StandaloneFonts(Engine& engine);
+  ~StandaloneFonts();
+  StandaloneFonts(const StandaloneFonts&) = delete;
+  StandaloneFonts& operator=(const StandaloneFonts&) = delete;
+  bool Ok() const { return fonts_ != nullptr; }
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<TextRasterizer> fonts_;
 };
 
 }  // namespace engine::sdl
