@@ -285,6 +285,31 @@ void BuildCurrencyFlight(Node* canvasNode, UIController* ui) {
   ui->currencyParticles = currency;
 }
 
+// The bar: level, stars and moves.
+void BuildBars(Node* canvasNode, Node* game, UIController* ui, MovesCounter* moves,
+               HudLayout* layout) {
+  Node* top = layout->topGroup = Rect(game, "TopGroup", kTop, {}, {});
+  layout->topBar = Panel(top, "TopBar", kTop, {}, {}, {0.1f, 0.14f, 0.24f, 0.55f});
+  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
+                        kTopLeft, {}, {}, engine::TextAlignment::MiddleLeft);
+  layout->levelText = &ui->levelText->node();
+  // The money counter and the moves counter's logic stay live while the closing hides the game
+  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
+  // The counter's group lies over the bar's and moves with it.
+  Node* money = Fill(canvasNode, "Money");
+  Node* moneyGroup = layout->moneyGroup = Rect(money, "MoneyGroup", kTop, {}, {});
+  layout->moneyIcon = ui->endCurrencyTransform =
+      &Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {}, {})->node();
+  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {}, {},
+                               engine::TextAlignment::MiddleLeft);
+  layout->moneyText = &ui->currentMoneyText->node();
+  moves->movesCounterText = Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {}, {});
+  layout->movesText = &moves->movesCounterText->node();
+  layout->movesSlider = Rect(top, "MovesSlider", kTop, {}, {});
+  moves->movesSlider = layout->movesSlider->AddComponent<engine::Slider>();
+  moves->movesSlider->fillColor = pal::kButtonGreen;
+}
+
 }  // namespace
 
 GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
@@ -310,27 +335,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   Node* game = Fill(canvasNode, "GamePanel");
   ui->gamePanel = game;
   // The bar and the buttons each form a group that the layout places for the window's shape.
-  Node* top = layout->topGroup = Rect(game, "TopGroup", kTop, {}, {});
-  layout->topBar = Panel(top, "TopBar", kTop, {}, {}, {0.1f, 0.14f, 0.24f, 0.55f});
-  ui->levelText = Label(top, "LevelText", engine::Format(engine::Tr("LEVEL %d"), 1), 38, pal::kText,
-                        kTopLeft, {}, {}, engine::TextAlignment::MiddleLeft);
-  layout->levelText = &ui->levelText->node();
-  // The money counter and the moves counter's logic stay live while the closing hides the game
-  // panel: the currency icons fly to the counter then, and the result window needs its frame step.
-  // The counter's group lies over the bar's and moves with it.
-  Node* money = Fill(canvasNode, "Money");
-  Node* moneyGroup = layout->moneyGroup = Rect(money, "MoneyGroup", kTop, {}, {});
-  layout->moneyIcon = ui->endCurrencyTransform =
-      &Picture(moneyGroup, "MoneyIcon", "star", pal::kStar, kTopRight, {}, {})->node();
-  ui->currentMoneyText = Label(moneyGroup, "MoneyText", "0", 38, pal::kText, kTopRight, {}, {},
-                               engine::TextAlignment::MiddleLeft);
-  layout->moneyText = &ui->currentMoneyText->node();
-  moves->movesCounterText = Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {}, {});
-  layout->movesText = &moves->movesCounterText->node();
-  layout->movesSlider = Rect(top, "MovesSlider", kTop, {}, {});
-  moves->movesSlider = layout->movesSlider->AddComponent<engine::Slider>();
-  moves->movesSlider->fillColor = pal::kButtonGreen;
-
+  BuildBars(canvasNode, game, ui, moves, layout);
   Node* bottom = layout->bottomGroup = Rect(game, "BottomGroup", kBottom, {}, {});
   engine::Button* reload = TextButton(bottom, "ReloadButton", engine::Tr("RESTART"),
                                       pal::kButtonBlue, kBottomLeft, {}, {170, 70}, 26);
