@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <set>
 
 #include "board/board_model.h"
+#include "board/curve.h"
 #include "board/difficulty.h"
 #include "board/route_search.h"
 #include "engine/core/random.h"
@@ -253,6 +255,15 @@ bool BypassAsCheap(const BoardModel& board, int32_t optimum, SolveLimits limits)
   return Solve(board, limits).status != SolveStatus::Unsolvable;
 }
 
+// The score levels were first sorted by. Kept for the batch order: shipped levels are named by
+// their place in the first batches, and a changed sort would rename them.
+int32_t BatchOrder(const BoardModel& board, const SolveResult& solved) {
+  const auto searched = static_cast<int32_t>(
+      std::bit_width(static_cast<uint64_t>(std::max<int64_t>(solved.statesExpanded, 0))));
+  return solved.optimum + solved.railSlides + 3 * board.GoldBarsAmount() +
+         (board.HasMines() ? 4 : 0) + searched;
+}
+
 bool TakesTunnel(BoardModel board, const std::vector<GridPos>& moves) {
   for (const GridPos d : moves) Move(board, d);
   RouteSearch search;
@@ -299,6 +310,7 @@ GenerateResult Generate(const GenerateRequest& request) {
   const int64_t attempts =
       request.maxAttempts > 0 ? request.maxAttempts : 100 * int64_t{request.count};
   std::set<std::vector<std::string>> seen;
+  std::set<std::string> routes;
   int32_t steps = 3 * request.maxOptimum;
   std::vector<GeneratedLevel> found;
   int64_t layoutsFailed = 0;
@@ -329,6 +341,8 @@ GenerateResult Generate(const GenerateRequest& request) {
                            BypassAsCheap(*board, solved.optimum, request.limits))) {
       continue;
     }
+    if (solved.railSlides < request.minRailSlides) continue;
+    if (request.skipGreedy && PlayGreedy(*board, solved.optimum).solved) continue;
     Level level;
     level.size = request.size;
     level.itemsShuffled = Table(*board, false);
@@ -343,8 +357,10 @@ GenerateResult Generate(const GenerateRequest& request) {
     for (const auto& column : level.extraProps)
       key.emplace_back(column.ints.begin(), column.ints.end());
     if (!seen.insert(key).second) continue;
-    found.push_back(
-        {std::move(level), solved.optimum, DifficultyScore(*board, solved), solved.statesExplored});
+    // One solved route scrambled twice is one puzzle twice.
+    if (request.skipGreedy && !routes.insert(SolvedRouteKey(*board, solved.moves)).second) continue;
+    found.push_back({std::move(level), solved.optimum, DifficultyScore(*board, solved),
+                     BatchOrder(*board, solved), solved.statesExplored});
   }
   if (static_cast<int32_t>(found.size()) < request.count) {
     result.error = "found " + std::to_string(found.size()) + " of " +
@@ -358,7 +374,7 @@ GenerateResult Generate(const GenerateRequest& request) {
   // A rising curve: easiest first; ties keep the order they were found in.
   std::stable_sort(
       found.begin(), found.end(),
-      [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.score < b.score; });
+      [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.batchOrder < b.batchOrder; });
   const auto tracks = static_cast<int32_t>(request.tracks.size());
   for (size_t i = 0; i < found.size(); ++i) {
     const int32_t track = (request.trackOffset + static_cast<int32_t>(i)) % tracks;

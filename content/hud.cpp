@@ -14,6 +14,7 @@
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
+#include "flow/daily_share.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
@@ -203,9 +204,16 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
       TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
-  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 114},
-             {260, 44}, 22)
-      ->onClick.Add(hints, &HintController::ReplayBest);
+  engine::Button* replayBest = TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"),
+                                          pal::kButtonBlue, kBottom, {0, 114}, {260, 44}, 22);
+  replayBest->onClick.Add(hints, &HintController::ReplayBest);
+  auto* share = win2->AddComponent<DailyShare>();
+  share->moves = moves;
+  share->besideButton = replayBest;
+  share->shareButton = TextButton(win2, "Share", engine::Tr("SHARE"), pal::kButtonGreen, kBottom,
+                                  {112, 114}, {204, 44}, 22);
+  share->shareButton->onClick.Add(share, &DailyShare::Share);
+  share->feedback = moves->resultText;
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
   win2->SetActive(false);
