@@ -3,6 +3,7 @@
 
 #include "audio/music_manager.h"
 #include "board/scene/level_controller.h"
+#include "content/chapter_look.h"
 #include "content/content.h"
 #include "content/hud.h"
 #include "content/hud_layout.h"
@@ -10,6 +11,7 @@
 #include "content/palette.h"
 #include "content/player_palette.h"
 #include "content/progress_defaults.h"
+#include "content/teaching.h"
 #include "content/templates.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/settings_panel.h"
@@ -66,7 +68,7 @@ void BuildGameScene(engine::Scene& scene) {
 
   Node* sun = scene.CreateNode("Sun");
   sun->SetEulerAngles({55, 35, 0});
-  sun->AddComponent<engine::Light>();
+  auto* light = sun->AddComponent<engine::Light>();
 
   Node* colours = scene.CreateNode("Colours");
   auto* fade = colours->AddComponent<ColorsController>();
@@ -115,6 +117,11 @@ void BuildGameScene(engine::Scene& scene) {
   board->leftGroundTransform = Ground(scene, "LeftGround", grass);
   board->movesCounter = hud.moves;
   board->saveScript = saver;
+  auto* looks = scene.CreateNode("Surroundings")->AddComponent<ChapterSurroundings>();
+  looks->board = board;
+  looks->camera = cam;
+  looks->sun = light;
+  looks->land = grass;
 
   static const engine::MaterialPtr glow = [] {
     engine::MaterialPtr m = engine::MakeMaterial("hint", pal::kStar);
@@ -127,6 +134,21 @@ void BuildGameScene(engine::Scene& scene) {
   markerRenderer->material = glow;
   marker->SetActive(false);
   hud.hints->marker = marker;
+
+  // The first levels show what to do before they say it.
+  auto* teaching = scene.CreateNode("Teaching")->AddComponent<Teaching>();
+  teaching->board = board;
+  teaching->swipeMarker = scene.CreateNode("SwipeMarker");
+  auto* swipeRenderer = teaching->swipeMarker->AddComponent<engine::MeshRenderer>();
+  swipeRenderer->mesh = meshes::HintMarker();
+  swipeRenderer->material = glow;
+  teaching->swipeMarker->SetActive(false);
+  static const engine::MaterialPtr plain = engine::MakeMaterial("teaching-cart", {1, 1, 1, 1});
+  teaching->tourMarker = scene.CreateNode("TourMarker");
+  auto* cartRenderer = teaching->tourMarker->AddComponent<engine::MeshRenderer>();
+  cartRenderer->mesh = meshes::MineCart();
+  cartRenderer->material = plain;
+  teaching->tourMarker->SetActive(false);
 
   Node* spawner = scene.CreateNode("Vehicles");
   auto* trains = spawner->AddComponent<TrainManager>();

@@ -142,14 +142,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
 
   Node* gold = Panel(canvasNode, "GoldTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(gold, "GoldIcon", "star", pal::kStar, kTopLeft, {25, -20}, {50, 50});
-  Label(gold, "GoldText", engine::Tr("Route the rails through\nevery gold bar!"), 24, pal::kText,
-        kCenter, {30, 0}, {360, 80});
+  Label(gold, "GoldText", engine::Tr("Rails through every gold bar!"), 24, pal::kText, kCenter,
+        {30, 0}, {360, 80});
   gold->SetActive(false);
   ui->goldTutorialPanel = gold;
   Node* mines = Panel(canvasNode, "MinesTutorial", kTop, {0, -170}, {460, 90}, pal::kPanel);
   Picture(mines, "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, kTopLeft, {25, -20}, {50, 50});
-  Label(mines, "MinesText", engine::Tr("Dive into one tunnel,\ncome up at the other!"), 24,
-        pal::kText, kCenter, {30, 0}, {360, 80});
+  Label(mines, "MinesText", engine::Tr("In one tunnel, out the other!"), 24, pal::kText, kCenter,
+        {30, 0}, {360, 80});
   mines->SetActive(false);
   ui->minesTutorialPanel = mines;
 

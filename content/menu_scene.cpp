@@ -6,6 +6,7 @@
 #include "ads/kel_monetization_wrapper.h"
 #include "audio/music_library.h"
 #include "audio/music_manager.h"
+#include "content/chapter_look.h"
 #include "content/code_field_ui.h"
 #include "content/content.h"
 #include "content/editor_ui.h"
@@ -128,7 +129,8 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
   }
 
   // Scenery behind the row, so the stage does not float in the sky.
-  static const engine::MaterialPtr grass = engine::MakeMaterial("menu-meadow", pal::kSurround);
+  static const engine::MaterialPtr grass =
+      engine::MakeMaterial("menu-meadow", LookOfChapter(1).land);
   Node* meadow = Model(scene, nullptr, "Meadow", meshes::SurroundGround());
   meadow->GetComponent<engine::MeshRenderer>()->material = grass;
   meadow->SetLocalScale({60, 1, 60});
@@ -266,7 +268,8 @@ engine::Template LevelButtonTemplate() {
 void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript* saver) {
   Node* screen = Fill(canvas, "LevelSelectorUI");
   menu->levelSelectorUI = screen;
-  Label(screen, "LevelsTitle", engine::Tr("LEVELS"), 60, pal::kText, kTop, {0, -106}, {520, 74});
+  engine::Text* title = Label(screen, "LevelsTitle", engine::Tr("LEVELS"), 44, pal::kText, kTop,
+                              {28, -106}, {464, 74});
 
   // A little tighter than the pages need, so the code field fits below them.
   Node* sheet = Panel(screen, "Sheet", kCenter, {0, 33}, {510, 514}, pal::kPanel, 0.12f);
@@ -281,6 +284,14 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   selector->levelButtonsParent = grid;
   selector->saveScript = saver;
   selector->levelsPerPage = kLevelsPerPage;
+  auto* header = menuNode->AddComponent<ChapterHeader>();
+  header->selector = selector;
+  header->title = title;
+  // The chapter's look in small: its sky over a strip of its land.
+  Node* look = Panel(screen, "ChapterLook", kTop, {-236, -106}, {56, 56}, pal::kSky, 0.2f);
+  header->sky = look->GetComponent<engine::Image>();
+  Node* strip = Panel(look, "ChapterLand", kBottom, {0, 0}, {56, 20}, pal::kSurround, 0.2f);
+  header->land = strip->GetComponent<engine::Image>();
   selector->pageText = Label(screen, "PageText", engine::Format(engine::Tr("Page: %d"), 1), 30,
                              pal::kText, kBottom, {0, 192}, {200, 50});
   ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 185}, 64)

@@ -17,6 +17,7 @@
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
+#include "content/teaching.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
@@ -238,6 +239,16 @@ class GameWindow : public GameTwin {
     return level;
   }
 
+  // The program's preference that a first move ended level 1's showing of the swipe.
+  int SwipeTaught() {
+    engine::DataFolder::SetOverride(play.Path());
+    engine::Preferences::Reload();
+    const int taught = engine::Preferences::GetInt(kSwipeTaughtKey, 0);
+    engine::DataFolder::SetOverride(dir.string());
+    engine::Preferences::Reload();
+    return taught;
+  }
+
   TempFolder play;
   pid_t pid = 0;
   std::string window;
@@ -286,6 +297,20 @@ TEST_F(GameWindow, RestartDuringTheClosingStaysOnTheLevel) {
   Xdotool("mousemove --window " + window + " " + At(restart) + " click 1");
   std::this_thread::sleep_for(std::chrono::seconds(10));  // well past the closing's end
   EXPECT_EQ(StoredLevel(), 0);
+  EXPECT_EQ(kill(pid, 0), 0) << "the game is still running";
+}
+
+// Level 1 shows the swipe until the first move: a real drag the way the marker shows ends it.
+TEST_F(GameWindow, TheFirstLevelsSwipeShowingEndsWithTheFirstMove) {
+  const GridPos first = Solution().front();
+  EXPECT_EQ(SwipeTaught(), 0) << "ended before any move";
+  Drag(first);
+  bool ended = false;
+  for (int i = 0; i < 3000 && !ended; ++i) {
+    ended = SwipeTaught() == 1;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended) << "the first move did not end the showing";
   EXPECT_EQ(kill(pid, 0), 0) << "the game is still running";
 }
 
