@@ -1,6 +1,6 @@
 // Templates are factories: each copy is built afresh with its renderers, clips and volumes.
-#include "content/chapter_look.h"
 #include "content/templates.h"
+#include "content/chapter_look.h"
 
 #include "content/animations.h"
 #include "content/meshes.h"
