@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -201,12 +202,24 @@ int StartScenes(engine::Engine& engine, const Options& o) {
   return 0;
 }
 
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int) {
+  stopRequested = 1;
+}
+
 int RunHeadless(engine::Engine& engine, const Options& o) {
+  // As the window does on a quit request: the run ends after its frame, and main saves.
+  struct sigaction stop {};
+  stop.sa_handler = RequestStop;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGINT, &stop, nullptr);
   engine.Input().SetScreenSize(o.width, o.height);
   if (const int code = StartScenes(engine, o)) return code;
   engine::HeadlessRunner runner(engine, o.dt.value_or(1.0 / 30.0));
   engine::HeadlessMixer mixer;
-  for (int64_t i = 0; i < *o.frames; ++i) {
+  for (int64_t i = 0; i < *o.frames && !stopRequested; ++i) {
     runner.Step();
     engine.Audio().Feed(mixer);
   }

@@ -77,8 +77,16 @@ std::string ClaimDataFolder() {
 #endif
   if (!tabHoldsLock)
     error = "the data folder is held by another tab of the game";
-  else if (engine::DataFolder::Lock(engine::DataFolder::Path(), &error))
+  else if (const std::string folder = engine::DataFolder::Path();
+           engine::DataFolder::Lock(folder, &error)) {
+    // Every file the game keeps there; a run killed mid-write leaves "<name>.tmp-XXXXXX".
+    static const std::string kKept[] = {"gameData.sv", "gameData-recovered.sv", "preferences.txt",
+                                        "code-stars.json", "my-levels.json"};
+    if (const int removed = engine::DataFolder::RemoveLeftovers(folder, kKept))
+      engine::Log::Info("Data folder " + folder + ": removed " + std::to_string(removed) +
+                        " temporary files that interrupted writes left");
     return {};
+  }
   engine::DataFolder::SetWritesAllowed(false);
   SaveNotices::Post(kSecondCopyNotice);
   return error + "; this copy plays without saving";

@@ -384,7 +384,7 @@ LevelsFileResult ParseLevelsText(std::string_view text, std::string_view source)
 
 LevelsFileResult LoadLevelsFile(const std::string& path) {
   std::string error;
-  const auto bytes = engine::ReadFileBytes(path, &error);
+  const auto bytes = engine::ReadFileBytes(path, &error, kMaxLevelsFileBytes);
   if (!bytes) {
     LevelsFileResult result;
     result.error = path + ": cannot read the file" + (error.empty() ? "" : ": " + OneLine(error));

@@ -38,6 +38,9 @@ struct LevelResult {
 // {"levels": [level, ...]}; at least one level.
 LevelsFileResult ParseLevelsJson(const nlohmann::json& document, std::string_view source);
 LevelsFileResult ParseLevelsText(std::string_view text, std::string_view source);
+// Far past any real level file (the shipped one is some tens of KiB); a larger one is refused
+// before it is read.
+inline constexpr uint64_t kMaxLevelsFileBytes = 16u << 20;
 LevelsFileResult LoadLevelsFile(const std::string& path);
 
 // A single level object, as the tools read from standard input. Errors name the source only.

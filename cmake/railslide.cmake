@@ -1,4 +1,5 @@
 # Shared compile settings for every Railslide target.
+include(${CMAKE_CURRENT_LIST_DIR}/library_graph.cmake)
 
 if(RAILSLIDE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -26,9 +27,11 @@ function(railslide_library name)
   add_library(${name} STATIC ${L_SOURCES})
   railslide_defaults(${name})
   target_link_libraries(${name} PUBLIC ${L_USES})
-  # The board controller, the pieces, the rider, the flow and the menu call each other; the linker
-  # needs the libraries of such a cycle repeated often enough to settle every reference.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  foreach(used IN LISTS L_USES)
+    if(used MATCHES "^railslide_")
+      set_property(GLOBAL APPEND PROPERTY RAILSLIDE_LIBRARY_EDGES "${name}:${used}")
+    endif()
+  endforeach()
   add_executable(${name}_links ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
   target_link_options(${name}_links PRIVATE
     -Wl,--whole-archive $<TARGET_FILE:${name}> -Wl,--no-whole-archive)
@@ -47,4 +50,18 @@ function(railslide_test)
   railslide_defaults(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${T_NAME} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# After every folder is added: the graph of USES lists, written out and refused with a cycle.
+function(railslide_library_graph)
+  get_property(edges GLOBAL PROPERTY RAILSLIDE_LIBRARY_EDGES)
+  list(SORT edges)
+  string(REPLACE ";" "\n" text "${edges}")
+  file(WRITE ${PROJECT_BINARY_DIR}/library_graph.txt "${text}\n")
+  railslide_graph_check("${edges}" cycle)
+  if(cycle)
+    message(FATAL_ERROR "the libraries' USES lists form a cycle: ${cycle}")
+  endif()
+  message(STATUS "library graph (no cycle), one \"library:used\" a line: "
+    "${PROJECT_BINARY_DIR}/library_graph.txt")
 endfunction()

@@ -84,7 +84,7 @@ function(railslide_web_program target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/levels.json)
   # The page and the offline pieces sit beside the program.
   set(page_files)
-  foreach(file index.html railslide_page.js manifest.webmanifest service_worker.js icon.svg)
+  foreach(file index.html railslide_page.js manifest.webmanifest icon.svg)
     add_custom_command(OUTPUT ${out}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${out}/${file}
       DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
@@ -93,5 +93,14 @@ function(railslide_web_program target)
   add_custom_command(OUTPUT ${out}/icon-192.png ${out}/icon-512.png
     COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_icons.py ${out}
     DEPENDS ${PROJECT_SOURCE_DIR}/web/make_icons.py)
-  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/icon-192.png ${out}/icon-512.png)
+  # The offline worker names the build it serves: a new build installs as a new version.
+  set(served ${out}/railslide.js ${out}/railslide.wasm ${out}/railslide.data ${page_files}
+    ${out}/icon-192.png ${out}/icon-512.png)
+  add_custom_command(OUTPUT ${out}/service_worker.js
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/stamp_worker.py ${PROJECT_SOURCE_DIR}/web/service_worker.js
+      ${out}/service_worker.js ${served}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/web/stamp_worker.py ${PROJECT_SOURCE_DIR}/web/service_worker.js
+      ${page_files} ${out}/icon-192.png ${out}/icon-512.png)
+  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/icon-192.png ${out}/icon-512.png
+    ${out}/service_worker.js)
 endfunction()

@@ -118,11 +118,30 @@ const PropLook& PropsOfChapter(int32_t chapter) {
   return looks[static_cast<size_t>((chapter < 1 ? 1 : chapter > last ? last : chapter) - 1)];
 }
 
+// The props of the pools alive now (weak: a scene's end takes them), and the chapter they wear.
+struct Wardrobe {
+  std::vector<engine::Handle<ChapterProp>> props;
+  int32_t chapter = 1;
+};
+Wardrobe& Props() {
+  static Wardrobe wardrobe;
+  return wardrobe;
+}
+
 }  // namespace
 
+void ChapterProp::OnCreate() {
+  auto& props = Props().props;
+  std::erase_if(props, [](const engine::Handle<ChapterProp>& p) { return !p.Get(); });
+  props.emplace_back(this);
+}
+
 void ChapterProp::OnEnable() {
-  const LevelController* controller = LevelController::Instance();
-  const PropLook& look = PropsOfChapter(ChapterOf(controller ? controller->currentLevel : nullptr));
+  Wear(Props().chapter);
+}
+
+void ChapterProp::Wear(int32_t chapter) {
+  const PropLook& look = PropsOfChapter(chapter);
   engine::Node* model = node().Find("Model");
   auto* renderer = model ? model->GetComponent<engine::MeshRenderer>() : nullptr;
   if (!renderer) return;
@@ -145,6 +164,10 @@ void ChapterSurroundings::OnUpdate() {
     l->ambientColor = look.ambient;
   }
   if (land) land->color = look.land;
+  Props().chapter = chapter;
+  for (const auto& prop : Props().props) {
+    if (ChapterProp* p = prop.Get()) p->Wear(chapter);
+  }
 }
 
 }  // namespace railslide

@@ -73,11 +73,13 @@ class ChapterHeader : public engine::Component {
   void OnUpdate() override;
 };
 
-// On every prop: when the board lends it, it takes the kind and tint of the level's chapter.
+// On every prop: takes the kinds and tint of the chapter the surroundings put on.
 class ChapterProp : public engine::Component {
  public:
   int32_t kind = 0;  // the prop's place among its pool's copies, so each chapter mixes its kinds
+  void OnCreate() override;
   void OnEnable() override;
+  void Wear(int32_t chapter);
 };
 
 // "Meadow 54 / 60", or "Autumn: locked".

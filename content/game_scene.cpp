@@ -3,6 +3,7 @@
 
 #include "audio/music_manager.h"
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "content/chapter_look.h"
 #include "content/content.h"
 #include "content/hud.h"
@@ -20,6 +21,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
+#include "flow/scene_progress.h"
+#include "flow/ui_controller.h"
 #include "menu/train_manager.h"
 #include "presentation/board_bed.h"
 #include "presentation/camera_controller.h"
@@ -92,17 +95,23 @@ void BuildGameScene(engine::Scene& scene) {
   meadow->SetPosition({2, -1.0f, 6});  // top face below the slots' floors
 
   static const engine::MaterialPtr soil = engine::MakeMaterial("board-bed", pal::kSoil);
-  Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
+  auto* bed = Ground(scene, "BoardBed", soil)->AddComponent<BoardBed>();
 
-  Node* progress = scene.CreateNode("Progress");
+  Node* progress = scene.CreateNode(kProgressNode);
   auto* record = progress->AddComponent<LevelData>();
   AuthorProgress(*record);
   auto* saver = progress->AddComponent<SaveScript>();
   saver->levelData = record;
 
+  // The level in play: the board, the display and the flow follow it.
+  auto* session = scene.CreateNode("Session")->AddComponent<PlaySession>();
+
   Node* flowNode = scene.CreateNode("GameFlow");
   auto* flow = flowNode->AddComponent<GameController>();
-  const GameHud hud = BuildGameHud(scene, flow);
+  flow->session = session;
+  const GameHud hud = BuildGameHud(scene, flow, session);
+  flow->moves = hud.moves;
+  flow->ui = hud.ui;
   // The board keeps clear of the display's bars, whichever shape the window has.
   framing->boardArea = [layout = engine::Handle<HudLayout>(hud.layout)] {
     const HudLayout* l = layout.Get();
@@ -115,8 +124,10 @@ void BuildGameScene(engine::Scene& scene) {
   board->bottomGroundTransform = Ground(scene, "BottomGround", grass);
   board->rightGroundTransform = Ground(scene, "RightGround", grass);
   board->leftGroundTransform = Ground(scene, "LeftGround", grass);
-  board->movesCounter = hud.moves;
-  board->saveScript = saver;
+  board->session = session;
+  board->bed = bed;
+  flow->board = board;
+  WireBoard(hud, board);
   auto* looks = scene.CreateNode("Surroundings")->AddComponent<ChapterSurroundings>();
   looks->board = board;
   looks->camera = cam;
@@ -138,6 +149,7 @@ void BuildGameScene(engine::Scene& scene) {
   // The first levels show what to do before they say it.
   auto* teaching = scene.CreateNode("Teaching")->AddComponent<Teaching>();
   teaching->board = board;
+  teaching->overlay = hud.ui->menuPanel;
   teaching->swipeMarker = scene.CreateNode("SwipeMarker");
   auto* swipeRenderer = teaching->swipeMarker->AddComponent<engine::MeshRenderer>();
   swipeRenderer->mesh = meshes::HintMarker();
@@ -155,7 +167,7 @@ void BuildGameScene(engine::Scene& scene) {
   trains->spawnPos = scene.CreateNode("SpawnPoint");
   trains->spawnPos->SetPosition({1, 0, -6});
   trains->trainsPref = templates::Vehicles();
-  trains->levelController = board;
+  trains->saveScript = saver;
 
   // The first scene that has one keeps it across loads; a second removes itself.
   scene.CreateNode("Music")->AddComponent<MusicManager>();

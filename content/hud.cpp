@@ -22,7 +22,7 @@
 #include "flow/stars_ui.h"
 #include "flow/tap_to_play_button.h"
 #include "flow/ui_controller.h"
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 
 namespace railslide {
 
@@ -56,10 +56,12 @@ Node* Panel(Node* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec
 
 }  // namespace
 
-GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session) {
   Node* canvasNode = scene.CreateNode("Canvas");
   canvasNode->AddComponent<engine::Canvas>();
   auto* ui = canvasNode->AddComponent<UIController>();
+  ui->session = session;
+  ui->flow = flow;
 
   // --- the in-play display ---
   Node* game = Fill(canvasNode, "GamePanel");
@@ -80,6 +82,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                                {100, 56}, engine::TextAlignment::MiddleLeft);
 
   auto* moves = canvasNode->CreateChild("MovesCounter")->AddComponent<MovesCounter>();
+  moves->session = session;
+  moves->flow = flow;
+  moves->ui = ui;
+  ui->moves = moves;
   moves->movesCounterText =
       Label(top, "MovesText", "0/0", 30, pal::kText, kTop, {0, -80}, {200, 40});
   Node* sliderNode = Rect(top, "MovesSlider", kTop, {0, -127}, {360, 16});
@@ -95,9 +101,16 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   engine::Button* menu = TextButton(bottom, "MainMenuButton", engine::Tr("MENU"), pal::kButtonBlue,
                                     kBottomRight, {-20, 25}, {170, 70}, 26);
   menu->onClick.Add(ui, &UIController::MainMenu);
+  engine::Button* undo = TextButton(bottom, "UndoButton", engine::Tr("UNDO"), pal::kButtonBlue,
+                                    kBottomLeft, {20, 145}, {170, 64}, 24);
+  undo->onClick.Add(ui, &UIController::UndoButton);
 
   // --- the hint: above the menu button, clear of the developer panel ---
   auto* hints = canvasNode->CreateChild("Hints")->AddComponent<HintController>();
+  hints->session = session;
+  hints->moves = moves;
+  hints->ui = ui;
+  ui->hints = hints;
   engine::Button* hintButton =
       TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
                  pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
@@ -123,9 +136,10 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
                     "A hint costs %d stars. Watch a video for a free hint?", kHintPrice),
         28, pal::kTextDark, kTop, {0, -15}, {420, 100})
       ->wrap = true;
-  TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen, kCenter, {0, -10},
-             {300, 70}, 30)
-      ->onClick.Add(hints, &HintController::WatchVideoForHint);
+  engine::Button* watch = TextButton(offer, "Watch", engine::Tr("WATCH VIDEO"), pal::kButtonGreen,
+                                     kCenter, {0, -10}, {300, 70}, 30);
+  watch->onClick.Add(hints, &HintController::WatchVideoForHint);
+  watch->focusOnlyByChoice = true;
   TextButton(offer, "Close", engine::Tr("CLOSE"), pal::kButtonBlue, kBottom, {0, 25}, {300, 70}, 30)
       ->onClick.Add(hints, &HintController::CloseVideoOffer);
   offer->SetActive(false);
@@ -133,7 +147,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   // --- tap-to-play overlay and tutorials ---
   Node* overlay = Fill(canvasNode, "TapToPlay");
   ui->menuPanel = overlay;
-  overlay->AddComponent<TapToPlayButton>();
+  overlay->AddComponent<TapToPlayButton>()->flow = flow;
   // Low enough that the rider waiting under the board's bottom row stays in sight on a phone.
   Panel(overlay, "Shade", kBottom, {0, 10}, {440, 108}, {0.1f, 0.14f, 0.24f, 0.7f});
   Label(overlay, "TapText", engine::Tr("TAP TO PLAY"), 46, pal::kText, kBottom, {0, 52}, {440, 60});
@@ -184,9 +198,12 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   moves->moreMovesButton = TextButton(win1, "MoreMoves", engine::TrN("+%d MOVE", "+%d MOVES", 5),
                                       pal::kButtonGreen, kCenter, {0, -10}, {300, 80}, 32);
   moves->moreMovesButton->onClick.Add(moves, &MovesCounter::WatchAdForMoreMoves);
-  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {0, 30}, {300, 80},
-             32)
+  // The third way on: take the last move back and try another.
+  TextButton(win1, "Restart", engine::Tr("RESTART"), pal::kButtonBlue, kBottom, {-108, 30},
+             {205, 80}, 28)
       ->onClick.Add(moves, &MovesCounter::RestartLevel);
+  TextButton(win1, "Undo", engine::Tr("UNDO"), pal::kButtonBlue, kBottom, {108, 30}, {205, 80}, 28)
+      ->onClick.Add(moves, &MovesCounter::UndoFromFailure);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
   Node* starsNode = Rect(window, "Stars", kCenter, {0, 10}, {360, 110});
@@ -204,6 +221,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
       TextButton(win2, "Next", engine::Tr("NEXT"), pal::kButton, kBottom, {0, 30}, {300, 80}, 32);
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
+  moves->nextText = next->node().Find("Caption")->GetComponent<engine::Text>();
   engine::Button* replayBest = TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"),
                                           pal::kButtonBlue, kBottom, {0, 114}, {260, 44}, 22);
   replayBest->onClick.Add(hints, &HintController::ReplayBest);
@@ -259,6 +277,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   auto* pauseMenu = canvasNode->AddComponent<PauseMenu>();
   pauseMenu->panel = pause;
   pauseMenu->movesCounter = moves;
+  pauseMenu->ui = ui;
+  pauseMenu->flow = flow;
   Node* pauseWindow = Panel(pause, "PauseWindow", kCenter, {0, 0}, {420, 560}, pal::kPanel);
   Label(pauseWindow, "Title", engine::Tr("PAUSED"), 36, pal::kText, kTop, {0, -18}, {380, 50});
   engine::Button* resume = TextButton(pauseWindow, "Resume", engine::Tr("RESUME"), pal::kButton,
@@ -377,6 +397,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   layout->menuButton = &menu->node();
   layout->settingsButton = &gear->node();
   layout->hintButton = &hintButton->node();
+  layout->undoButton = &undo->node();
   layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
                     {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
   layout->topNotes = {banner, gold, mines};
@@ -400,7 +421,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow) {
   ui->currencyParticles = currency;
 
   AddSaveNoticeBanner(canvasNode);
-  return {ui, moves, hints, layout};
+  return {ui, moves, hints, layout, pauseMenu};
+}
+
+void WireBoard(const GameHud& hud, LevelController* board) {
+  hud.ui->board = board;
+  hud.moves->board = board;
+  hud.hints->board = board;
+  hud.pause->board = board;
 }
 
 }  // namespace railslide

@@ -9,7 +9,10 @@ namespace railslide {
 class GameController;
 class HintController;
 class HudLayout;
+class LevelController;
 class MovesCounter;
+class PauseMenu;
+class PlaySession;
 class UIController;
 
 struct GameHud {
@@ -17,9 +20,12 @@ struct GameHud {
   MovesCounter* moves = nullptr;
   HintController* hints = nullptr;
   HudLayout* layout = nullptr;
+  PauseMenu* pause = nullptr;
 };
 
-// Builds the canvas and wires its buttons to the game flow, the moves counter and the display.
-GameHud BuildGameHud(engine::Scene& scene, GameController* flow);
+// Builds the canvas and wires its buttons to the game flow, the session, the moves counter and
+// the display; the scene hands them the board once it exists.
+GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* session);
+void WireBoard(const GameHud& hud, LevelController* board);
 
 }  // namespace railslide

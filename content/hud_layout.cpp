@@ -112,6 +112,7 @@ void HudLayout::Apply() {
     Place(menuButton, kBottomLeft, {16, 16}, {170, 66});
     Place(settingsButton, kBottomLeft, {196, 16}, {48, 48});
     Place(hintButton, kBottomLeft, {16, 176}, {170, 66});
+    Place(undoButton, kBottomLeft, {16, 256}, {170, 66});
   } else {
     // As wide as the canvas (wider than the reference never stretches the rows).
     const float width = std::max(kReferenceWidth, f.canvas.x);
@@ -128,6 +129,7 @@ void HudLayout::Apply() {
     Place(menuButton, kBottomRight, {-20, 25}, {170, 70});
     Place(settingsButton, kBottom, {0, 24}, {72, 72});
     Place(hintButton, kBottomRight, {-20, 145}, {170, 64});
+    Place(undoButton, kBottomLeft, {20, 145}, {170, 64});
   }
   Scale(topGroup, g);
   Scale(moneyGroup, g);

@@ -34,6 +34,7 @@ class HudLayout : public engine::Component {
   engine::Node* menuButton = nullptr;
   engine::Node* settingsButton = nullptr;
   engine::Node* hintButton = nullptr;
+  engine::Node* undoButton = nullptr;
   // Shown over the board: kept whole and in the middle of the board's part of the screen; each
   // with its authored height above the centre, which portrait keeps.
   struct PopUp {

@@ -315,6 +315,7 @@ void BuildTopBar(Node* canvas, GameMenu* menu) {
   Node* ad =
       Panel(bar, "RewardedAdButton", kLeftMiddle, {12, 0}, {196, 66}, pal::kButtonGreen, 0.5f);
   menu->rewardedAdButton = ad->AddComponent<engine::Button>();
+  menu->rewardedAdButton->focusOnlyByChoice = true;
   menu->rewardedAdButton->onClick.Add(menu, &GameMenu::WatchRewarededAd);
   // A play symbol: this button starts a video.
   Node* play = &Picture(ad, "PlayIcon", "circle", pal::kText, kCenter, {-58, 0}, {44, 44})->node();

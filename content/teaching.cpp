@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/player_options.h"
-#include "flow/moves_counter.h"
-#include "flow/ui_controller.h"
 
 namespace railslide {
 
@@ -106,19 +105,17 @@ void Teaching::OnUpdate() {
   if (!controller) return;
   if (controller->currentLevel != level_) Begin(controller->currentLevel);
   if (mode_ == Mode::Off) return;
-  const UIController* ui = UIController::Instance();
   // Shown once the player can act: the tap-to-play overlay is closed.
   if (mode_ == Mode::Waiting) {
-    if (ui && ui->menuPanel && ui->menuPanel->ActiveInHierarchy()) return;
+    if (overlay && overlay->ActiveInHierarchy()) return;
     mode_ = next_;
     time_ = 0;
   }
   const bool still = engine::PlayerOptions::ReducedMotion();
   time_ += engine::Time::deltaTime();
   if (mode_ == Mode::Swipe) {
-    const MovesCounter* moves = controller->movesCounter;
     if (!swipeMarker) return;
-    if (moves && moves->movesCount > 0) {
+    if (controller->session && controller->session->MovesUsed() > 0) {
       mode_ = Mode::Off;
       Hide();
       engine::Preferences::SetInt(kSwipeTaughtKey, 1);

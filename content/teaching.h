@@ -29,6 +29,7 @@ class Teaching : public engine::Component {
   engine::Handle<LevelController> board;  // authored
   engine::Node* swipeMarker = nullptr;    // authored; points to +z
   engine::Node* tourMarker = nullptr;     // authored
+  engine::Node* overlay = nullptr;        // authored: the tap-to-play overlay
 
   // Seconds one showing of the swipe takes, and the whole gold or tunnel tour.
   static constexpr float kSwipeSeconds = 1.2f;

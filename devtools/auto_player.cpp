@@ -7,8 +7,10 @@
 #include "board/hint.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "board/solver.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
@@ -30,11 +32,22 @@ void AutoPlayer::OnCreate() {
 }
 
 void AutoPlayer::OnUpdate() {
-  LevelController* board = LevelController::Instance();
-  if (!board || !board->Model() || !board->movesCounter) return;
-  MovesCounter& counter = *board->movesCounter;
+  // A new game scene brings new parts: looked up once for each.
+  if (!board_) {
+    board_ = FindInScene<LevelController>();
+    session_ = FindInScene<PlaySession>();
+    counter_ = FindInScene<MovesCounter>();
+    hints_ = FindInScene<HintController>();
+    ui_ = FindInScene<UIController>();
+    flow_ = FindInScene<GameController>();
+  }
+  LevelController* board = board_.Get();
+  PlaySession* session = session_.Get();
+  MovesCounter* moves = counter_.Get();
+  if (!board || !session || !moves || !board->Model()) return;
+  MovesCounter& counter = *moves;
 
-  HintController* hints = HintController::Instance();
+  HintController* hints = hints_.Get();
   if (hints && hintsSetUp_.Get() != hints) {
     // Soak runs are the same run every time: the search runs on the frame loop, and the stars
     // it would cost are left for the ratings the run checks.
@@ -50,16 +63,18 @@ void AutoPlayer::OnUpdate() {
     wait_ = pause;
   }
 
-  if (counter.showUI && showBest && !bestShown_ && hints && hints->BestOptimum() >= 0) {
+  if (counter.ShowUI() && showBest && !bestShown_ && hints && hints->BestOptimum() >= 0) {
     hints->ReplayBest();
     bestShown_ = board->Replaying();  // taken once the result window waits
   }
-  if (counter.showUI && !reported_) {
+  if (counter.ShowUI() && !reported_) {
     reported_ = true;
-    LevelData* record = board->saveScript ? board->saveScript->levelData.Get() : nullptr;
+    LevelData* record = SceneRecord();
     const int number = (record ? record->selectedLevel : 0) + 1;
-    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number,
-                 static_cast<int>(counter.movesCount), counter.stars, record ? record->money : 0);
+    // The line promises the level is kept: a run killed right after it must find the save.
+    engine::FileWriter::Flush();
+    std::fprintf(out, "level %d: moves %d, stars %d, money %d\n", number, counter.MovesCount(),
+                 counter.stars, record ? record->money : 0);
     // A browser has no exit code to wait for: this line says the run is over.
     if (const LevelsDatabase* levels = SceneLevels();
         levels && number == levels->LevelsCount() && !lastReported_) {
@@ -70,12 +85,11 @@ void AutoPlayer::OnUpdate() {
     return;
   }
 
-  if (UIController* ui = UIController::Instance();
-      ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) {
-    if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
+  if (UIController* ui = ui_.Get(); ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) {
+    if (GameController* flow = flow_.Get()) flow->OnTapPerformed();
     return;
   }
-  if (!hints || !board->isTouchActive || counter.showUI) return;
+  if (!hints || !board->AtRest() || counter.ShowUI()) return;
   if (wait_-- > 0) return;
   if (broken_ || !expected_) return;
   if (!(board->Model()->Cells() == expected_->board.Cells())) {
@@ -90,7 +104,7 @@ void AutoPlayer::OnUpdate() {
     return;
   }
   const GridPos d = *hinted;
-  const MoveOutcome outcome = PlayMove(*expected_, d, counter.movesCount < counter.maxMoves);
+  const MoveOutcome outcome = PlayMove(*expected_, d, session->MovesLeft() > 0);
   if (!outcome.Moved()) {
     engine::Log::Error(std::string("AutoPlayer: the hint's move ") + MoveLetter(d) +
                        " is refused: " + RefusalText(outcome.refusal));

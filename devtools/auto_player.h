@@ -12,7 +12,12 @@
 
 namespace railslide {
 
+class GameController;
 class HintController;
+class LevelController;
+class MovesCounter;
+class PlaySession;
+class UIController;
 struct Level;
 
 class AutoPlayer : public engine::Component {
@@ -30,6 +35,12 @@ class AutoPlayer : public engine::Component {
   int ExecutionOrder() const override { return -1000; }
 
  private:
+  engine::Handle<LevelController> board_;
+  engine::Handle<PlaySession> session_;
+  engine::Handle<MovesCounter> counter_;
+  engine::Handle<HintController> hints_;
+  engine::Handle<UIController> ui_;
+  engine::Handle<GameController> flow_;
   const Level* level_ = nullptr;
   engine::Handle<HintController> hintsSetUp_;  // the hints of the scene it last set up
   // The board as the moves pressed so far should leave it.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,29 +40,36 @@ constexpr const char* kStarsFile = "code-stars.json";
 // Far above any real use; a bigger file is damage, and reading it whole would waste memory.
 constexpr uint64_t kMaxStarsBytes = 4 << 20;
 
-// A damaged file is kept aside for recovery and read as empty, so a new win can still be stored.
+std::string WriteStars(const std::map<std::string, int32_t>& stars) {
+  nlohmann::json body = nlohmann::json::object();
+  for (const auto& [key, value] : stars) body[key] = value;
+  return WriteVersionedJson(CodePlay::StarsPath(), "stars", std::move(body));
+}
+
+// Every rating that reads counts; a bad one costs only itself, and the damaged file is kept aside.
 std::map<std::string, int32_t> ReadStars() {
   std::map<std::string, int32_t> stars;
   const std::string path = CodePlay::StarsPath();
   VersionedJsonRead read =
       ReadVersionedJson(path, "stars", nlohmann::json::value_t::object, kMaxStarsBytes);
-  std::string& fault = read.fault;
   if (read.body) {
+    std::vector<std::string> bad;
     for (const auto& item : read.body->items()) {
       const auto& v = item.value();
       if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 3) {
-        fault = "the stars of \"" + engine::JsonShown(item.key()) + "\" are not 0 to 3";
-        break;
+        bad.push_back("\"" + engine::JsonShown(item.key()) + "\"");
+        continue;
       }
       stars[item.key()] = v.get<int32_t>();
     }
+    for (size_t i = 0; i < bad.size() && i < 5; ++i)
+      read.fault += (i ? ", " : "the stars of ") + bad[i];
+    if (bad.size() > 5) read.fault += " and " + std::to_string(bad.size() - 5) + " more";
+    if (!bad.empty()) read.fault += bad.size() == 1 ? " are not 0 to 3" : " are not 0 to 3 each";
   }
-  if (!fault.empty()) {
-    const engine::KeptCopy copy = engine::KeepNumberedCopy(path, ".damaged", 5);
-    engine::Log::Error(path + ": " + fault +
-                       (copy.ok ? "; kept as " + copy.path : "; " + copy.error) +
-                       "; shared levels' stars start again");
-    stars.clear();
+  if (!read.fault.empty()) {
+    const std::string kept = std::to_string(stars.size()) + " shared levels' stars read";
+    if (ReportFileFault(path, read, kept)) WriteStars(stars);
   }
   return stars;
 }
@@ -81,12 +89,13 @@ EM_JS(void, railslide_copy_link, (const char* link), {
   if (Module.railslideCopyLink) Module.railslideCopyLink(UTF8ToString(link));
   else Module.railslideLinkState = 'refused';
 });
-// 0 while the browser has not answered, 1 copied, 2 refused; an answer is handed out once.
+// 0 while the browser has not answered, 1 copied, 2 refused, 3 shared through the share sheet,
+// 4 the share sheet closed; an answer is handed out once.
 EM_JS(int, railslide_link_state, (), {
-  const state = Module.railslideLinkState;
-  if (state !== 'copied' && state !== 'refused') return 0;
-  delete Module.railslideLinkState;
-  return state === 'copied' ? 1 : 2;
+  const answers = {copied: 1, refused: 2, shared: 3, dismissed: 4};
+  const state = answers[Module.railslideLinkState] || 0;
+  if (state) delete Module.railslideLinkState;
+  return state;
 });
 // clang-format on
 #endif
@@ -174,6 +183,8 @@ std::optional<std::string> CodeShare::LinkOutcome() {
   const int state = railslide_link_state();
   if (state == 0) return std::nullopt;
   if (state == 1) return engine::Tr("Link copied: ") + SharedLink();
+  if (state == 3) return engine::Tr("Link shared: ") + SharedLink();
+  if (state == 4) return engine::Tr("Share this link: ") + SharedLink();
   return engine::Tr("Copy this link by hand: ") + SharedLink();
 #else
   return std::nullopt;
@@ -220,9 +231,7 @@ std::string CodePlay::RecordStars(const std::string& code, int32_t stars) {
   auto all = ReadStars();
   if (all[code] >= stars) return {};
   all[code] = stars;
-  nlohmann::json body = nlohmann::json::object();
-  for (const auto& [key, value] : all) body[key] = value;
-  return WriteVersionedJson(StarsPath(), "stars", std::move(body));
+  return WriteStars(all);
 }
 
 }  // namespace railslide

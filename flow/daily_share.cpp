@@ -67,8 +67,8 @@ void DailyShare::Share() {
   MovesCounter* counter = moves.Get();
   if (!DailyPlay::Active() || !counter) return;
   const DailyDate date = DailyPlay::Date();
-  shared_ = DailyShareText(date, static_cast<int32_t>(std::lround(counter->movesCount)),
-                           DailyPlay::Optimum(), counter->stars, DailyStreak(DayNumber(date)));
+  shared_ = DailyShareText(date, counter->MovesCount(), DailyPlay::Optimum(), counter->stars,
+                           DailyStreak(DayNumber(date)));
   engine::Clipboard::Set(shared_);
 #ifdef __EMSCRIPTEN__
   railslide_share_text(shared_.c_str());

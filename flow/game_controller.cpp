@@ -2,8 +2,11 @@
 #include "flow/game_controller.h"
 
 #include "audio/music_manager.h"
+#include "board/daily.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
@@ -21,22 +24,15 @@
 namespace railslide {
 
 void GameController::OnCreate() {
-  if (instance_) {
-    Destroy();
-    return;
-  }
-  instance_ = this;
   engine::Time::SetTargetFrameRate(30);
 }
 
 void GameController::OnDestroy() {
-  if (instance_.Get() == this) {
-    instance_.Reset();
-    DailyPlay::End();  // the daily lasts as long as the scene that plays it
-  }
+  DailyPlay::End();  // the daily lasts as long as the scene that plays it
 }
 
 void GameController::OnStart() {
+  if (board) board->closingEnded.Add(this, &GameController::OnLevelComplete);
   StartRoutine(StartRoutineBody());
 }
 
@@ -51,13 +47,12 @@ engine::Routine GameController::StartRoutineBody() {
     // Only 0 and 1 are ever written; anything else is damage, and an empty board helps nobody.
     StartGame();
   }
-  if (UIController* ui = UIController::Instance()) SetActive(ui->feedbackPopUp, false);
+  if (ui) SetActive(ui->feedbackPopUp, false);
   co_await engine::NextFrame();
   BlendToLevelMusic();
 }
 
 void GameController::BlendToLevelMusic() {
-  LevelController* board = LevelController::Instance();
   MusicManager* music = MusicManager::Instance();
   if (!board || !board->currentLevel || !music) return;
   music->BlendToTrack(board->currentLevel->levelMusic, false);
@@ -65,44 +60,55 @@ void GameController::BlendToLevelMusic() {
 
 int32_t GameController::GetCurrentLevelNumber() const {
   const int32_t stored = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
-  if (stored < 0) return 0;
   const LevelsDatabase* db = SceneLevels();
   const int32_t count = db ? db->LevelsCount() : 0;
   // A stored value past the end (the developer buttons can store the level count) plays the
   // last level and says so, instead of showing a level number that does not exist.
-  return stored < count ? stored : (count > 0 ? count - 1 : 0);
+  const int32_t played = stored < 0 ? 0 : stored < count ? stored : (count > 0 ? count - 1 : 0);
+  if (played != stored)
+    engine::Log::Warning("Preferences: settings_CurrentLevel " + std::to_string(stored) +
+                         " is out of range (0 to " + std::to_string(count - 1) + "); level " +
+                         std::to_string(played + 1) + " is played");
+  return played;
+}
+
+// One place deals every kind of level: the counter and the display hear of it before the board
+// is dealt, so a level dealt solved is rated as it loads.
+void GameController::Deal(Level& level, const PlayMode& mode, int32_t shownIndex) {
+  if (moves) moves->Listen();
+  board->Load(&level, mode);
+  if (ui) {
+    ui->UpdateLevelText(mode, shownIndex);
+    if (LevelData* record = SceneRecord()) ui->UpdateMoneyAmountText(record->money, false, 0);
+  }
 }
 
 // A code's level touches neither the record nor the save: its stars go to the code's own file.
-bool GameController::StartCodeLevel() {
-  Level* level = CodePlay::CurrentLevel();
-  LevelController* board = LevelController::Instance();
-  if (!level || !board) return level != nullptr;
-  if (board->movesCounter) board->movesCounter->movesCount = 0;
-  board->Load(level);
-  if (UIController* ui = UIController::Instance()) {
-    ui->UpdateLevelText(-1);
-    if (LevelData* record = SceneRecord()) ui->UpdateMoneyAmountText(record->money, false, 0);
+// The day's puzzle keeps to its own record too.
+bool GameController::StartHandedLevel() {
+  PlayMode mode;
+  Level* level = nullptr;
+  if (Level* coded = CodePlay::CurrentLevel()) {
+    level = coded;
+    mode.kind = PlayKind::SharedCode;
+    mode.code = CodePlay::Code();
+  } else if (DailyPlay::Active()) {
+    level = DailyPlay::CurrentLevel();
+    mode.kind = PlayKind::Daily;
+    mode.day = DayNumber(DailyPlay::Date());
+    if (!level) return true;
+  } else {
+    return false;
   }
+  if (!board) return true;
+  Deal(*level, mode, -1);
   BlendToLevelMusic();
   return true;
 }
 
 void GameController::StartGame() {
-  if (StartCodeLevel()) return;
-  LevelController* board = LevelController::Instance();
+  if (StartHandedLevel()) return;
   LevelData* record = SceneRecord();
-  if (DailyPlay::Active()) {
-    if (!board || !DailyPlay::CurrentLevel()) return;
-    if (board->movesCounter) board->movesCounter->movesCount = 0;
-    board->Load(DailyPlay::CurrentLevel());
-    if (UIController* ui = UIController::Instance()) {
-      ui->UpdateLevelText(-1);
-      if (record) ui->UpdateMoneyAmountText(record->money, false, 0);
-    }
-    BlendToLevelMusic();
-    return;
-  }
   LevelsDatabase* db = SceneLevels();
   if (!board || !record || !db || db->LevelsCount() == 0) return;
   const int32_t index = GetCurrentLevelNumber();
@@ -110,13 +116,7 @@ void GameController::StartGame() {
   // started from the settings entry would record its stars against another level.
   record->selectedLevel = index;
   Level& level = db->GetLevel(index);
-  // Before the load: a level dealt solved is rated as it loads, on its own (zero) moves.
-  if (board->movesCounter) board->movesCounter->movesCount = 0;
-  board->Load(&level);
-  if (UIController* ui = UIController::Instance()) {
-    ui->UpdateLevelText(index);
-    ui->UpdateMoneyAmountText(record->money, false, 0);
-  }
+  Deal(level, PlayMode{PlayKind::Campaign, index, {}, 0}, index);
   level.levelOpen = 1;
   level.totalStars = record->GetStars(record->selectedLevel);
   record->SetLevelOpen(record->selectedLevel, level.levelOpen);
@@ -127,26 +127,19 @@ void GameController::StartGame() {
 }
 
 void GameController::LoadCurrentGame() {
-  if (StartCodeLevel()) return;
-  LevelController* board = LevelController::Instance();
+  if (StartHandedLevel()) return;
   LevelData* record = SceneRecord();
   LevelsDatabase* db = SceneLevels();
   if (!board || !record || !db || db->LevelsCount() == 0) return;
   Level& level = db->GetLevel(record->selectedLevel);
-  board->Load(&level);
-  if (UIController* ui = UIController::Instance()) {
-    ui->UpdateLevelText(record->selectedLevel);
-    ui->UpdateMoneyAmountText(record->money, false, 0);
-  }
+  Deal(level, PlayMode{PlayKind::Campaign, record->selectedLevel, {}, 0}, record->selectedLevel);
 }
 
 void GameController::IncreaseCurrentLevel() {
-  LevelController* board = LevelController::Instance();
   LevelData* record = SceneRecord();
   LevelsDatabase* db = SceneLevels();
-  if (board && board->movesCounter) board->movesCounter->showUI = false;
   // A code's level is played again: it has no next level, and the campaign's stays where it was.
-  if (!record || !db || CodePlay::Active()) return;
+  if (!record || !db || (session && session->Mode().FromCode())) return;
   if (record->selectedLevel + 1 < db->LevelsCount()) {
     record->selectedLevel = record->selectedLevel + 1;
   } else {
@@ -156,47 +149,33 @@ void GameController::IncreaseCurrentLevel() {
 }
 
 void GameController::OnLevelComplete() {
-  if (DailyPlay::Active()) {
+  if (session && session->Mode().Daily()) {
     // One puzzle a day: back to the menu, the campaign where it was.
-    if (UIController* ui = UIController::Instance()) ui->MainMenu();
+    if (ui) ui->MainMenu();
     return;
   }
-  // The five-move grant is per level, so the next level gets its own.
-  LevelController* board = LevelController::Instance();
-  if (board && board->movesCounter)
-    board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
   IncreaseCurrentLevel();
-  if (UIController* ui = UIController::Instance()) ui->ShowMenu();
+  if (ui) ui->ShowMenu();
   StartGame();
 }
 
 void GameController::ReloadLevel() {
-  if (UIController* ui = UIController::Instance()) ui->ShowMenu();
-  LevelController* board = LevelController::Instance();
-  if (board && board->movesCounter) {
-    board->movesCounter->movesCount = 0;
-    board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
-  }
+  if (ui) ui->ShowMenu();
   LevelData* record = SceneRecord();
-  if (record && !CodePlay::Active())
+  if (record && !(session && session->Mode().FromCode()))
     engine::Settings::SetInt(engine::SettingKey::CurrentLevel, record->selectedLevel);
   StartGame();
 }
 
 void GameController::SkipLevel() {
-  LevelController* board = LevelController::Instance();
-  if (board && board->movesCounter) {
-    board->movesCounter->extraMovesUsesLeft = board->movesCounter->extraMovesMaxUses;
-    board->movesCounter->movesCount = 0;
-  }
-  if (UIController* ui = UIController::Instance()) ui->ShowMenu();
+  if (ui) ui->ShowMenu();
   IncreaseCurrentLevel();
   StartGame();
 }
 
 void GameController::OnTapPerformed() {
   if (engine::SettingsPanel* panel = engine::SettingsPanel::Instance()) panel->Hide(true);
-  if (UIController* ui = UIController::Instance()) ui->HideMenu();
+  if (ui) ui->HideMenu();
 }
 
 }  // namespace railslide

@@ -8,6 +8,11 @@
 namespace railslide {
 
 class LevelController;
+class MovesCounter;
+class PlaySession;
+class UIController;
+struct Level;
+struct PlayMode;
 
 // Runs its start after the save component and the vehicle spawner, so the progress record holds
 // the save file and the rider exists when the first level is built.
@@ -15,7 +20,11 @@ inline constexpr int kGameControllerExecutionOrder = -10;
 
 class GameController : public engine::Component {
  public:
-  static GameController* Instance() { return instance_.Get(); }
+  // --- wired by the scene ---
+  PlaySession* session = nullptr;
+  LevelController* board = nullptr;
+  MovesCounter* moves = nullptr;
+  UIController* ui = nullptr;
 
   void StartGame();
   void LoadCurrentGame();
@@ -33,10 +42,10 @@ class GameController : public engine::Component {
 
  private:
   engine::Routine StartRoutineBody();
-  // Plays the code's level when one is open; false when the campaign plays.
-  bool StartCodeLevel();
+  // Plays the day's or the code's level when one is open; false when the campaign plays.
+  bool StartHandedLevel();
+  void Deal(Level& level, const PlayMode& mode, int32_t shownIndex);
   void BlendToLevelMusic();
-  static inline engine::Handle<GameController> instance_;
 };
 
 }  // namespace railslide

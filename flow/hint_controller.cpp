@@ -6,6 +6,7 @@
 
 #include "ads/kel_monetization_wrapper.h"
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/framework/sound_player.h"
@@ -25,11 +26,6 @@ namespace railslide {
 using engine::GridPos;
 
 void HintController::OnCreate() {
-  if (instance_) {
-    Destroy();
-    return;
-  }
-  instance_ = this;
   if (!search_) {
     search_ = MakeHintSearch();
     ahead_ = search_->SearchesAhead();
@@ -46,7 +42,6 @@ void HintController::OnStart() {
 }
 
 void HintController::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
   if (KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance()) {
     ads->rewardedAdWatched.Remove(this, &HintController::OnVideoWatched);
   }
@@ -55,11 +50,8 @@ void HintController::OnDestroy() {
 }
 
 std::optional<HintController::Stamp> HintController::Current() const {
-  const LevelController* board = LevelController::Instance();
-  if (!board || !board->Model() || !board->movesCounter) return std::nullopt;
-  const auto empty = board->Model()->EmptyCellPosition();
-  return Stamp{board->currentLevel, board->movesCounter->movesCount,
-               empty.value_or(GridPos{-1, -1})};
+  if (!session || !session->Board()) return std::nullopt;
+  return Stamp{session->CurrentLevel(), session->Revision()};
 }
 
 namespace {
@@ -83,39 +75,33 @@ bool SameBoard(const BoardModel& a, const BoardModel& b) {
 
 bool HintController::TakesMoves() const {
   if (!Current()) return false;
-  const LevelController* board = LevelController::Instance();
-  const MovesCounter& counter = *board->movesCounter;
   // Not under the tap-to-play overlay, not once it is solved or out of moves.
-  const UIController* ui = UIController::Instance();
   if (ui && ui->menuPanel && ui->menuPanel->ActiveSelf()) return false;
-  return !board->Solved() && !counter.showUI && counter.movesCount < counter.maxMoves;
+  return !session->Solved() && !(moves && moves->ShowUI()) && session->MovesLeft() > 0;
 }
 
 bool HintController::Askable() const {
-  return TakesMoves() && LevelController::Instance()->isTouchActive;
+  return TakesMoves() && board && board->AtRest();
 }
 
 int32_t HintController::MovesLeft() const {
-  const MovesCounter& counter = *LevelController::Instance()->movesCounter;
-  return static_cast<int32_t>(std::lround(counter.maxMoves - counter.movesCount));
+  return session->MovesLeft();
 }
 
 void HintController::TakeCurrent(std::optional<Target>& into) const {
-  const LevelController* board = LevelController::Instance();
   if (!into) {
-    into.emplace(Target{*Current(), *board->Model(), MovesLeft()});
+    into.emplace(Target{*Current(), *session->Board(), MovesLeft()});
     return;
   }
   into->stamp = *Current();
-  into->board = *board->Model();
+  into->board = *session->Board();
   into->movesLeft = MovesLeft();
 }
 
 bool HintController::IsCurrent(const Target& target) const {
   const auto now = Current();
   if (!now || !(*now == target.stamp)) return false;
-  return MovesLeft() == target.movesLeft &&
-         SameBoard(*LevelController::Instance()->Model(), target.board);
+  return MovesLeft() == target.movesLeft && SameBoard(*session->Board(), target.board);
 }
 
 void HintController::BeginSearch(const Target& target) {
@@ -172,15 +158,13 @@ HintController::KnownLine::KnownLine(const Level* forLevel, const BoardModel& bo
   }
 }
 
-std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
-                                                  int32_t movesLeft) const {
-  const LevelController* controller = LevelController::Instance();
+std::optional<Hint> HintController::FromKnownLine(const BoardModel& on, int32_t movesLeft) const {
   for (const std::optional<KnownLine>* known : {&hintLine_, &bestFrom_}) {
-    if (!*known || (*known)->level != controller->currentLevel) continue;
+    if (!*known || (*known)->level != session->CurrentLevel()) continue;
     const std::vector<GridPos>& line = (*known)->line;
     const std::vector<BoardModel>& boards = (*known)->boards;
     for (size_t i = 0; i < boards.size(); ++i) {
-      if (!SameBoard(boards[i], board)) continue;
+      if (!SameBoard(boards[i], on)) continue;
       const auto left = static_cast<int32_t>(line.size() - i);
       if (left > movesLeft) return std::nullopt;  // the search says why nothing fits
       Hint hint;
@@ -194,13 +178,12 @@ std::optional<Hint> HintController::FromKnownLine(const BoardModel& board,
   return std::nullopt;
 }
 
-bool HintController::OnKnownLine(const BoardModel& board, int32_t movesLeft) const {
-  const LevelController* controller = LevelController::Instance();
+bool HintController::OnKnownLine(const BoardModel& on, int32_t movesLeft) const {
   for (const std::optional<KnownLine>* known : {&hintLine_, &bestFrom_}) {
-    if (!*known || (*known)->level != controller->currentLevel) continue;
+    if (!*known || (*known)->level != session->CurrentLevel()) continue;
     const std::vector<BoardModel>& boards = (*known)->boards;
     for (size_t i = 0; i < boards.size(); ++i) {
-      if (SameBoard(boards[i], board)) {
+      if (SameBoard(boards[i], on)) {
         return static_cast<int32_t>((*known)->line.size() - i) <= movesLeft;
       }
     }
@@ -243,7 +226,7 @@ void HintController::Answer(const std::optional<Stamp>& now) {
   if (!now || !(asked_ == *now)) return;  // the board moved on: no charge
   last_ = answer;
   if (answer->status == HintStatus::Move && askedBoard_) {
-    hintLine_.emplace(LevelController::Instance()->currentLevel, *askedBoard_, answer->line);
+    hintLine_.emplace(session->CurrentLevel(), *askedBoard_, answer->line);
   }
   if (answer->status == HintStatus::Move) {
     Show(*answer);
@@ -253,10 +236,9 @@ void HintController::Answer(const std::optional<Stamp>& now) {
 }
 
 void HintController::UpdateBest() {
-  const LevelController* board = LevelController::Instance();
-  if (!bestSearch_ || !board) return;
-  if (board->currentLevel != bestFor_) {
-    bestFor_ = board->currentLevel;
+  if (!bestSearch_ || !session) return;
+  if (session->CurrentLevel() != bestFor_) {
+    bestFor_ = session->CurrentLevel();
     best_ = -1;
     bestLine_.clear();
     BoardFromLevel start = bestFor_ ? BoardModel::FromLevel(*bestFor_) : BoardFromLevel{};
@@ -282,7 +264,6 @@ void HintController::UpdateBest() {
 }
 
 void HintController::ReplayBest() {
-  LevelController* board = LevelController::Instance();
   if (board && best_ >= 0) board->ReplaySolution(bestLine_);
 }
 
@@ -293,15 +274,13 @@ void HintController::Show(const Hint& hint) {
     } else if (LevelData* record = SceneRecord()) {
       record->money = AddMoney(record->money, -kHintPrice);
       if (SaveScript* save = SceneSaveScript()) save->SaveData();
-      if (UIController* ui = UIController::Instance())
-        ui->UpdateMoneyAmountText(record->money, false, 0);
+      if (ui) ui->UpdateMoneyAmountText(record->money, false, 0);
     }
   }
   shown_ = hint;
   shownStamp_ = asked_;
-  const LevelController* board = LevelController::Instance();
   const GridPos d = *hint.move;
-  const GridPos tile = *board->Model()->EmptyCellPosition() - d;
+  const GridPos tile = *session->Board()->EmptyCellPosition() - d;
   if (marker) {
     marker->SetPosition(engine::SlotToWorld(tile));
     // The arrow is built pointing to +z; a turn about y carries +z towards +x.
@@ -322,10 +301,7 @@ void HintController::Refuse(const Hint& hint) {
                             ? engine::Tr("No hint: this board is past what the hint can search.")
                             : engine::Tr("No hint: no solution fits in the moves left.");
   }
-  const LevelController* board = LevelController::Instance();
-  const bool grantLeft =
-      board && board->movesCounter && board->movesCounter->extraMovesUsesLeft > 0;
-  SetActive(moreMovesButton, grantLeft);
+  SetActive(moreMovesButton, session->GrantsLeft());
   SetActive(refusalPanel, true);
 }
 
@@ -340,8 +316,7 @@ void HintController::WatchVideoForHint() {
   KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance();
   if (!ads || !ads->RewardedAdIsReady()) {
     engine::Log::Warning("Rewarded Ad is not ready");
-    if (UIController* ui = UIController::Instance())
-      ui->SetFeedbackPopUp(engine::Tr("No video right now, try again later."));
+    if (ui) ui->SetFeedbackPopUp(engine::Tr("No video right now, try again later."));
     return;
   }
   videoAsked_ = true;
@@ -361,16 +336,12 @@ void HintController::OnVideoWatched() {
 
 void HintController::RestartFromRefusal() {
   Hide();
-  const LevelController* board = LevelController::Instance();
-  if (board && board->movesCounter) board->movesCounter->RestartLevel();
+  if (moves) moves->RestartLevel();
 }
 
 void HintController::MoreMovesFromRefusal() {
   Hide();
-  const LevelController* board = LevelController::Instance();
-  if (board && board->movesCounter && board->movesCounter->extraMovesUsesLeft > 0) {
-    board->movesCounter->AddFiveMoreMoves();
-  }
+  if (moves) moves->AddFiveMoreMoves();
 }
 
 }  // namespace railslide

@@ -19,14 +19,21 @@ class Text;
 namespace railslide {
 
 struct Level;
+class LevelController;
+class MovesCounter;
+class PlaySession;
+class UIController;
 
 // Less than the three stars a level pays at best, so a hint a level still leaves the player ahead.
 inline constexpr int32_t kHintPrice = 2;
 
 class HintController : public engine::Component {
  public:
-  static HintController* Instance() { return instance_.Get(); }
-
+  // --- wired by the scene ---
+  PlaySession* session = nullptr;
+  LevelController* board = nullptr;
+  MovesCounter* moves = nullptr;
+  UIController* ui = nullptr;
   engine::Node* marker = nullptr;        // frame and arrow laid over the tile to slide
   engine::Node* refusalPanel = nullptr;  // no hint: why, and the ways on
   engine::Text* refusalText = nullptr;
@@ -75,8 +82,7 @@ class HintController : public engine::Component {
   // Which board a hint belongs to: any move, restart or new level makes it stale.
   struct Stamp {
     const Level* level = nullptr;
-    float moves = -1;
-    engine::GridPos empty{-1, -1};
+    uint64_t revision = 0;  // the session's: every move, undo, grant and start changes it
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
   // An optimal line found earlier and the board it starts from: a board on it needs no search,
@@ -138,7 +144,6 @@ class HintController : public engine::Component {
   std::optional<Hint> known_;          // an answer from a known line, taken on the next update
   std::optional<KnownLine> hintLine_;  // the last hint's
   std::optional<KnownLine> bestFrom_;  // the level's start and its optimal line
-  static inline engine::Handle<HintController> instance_;
 };
 
 }  // namespace railslide

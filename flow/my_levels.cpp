@@ -61,10 +61,8 @@ MyLevelsLoad MyLevels::Load() {
     }
   }
   if (!fault.empty()) {
-    const engine::KeptCopy copy = engine::KeepNumberedCopy(path, ".damaged", 5);
-    result.error =
-        path + ": " + fault + (copy.ok ? "; the file is kept as " + copy.path : "; " + copy.error);
-    engine::Log::Error(result.error);
+    const std::string kept = std::to_string(result.levels.size()) + " levels read";
+    if (ReportFileFault(path, read, kept, &result.error)) Store(result.levels);
   }
   return result;
 }

@@ -1,6 +1,7 @@
 // Pause menu and the keys of the game scene.
 #include "flow/pause_menu.h"
 
+#include "board/scene/level_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
@@ -16,6 +17,25 @@ namespace railslide {
 
 using engine::Input;
 using engine::Key;
+
+namespace {
+
+bool AnyKeyDown() {
+  for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A,
+                Key::S, Key::D, Key::Z, Key::Backspace}) {
+    if (Input::GetKeyDown(k)) return true;
+  }
+  return false;
+}
+
+// A press that no button takes (a button's press keeps its own meaning, RESTART or MENU).
+bool PressOffButtons() {
+  if (!Input::GetMouseButtonDown()) return false;
+  const engine::UiHit hit = engine::Engine::Current().Ui().HitTest(Input::mousePosition());
+  return !(hit.target && hit.interactable);
+}
+
+}  // namespace
 
 bool PauseMenu::IsOpen() const {
   return panel && panel->ActiveSelf();
@@ -40,7 +60,7 @@ void PauseMenu::ResumeButton() {
 
 void PauseMenu::RestartButton() {
   Close();
-  if (UIController* ui = UIController::Instance()) ui->ReloadButton();
+  if (ui) ui->ReloadButton();
 }
 
 void PauseMenu::SettingsButton() {
@@ -49,7 +69,7 @@ void PauseMenu::SettingsButton() {
 
 void PauseMenu::MenuButton() {
   Close();
-  if (UIController* ui = UIController::Instance()) ui->MainMenu();
+  if (ui) ui->MainMenu();
 }
 
 bool PauseMenu::BoardInPlay() const {
@@ -59,12 +79,10 @@ bool PauseMenu::BoardInPlay() const {
     return false;
   }
   if (movesCounter && movesCounter->window && movesCounter->window->ActiveSelf()) return false;
-  const UIController* ui = UIController::Instance();
   return !(ui && ui->feedbackPopUp && ui->feedbackPopUp->ActiveSelf());
 }
 
 void PauseMenu::OnUpdate() {
-  UIController* ui = UIController::Instance();
   if (Input::GetKeyDown(Key::Escape)) {
     engine::SettingsPanel* settings = engine::SettingsPanel::Instance();
     if (settings && settings->IsOpen()) {
@@ -76,12 +94,19 @@ void PauseMenu::OnUpdate() {
     }
     return;
   }
+  if (board && board->Riding() && !IsOpen() && (PressOffButtons() || AnyKeyDown())) {
+    board->SkipRide();
+    return;
+  }
+  if (board && BoardInPlay() && (Input::GetKeyDown(Key::Z) || Input::GetKeyDown(Key::Backspace))) {
+    board->RequestUndo();
+  }
   // The tap-to-play overlay gives way to a key as to a tap; an arrow's move goes ahead as well.
   if (!ui || !ui->menuPanel || !ui->menuPanel->ActiveSelf() || !BoardInPlay()) return;
   for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A,
                 Key::S, Key::D}) {
     if (Input::GetKeyDown(k)) {
-      if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
+      if (flow) flow->OnTapPerformed();
       return;
     }
   }

@@ -9,7 +9,10 @@ class Node;
 
 namespace railslide {
 
+class GameController;
+class LevelController;
 class MovesCounter;
+class UIController;
 
 // The pause menu holds the game (time stands still) under a pop-up with resume, restart,
 // settings and menu, and the key help. Esc closes the settings, then the pause menu; in play
@@ -18,6 +21,9 @@ class PauseMenu : public engine::Component {
  public:
   engine::Node* panel = nullptr;
   MovesCounter* movesCounter = nullptr;
+  UIController* ui = nullptr;
+  GameController* flow = nullptr;
+  LevelController* board = nullptr;
 
   bool IsOpen() const;
   void Open();

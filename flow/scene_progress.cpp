@@ -1,16 +1,17 @@
 // The game scene's route to its progress record.
 #include "flow/scene_progress.h"
 
-#include "board/scene/level_controller.h"
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
 
 namespace railslide {
 
 SaveScript* SceneSaveScript() {
-  LevelController* board = LevelController::Instance();
-  return board ? board->saveScript : nullptr;
+  engine::Node* progress = engine::Engine::Current().ActiveScene().Find(kProgressNode);
+  return progress ? progress->GetComponent<SaveScript>() : nullptr;
 }
 
 LevelData* SceneRecord() {

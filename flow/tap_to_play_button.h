@@ -6,8 +6,11 @@
 
 namespace railslide {
 
+class GameController;
+
 class TapToPlayButton : public engine::Component, public engine::PointerDownHandler {
  public:
+  GameController* flow = nullptr;
   void OnPointerDown() override;
 };
 

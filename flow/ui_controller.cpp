@@ -5,6 +5,7 @@
 
 #include "board/level.h"
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/framework/player_options.h"
@@ -22,7 +23,7 @@
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/tap_to_play_button.h"
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
 
@@ -41,23 +42,33 @@ void UIController::OnCreate() {
   for (engine::Text* line : {levelCompleteText, levelCompleteBestText}) {
     if (line) line->text.reserve(128);
   }
-  if (instance_) {
-    Destroy();
-    return;
-  }
-  instance_ = this;
 }
 
-void UIController::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+void UIController::OnStart() {
+  if (!board) return;
+  board->dealt.Add(this, &UIController::OnDealt);
+  board->closingBanner.Add(this, &UIController::ShowLevelComplete);
+  board->closingCleared.Add(this, &UIController::ClearLevelComplete);
+  board->closingEnded.Add(this, &UIController::HideLevelComplete);
+  board->replayStarted.Add(this, &UIController::OnReplayStarted);
 }
 
-void UIController::UpdateLevelText(int32_t newLevelIndex) {
+void UIController::OnDealt() {
+  if (!board) return;
+  if (board->HasMines()) ShowMinesTutorialPanel();
+  if (board->GoldBarsAmount() > 0) ShowGoldTutorialPanel();
+}
+
+void UIController::OnReplayStarted() {
+  SetActive(goldTutorialPanel, false);
+  SetActive(minesTutorialPanel, false);
+}
+
+void UIController::UpdateLevelText(const PlayMode& mode, int32_t newLevelIndex) {
   if (!levelText) return;
-  levelText->text = DailyPlay::Active() ? engine::Tr("DAILY PUZZLE")
-                    : CodePlay::Active()
-                        ? engine::Tr("SHARED LEVEL")
-                        : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
+  levelText->text = mode.Daily()      ? engine::Tr("DAILY PUZZLE")
+                    : mode.FromCode() ? engine::Tr("SHARED LEVEL")
+                                      : engine::Format(engine::Tr("LEVEL %d"), newLevelIndex + 1);
 }
 
 void UIController::UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation,
@@ -100,6 +111,7 @@ void UIController::ShowMinesTutorialPanel() {
 }
 
 void UIController::ShowLevelComplete() {
+  if (!IsActiveAndEnabled()) return;
   levelComplete_ = StartRoutine(ShowLevelCompleteCoroutine());
 }
 
@@ -110,9 +122,11 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
     LevelData* record = SceneRecord();
     std::string& text = levelCompleteText->text;
     text.clear();
-    if (DailyPlay::Active()) {
+    const bool daily = session && session->Mode().Daily();
+    const bool coded = session && session->Mode().FromCode();
+    if (daily) {
       text += engine::TrView("DAILY PUZZLE");
-    } else if (CodePlay::Active()) {
+    } else if (coded) {
       text += engine::TrView("SHARED LEVEL");
     } else {
       engine::AppendFormat(text, engine::TrView("LEVEL %d"),
@@ -120,12 +134,8 @@ engine::Routine UIController::ShowLevelCompleteCoroutine() {
     }
   }
   if (levelCompleteBestText) {
-    const LevelController* board = LevelController::Instance();
-    const HintController* hints = HintController::Instance();
     const int32_t best = hints ? hints->BestOptimum() : -1;
-    const auto made = board && board->movesCounter
-                          ? static_cast<int64_t>(std::lround(board->movesCounter->movesCount))
-                          : 0;
+    const int64_t made = session ? session->MovesUsed() : 0;
     std::string& text = levelCompleteBestText->text;
     text.clear();
     engine::AppendTrN(text, "you: %d move", "you: %d moves", made);
@@ -161,12 +171,17 @@ void UIController::ClearLevelComplete() {
 }
 
 void UIController::ReloadButton() {
-  if (GameController* flow = GameController::Instance()) flow->ReloadLevel();
+  if (flow) flow->ReloadLevel();
+  engine::SoundPlayer::Play("buttonSound", 1, 1);
+}
+
+void UIController::UndoButton() {
+  if (board) board->RequestUndo();
   engine::SoundPlayer::Play("buttonSound", 1, 1);
 }
 
 void UIController::MainMenu() {
-  if (CodePlay::Active()) {
+  if (session && session->Mode().FromCode()) {
     CodePlay::Close();
   } else if (SaveScript* s = SceneSaveScript()) {
     s->SaveData();
@@ -198,7 +213,7 @@ void UIController::HideDevPanelButton() {
 }
 
 void TapToPlayButton::OnPointerDown() {
-  if (GameController* flow = GameController::Instance()) flow->OnTapPerformed();
+  if (flow) flow->OnTapPerformed();
 }
 
 }  // namespace railslide

@@ -15,10 +15,21 @@ class AlphaGroup;
 namespace railslide {
 
 class CurrencyParticlesController;
+class GameController;
+class HintController;
+class LevelController;
+class MovesCounter;
+class PlaySession;
+struct PlayMode;
 
 class UIController : public engine::Component {
  public:
-  static UIController* Instance() { return instance_.Get(); }
+  // --- wired by the scene ---
+  PlaySession* session = nullptr;
+  LevelController* board = nullptr;
+  GameController* flow = nullptr;
+  MovesCounter* moves = nullptr;
+  HintController* hints = nullptr;
 
   engine::Node* menuPanel = nullptr;
   engine::Node* gamePanel = nullptr;
@@ -38,7 +49,7 @@ class UIController : public engine::Component {
   engine::Node* startCurrencyTransform = nullptr;
   engine::Node* endCurrencyTransform = nullptr;
 
-  void UpdateLevelText(int32_t newLevelIndex);
+  void UpdateLevelText(const PlayMode& mode, int32_t newLevelIndex);
   void UpdateMoneyAmountText(int32_t moneyAmount, bool showParticleAnimation, int32_t earnedMoney);
   void SetFeedbackPopUp(const std::string& popUptext);
   void ShowMenu();
@@ -57,12 +68,15 @@ class UIController : public engine::Component {
   void NextLevelButton();
   void HideDevPanelButton();
 
+  void UndoButton();
+
   void OnCreate() override;
-  void OnDestroy() override;
+  void OnStart() override;
 
  private:
+  void OnDealt();
+  void OnReplayStarted();
   engine::RoutineHandle levelComplete_;
-  static inline engine::Handle<UIController> instance_;
 };
 
 }  // namespace railslide

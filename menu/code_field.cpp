@@ -33,11 +33,15 @@ void CodeField::OnDisable() {
 }
 
 void CodeField::OnUpdate() {
-  const std::string typed = engine::Input::typedText();
-  if (!typed.empty()) Add(typed);
-  if (engine::Input::GetKeyDown(engine::Key::Backspace) && !code.empty()) {
-    code.pop_back();
-    Show();
+  // In the order they came: "ab", Backspace, "c" is "ac", and a held Backspace repeats.
+  for (const engine::InputEvent& e : engine::Input::events()) {
+    if (e.kind == engine::InputEvent::Kind::Text) {
+      Add(std::string(engine::Input::eventText(e)));
+    } else if (e.kind == engine::InputEvent::Kind::KeyDown && e.key == engine::Key::Backspace &&
+               !code.empty()) {
+      code.pop_back();
+      Show();
+    }
   }
   if (engine::Input::GetKeyDown(engine::Key::Enter) && !code.empty()) Play();
 }

@@ -6,6 +6,7 @@
 #include "board/level.h"
 #include "engine/core/node.h"
 #include "engine/i18n/translation.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "menu/level_button.h"
 #include "progress/level_data.h"
@@ -22,6 +23,7 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
   if (pageText) pageText->text = engine::Format(engine::Tr("Page: %d"), pagetToShow + 1);
   LevelData* record = saveScript ? saveScript->levelData.Get() : nullptr;
   LevelsDatabase* db = record ? record->LevelsDatabaseRef : nullptr;
+  bool focusPlaced = false;
   for (int32_t s = 0; s < levelsPerPage; ++s) {
     const int32_t level = pagetToShow * levelsPerPage + s;
     // The arrays should cover whole pages; a save from another build may hold shorter ones, and
@@ -45,7 +47,13 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
     }
     // A padding slot never opens, whatever marks a save holds for it: it has no level to start.
     const bool real = db && level < db->LevelsCount();
-    if (button) button->SetLevelButtonData(level, record, saveScript, stars, open == 1 && real);
+    const bool unlocked = open == 1 && real;
+    if (button) button->SetLevelButtonData(level, record, saveScript, stars, unlocked);
+    // Keys start on the page's first open level, never on the advert button above the page.
+    if (button && button->thisButton) {
+      button->thisButton->defaultFocus = unlocked && !focusPlaced;
+      focusPlaced = focusPlaced || unlocked;
+    }
   }
 }
 

@@ -106,6 +106,19 @@ void MyLevelsScreen::Done(const std::string& error, const std::string& success) 
   if (messageText) messageText->text = error.empty() ? success : error;
 }
 
+void MyLevelsScreen::AddToName(std::string_view typed) {
+  for (size_t i = 0; i < typed.size();) {
+    size_t end = i + 1;
+    while (end < typed.size() && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) ++end;
+    const std::string_view character = typed.substr(i, end - i);
+    if (static_cast<unsigned char>(character[0]) >= ' ' &&
+        newName.size() + character.size() <= kMaxName) {
+      newName += character;
+    }
+    i = end;
+  }
+}
+
 void MyLevelsScreen::OnUpdate() {
   if (!screen || !screen->ActiveInHierarchy()) return;
   if (linkPending_) {
@@ -118,22 +131,17 @@ void MyLevelsScreen::OnUpdate() {
     if (engine::Input::GetKeyDown(engine::Key::Escape)) Close();
     return;
   }
-  // Whole characters only, so a name never ends in half of one.
-  const std::string typed = engine::Input::typedText();
-  for (size_t i = 0; i < typed.size();) {
-    size_t end = i + 1;
-    while (end < typed.size() && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) ++end;
-    const std::string character = typed.substr(i, end - i);
-    if (static_cast<unsigned char>(character[0]) >= ' ' &&
-        newName.size() + character.size() <= kMaxName) {
-      newName += character;
-    }
-    i = end;
-  }
-  if (engine::Input::GetKeyDown(engine::Key::Backspace) && !newName.empty()) {
-    while (newName.size() > 1 && (static_cast<unsigned char>(newName.back()) & 0xC0) == 0x80)
+  // Typing and erasing in the order they came; whole characters only, so a name never ends in
+  // half of one.
+  for (const engine::InputEvent& e : engine::Input::events()) {
+    if (e.kind == engine::InputEvent::Kind::Text) {
+      AddToName(engine::Input::eventText(e));
+    } else if (e.kind == engine::InputEvent::Kind::KeyDown && e.key == engine::Key::Backspace &&
+               !newName.empty()) {
+      while (newName.size() > 1 && (static_cast<unsigned char>(newName.back()) & 0xC0) == 0x80)
+        newName.pop_back();
       newName.pop_back();
-    newName.pop_back();
+    }
   }
   if (engine::Input::GetKeyDown(engine::Key::Enter)) {
     Rename();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "flow/my_levels.h"
@@ -45,6 +46,7 @@ class MyLevelsScreen : public engine::Component {
  private:
   void Reload();
   void Show();
+  void AddToName(std::string_view typed);
   void Done(const std::string& error, const std::string& success);
   bool linkPending_ = false;
 };

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "board/scene/level_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "progress/level_data.h"
@@ -12,8 +11,7 @@
 namespace railslide {
 
 void TrainManager::OnStart() {
-  LevelController* board = levelController ? levelController : LevelController::Instance();
-  SaveScript* saver = board ? board->saveScript : nullptr;
+  SaveScript* saver = saveScript;
   if (saver) saver->LoadData();
   LevelData* record = saver ? saver->levelData.Get() : nullptr;
   if (trainsPref.empty() || !spawnPos) return;

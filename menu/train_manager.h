@@ -12,7 +12,7 @@ class Node;
 
 namespace railslide {
 
-class LevelController;
+class SaveScript;
 
 // Starts after the save component and before the game flow (its vehicle must exist when the
 // first level's lead-in begins).
@@ -22,7 +22,7 @@ class TrainManager : public engine::Component {
  public:
   engine::Node* spawnPos = nullptr;
   std::vector<engine::Template> trainsPref;  // vehicle templates in vehicle-index order
-  LevelController* levelController = nullptr;
+  SaveScript* saveScript = nullptr;          // holds the equipped vehicle
 
   void OnStart() override;
   int ExecutionOrder() const override { return kTrainManagerExecutionOrder; }

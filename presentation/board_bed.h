@@ -6,13 +6,10 @@
 
 namespace railslide {
 
-// Sits on a node with a unit-box renderer and follows the board's size whenever it changes.
+// Sits on a node with a unit-box renderer; the board fits it to each board it deals.
 class BoardBed : public engine::Component {
  public:
-  void OnUpdate() override;
-
- private:
-  engine::GridPos size_{0, 0};
+  void Fit(engine::GridPos size);
 };
 
 }  // namespace railslide

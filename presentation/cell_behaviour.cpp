@@ -3,14 +3,13 @@
 
 #include <utility>
 
-#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/player_options.h"
 #include "engine/render/mesh_renderer.h"
-#include "flow/moves_counter.h"
+#include "presentation/board_signals.h"
 #include "presentation/gold_item_behaviour.h"
 #include "presentation/mine_behaviour.h"
 #include "presentation/rails_behaviour.h"
@@ -68,8 +67,8 @@ void CellBehaviour::SetEmptyCellPosition(GridPos p) {
 
 void CellBehaviour::Init(CellType cellType, ExtraProperty extraProp, const Level* levelRef) {
   // Withdrawing first keeps a cell registered once even if it is initialised twice in a row.
-  LevelController::OnFinalAnimation.Remove(this, &CellBehaviour::PlayFinalAnimation);
-  LevelController::OnFinalAnimation.Add(this, &CellBehaviour::PlayFinalAnimation);
+  BoardSignals::OnFinalAnimation.Remove(this, &CellBehaviour::PlayFinalAnimation);
+  BoardSignals::OnFinalAnimation.Add(this, &CellBehaviour::PlayFinalAnimation);
   node().SetLocalScale({1, 1, 1});
   type = cellType;
   extraProperty = extraProp;
@@ -95,8 +94,8 @@ void CellBehaviour::Init(CellType cellType, ExtraProperty extraProp, const Level
       if (TileStaticObject) TileStaticObject->SetActive(false);
       if (meshRenderer) meshRenderer->material = pathMaterial;
       if (cellType == CellType::Rails) {
-        LevelController::OnDisableEnvironment.Remove(this, &CellBehaviour::DisableRailObject);
-        LevelController::OnDisableEnvironment.Add(this, &CellBehaviour::DisableRailObject);
+        BoardSignals::OnDisableEnvironment.Remove(this, &CellBehaviour::DisableRailObject);
+        BoardSignals::OnDisableEnvironment.Add(this, &CellBehaviour::DisableRailObject);
       }
       break;
     case CellType::Static:
@@ -114,18 +113,15 @@ void CellBehaviour::Init(CellType cellType, ExtraProperty extraProp, const Level
       break;
   }
 
-  LevelController* board = LevelController::Instance();
   if (extraProp == ExtraProperty::Gold) {
     if (engine::ObjectPool* gold = Pool(goldItemsPool, "GoldItem")) {
       goldItemRef = gold->Take<GoldItemBehaviour>(Position());
     }
-    if (board) board->SetGoldBarsAmount(board->GoldBarsAmount() + 1);
   }
   if (extraProp == ExtraProperty::Mine) {
     if (engine::ObjectPool* mines = Pool(minesPool, "MineObject")) {
       if (MineBehaviour* mine = mines->Take<MineBehaviour>(Position())) mine->Init(this);
     }
-    if (board) board->SetHasMines(true);
     SetGroundFaceActive(false);
     if (railsBehaviourRef) railsBehaviourRef->node().SetActive(false);
   }
@@ -138,9 +134,6 @@ void CellBehaviour::Move(GridPos direction, std::function<void()> onComplete) {
   finalPosition =
       Position() + WorldPoint(static_cast<float>(direction.x), 0, static_cast<float>(direction.y));
   onMoveCompleteAction = std::move(onComplete);
-  if (LevelController* board = LevelController::Instance(); board && board->movesCounter) {
-    board->movesCounter->movesCount += 1;
-  }
 }
 
 void CellBehaviour::OnMovementComplete() {
@@ -173,7 +166,7 @@ void CellBehaviour::UpdateRailsObject(Rails railsType, WorldPoint rotation) {
 
 void CellBehaviour::PlayFinalAnimation() {
   SetTrigger(finalAnimationParameter);
-  LevelController::OnFinalAnimation.Remove(this, &CellBehaviour::PlayFinalAnimation);
+  BoardSignals::OnFinalAnimation.Remove(this, &CellBehaviour::PlayFinalAnimation);
 }
 
 void CellBehaviour::PlayUnderMineAnimation() {
@@ -195,12 +188,12 @@ void CellBehaviour::HighlightGoldItem() {
 }
 
 void CellBehaviour::DisableRailObject() {
-  LevelController::OnDisableEnvironment.Remove(this, &CellBehaviour::DisableRailObject);
+  BoardSignals::OnDisableEnvironment.Remove(this, &CellBehaviour::DisableRailObject);
 }
 
 void CellBehaviour::OnDisable() {
-  LevelController::OnFinalAnimation.Remove(this, &CellBehaviour::PlayFinalAnimation);
-  LevelController::OnDisableEnvironment.Remove(this, &CellBehaviour::DisableRailObject);
+  BoardSignals::OnFinalAnimation.Remove(this, &CellBehaviour::PlayFinalAnimation);
+  BoardSignals::OnDisableEnvironment.Remove(this, &CellBehaviour::DisableRailObject);
 }
 
 void CellBehaviour::SetTrigger(int32_t id) {

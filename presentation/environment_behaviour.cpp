@@ -1,10 +1,10 @@
 // Decorative prop: random pop-up delay and the hide handler.
 #include "presentation/environment_behaviour.h"
 
-#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/framework/animator.h"
+#include "presentation/board_signals.h"
 
 namespace railslide {
 
@@ -16,15 +16,15 @@ void EnvironmentBehaviour::OnCreate() {
 
 void EnvironmentBehaviour::OnEnable() {
   StartRoutine(DelayedAppearingAnimation());
-  LevelController::OnDisableEnvironment.Add(this, &EnvironmentBehaviour::OnEnvironmentHide);
+  BoardSignals::OnDisableEnvironment.Add(this, &EnvironmentBehaviour::OnEnvironmentHide);
 }
 
 void EnvironmentBehaviour::OnDisable() {
-  LevelController::OnDisableEnvironment.Remove(this, &EnvironmentBehaviour::OnEnvironmentHide);
+  BoardSignals::OnDisableEnvironment.Remove(this, &EnvironmentBehaviour::OnEnvironmentHide);
 }
 
 void EnvironmentBehaviour::OnDestroy() {
-  LevelController::OnDisableEnvironment.Remove(this, &EnvironmentBehaviour::OnEnvironmentHide);
+  BoardSignals::OnDisableEnvironment.Remove(this, &EnvironmentBehaviour::OnEnvironmentHide);
 }
 
 engine::Routine EnvironmentBehaviour::DelayedAppearingAnimation() {

@@ -1,9 +1,9 @@
 // Tunnel mouth: the two class-wide slots, its turn, and making its cell close with it.
 #include "presentation/mine_behaviour.h"
 
-#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/framework/animator.h"
+#include "presentation/board_signals.h"
 #include "presentation/cell_behaviour.h"
 
 namespace railslide {
@@ -25,15 +25,15 @@ void MineBehaviour::OnCreate() {
 
 void MineBehaviour::OnEnable() {
   StartRoutine(DelayedAppearingAnimation());
-  LevelController::OnDisableEnvironment.Add(this, &MineBehaviour::OnEnvironmentHide);
+  BoardSignals::OnDisableEnvironment.Add(this, &MineBehaviour::OnEnvironmentHide);
 }
 
 void MineBehaviour::OnDisable() {
-  LevelController::OnDisableEnvironment.Remove(this, &MineBehaviour::OnEnvironmentHide);
+  BoardSignals::OnDisableEnvironment.Remove(this, &MineBehaviour::OnEnvironmentHide);
 }
 
 void MineBehaviour::OnDestroy() {
-  LevelController::OnDisableEnvironment.Remove(this, &MineBehaviour::OnEnvironmentHide);
+  BoardSignals::OnDisableEnvironment.Remove(this, &MineBehaviour::OnEnvironmentHide);
 }
 
 GridPos MineBehaviour::FirstMineIndex() {

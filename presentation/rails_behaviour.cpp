@@ -1,9 +1,9 @@
 // Rail piece: graphic choice, turn and parent, appearing when lent and hiding once at level end.
 #include "presentation/rails_behaviour.h"
 
-#include "board/scene/level_controller.h"
 #include "engine/core/node.h"
 #include "engine/framework/animator.h"
+#include "presentation/board_signals.h"
 
 namespace railslide {
 
@@ -21,13 +21,13 @@ void RailsBehaviour::OnCreate() {
 }
 
 void RailsBehaviour::OnEnable() {
-  LevelController::OnDisableEnvironment.Add(this, &RailsBehaviour::Hide);
+  BoardSignals::OnDisableEnvironment.Add(this, &RailsBehaviour::Hide);
   if (animator) animator->SetTrigger(appearingParameter);
 }
 
 void RailsBehaviour::OnDisable() {
   DeactivateRailsGraphics();
-  LevelController::OnDisableEnvironment.Remove(this, &RailsBehaviour::Hide);
+  BoardSignals::OnDisableEnvironment.Remove(this, &RailsBehaviour::Hide);
 }
 
 RailsBehaviour* RailsBehaviour::Init(Rails railsType, engine::WorldPoint rotation) {
@@ -79,7 +79,7 @@ void RailsBehaviour::ActivateRailsGraphics(Rails railsType) {
 
 void RailsBehaviour::Hide() {
   if (animator) animator->SetTrigger(hideParameter);
-  LevelController::OnDisableEnvironment.Remove(this, &RailsBehaviour::Hide);
+  BoardSignals::OnDisableEnvironment.Remove(this, &RailsBehaviour::Hide);
 }
 
 }  // namespace railslide

@@ -16,6 +16,16 @@ inline constexpr const char* kSecondCopyNotice =
 inline constexpr const char* kRecoveredNotice =
     engine::TrNoop("Save can't be read or copied: progress now goes to %s");
 
+// "%s" is the name the unreadable save file was kept under.
+inline constexpr const char* kUnreadableSaveNotice =
+    engine::TrNoop("Your progress could not be read; it was kept as %s.");
+// "%s" is the file's name: some of its entries could not be read, and the file was kept aside.
+inline constexpr const char* kDamagedFileNotice =
+    engine::TrNoop("Part of %s could not be read; the file was kept beside it.");
+// "%s" is the name of something in the data folder that is not a file.
+inline constexpr const char* kNotAFileNotice =
+    engine::TrNoop("%s in the data folder is not a file; nothing is kept there.");
+
 // English until shown: the language is chosen after the first notices are posted.
 struct SaveNotice {
   std::string msgid;

@@ -159,12 +159,21 @@ void SaveScript::LoadData() {
                            "; progress left as it was");
         return;
       }
-      // The next save would replace the only copy of the player's progress; keep it first.
-      const engine::KeptCopy kept =
-          engine::KeepNumberedCopy(savePath, kCorruptSaveSuffix, kMaxCorruptCopies);
-      if (kept.ok) {
+      // A second running copy writes nothing, so the file stays for the copy that holds it.
+      if (!engine::DataFolder::WritesAllowed()) {
         engine::Log::Error("Cannot read the save file: " + read.error +
-                           "; progress left as it was; the file is kept as " + kept.path);
+                           "; left as it is for the copy of the game that holds the folder");
+        return;
+      }
+      // The next save would replace the only copy of the player's progress; keep it first, by
+      // a rename that never reads it.
+      const engine::KeptCopy kept =
+          engine::MoveAside(savePath, kCorruptSaveSuffix, kMaxCorruptCopies);
+      if (kept.ok) {
+        engine::Log::Error("Cannot read the save file: " + read.error + "; " +
+                           (kept.moved ? "it is kept as " : "a copy of it is kept as ") +
+                           kept.path + "; the next save writes this run's progress in its place");
+        SaveNotices::Post(kUnreadableSaveNotice, kept.path.substr(kept.path.rfind('/') + 1));
       } else {
         // Without a copy the file is never replaced: this run's progress goes beside it.
         engine::Log::Error("Cannot read the save file: " + read.error +

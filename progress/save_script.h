@@ -15,12 +15,12 @@ namespace railslide {
 // spawner, the game flow, the level selector), which run at higher orders.
 inline constexpr int kSaveScriptExecutionOrder = -100;
 
-// Appended to a kept copy of a save file that could not be read, for recovery by hand; further
+// Appended to the name of a save file that could not be read, kept for recovery by hand; further
 // different unreadable files get ".corrupt.1", ".corrupt.2" and so on.
 inline constexpr const char* kCorruptSaveSuffix = ".corrupt";
 
 // Beside the save file: where a run's progress goes while the save file can be neither read nor
-// copied aside, and what the next start reads while that lasts.
+// moved aside, and what the next start reads while that lasts.
 inline constexpr const char* kRecoveredSaveFileName = "/gameData-recovered.sv";
 std::string RecoveredSavePath(const std::string& savePath);
 
@@ -38,8 +38,9 @@ class SaveScript : public engine::Component {
   // No file: logs "No existing save." and writes the record's current values as the new file.
   // A readable Save: the record takes its six values and copies of its arrays (whatever their
   // lengths), stars and unlock marks brought into range. Anything else: logged as an error, the
-  // record keeps its values, and the file is copied aside (once per distinct content) before a
-  // later save replaces it; when no copy can be made, savePath moves to the recovered file.
+  // record keeps its values, the file is moved aside unread (copied where the folder refuses a
+  // rename) and the player is told; when it can be kept neither way, savePath moves to the
+  // recovered file.
   void LoadData();
 
   // Saves through every started save component and waits until it is on disk (the window is

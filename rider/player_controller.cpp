@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/framework/animator.h"
 #include "engine/framework/collider.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/sound_player.h"
 #include "engine/framework/tween.h"
 #include "engine/render/trail_renderer.h"
@@ -72,6 +73,13 @@ void PlayerController::Move(std::vector<WorldPoint> positions) {
   }
 }
 
+void PlayerController::JumpTo(WorldPoint end) {
+  if (PlayerController* rider = instance.Get()) {
+    rider->EndDrive();
+    rider->node().SetPosition(end);
+  }
+}
+
 engine::Routine PlayerController::MoveCoroutine(std::vector<WorldPoint> positions) {
   PlayerController* rider = instance.Get();
   if (!rider) return {};
@@ -103,7 +111,10 @@ float PlayerController::StartSegment(DriveGuard& guard, const WorldPoint& from,
     node().SetPosition(to);
     return -1;
   }
-  const float t = d / movementSpeed;
+  // Reduced motion: the same way, driven faster.
+  const float speed =
+      movementSpeed * (engine::PlayerOptions::ReducedMotion() ? kReducedMotionSpeedUp : 1.0f);
+  const float t = d / speed;
   guard.segment = engine::Tweens::Move(node(), to, t);
   return t;
 }

@@ -27,6 +27,7 @@ class PlayerController : public engine::Component {
  public:
   // --- authored ---
   float movementSpeed = 5.0f;  // world units per second
+  static constexpr float kReducedMotionSpeedUp = 3.0f;
   engine::TrailRenderer* trailRenderer = nullptr;
 
   // The rider of the running scene; the last one created wins. A dead one reads empty.
@@ -36,6 +37,8 @@ class PlayerController : public engine::Component {
   static void Initialize(std::vector<engine::WorldPoint> startMovementPath);
   // Starts a drive hosted by the rider itself.
   static void Move(std::vector<engine::WorldPoint> positions);
+  // A drive cut short: the rider stands at `end` at once.
+  static void JumpTo(engine::WorldPoint end);
   // The rider's drive for the caller to await; an empty routine when there is no rider.
   static engine::Routine MoveCoroutine(std::vector<engine::WorldPoint> positions);
   static engine::Routine MoveWithMinesCoroutine(std::vector<engine::WorldPoint> beforeMinePath,

@@ -2,8 +2,10 @@
 # Installs the Debian packages Railslide needs to build, test and play; only what is missing.
 set -euo pipefail
 
+# Everything scripts/test.sh calls, too: git for the format check's file list, the web build's
+# own packages come from scripts/web.sh.
 packages=(
-  cmake ninja-build g++ pkg-config
+  git cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   fonts-dejavu-core gettext

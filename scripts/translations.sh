@@ -24,6 +24,7 @@ case "${1:-}" in
   update)
     extract po/railslide.pot
     for po in po/*.po; do
+      [ "$po" = po/en.po ] && continue  # English corrections only, not a translation
       msgmerge --quiet --update --backup=none "$po" po/railslide.pot
     done
     echo "translations: po/railslide.pot refreshed and merged into $(ls po/*.po | wc -l) catalogues"
@@ -33,7 +34,17 @@ case "${1:-}" in
     trap 'rm -rf "$tmp"' EXIT
     extract "$tmp/sources.pot"
     status=0
+    # The English catalogue holds corrections only: each must still be a text the sources use.
+    if [ -f po/en.po ]; then
+      if ! msgcmp --use-untranslated "$tmp/sources.pot" po/en.po 2>"$tmp/msgcmp.txt"; then
+        echo "translations: po/en.po corrects texts the sources no longer use:" >&2
+        cat "$tmp/msgcmp.txt" >&2
+        status=1
+      fi
+      msgfmt -c -o /dev/null po/en.po || status=1
+    fi
     for po in po/*.po; do
+      [ "$po" = po/en.po ] && continue
       # msgcmp counts fuzzy and untranslated entries as missing.
       if ! msgcmp "$po" "$tmp/sources.pot" 2>"$tmp/msgcmp.txt"; then
         echo "translations: $po lacks texts the sources use (run scripts/translations.sh update):" >&2

@@ -175,6 +175,8 @@ browser_test() {
   test_deps
   [ -f build/web/index.html ] || { echo "web: build/web/index.html is missing; run scripts/web.sh first" >&2; exit 1; }
   NODE_PATH=$test_modules/node_modules node web/test/browser_test.js --dir "$root/build/web" --serve "$root/web/serve.py" "$@"
+  case " $* " in *" --bench "*) return ;; esac
+  NODE_PATH=$test_modules/node_modules node web/test/phone_test.js --dir "$root/build/web" --serve "$root/web/serve.py" "$@"
 }
 
 case "${1:-build}" in

@@ -23,11 +23,15 @@ function railslideArguments(search) {
     } else if (key === 'code') {
       if (/^[A-Za-z0-9_-]{1,200}$/.test(value)) args.push('--code', value);
       else problems.push(`?code must be a level code of letters, digits, - and _ (got "${value}"); ignored`);
+    } else if (key === 'render-scale') {
+      // A weak phone draws the 3-D scene at a fraction of its pixels, as --render-scale does.
+      if (/^[01](\.[0-9]+)?$/.test(value) && Number(value) >= 0.25 && Number(value) <= 1) args.push('--render-scale', value);
+      else problems.push(`?render-scale must be a number from 0.25 to 1 (got "${value}"); ignored`);
     } else if (key === 'dev' || key === 'autoplay') {
       if (value === '' || value === '1' || value === 'true') args.push('--' + key);
       else problems.push(`?${key} takes no value (got "${value}"); ignored`);
     } else {
-      problems.push(`unknown option ?${key}; ignored (known: level, seed, dt, dev, autoplay, code)`);
+      problems.push(`unknown option ?${key}; ignored (known: level, seed, dt, dev, autoplay, code, render-scale)`);
     }
   }
   return {args, problems};
@@ -125,25 +129,55 @@ if (typeof window !== 'undefined') {
       });
     }],
     onAbort(what) { fail('The game stopped: ' + what); },
-    // Sharing a level: the link goes to the browser's clipboard; where the browser refuses, the
-    // page shows it, selected, to be copied by hand. The game asks how it went (railslideLinkState).
+    // Sharing a level: the share sheet, else the clipboard, else the link shown for copying by
+    // hand. The game asks how it went (railslideLinkState).
     railslideCopyLink(link) {
       Module.railslideLinkState = 'pending';
-      const refused = (why) => {
-        console.warn('railslide: the browser kept the clipboard closed (' + why + '); the link is shown');
-        showLink(link);
-        Module.railslideLinkState = 'refused';
-      };
-      if (!navigator.clipboard || !navigator.clipboard.writeText) return refused('no clipboard');
-      navigator.clipboard.writeText(link).then(() => {
-        console.log('railslide: link copied: ' + link);
-        Module.railslideLinkState = 'copied';
-      }, (e) => refused(e && e.name ? e.name : String(e)));
+      // A phone's share sheet reaches the player's apps; the clipboard is the fallback.
+      if (navigator.share && (!navigator.canShare || navigator.canShare({url: link}))) {
+        navigator.share({url: link}).then(() => {
+          console.log('railslide: link shared: ' + link);
+          Module.railslideLinkState = 'shared';
+        }, (e) => {
+          // Closing the sheet is the player's answer, not a failure to fall back from.
+          if (e && e.name === 'AbortError') Module.railslideLinkState = 'dismissed';
+          else copyToClipboard(link);
+        });
+        return;
+      }
+      copyToClipboard(link);
     },
     // Opens a level code in the running game, as ?code= does at the start; false when refused.
     railslideOpenCode(code) {
       return Module.ccall('railslide_open_code', 'number', ['string'], [code]) === 0;
     },
+    // The game's rumble: a phone buzzes where a desktop's controller rumbles.
+    railslideVibrate(ms) {
+      if (navigator.vibrate) navigator.vibrate(ms);
+    },
+    // FULL SCREEN in the game's settings: the whole page, so the page's own buttons stay usable.
+    railslideFullscreen(on) { setFullscreen(on); },
+    // The game says which screen is up and whether it is paused: the page keeps the screen awake
+    // while a level is played and offers to install the game from the menu.
+    railslideScreen(name, paused) {
+      phone.screen = name;
+      phone.paused = Module.railslidePaused = paused;
+      phone.update();
+    },
+  };
+
+  // Where the browser refuses the clipboard, the page shows the link, selected, to copy by hand.
+  const copyToClipboard = (link) => {
+    const refused = (why) => {
+      console.warn('railslide: the browser kept the clipboard closed (' + why + '); the link is shown');
+      showLink(link);
+      Module.railslideLinkState = 'refused';
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return refused('no clipboard');
+    navigator.clipboard.writeText(link).then(() => {
+      console.log('railslide: link copied: ' + link);
+      Module.railslideLinkState = 'copied';
+    }, (e) => refused(e && e.name ? e.name : String(e)));
   };
 
   const shareBox = document.getElementById('share');
@@ -162,9 +196,122 @@ if (typeof window !== 'undefined') {
   });
   window.addEventListener('error', (e) => { if (!Module.firstFrameMs) fail('The game could not start: ' + e.message); });
 
-  // Browsers only start sound after a touch or a click; SDL resumes its audio context on the first
-  // one. Focus goes to the canvas so the keyboard works after a click.
+  // Focus goes to the canvas so the keyboard works after a click.
   canvas.addEventListener('pointerdown', () => canvas.focus());
+
+  // Phones start sound only from a gesture that ends (a touch's end, a click, a key), never from
+  // a touch's start, which SDL listens for; so the page resumes the audio context itself, on
+  // every such gesture until it runs. A hidden tab suspends it, and showing the tab resumes it.
+  const audioContext = () => (Module.SDL2 && Module.SDL2.audioContext) || null;
+  const gestures = ['pointerup', 'touchend', 'click', 'keydown'];
+  const unlockAudio = () => {
+    const context = audioContext();
+    if (!context || document.hidden) return;
+    if (context.state === 'running') {
+      for (const type of gestures) window.removeEventListener(type, unlockAudio, true);
+    } else {
+      context.resume().catch(() => {});
+    }
+  };
+  for (const type of gestures) window.addEventListener(type, unlockAudio, true);
+  let suspendedByPage = false;
+  document.addEventListener('visibilitychange', () => {
+    const context = audioContext();
+    if (!context) return;
+    if (document.hidden && context.state === 'running') {
+      suspendedByPage = true;
+      context.suspend();
+    } else if (!document.hidden && suspendedByPage) {
+      suspendedByPage = false;
+      context.resume().catch(() => {});
+    }
+    phone.update();
+  });
+
+  // Full screen for the whole page; the button hides where the browser has none (iPhone Safari).
+  const fullscreenButton = document.getElementById('fullscreen');
+  const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+  const setFullscreen = (on) => {
+    const root = document.documentElement;
+    if (on && !fullscreenElement()) {
+      const request = root.requestFullscreen || root.webkitRequestFullscreen;
+      if (request) Promise.resolve(request.call(root, {navigationUI: 'hide'})).catch((e) => console.warn('railslide: no full screen: ' + e));
+    } else if (!on && fullscreenElement()) {
+      const exit = document.exitFullscreen || document.webkitExitFullscreen;
+      if (exit) Promise.resolve(exit.call(document)).catch(() => {});
+    }
+  };
+  const fullscreenAvailable = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  if (fullscreenAvailable) {
+    fullscreenButton.addEventListener('click', () => {
+      setFullscreen(!fullscreenElement());
+      canvas.focus();
+    });
+  }
+
+  // The screen stays awake while a level is played, and the install prompt the browser offers is
+  // shown once, on the menu.
+  const installBox = document.getElementById('install');
+  const phone = {
+    screen: '', paused: false, lock: null, asking: false, installEvent: null,
+    update() {
+      // The game's scenes: "Menu", and "Main" where levels are played.
+      const playing = this.screen === 'Main' && !this.paused && !document.hidden;
+      if (playing && !this.lock && !this.asking && navigator.wakeLock) {
+        this.asking = true;
+        navigator.wakeLock.request('screen').then((lock) => {
+          this.asking = false;
+          this.lock = lock;
+          lock.addEventListener('release', () => { if (this.lock === lock) this.lock = null; });
+          if (!(this.screen === 'Main' && !this.paused && !document.hidden)) this.update();
+        }, (e) => {
+          this.asking = false;
+          console.log('railslide: the screen may dim while playing: ' + e.message);
+        });
+      } else if (!playing && this.lock) {
+        const lock = this.lock;
+        this.lock = null;
+        lock.release().catch(() => {});
+      }
+      Module.railslideAwake = !!this.lock;
+      const offer = this.screen === 'Menu' && this.installEvent && !installOffered();
+      installBox.hidden = !offer;
+      // On the menu only, in a corner the menu leaves free; in a level, FULL SCREEN in the settings.
+      fullscreenButton.hidden = !(this.screen === 'Menu' && fullscreenAvailable);
+    },
+  };
+  const installOffered = () => {
+    try { return localStorage.getItem('railslide-install-offered') === '1'; } catch (e) { return false; }
+  };
+  const installAnswered = () => {
+    try { localStorage.setItem('railslide-install-offered', '1'); } catch (e) { /* private mode */ }
+    phone.installEvent = null;
+    phone.update();
+    canvas.focus();
+  };
+  window.addEventListener('beforeinstallprompt', (e) => {
+    e.preventDefault();
+    phone.installEvent = e;
+    phone.update();
+  });
+  document.getElementById('install-yes').addEventListener('click', () => {
+    const event = phone.installEvent;
+    installAnswered();
+    if (event) event.prompt().catch(() => {});
+  });
+  document.getElementById('install-no').addEventListener('click', installAnswered);
+  for (const type of ['keydown', 'keypress', 'keyup']) installBox.addEventListener(type, (e) => e.stopPropagation());
+
+  // A new version installed in the background: offered as a reload, never forced mid-level.
+  const updateBox = document.getElementById('update');
+  let reloading = false;
+  const offerUpdate = (registration) => {
+    updateBox.hidden = false;
+    document.getElementById('update-reload').onclick = () => {
+      if (registration.waiting) registration.waiting.postMessage('railslide-update');
+      else location.reload();
+    };
+  };
   // No pinch zoom, double-tap zoom or scrolling of the page under a swipe (iOS ignores the
   // viewport's user-scalable).
   for (const type of ['gesturestart', 'gesturechange', 'dblclick']) {
@@ -173,7 +320,21 @@ if (typeof window !== 'undefined') {
   document.addEventListener('touchmove', (e) => e.preventDefault(), {passive: false});
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('service_worker.js').catch((e) => console.warn('railslide: no offline copy: ' + e));
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // The first visit's worker taking over changes nothing the player sees.
+      if (!hadWorker || reloading) return;
+      reloading = true;
+      location.reload();
+    });
+    navigator.serviceWorker.register('service_worker.js').then((registration) => {
+      const watch = (worker) => worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(registration);
+      });
+      if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration);
+      if (registration.installing) watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }).catch((e) => console.warn('railslide: no offline copy: ' + e));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/framework/settings.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "progress/level_data.h"
 #include "progress/save_script.h"
 
@@ -47,7 +48,7 @@ struct Game {
     engine.LoadSceneNow("Main");
     run.Steps(45);  // lead-in, fade-in and warm-up
   }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
 
   std::filesystem::path dir;
   engine::Engine engine;
@@ -98,12 +99,12 @@ void SolvedLevelFrames(benchmark::State& state, bool firstSolve) {
                                                    long long& allocatedOut,
                                                    long long& withAllocsOut) {
     g.Start(LargestLevel());
-    if (firstSolve) g.Board().saveScript->levelData->SetStars(LargestLevel(), 0);
+    if (firstSolve) SceneRecord()->SetStars(LargestLevel(), 0);
     const SolveResult solved = Solve(*g.Board().Model());
     const Level* level = g.Board().currentLevel;
     // The last level is followed by itself: a new board also shows as its moves starting again.
     const auto SameBoard = [&g, level] {
-      return g.Board().currentLevel == level && g.Board().movesCounter->movesCount > 0;
+      return g.Board().currentLevel == level && FindInScene<MovesCounter>()->MovesCount() > 0;
     };
     const auto step = [&] {
       const long long a = bench::Allocations();
@@ -147,7 +148,7 @@ void BM_LoadLargestBoard(benchmark::State& state) {
   Game g;
   g.Start(LargestLevel());
   Level* level = g.Board().currentLevel;
-  for (auto _ : state) g.Board().Load(level);
+  for (auto _ : state) g.Board().Load(level, PlayMode{});
   state.counters["slots"] = level->size.x * level->size.y;
 }
 BENCHMARK(BM_LoadLargestBoard)->Unit(benchmark::kMicrosecond);

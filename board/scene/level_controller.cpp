@@ -12,14 +12,15 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/framework/object_pool.h"
+#include "engine/framework/player_options.h"
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/framework/tween.h"
 #include "engine/framework/vibration.h"
-#include "flow/game_controller.h"
-#include "flow/moves_counter.h"
-#include "flow/ui_controller.h"
+#include "presentation/board_bed.h"
+#include "presentation/board_signals.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/colors_controller.h"
@@ -39,8 +40,11 @@ WorldPoint Turn(int32_t degrees) {
   return {0.0f, static_cast<float>(degrees), 0.0f};
 }
 
-void SetNodeActive(engine::Node* node, bool active) {
-  if (node) node->SetActive(active);
+void TurnMines(const MineTurns& turns) {
+  if (turns.first && MineBehaviour::mineOneRef)
+    MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
+  if (turns.second && MineBehaviour::mineTwoRef)
+    MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
 }
 
 }  // namespace
@@ -48,11 +52,6 @@ void SetNodeActive(engine::Node* node, bool active) {
 // ------------------------------------------------------------------ lifecycle
 
 void LevelController::OnCreate() {
-  if (instance_) {
-    Destroy();
-    return;
-  }
-  instance_ = this;
   cellsPool = engine::ObjectPool::Find("Cell");
   movableEnvironment = engine::ObjectPool::Find("MovableEnvironment");
   staticEnvironment = engine::ObjectPool::Find("StaticCellEnvironment");
@@ -60,10 +59,19 @@ void LevelController::OnCreate() {
   minesPool = engine::ObjectPool::Find("MineObject");
   railsPool = engine::ObjectPool::Find("RailsBehaviour");
   swipeControls = node().AddComponent<Swipe>();
+  for (auto* e : {&dealt, &landed, &closingBanner, &closingResult, &closingCleared, &closingEnded,
+                  &replayStarted, &replayEnded}) {
+    e->Reserve(8);
+  }
 }
 
-void LevelController::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+void LevelController::OnStart() {
+  // The flow may deal the first board before this start: Load listens too.
+  if (session && !session->moved.Contains(this, &LevelController::OnMoved)) {
+    session->moved.Add(this, &LevelController::OnMoved);
+    session->undone.Add(this, &LevelController::OnUndone);
+    session->solved.Add(this, &LevelController::OnSolved);
+  }
 }
 
 CellBehaviour* LevelController::TileAt(GridPos p) const {
@@ -72,45 +80,94 @@ CellBehaviour* LevelController::TileAt(GridPos p) const {
   return static_cast<size_t>(p.y) < column.size() ? column[static_cast<size_t>(p.y)] : nullptr;
 }
 
-// ------------------------------------------------------------------ loading
-
-void LevelController::Load(Level* levelToLoad) {
-  EndLevelComplete();
-  goldBarsAmount = 0;
-  goldBarsPicked = 0;
-  minesPassed = false;
-  isTouchActive = true;
-  hasMines = false;
-  currentLevel = levelToLoad;
-  LoadLevel();
-  if (state_) CheckForLevelComplete();
+const BoardState* LevelController::Shown() const {
+  if (replayState_) return &*replayState_;
+  return session ? session->State() : nullptr;
 }
 
-void LevelController::LoadLevel() {
+const BoardModel* LevelController::Model() const {
+  const BoardState* state = Shown();
+  return state ? &state->board : nullptr;
+}
+
+// ------------------------------------------------------------------ loading
+
+void LevelController::Load(Level* levelToLoad, PlayMode mode) {
+  OnStart();
+  EndLevelComplete();
+  goldBarsPicked = 0;
+  minesPassed = false;
+  currentLevel = levelToLoad;
+  LoadLevel(mode);
+}
+
+void LevelController::LoadLevel(const PlayMode& mode) {
+  sliding_ = false;
+  closePending_ = false;
+  undoPending_ = false;
+  queued_ = 0;
+  accepting_ = false;
+  if (!currentLevel || !cellsPool || !session) {
+    ReturnPieces();
+    engine::Log::Error(
+        "LevelController: no level, session or \"Cell\" pool; the board stays empty");
+    if (session) session->End();
+    return;
+  }
+  std::optional<BoardModel> dealtBoard = DealTiles();
+  if (!dealtBoard) {
+    session->End();
+    return;
+  }
+  BoardModel& board = *dealtBoard;
+  const GridPos size = board.Size();
+  CheckTilesAgree(board);
+  UpdatePathCellsGraphics(board);
+  SpawnEnvironment(board);
+  // The closing drives the route, the finish and the way out on this list: room for the longest.
+  // The drive's own lists are handed to it whole; one more point goes in where it sets off.
+  const size_t longestDrive = static_cast<size_t>(size.x * size.y) + 2 + playerFinalPath.size();
+  playerMovePath.reserve(longestDrive);
+  driveBefore_.reserve(longestDrive);
+  driveAfter_.reserve(longestDrive);
+  engine::Handle<LevelController> self(this);
+  ColorsController::AppearingAnimation(0.2f, [self] {
+    const BoardModel* shown = self ? self->Model() : nullptr;
+    if (!shown || !shown->EmptyCellPosition()) return;
+    if (CellBehaviour* empty = self->TileAt(*shown->EmptyCellPosition())) empty->DisableRenderer();
+  });
+  if (bed) bed->Fit(size);
+  const WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f,
+                          static_cast<float>(size.y) * 0.5f - 0.5f};
+  CameraController::Init(centre, size, true);
+  PlayerController::Initialize(playerStartPath);
+  accepting_ = true;
+  // The session rates a board dealt solved at once; its closing starts from OnSolved.
+  session->Start(currentLevel, mode, std::move(board));
+  if (session->State()) ShowRoute(*session->State());
+  dealt.Raise();
+}
+
+void LevelController::ReturnPieces() {
   playgroud.clear();
   playerMovePath.clear();
-  landing_.reset();
-
   for (engine::ObjectPool* pool : {cellsPool, movableEnvironment, staticEnvironment, railsPool}) {
     if (pool) pool->ReturnAll(false);
   }
   if (goldItemsPool) goldItemsPool->ReturnAll(true);
   if (minesPool) minesPool->ReturnAll(false);
+}
 
-  state_.reset();
-  if (!currentLevel || !cellsPool) {
-    engine::Log::Error("LevelController: no level or no \"Cell\" pool; the board stays empty");
-    return;
-  }
+std::optional<BoardModel> LevelController::DealTiles() {
+  ReturnPieces();
   BoardFromLevel built = BoardModel::FromLevel(*currentLevel);
   if (!built.board) {
     // Levels are checked when the level file loads; a record that still cannot be built is left
     // off the board rather than read out of bounds.
     engine::Log::Error("LevelController: " + built.error);
-    return;
+    return std::nullopt;
   }
   BoardModel& board = *built.board;
-
   const GridPos size = board.Size();
   for (int32_t x = 0; x < size.x; ++x) {
     std::vector<CellBehaviour*> column;
@@ -122,123 +179,151 @@ void LevelController::LoadLevel() {
     }
     playgroud.push_back(std::move(column));
   }
-  if (hasMines) {
+  if (board.HasMines()) {
     // The rules must see the mines where the two mine objects stand.
     std::optional<GridPos> first, second;
     if (MineBehaviour::mineOneRef) first = MineBehaviour::FirstMineIndex();
     if (MineBehaviour::mineTwoRef) second = MineBehaviour::SecondMineIndex();
     board.SetMineSlots(first, second);
   }
-  state_.emplace(std::move(board));
-  CheckTilesAgree();
-
-  UpdatePathCellsGraphics();
-  SpawnEnvironment();
-  // The closing drives the route, the finish and the way out on this list: room for the longest.
-  // The drive's own lists are handed to it whole; one more point goes in where it sets off.
-  const size_t longestDrive = static_cast<size_t>(size.x * size.y) + 2 + playerFinalPath.size();
-  playerMovePath.reserve(longestDrive);
-  driveBefore_.reserve(longestDrive);
-  driveAfter_.reserve(longestDrive);
-  engine::Handle<LevelController> self(this);
-  ColorsController::AppearingAnimation(0.2f, [self] {
-    if (!self || !self->state_ || !self->state_->board.EmptyCellPosition()) return;
-    if (CellBehaviour* empty = self->TileAt(*self->state_->board.EmptyCellPosition())) {
-      empty->DisableRenderer();
-    }
-  });
-  OnLevelLoaded();
-}
-
-void LevelController::OnLevelLoaded() {
-  const GridPos size = state_->board.Size();
-  const WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f,
-                          static_cast<float>(size.y) * 0.5f - 0.5f};
-  CameraController::Init(centre, size, true);
-  PlayerController::Initialize(playerStartPath);
-  if (UIController* ui = UIController::Instance()) {
-    if (hasMines) ui->ShowMinesTutorialPanel();
-    if (goldBarsAmount > 0) ui->ShowGoldTutorialPanel();
-  }
+  return std::move(built.board);
 }
 
 // ------------------------------------------------------------------ moves
 
 void LevelController::OnUpdate() {
-  if (!isTouchActive || !swipeControls) return;
-  if (swipeControls->SwipeRight()) {
-    OnSwipe(GridPos::Right());
-  } else if (swipeControls->SwipeLeft()) {
-    OnSwipe(GridPos::Left());
-  } else if (swipeControls->SwipeTop()) {
-    OnSwipe(GridPos::Up());
-  } else if (swipeControls->SwipeBottom()) {
-    OnSwipe(GridPos::Down());
+  if (!swipeControls) return;
+  // Keys within one frame keep their order: each is a move of its own.
+  if (swipeControls->KeyMoveCount() > 0) {
+    for (size_t i = 0; i < swipeControls->KeyMoveCount(); ++i) {
+      RequestMove(swipeControls->KeyMove(i));
+    }
+    return;
   }
+  std::optional<GridPos> d;
+  if (swipeControls->SwipeRight()) {
+    d = GridPos::Right();
+  } else if (swipeControls->SwipeLeft()) {
+    d = GridPos::Left();
+  } else if (swipeControls->SwipeTop()) {
+    d = GridPos::Up();
+  } else if (swipeControls->SwipeBottom()) {
+    d = GridPos::Down();
+  }
+  if (d) RequestMove(*d);
 }
 
-void LevelController::OnSwipe(GridPos direction) {
-  if (!state_ || !movesCounter || !isTouchActive) return;
-  Move(direction);
+void LevelController::RequestMove(GridPos direction) {
+  if (!accepting_ || !session || !session->Active() || session->Solved()) return;
+  if (sliding_) {
+    if (queued_ < kQueuedMoves && !undoPending_) queue_[queued_++] = direction;
+    return;
+  }
+  Play(direction);
 }
 
-void LevelController::Move(GridPos direction) {
+void LevelController::RequestUndo() {
+  if (!accepting_ || !session || !session->CanUndo()) return;
+  queued_ = 0;
+  if (sliding_) {
+    undoPending_ = true;
+    return;
+  }
+  session->Undo();
+}
+
+void LevelController::Play(GridPos direction) {
   // Both tiles are looked up before the rules move, so a missing tile refuses the move instead of
   // leaving the state a move ahead of the tiles.
-  const std::optional<GridPos> empty = state_->board.EmptyCellPosition();
-  if (!empty) return;
-  const GridPos e = *empty;
-  const GridPos o = e - direction;
-  CellBehaviour* emptyTile = TileAt(e);
-  CellBehaviour* moving = TileAt(o);
-  if (!emptyTile || !moving) return;
-  MoveOutcome outcome =
-      PlayMove(*state_, direction, movesCounter->movesCount < movesCounter->maxMoves);
-  if (!outcome.Moved()) return;
-  isTouchActive = false;
-  playgroud[static_cast<size_t>(o.x)][static_cast<size_t>(o.y)] = emptyTile;
-  playgroud[static_cast<size_t>(e.x)][static_cast<size_t>(e.y)] = moving;
-  CellBehaviour::SetEmptyCellPosition(o);
-  CheckTilesAgree();
-
-  for (const SlotPiece& sp : outcome.redone) {
-    if (CellBehaviour* tile = TileAt(sp.slot))
-      tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
+  const std::optional<GridPos> empty = session->Board()->EmptyCellPosition();
+  if (!empty || !TileAt(*empty) || !TileAt(*empty - direction)) {
+    queued_ = 0;
+    return;
   }
-  landing_ = std::move(outcome);
-  // Only the address, so the callback fits in place; the controller in charge when the slide
-  // ends is asked whether it is still this one.
-  moving->Move(direction, [this] {
-    if (Instance() == this) OnCellMoved();
-  });
+  // What waits was meant for the board this move would have made.
+  if (!session->Play(direction).Moved()) queued_ = 0;
+}
+
+void LevelController::OnMoved(const SessionMove& move) {
+  RedoPieces(move.outcome.redone);
+  landingTurns_ = move.outcome.mineTurns;
+  landingUndo_ = false;
+  Slide(move.outcome.emptyAfter, move.direction);
   engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
 }
 
+void LevelController::OnUndone(const SessionMove& move) {
+  queued_ = 0;
+  landingTurns_ = {};
+  landingUndo_ = true;
+  // The tile stands where the move took it, the slot now empty again.
+  Slide(move.outcome.emptyAfter, {-move.direction.x, -move.direction.y});
+  if (session->State()) UpdatePathCellsGraphics(session->State()->board);
+  engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
+}
+
+// Swaps the tile at `from` with the empty tile beside it that way, and slides it there.
+void LevelController::Slide(GridPos from, GridPos direction) {
+  const GridPos to = from + direction;
+  CellBehaviour* moving = TileAt(from);
+  CellBehaviour* emptyTile = TileAt(to);
+  if (!moving || !emptyTile) return;
+  playgroud[static_cast<size_t>(from.x)][static_cast<size_t>(from.y)] = emptyTile;
+  playgroud[static_cast<size_t>(to.x)][static_cast<size_t>(to.y)] = moving;
+  CellBehaviour::SetEmptyCellPosition(from);
+  if (const BoardModel* board = Model()) CheckTilesAgree(*board);
+  sliding_ = true;
+  // Only the address, so the callback fits in place; a board dealt since has cleared sliding_.
+  moving->Move(direction, [this] {
+    if (sliding_) OnCellMoved();
+  });
+}
+
 void LevelController::OnCellMoved() {
-  const bool replaying = Replaying();
-  if (!replaying) isTouchActive = true;
-  if (!landing_) return;
-  const MoveOutcome outcome = std::move(*landing_);
-  landing_.reset();
-  if (hasMines) {
-    if (outcome.mineTurns.first && MineBehaviour::mineOneRef) {
-      MineBehaviour::mineOneRef->UpdateRotation(Turn(*outcome.mineTurns.first));
-    }
-    if (outcome.mineTurns.second && MineBehaviour::mineTwoRef) {
-      MineBehaviour::mineTwoRef->UpdateRotation(Turn(*outcome.mineTurns.second));
-    }
-  }
-  if (replaying) return;  // a replay shows the line; it neither plays nor scores
+  sliding_ = false;
+  TurnMines(landingTurns_);
+  landingTurns_ = {};
+  if (replayState_) return;  // a replay shows the line; it neither plays nor scores
   if (engine::Settings::VibrationOn()) engine::Vibration::VibrateShort();
-  CheckForLevelComplete();
+  if (session->State()) ShowRoute(*session->State());
+  if (landingUndo_ && session->Board() && session->Board()->HasMines()) {
+    UpdateMinesRotation(*session->Board(), false);
+  }
+  landed.Raise();
+  if (closePending_) {
+    closePending_ = false;
+    LevelComplete();
+    return;
+  }
+  if (undoPending_) {
+    undoPending_ = false;
+    session->Undo();
+    return;
+  }
+  if (queued_ > 0) {
+    const GridPos next = queue_[0];
+    std::copy(queue_.begin() + 1, queue_.begin() + static_cast<std::ptrdiff_t>(queued_),
+              queue_.begin());
+    --queued_;
+    Play(next);
+  }
+}
+
+void LevelController::OnSolved() {
+  queued_ = 0;
+  undoPending_ = false;
+  if (sliding_) {
+    closePending_ = true;
+  } else {
+    LevelComplete();
+  }
 }
 
 // ------------------------------------------------------------------ completion and rails
 
 // Shows what the last completion test found; the test itself ran with the move.
-void LevelController::CheckForLevelComplete() {
-  if (!state_) return;
-  const RouteSearch& search = state_->search;
+void LevelController::ShowRoute(const BoardState& state) {
+  const RouteSearch& search = state.search;
   playerMovePath = search.playerMovePath;
   firstMinePosition = search.firstMinePosition;
   goldBarsPicked = search.goldBarsPicked;
@@ -246,16 +331,12 @@ void LevelController::CheckForLevelComplete() {
   for (const GridPos& slot : search.highlighted) {
     if (CellBehaviour* tile = TileAt(slot); tile && tile->HasGoldBar()) tile->HighlightGoldItem();
   }
-  if (!state_->solved || !movesCounter) return;
-  movesCounter->showUI = true;
-  movesCounter->LevelCompleted();
 }
 
 // The tiles are what the player sees and the state is what the rules decide on; a move that
 // touched one and not the other would let them drift apart unnoticed.
-void LevelController::CheckTilesAgree() const {
+void LevelController::CheckTilesAgree(const BoardModel& board) const {
 #ifndef NDEBUG
-  const BoardModel& board = state_->board;
   for (int32_t i = 0; i < board.SlotCount(); ++i) {
     const GridPos p = board.SlotAt(i);
     const CellBehaviour* tile = TileAt(p);
@@ -267,41 +348,40 @@ void LevelController::CheckTilesAgree() const {
       std::abort();
     }
   }
-  if (hasMines != board.HasMines() || goldBarsAmount != board.GoldBarsAmount()) {
-    engine::Log::Error("LevelController: the tiles' mines or gold bars disagree with the board");
-    std::abort();
-  }
   if (board.EmptyCellPosition() &&
       CellBehaviour::EmptyCellPosition() != *board.EmptyCellPosition()) {
     engine::Log::Error("LevelController: the empty tile is not where the board has it");
     std::abort();
   }
+#else
+  (void)board;
 #endif
 }
 
-void LevelController::UpdatePathCellsGraphics() {
-  for (const SlotPiece& sp : railslide::UpdatePathCellsGraphics(state_->board)) {
+void LevelController::RedoPieces(const RedonePieces& pieces) {
+  for (const SlotPiece& sp : pieces) {
     if (CellBehaviour* tile = TileAt(sp.slot))
       tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
   }
 }
 
-void LevelController::UpdateMinesRotation(bool forFinalPath) {
-  if (!state_) return;
-  const MineTurns turns =
-      railslide::UpdateMinesRotation(state_->board, forFinalPath, playerMovePath);
-  if (turns.first && MineBehaviour::mineOneRef)
-    MineBehaviour::mineOneRef->UpdateRotation(Turn(*turns.first));
-  if (turns.second && MineBehaviour::mineTwoRef)
-    MineBehaviour::mineTwoRef->UpdateRotation(Turn(*turns.second));
+void LevelController::UpdatePathCellsGraphics(const BoardModel& board) {
+  for (const SlotPiece& sp : railslide::UpdatePathCellsGraphics(board)) {
+    if (CellBehaviour* tile = TileAt(sp.slot))
+      tile->UpdateRailsObject(sp.piece.piece, Turn(sp.piece.turn));
+  }
+}
+
+void LevelController::UpdateMinesRotation(const BoardModel& board, bool forFinalPath) {
+  TurnMines(railslide::UpdateMinesRotation(board, forFinalPath, playerMovePath));
 }
 
 // ------------------------------------------------------------------ surroundings
 
-void LevelController::SpawnEnvironment() {
+void LevelController::SpawnEnvironment(const BoardModel& board) {
   playerStartPath.clear();
   playerFinalPath.clear();
-  const GridPos size = state_->board.Size();
+  const GridPos size = board.Size();
   const int32_t W = size.x;
   const int32_t H = size.y;
   const int32_t a = std::max(W, H);
@@ -329,7 +409,7 @@ void LevelController::SpawnEnvironment() {
     return rails;
   };
 
-  const GridPos start = state_->board.Start();
+  const GridPos start = board.Start();
   GridPos c{start.x, start.y - 1};
   for (int32_t i = 0; i < nb; ++i) {
     RailsBehaviour* placed = lay(c, Rails::Straight, 0);
@@ -346,7 +426,7 @@ void LevelController::SpawnEnvironment() {
   }
   std::reverse(playerStartPath.begin(), playerStartPath.end());
 
-  const GridPos finish = state_->board.Finish();
+  const GridPos finish = board.Finish();
   c = {finish.x, finish.y + 1};
   for (int32_t i = 0; i < nt; ++i) {
     RailsBehaviour* placed = lay(c, Rails::Straight, 0);
@@ -366,7 +446,7 @@ void LevelController::SpawnEnvironment() {
 // ------------------------------------------------------------------ closing
 
 void LevelController::LevelComplete() {
-  isTouchActive = false;
+  accepting_ = false;
   closing_ = StartRoutine(LevelCompleteAnimation());
 }
 
@@ -380,63 +460,61 @@ void LevelController::ReplaySolution(std::vector<GridPos> line) {
 }
 
 engine::Routine LevelController::ReplayRoutine(std::vector<GridPos> line) {
-  const float moves = movesCounter ? movesCounter->movesCount : 0;
-  const bool showWindow =
-      movesCounter && movesCounter->window && movesCounter->window->ActiveSelf();
-  if (movesCounter) SetNodeActive(movesCounter->window, false);
-  LoadLevel();
-  if (!state_) co_return;
-  if (movesCounter) movesCounter->movesCount = 0;  // the line is played within the level's limit
-  if (UIController* ui = UIController::Instance()) {
-    SetNodeActive(ui->goldTutorialPanel, false);
-    SetNodeActive(ui->minesTutorialPanel, false);
+  replayStarted.Raise();
+  sliding_ = false;
+  std::optional<BoardModel> start = DealTiles();
+  if (!start) {
+    replayEnded.Raise();
+    co_return;
   }
+  UpdatePathCellsGraphics(*start);
+  SpawnEnvironment(*start);
+  replayState_.emplace(std::move(*start));
+  replayMoves_ = 0;
+  const GridPos size = replayState_->board.Size();
+  CameraController::Init(
+      {static_cast<float>(size.x) * 0.5f - 0.5f, 0.0f, static_cast<float>(size.y) * 0.5f - 0.5f},
+      size, true);
+  PlayerController::Initialize(playerStartPath);
   co_await engine::WaitSeconds(0.8);
   for (const GridPos d : line) {
-    if (!state_ || !railslide::IsMoveAlowed(state_->board, d)) break;
-    Move(d);
+    MoveOutcome outcome = PlayMove(*replayState_, d, true);
+    if (!outcome.Moved()) break;
+    ++replayMoves_;
+    RedoPieces(outcome.redone);
+    landingTurns_ = outcome.mineTurns;
+    Slide(outcome.emptyAfter, d);
+    engine::SoundPlayer::Play("swipeClip", 0.8f, 1.0f);
     co_await engine::WaitSeconds(0.5);
   }
   co_await engine::WaitSeconds(0.5);
-  if (movesCounter) {
-    movesCounter->movesCount = moves;
-    if (showWindow) SetNodeActive(movesCounter->window, true);
-  }
+  replayEnded.Raise();
+}
+
+void LevelController::FinishClosing() {
+  if (windowWaiting_ && !Replaying()) windowDone_ = true;
 }
 
 void LevelController::EndLevelComplete() {
   StopRoutine(replay_);
   replay_ = {};
+  replayState_.reset();
   windowWaiting_ = false;
+  windowDone_ = false;
+  riding_ = false;
   if (!engine::Engine::Current().Routines().IsRunning(closing_)) return;
-  // Everything the closing started belongs to the old board: its drive ends with it (the drive
-  // is a step of this routine), the banner and the buzz are taken back, the solve is forgotten.
+  // Everything the closing started belongs to the old board: its drive ends with it, the banner
+  // and the buzz are taken back, the solve is forgotten.
   StopRoutine(closing_);
   closing_ = {};
   engine::Tweens::Cancel(closingBuzz_);
-  if (UIController* ui = UIController::Instance()) ui->ClearLevelComplete();
-  if (movesCounter) movesCounter->showUI = false;
+  closingCleared.Raise();
 }
 
-engine::Routine LevelController::LevelCompleteAnimation() {
-  if (const auto slot = state_ ? state_->board.EmptyCellPosition() : std::nullopt) {
-    if (CellBehaviour* empty = TileAt(*slot)) empty->EnableRenderer();
-  }
-  co_await engine::WaitSeconds(0.1);
-  OnFinalAnimation.Raise();
-  if (hasMines) UpdateMinesRotation(true);
-  co_await engine::WaitSeconds(0.3);
-  ColorsController::HideAnimation(0.3f);
-  co_await engine::WaitSeconds(0.2);
-  if (UIController* ui = UIController::Instance(); ui && ui->IsActiveAndEnabled())
-    ui->ShowLevelComplete();
-  if (engine::Settings::VibrationOn()) {
-    closingBuzz_ = engine::Tweens::DelayedCall(
-        0.3f, [] { engine::Vibration::VibrateLong(); }, this);
-  }
-
-  const WorldPoint finishPoint = engine::SlotToWorld(state_ ? state_->board.Finish() : GridPos{});
-  if (hasMines) {
+engine::Routine LevelController::Ride() {
+  const BoardModel* board = Model();
+  const WorldPoint finishPoint = engine::SlotToWorld(board ? board->Finish() : GridPos{});
+  if (board && board->HasMines()) {
     int64_t i = -1;
     for (size_t k = 0; k < playerMovePath.size(); ++k) {
       if (engine::SamePoint(playerMovePath[k], firstMinePosition)) {
@@ -458,19 +536,71 @@ engine::Routine LevelController::LevelCompleteAnimation() {
     engine::Routine drive = PlayerController::MoveCoroutine(std::move(driveAfter_));
     co_await drive;
   }
+}
 
-  if (movesCounter && movesCounter->earnedStars >= 1) movesCounter->ShowWindow();
-  OnDisableEnvironment.Raise();
+engine::Routine LevelController::LevelCompleteAnimation() {
+  closingStep_ = 0;
+  riding_ = true;  // from here a tap or key goes straight to the result
+  if (const BoardModel* board = Model()) {
+    if (const auto slot = board->EmptyCellPosition()) {
+      if (CellBehaviour* empty = TileAt(*slot)) empty->EnableRenderer();
+    }
+  }
+  co_await engine::WaitSeconds(0.1);
+  ClosingStep(1);
+  co_await engine::WaitSeconds(0.3);
+  ClosingStep(2);
+  co_await engine::WaitSeconds(0.2);
+  ClosingStep(3);
+  engine::Routine ride = Ride();
+  co_await ride;
+  riding_ = false;
+  engine::Routine result = Result();
+  co_await result;
+}
+
+// The closing's moments in order; a skip runs those not yet run at once.
+void LevelController::ClosingStep(int step) {
+  for (int s = closingStep_ + 1; s <= step; ++s) {
+    if (s == 1) {
+      BoardSignals::OnFinalAnimation.Raise();
+      if (HasMines()) UpdateMinesRotation(*Model(), true);
+    } else if (s == 2) {
+      ColorsController::HideAnimation(0.3f);
+    } else if (s == 3) {
+      closingBanner.Raise();
+      if (engine::Settings::VibrationOn()) {
+        closingBuzz_ = engine::Tweens::DelayedCall(
+            0.3f, [] { engine::Vibration::VibrateLong(); }, this);
+      }
+    }
+  }
+  closingStep_ = std::max(closingStep_, step);
+}
+
+void LevelController::SkipRide() {
+  if (!riding_) return;
+  riding_ = false;
+  // The ride is a step of the closing: it ends with it.
+  StopRoutine(closing_);
+  ClosingStep(3);
+  if (!playerFinalPath.empty()) PlayerController::JumpTo(playerFinalPath.back());
+  closing_ = StartRoutine(Result());
+}
+
+engine::Routine LevelController::Result() {
+  closingResult.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   windowWaiting_ = true;
-  co_await engine::WaitSeconds(2.0);
-  while (Replaying()) co_await engine::NextFrame{};
+  windowDone_ = false;
+  // The result window decides when the next level comes: by its own countdown or by NEXT.
+  while (!windowDone_ || Replaying()) co_await engine::NextFrame{};
   windowWaiting_ = false;
-  if (UIController* ui = UIController::Instance()) ui->HideLevelComplete();
   for (engine::ObjectPool* pool : {movableEnvironment, staticEnvironment, railsPool}) {
     if (pool) pool->ReturnAll(false);
   }
   closing_ = {};  // done: the next board's load must not end this routine from inside it
-  if (GameController* flow = GameController::Instance()) flow->OnLevelComplete();
+  closingEnded.Raise();
 }
 
 }  // namespace railslide

@@ -1,7 +1,9 @@
-// The board controller of the game scene: builds a level from the pools, turns swipes into moves,
-// tests for completion after every move and closes a solved board.
+// The board controller of the game scene: deals a level's tiles from the pools, turns swipes and
+// keys into the play session's moves, animates what the session says happened and closes a
+// solved board.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "board/board_model.h"
 #include "board/level.h"
 #include "board/move_step.h"
+#include "board/scene/play_session.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/types.h"
@@ -21,9 +24,8 @@ class ObjectPool;
 
 namespace railslide {
 
+class BoardBed;
 class CellBehaviour;
-class MovesCounter;
-class SaveScript;
 class Swipe;
 
 class LevelController : public engine::Component {
@@ -33,71 +35,110 @@ class LevelController : public engine::Component {
   engine::Node* bottomGroundTransform = nullptr;
   engine::Node* rightGroundTransform = nullptr;
   engine::Node* leftGroundTransform = nullptr;
-  MovesCounter* movesCounter = nullptr;
-  SaveScript* saveScript = nullptr;
+  PlaySession* session = nullptr;
+  BoardBed* bed = nullptr;
 
   // --- runtime ---
-  Level* currentLevel = nullptr;  // the level record; the moves counter writes its mirrors
+  Level* currentLevel = nullptr;
   std::vector<std::vector<CellBehaviour*>> playgroud;  // playgroud[x][y]
   std::vector<engine::WorldPoint> playerMovePath;
   std::vector<engine::WorldPoint> playerStartPath;
   std::vector<engine::WorldPoint> playerFinalPath;
-  bool isTouchActive = false;
   bool minesPassed = false;
   int32_t goldBarsPicked = 0;
   engine::WorldPoint firstMinePosition{0, 0, 0};
 
-  // The single controller of the scene (a destroyed one reads as none).
-  static LevelController* Instance() { return instance_.Get(); }
-  static inline engine::Event<> OnFinalAnimation;
-  static inline engine::Event<> OnDisableEnvironment;
+  // Moves pressed while a tile slides wait, in order, up to this many.
+  static constexpr size_t kQueuedMoves = 3;
 
-  void Load(Level* levelToLoad);
-  bool HasMines() const { return hasMines; }
-  void SetHasMines(bool value) { hasMines = value; }
-  int32_t GoldBarsAmount() const { return goldBarsAmount; }
-  void SetGoldBarsAmount(int32_t value) { goldBarsAmount = value; }
-  // Stops input and closes the solved board (called by the moves counter).
-  void LevelComplete();
+  // What the board shows, for the display and the game flow to follow.
+  engine::Event<> dealt;           // a new board is on the table
+  engine::Event<> landed;          // a slide has ended and the board is at rest
+  engine::Event<> closingBanner;   // the closing shows its banner
+  engine::Event<> closingResult;   // the ride is over: the result window's turn
+  engine::Event<> closingCleared;  // a closing was cut short by a new board
+  engine::Event<> closingEnded;    // the result window has let go: the next level's turn
+  engine::Event<> replayStarted;
+  engine::Event<> replayEnded;
+
+  // Deals `levelToLoad` and starts the session on it in `mode`.
+  void Load(Level* levelToLoad, PlayMode mode);
+  bool HasMines() const { return Model() && Model()->HasMines(); }
+  int32_t GoldBarsAmount() const { return Model() ? Model()->GoldBarsAmount() : 0; }
+  // A swipe, key or button's move: played now, or kept while a tile slides.
+  void RequestMove(engine::GridPos direction);
+  // Takes back the last move, once any slide under way has ended.
+  void RequestUndo();
   // While the result window waits: the level's starting board again, the line played on it one
-  // slide at a time, then the window back. Moves, stars and the save are left as they were.
+  // slide at a time, then the window back. The session is left as it was.
   void ReplaySolution(std::vector<engine::GridPos> line);
   bool Replaying() const;
+  // The moves the replay has shown so far.
+  int32_t ReplayMoves() const { return replayMoves_; }
+  // Takes swipes now: dealt, not sliding, closing or replaying.
+  bool AtRest() const { return accepting_ && !sliding_; }
+  bool Sliding() const { return sliding_; }
+  size_t QueuedMoves() const { return queued_; }
+  // The closing up to the result window: a tap or key skips the rest of it.
+  bool Riding() const { return riding_; }
+  void SkipRide();
+  // The result window's wait before the next level is over (by the player's NEXT or the clock).
+  void FinishClosing();
+  bool WindowWaiting() const { return windowWaiting_; }
   // The rules' view of the board, kept in step with the grid of tiles.
-  const BoardModel* Model() const { return state_ ? &state_->board : nullptr; }
+  const BoardModel* Model() const;
   // From the swipe that solves it, before its tile has landed.
-  bool Solved() const { return state_ && state_->solved; }
+  bool Solved() const { return session && session->Solved(); }
 
   void OnCreate() override;
+  void OnStart() override;
   void OnUpdate() override;
-  void OnDestroy() override;
 
  private:
-  void LoadLevel();
-  void OnLevelLoaded();
-  void OnSwipe(engine::GridPos direction);
-  void Move(engine::GridPos direction);
+  void LoadLevel(const PlayMode& mode);
+  void ReturnPieces();
+  // The level's tiles, mines and gold from the pools; the board they make.
+  std::optional<BoardModel> DealTiles();
+  void Play(engine::GridPos direction);
+  void OnMoved(const SessionMove& move);
+  void OnUndone(const SessionMove& move);
+  void OnSolved();
+  void Slide(engine::GridPos from, engine::GridPos direction);
   void OnCellMoved();
-  void CheckForLevelComplete();
-  void CheckTilesAgree() const;
-  void UpdatePathCellsGraphics();
-  void UpdateMinesRotation(bool forFinalPath);
-  void SpawnEnvironment();
+  void ShowRoute(const BoardState& state);
+  void CheckTilesAgree(const BoardModel& board) const;
+  void RedoPieces(const RedonePieces& pieces);
+  void UpdatePathCellsGraphics(const BoardModel& board);
+  void UpdateMinesRotation(const BoardModel& board, bool forFinalPath);
+  void SpawnEnvironment(const BoardModel& board);
+  void LevelComplete();
   engine::Routine LevelCompleteAnimation();
+  engine::Routine Ride();
+  engine::Routine Result();
+  void ClosingStep(int step);
   engine::Routine ReplayRoutine(std::vector<engine::GridPos> line);
   CellBehaviour* TileAt(engine::GridPos p) const;
+  // The board on the table: the session's, or the replay's own copy while it plays.
+  const BoardState* Shown() const;
 
   // Ends the closing of a board that is being replaced before it has finished.
   void EndLevelComplete();
 
-  bool hasMines = false;
-  int32_t goldBarsAmount = 0;
   // The closing drive's lists, sized when the board is dealt and given to the drive.
   std::vector<engine::WorldPoint> driveBefore_;
   std::vector<engine::WorldPoint> driveAfter_;
   engine::RoutineHandle closing_;
   engine::RoutineHandle replay_;
+  bool accepting_ = false;
+  bool sliding_ = false;
+  bool closePending_ = false;  // solved by the slide under way
+  bool undoPending_ = false;
+  bool riding_ = false;
+  int closingStep_ = 0;
   bool windowWaiting_ = false;  // the closing is in its pause before the next level
+  bool windowDone_ = false;
+  std::array<engine::GridPos, kQueuedMoves> queue_{};
+  size_t queued_ = 0;
   engine::TweenId closingBuzz_;
   Swipe* swipeControls = nullptr;
   engine::ObjectPool* cellsPool = nullptr;
@@ -106,11 +147,11 @@ class LevelController : public engine::Component {
   engine::ObjectPool* railsPool = nullptr;
   engine::ObjectPool* goldItemsPool = nullptr;
   engine::ObjectPool* minesPool = nullptr;
-  std::optional<BoardState> state_;
-  // What the sliding tile's move does once it lands.
-  std::optional<MoveOutcome> landing_;
-
-  static inline engine::Handle<LevelController> instance_;
+  std::optional<BoardState> replayState_;
+  int32_t replayMoves_ = 0;
+  // The mines' turns the sliding tile's move brings once it lands.
+  MineTurns landingTurns_;
+  bool landingUndo_ = false;
 };
 
 }  // namespace railslide

@@ -2,10 +2,23 @@
 #include "board/scene/swipe.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/input/input.h"
 
 namespace railslide {
+namespace {
+
+std::optional<engine::GridPos> KeyDirection(engine::Key k) {
+  using engine::Key;
+  if (k == Key::Right || k == Key::D) return engine::GridPos::Right();
+  if (k == Key::Left || k == Key::A) return engine::GridPos::Left();
+  if (k == Key::Up || k == Key::W) return engine::GridPos::Up();
+  if (k == Key::Down || k == Key::S) return engine::GridPos::Down();
+  return std::nullopt;
+}
+
+}  // namespace
 
 using engine::Input;
 using engine::TouchPhase;
@@ -37,20 +50,18 @@ void Swipe::OnUpdate() {
   }
 
   // Arrow keys stand for a swipe the way the tile should travel; they leave a drag alone.
-  if (Input::GetKeyDown(engine::Key::Right) || Input::GetKeyDown(engine::Key::D)) {
-    swipeRight = true;
-    return;
+  keyMoveCount_ = 0;
+  for (const engine::InputEvent& e : Input::events()) {
+    if (e.kind != engine::InputEvent::Kind::KeyDown || e.repeat || e.consumed) continue;
+    const std::optional<engine::GridPos> d = KeyDirection(e.key);
+    if (d && keyMoveCount_ < keyMoves_.size()) keyMoves_[keyMoveCount_++] = *d;
   }
-  if (Input::GetKeyDown(engine::Key::Left) || Input::GetKeyDown(engine::Key::A)) {
-    swipeLeft = true;
-    return;
-  }
-  if (Input::GetKeyDown(engine::Key::Up) || Input::GetKeyDown(engine::Key::W)) {
-    swipeTop = true;
-    return;
-  }
-  if (Input::GetKeyDown(engine::Key::Down) || Input::GetKeyDown(engine::Key::S)) {
-    swipeBottom = true;
+  if (keyMoveCount_ > 0) {
+    const engine::GridPos d = keyMoves_[0];
+    (d == engine::GridPos::Right()  ? swipeRight
+     : d == engine::GridPos::Left() ? swipeLeft
+     : d == engine::GridPos::Up()   ? swipeTop
+                                    : swipeBottom) = true;
     return;
   }
 

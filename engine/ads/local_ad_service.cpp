@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_layer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -237,6 +238,8 @@ void LocalAdService::BuildOverlay() {
   Node* overlay = root->CreateChild("Overlay");
   overlay->AddComponent<RectTransform>()->Stretch();
   Paint(overlay, "rect", {0.03f, 0.04f, 0.07f, 0.97f});  // catches every press behind the ad
+  // Keys too: Esc or B closes the ad, never the screen that opened it.
+  overlay->AddComponent<ModalLayer>()->onBack.Add(host, &LocalAdServiceNode::CloseButton);
 
   Node* tag = Box(overlay, "Tag", {0, 1}, {20, -20}, {200, 44});
   Paint(tag, "rounded", {1.0f, 0.82f, 0.15f, 1})->raycastTarget = false;
@@ -258,6 +261,7 @@ void LocalAdService::BuildOverlay() {
   Node* close = Box(overlay, "CloseButton", {1, 1}, {-20, -20}, {64, 64});
   Paint(close, "circle", {0.95f, 0.95f, 0.97f, 1});
   auto* button = close->AddComponent<Button>();
+  button->defaultFocus = true;  // Enter leaves the ad rather than following it
   button->onClick.Add(host, &LocalAdServiceNode::CloseButton);
   Caption(close, "X", "X", 30, ink, {0.5f, 0.5f}, {0, 0}, {64, 64});
   closeButton_ = button;

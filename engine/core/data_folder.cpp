@@ -5,9 +5,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/core/files.h"
 
@@ -63,6 +66,43 @@ bool DataFolder::Lock(const std::string& folder, std::string* error) {
   if (fd >= 0) held = fd;
   // A folder where no lock file can be made cannot be written either; the writes report that.
   return fd != kTaken;
+}
+
+namespace {
+
+// "<stem>.tmp-XXXXXX" as mkostemp fills it in, with `stem` one of `names` or a kept copy of one
+// ("gameData.sv.corrupt.1").
+bool IsLeftover(std::string_view file, std::span<const std::string> names) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr size_t kFilled = 6;
+  if (file.size() < kMark.size() + kFilled) return false;
+  const std::string_view tail = file.substr(file.size() - kFilled);
+  for (const char c : tail) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  const std::string_view mark = file.substr(file.size() - kFilled - kMark.size(), kMark.size());
+  if (mark != kMark) return false;
+  const std::string_view stem = file.substr(0, file.size() - kFilled - kMark.size());
+  for (const std::string& name : names) {
+    if (stem == name ||
+        (stem.size() > name.size() && stem.starts_with(name) && stem[name.size()] == '.'))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int DataFolder::RemoveLeftovers(const std::string& folder, std::span<const std::string> names) {
+  std::error_code ec;
+  int removed = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsLeftover(name, names) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool DataFolder::WritesAllowed() {

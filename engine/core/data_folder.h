@@ -1,6 +1,7 @@
 // The per-user data folder where the save file and the preferences live.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace engine {
@@ -24,6 +25,10 @@ class DataFolder {
   // the game cannot race the first one's writes. False (with `error`) when another process holds
   // it; the caller then turns writes off.
   static bool Lock(const std::string& folder, std::string* error);
+  // Removes what interrupted writes left in `folder`: temporary files beside the files `names`
+  // (and their kept copies), as "<name>.tmp-XXXXXX". Only with the folder locked, so no running
+  // writer owns them. Returns how many were removed.
+  static int RemoveLeftovers(const std::string& folder, std::span<const std::string> names);
   // False once a run has given up writing the folder; nothing that writes there may then write.
   static bool WritesAllowed();
   static void SetWritesAllowed(bool allowed);

@@ -64,6 +64,12 @@ class Event {
     if (&snapshot == &snapshot_) snapshot_.clear();
   }
 
+  // Room for `handlers` in the raise's list, so a raise allocates nothing.
+  void Reserve(size_t handlers) {
+    entries_.reserve(handlers);
+    snapshot_.reserve(handlers);
+  }
+
   size_t Count() const {
     size_t n = 0;
     for (const Entry& e : entries_) n += e.receiver.Get() ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -156,35 +157,152 @@ FileResult WriteFileAtomic(const std::string& path, const std::string& text) {
   return WriteAll(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-KeptCopy KeepNumberedCopy(const std::string& path, const std::string& suffix, int maxCopies) {
+namespace {
+
+bool NameTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+// Copies `from` to the new name `to` in pieces, through a temporary name so a kill mid-copy
+// leaves no half copy under a kept name.
+FileResult CopyInPieces(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return Fail("cannot open", from);
+  std::string temp = to + ".tmp-XXXXXX";
+  const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (out < 0) {
+    FileResult r = Fail("cannot create a copy beside", from);
+    ::close(in);
+    return r;
+  }
+  const auto abandon = [&](const char* what, const std::string& name) {
+    FileResult r = Fail(what, name);
+    ::close(in);
+    ::close(out);
+    ::unlink(temp.c_str());
+    return r;
+  };
+  uint8_t buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return abandon("cannot read", from);
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return abandon("cannot write", temp);
+      done += w;
+    }
+  }
+  if (::fsync(out) != 0) return abandon("cannot flush", temp);
+  ::close(in);
+  if (::close(out) != 0 || ::rename(temp.c_str(), to.c_str()) != 0) {
+    FileResult r = Fail("cannot keep a copy as", to);
+    ::unlink(temp.c_str());
+    return r;
+  }
+  SyncFolderOf(to);
+  return {true, {}};
+}
+
+}  // namespace
+
+KeptCopy MoveAside(const std::string& requested, const std::string& suffix, int maxCopies) {
+  FileWriter::WaitUntilWritten();
   KeptCopy result;
-  const auto bytes = ReadFileBytes(path, &result.error);
-  if (!bytes) return result;
+  // The link stays; what it names moves, beside itself, where a rename can reach.
+  const std::string path = ResolveLinks(requested);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    result.error = "cannot look at " + path + ": " + std::strerror(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error =
+        path + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a regular file");
+    return result;
+  }
   for (int n = 0; n < maxCopies; ++n) {
     const std::string target = path + suffix + (n ? "." + std::to_string(n) : "");
-    const PathKind kind = KindOf(target);
-    if (kind == PathKind::File) {
-      std::string ignored;
-      const auto kept = ReadFileBytes(target, &ignored);
-      if (kept && *kept == *bytes) {
-        result.ok = true;
-        result.path = target;
-        return result;
-      }
-      continue;
+    if (NameTaken(target)) continue;
+    result.path = target;
+    // The folder is locked, so the free name stays free until the rename.
+    if (::rename(path.c_str(), target.c_str()) == 0) {
+      SyncFolderOf(path);
+      result.ok = true;
+      result.moved = true;
+      return result;
     }
-    if (kind != PathKind::Missing) continue;
-    const FileResult written = WriteFileAtomic(target, *bytes);
-    if (!written.ok) {
-      result.error = written.error;
+    const std::string refused = std::strerror(errno);
+    if (static_cast<uint64_t>(st.st_size) > kMaxKeptCopyBytes) {
+      result.path.clear();
+      result.error = "cannot move " + path + " aside (" + refused + "), and at " +
+                     std::to_string(st.st_size) + " bytes it is more than the " +
+                     Limit(kMaxKeptCopyBytes) + " a copy may take";
+      return result;
+    }
+    const FileResult copied = CopyInPieces(path, target);
+    if (!copied.ok) {
+      result.path.clear();
+      result.error = "cannot move " + path + " aside (" + refused + "): " + copied.error;
       return result;
     }
     result.ok = true;
-    result.path = target;
     return result;
   }
+  result.path.clear();
   result.error = std::to_string(maxCopies) + " earlier copies are kept already";
   return result;
+}
+
+std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, std::string* error,
+                                                 uint64_t maxBytes, bool* cut) {
+  if (cut) *cut = false;
+  FileWriter::WaitUntilWritten();
+  const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = text;
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return fail(path + (folder ? " is a folder, not a file" : " is not a regular file"));
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(
+      std::min<uint64_t>(maxBytes + 1, std::max<uint64_t>(static_cast<uint64_t>(st.st_size), 1))));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string text = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return fail(text);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  if (bytes.size() > maxBytes) {
+    bytes.resize(static_cast<size_t>(maxBytes));
+    if (cut) *cut = true;
+  }
+  return bytes;
 }
 
 void SetFileWrittenHook(void (*hook)(const std::string& path)) {

@@ -34,14 +34,24 @@ FileResult WriteFileAtomic(const std::string& path, const std::string& text);
 
 struct KeptCopy {
   bool ok = false;
-  std::string path;   // the copy that holds the file's bytes, when ok
-  std::string error;  // why no copy was made
+  bool moved = false;  // renamed away, so nothing is at the old path any more
+  std::string path;    // the kept file, when ok
+  std::string error;   // why nothing was kept
 };
 
-// Keeps a copy of `path` for recovery by hand before it is replaced: as `path + suffix`, then
-// `suffix.1`, `suffix.2` ... up to `maxCopies` names. A copy that holds the same bytes already is
-// reused, so the same damaged file never fills the names.
-KeptCopy KeepNumberedCopy(const std::string& path, const std::string& suffix, int maxCopies);
+// A copy made where a rename is refused is at most this large: a damaged file of gigabytes must
+// not cost as much again in disk and time.
+inline constexpr uint64_t kMaxKeptCopyBytes = 64ull << 20;
+
+// Keeps a damaged regular file for recovery by hand, as `path + suffix`, then `suffix.1`,
+// `suffix.2` ... up to `maxCopies` names, without reading it whole: renamed where the folder
+// allows it, else copied in pieces when it is at most kMaxKeptCopyBytes. A link at `path` keeps
+// pointing where it did; the file it names is what moves.
+KeptCopy MoveAside(const std::string& path, const std::string& suffix, int maxCopies);
+
+// Reads at most `maxBytes` from the start of a regular file; `cut` tells whether more followed.
+std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, std::string* error,
+                                                 uint64_t maxBytes, bool* cut);
 
 // Called with the path of every file replaced above, once it is in place: the browser build
 // copies the data folder to lasting storage from here. Null for none.

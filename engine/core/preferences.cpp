@@ -150,26 +150,40 @@ void Preferences::EnsureLoaded() {
     return;
   }
   std::string error;
-  auto bytes = ReadFileBytes(path, &error, kMaxFileBytes);
+  bool cut = false;
+  auto bytes = ReadFileHead(path, &error, kMaxFileBytes, &cut);
   if (!bytes) {
     Log::Error("Preferences: " + error + "; starting from defaults");
     return;
   }
-  PreferencesText parsed = ParsePreferences(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!parsed.problems.empty()) {
-    std::string problems;
-    for (size_t i = 0; i < parsed.problems.size() && i < 3; ++i)
-      problems += (i ? "; " : "") + parsed.problems[i];
-    if (parsed.problems.size() > 3)
-      problems += "; and " + std::to_string(parsed.problems.size() - 3) + " more";
-    const KeptCopy kept = KeepNumberedCopy(path, ".corrupt", kMaxCorruptCopies);
-    Log::Error("Preferences file " + path + " is damaged (" + problems + "); " +
-               (kept.ok ? "kept as " + kept.path : "could not keep a copy: " + kept.error) +
-               "; the other entries are kept");
-  }
-  Cache().fileCurrent = parsed.problems.empty();
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // The last line read may be cut mid-way; it is in the kept copy whole.
+  if (cut) text = text.substr(0, text.rfind('\n') + 1);
+  PreferencesText parsed = ParsePreferences(text);
+  if (cut)
+    parsed.problems.insert(parsed.problems.begin(),
+                           "more than 1 MiB, of which the first MiB was read");
   Entries() = std::move(parsed.entries);
+  if (parsed.problems.empty()) {
+    Cache().fileCurrent = true;
+    return;
+  }
+  std::string problems;
+  for (size_t i = 0; i < parsed.problems.size() && i < 3; ++i)
+    problems += (i ? "; " : "") + parsed.problems[i];
+  if (parsed.problems.size() > 3)
+    problems += "; and " + std::to_string(parsed.problems.size() - 3) + " more";
+  // A second running copy leaves the folder to the copy that holds it.
+  KeptCopy kept;
+  if (DataFolder::WritesAllowed())
+    kept = MoveAside(path, ".corrupt", kMaxCorruptCopies);
+  else
+    kept.error = "another copy of the game holds the data folder";
+  Log::Error("Preferences file " + path + " is damaged (" + problems + "); " +
+             (kept.ok ? "kept as " + kept.path : "could not keep a copy: " + kept.error) +
+             "; the other entries are kept");
+  // Moved away: the good entries go back in place now, or the next start would find none.
+  if (kept.moved) Persist();
 }
 
 void Preferences::Persist() {

@@ -90,6 +90,13 @@ void PlayerOptions::SetColourBlindPalette(bool on) {
   Preferences::SetInt(kColourBlindKey, on ? 1 : 0);
 }
 
+bool PlayerOptions::NextLevelOnNext() {
+  return Switch(kNextLevelOnNextKey);
+}
+void PlayerOptions::SetNextLevelOnNext(bool on) {
+  Preferences::SetInt(kNextLevelOnNextKey, on ? 1 : 0);
+}
+
 bool PlayerOptions::Fullscreen() {
   return Switch(kFullscreenKey);
 }

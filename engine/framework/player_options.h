@@ -16,6 +16,7 @@ class PlayerOptions {
   static constexpr const char* kEffectsVolumeKey = "effectsVolume";
   static constexpr const char* kReducedMotionKey = "reducedMotion";
   static constexpr const char* kColourBlindKey = "colourBlindPalette";
+  static constexpr const char* kNextLevelOnNextKey = "nextLevelOnNext";
 
   // Interface scale in percent: 100, 125 or 150.
   static int InterfaceScalePercent();
@@ -35,6 +36,10 @@ class PlayerOptions {
   // Gold bars, tunnel mouths, the route and the empty slot told apart by brightness and shape too.
   static bool ColourBlindPalette();
   static void SetColourBlindPalette(bool on);
+
+  // The result window waits for NEXT instead of moving on by itself.
+  static bool NextLevelOnNext();
+  static void SetNextLevelOnNext(bool on);
 
   static bool Fullscreen();
   // Stores the choice and asks the window to follow it (TakeFullscreenRequest).

@@ -21,9 +21,13 @@ constexpr Language kKnown[] = {
     {"pl", "POLSKI", 7},  {"ru", "РУССКИЙ", 8},  {"uk", "УКРАЇНСЬКА", 9},
 };
 
+std::optional<MoCatalog> EnglishCorrections();
+
+// English, the source language, still has a catalogue: it corrects how a source text reads (a
+// misspelling the code keeps by name) without changing the text the other catalogues are keyed by.
 struct State {
   std::string code = "en";
-  std::optional<MoCatalog> catalog;
+  std::optional<MoCatalog> catalog = EnglishCorrections();
 };
 
 // The language belongs to the current engine, as its labels do.
@@ -36,6 +40,17 @@ bool HasCatalogue(std::string_view code) {
     if (code == c.code) return true;
   }
   return false;
+}
+
+std::optional<MoCatalog> EnglishCorrections() {
+  for (const EmbeddedCatalogue& c : EmbeddedCatalogues()) {
+    if (std::string_view(c.code) != "en") continue;
+    std::string error;
+    auto catalog = MoCatalog::Parse(c.bytes, error);
+    if (!catalog) Log::Warning("catalogue en is damaged (" + error + "); showing the source texts");
+    return catalog;
+  }
+  return std::nullopt;
 }
 
 // "de_AT.UTF-8@euro" or "de-at" to language "de" and region "AT".

@@ -12,6 +12,7 @@ void InputState::BeginFrame() {
   keyDown_.fill(false);
   keyUp_.fill(false);
   typed_.clear();
+  events_.clear();
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -63,14 +64,39 @@ void InputState::TouchEnd(int64_t fingerId, Vec2 position, bool canceled) {
   }
 }
 
-void InputState::KeyDown(Key key) {
-  if (!keyHeld_[Index(key)]) keyDown_[Index(key)] = true;
+void InputState::KeyDown(Key key, bool repeat) {
+  if (!repeat && !keyHeld_[Index(key)]) keyDown_[Index(key)] = true;
   keyHeld_[Index(key)] = true;
+  events_.push_back({InputEvent::Kind::KeyDown, key, repeat, false, 0, 0});
 }
 
 void InputState::KeyUp(Key key) {
   keyHeld_[Index(key)] = false;
   keyUp_[Index(key)] = true;
+  events_.push_back({InputEvent::Kind::KeyUp, key, false, false, 0, 0});
+}
+
+void InputState::TypeText(std::string_view utf8) {
+  if (utf8.empty()) return;
+  events_.push_back({InputEvent::Kind::Text, Key::Count, false, false,
+                     static_cast<uint32_t>(typed_.size()), static_cast<uint32_t>(utf8.size())});
+  typed_.append(utf8);
+}
+
+void InputState::ConsumeKey(Key key) {
+  keyDown_[Index(key)] = false;
+  for (InputEvent& e : events_) {
+    if (e.kind == InputEvent::Kind::KeyDown && e.key == key) e.consumed = true;
+  }
+}
+
+void InputState::ConsumeTypedText() {
+  typed_.clear();
+  for (InputEvent& e : events_) {
+    if (e.kind != InputEvent::Kind::Text) continue;
+    e.consumed = true;
+    e.textBegin = e.textLength = 0;
+  }
 }
 
 bool Input::GetMouseButtonDown() {
@@ -99,6 +125,12 @@ int Input::screenWidth() {
 }
 std::string Input::typedText() {
   return Engine::Current().Input().TypedText();
+}
+const std::vector<InputEvent>& Input::events() {
+  return Engine::Current().Input().Events();
+}
+std::string_view Input::eventText(const InputEvent& e) {
+  return Engine::Current().Input().EventText(e);
 }
 
 namespace {

@@ -36,7 +36,19 @@ enum class Key : uint8_t {
   Backspace,
   H,
   Tab,
+  Z,  // undo, with Backspace; Ctrl+Z and a pad's X and Y arrive as it too
   Count
+};
+
+// One key press, release or piece of typed text, in the order the frame received them: keys a
+// few milliseconds apart land in one frame, and a held key's repeats count.
+struct InputEvent {
+  enum class Kind : uint8_t { KeyDown, KeyUp, Text };
+  Kind kind = Kind::KeyDown;
+  Key key = Key::Count;
+  bool repeat = false;                     // a held key repeating
+  bool consumed = false;                   // the interface took it
+  uint32_t textBegin = 0, textLength = 0;  // a text event's part of TypedText()
 };
 
 // Filled by a backend (or a test script) before each Engine::Step; read by components through
@@ -53,13 +65,15 @@ class InputState {
   void TouchBegin(int64_t fingerId, Vec2 position);
   void TouchMove(int64_t fingerId, Vec2 position);
   void TouchEnd(int64_t fingerId, Vec2 position, bool canceled = false);
-  void KeyDown(Key key);
+  // A repeat is in the event stream only: the key was already down.
+  void KeyDown(Key key, bool repeat = false);
   void KeyUp(Key key);
   // Text the player typed or pasted this frame, UTF-8.
-  void TypeText(std::string_view utf8) { typed_.append(utf8); }
+  void TypeText(std::string_view utf8);
   // The interface took this frame's press of the key (it moved the focus or pressed a button
   // with it), so the game does not act on it too.
-  void ConsumeKey(Key key) { keyDown_[Index(key)] = false; }
+  void ConsumeKey(Key key);
+  void ConsumeTypedText();
   void SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;
@@ -80,6 +94,10 @@ class InputState {
   bool KeyPressed(Key k) const { return keyDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keyHeld_[Index(k)]; }
   const std::string& TypedText() const { return typed_; }
+  const std::vector<InputEvent>& Events() const { return events_; }
+  std::string_view EventText(const InputEvent& e) const {
+    return std::string_view(typed_).substr(e.textBegin, e.textLength);
+  }
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
 
@@ -92,6 +110,7 @@ class InputState {
   std::vector<Touch> touches_;
   std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
   std::string typed_;
+  std::vector<InputEvent> events_;
   int screenWidth_ = 540, screenHeight_ = 960;
   uint32_t screenVersion_ = 0;
 };
@@ -109,6 +128,9 @@ class Input {
   static int screenWidth();
   static int screenHeight();
   static std::string typedText();
+  // This frame's key and text events, in order.
+  static const std::vector<InputEvent>& events();
+  static std::string_view eventText(const InputEvent& e);
 };
 
 // The system clipboard, reached through the backend; without one (headless runs, tests) it is

@@ -16,6 +16,9 @@ class Button : public Component {
   bool interactable = true;
   // The screen's main button: keyboard focus starts here when the screen appears.
   bool defaultFocus = false;
+  // Never takes the focus by itself when a screen appears, only when the player moves it there:
+  // a button that starts an advert must not be one Enter away on arrival.
+  bool focusOnlyByChoice = false;
   Event<> onClick;
 
   // Tints applied to an Image on the same node while pressed or not accepting presses.

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/modal_layer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sort_in_place.h"
 #include "engine/ui/ui_system.h"
@@ -24,6 +25,18 @@ void CollectButtons(Node& n, std::vector<Button*>& out) {
   if (Button* b = n.GetComponent<Button>(); b && b->IsActiveAndEnabled() && b->IsInteractable())
     out.push_back(b);
   for (size_t i = 0; i < n.ChildCount(); ++i) CollectButtons(*n.Child(i), out);
+}
+
+// A new screen's first focus: its main button, else the first in reading order that may take the
+// focus by itself, else the first.
+Button* FirstFocus(const std::vector<Button*>& candidates) {
+  for (Button* b : candidates) {
+    if (b->defaultFocus) return b;
+  }
+  for (Button* b : candidates) {
+    if (!b->focusOnlyByChoice) return b;
+  }
+  return candidates.front();
 }
 
 // The best button from `from` in direction `dir`: near along it, and little off to the side.
@@ -54,8 +67,15 @@ const std::vector<Button*>& UiSystem::FocusCandidates() const {
   for (Canvas* c : canvases_) {
     if (c->IsActiveAndEnabled()) CollectButtons(c->node(), all);
   }
-  // A button that a press at its centre would not reach lies under a pop-up or an overlay.
-  std::erase_if(all, [this](Button* b) {
+  // A button that a press at its centre would not reach lies under a pop-up or an overlay, and
+  // one outside the modal layer in charge is out of reach however the layer is drawn.
+  const Node* modal = modals_.empty() ? nullptr : &modals_.back()->node();
+  std::erase_if(all, [this, modal](Button* b) {
+    if (modal) {
+      const Node* n = &b->node();
+      while (n && n != modal) n = n->Parent();
+      if (!n) return true;
+    }
     const UiHit hit = HitTest(CentreOf(*b));
     return hit.target != &b->node() || !hit.interactable;
   });
@@ -70,9 +90,42 @@ const std::vector<Button*>& UiSystem::FocusCandidates() const {
 
 void UiSystem::SetFocus(Button* button) {
   focused_ = button;
+  placed_ = false;
 }
 
+void UiSystem::PushModal(ModalLayer* layer) {
+  std::erase(modals_, layer);
+  modals_.push_back(layer);
+}
+
+void UiSystem::RemoveModal(ModalLayer* layer) {
+  std::erase(modals_, layer);
+}
+
+namespace {
+
+void ConsumeAllKeys(InputState& input) {
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) input.ConsumeKey(static_cast<Key>(k));
+  input.ConsumeTypedText();
+}
+
+}  // namespace
+
 void UiSystem::ProcessKeys(InputState& input) {
+  ModalLayer* modal = modals_.empty() ? nullptr : modals_.back();
+  if (modal && input.KeyPressed(Key::Escape)) {
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+      if (input.KeyPressed(static_cast<Key>(k))) keyPlayer_ = true;
+    }
+    ConsumeAllKeys(input);
+    modal->onBack.Raise();
+    return;
+  }
+  MoveFocus(input, !modal && arrowsForGame && arrowsForGame());
+  if (modal) ConsumeAllKeys(input);
+}
+
+void UiSystem::MoveFocus(InputState& input, bool gameArrows) {
   // A pointer player sees no focus.
   if (input.MouseButtonDown() || input.TouchCount() > 0) {
     focusVisible_ = false;
@@ -82,7 +135,6 @@ void UiSystem::ProcessKeys(InputState& input) {
     if (input.KeyPressed(static_cast<Key>(k))) keyPlayer_ = true;
   }
 
-  const bool gameArrows = arrowsForGame && arrowsForGame();
   // A board coming into play takes the keys (Tab brings the focus back); a pop-up coming up
   // over it shows the focus at once to a player who uses keys.
   if (gameArrows != gameArrows_) focusVisible_ = !gameArrows && keyPlayer_;
@@ -118,16 +170,22 @@ void UiSystem::ProcessKeys(InputState& input) {
   if (candidates.empty()) return;  // nothing to focus: the keys are the game's
   Button* current = focused_.Get();
   bool moved = false;
+  const auto main = std::find_if(candidates.begin(), candidates.end(),
+                                 [](const Button* b) { return b->defaultFocus; });
   if (std::find(candidates.begin(), candidates.end(), current) == candidates.end()) {
-    const auto main = std::find_if(candidates.begin(), candidates.end(),
-                                   [](const Button* b) { return b->defaultFocus; });
     Button* back = previous_.Get();
     if (std::find(candidates.begin(), candidates.end(), back) != candidates.end()) {
       current = back;
+      placed_ = false;
     } else {
-      current = main != candidates.end() ? *main : candidates.front();
+      current = FirstFocus(candidates);
+      placed_ = true;
     }
     previous_ = focused_;
+    focused_ = current;
+    moved = true;
+  } else if (placed_ && main != candidates.end() && *main != current) {
+    current = *main;
     focused_ = current;
     moved = true;
   }
@@ -136,6 +194,7 @@ void UiSystem::ProcessKeys(InputState& input) {
   // pressed by a player who cannot see what has the focus.
   const bool wasVisible = focusVisible_ && !moved;
   focusVisible_ = true;
+  if (wasVisible) placed_ = false;
   if (pressKey != Key::Count) {
     input.ConsumeKey(pressKey);
     if (wasVisible) current->onClick.Raise();

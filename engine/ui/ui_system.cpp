@@ -174,6 +174,7 @@ void UiSystem::Unregister(Canvas* canvas) {
 
 void UiSystem::Clear() {
   canvases_.clear();
+  modals_.clear();
   presses_.clear();
 }
 

@@ -19,6 +19,7 @@ class Graphic;
 class Image;
 class Text;
 class Slider;
+class ModalLayer;
 
 // One thing to draw, in screen pixels (y up). Corners run bottom-left, bottom-right, top-right,
 // top-left of the element's rectangle under its node transform (so scaled and turned elements come
@@ -65,6 +66,10 @@ class UiSystem {
   // The focus is drawn only once a key has been used; a pointer press hides it again.
   bool FocusVisible() const { return focusVisible_; }
   void SetFocus(Button* button);
+  // Modal layers register while active (see ModalLayer); the last one is in charge.
+  void PushModal(ModalLayer* layer);
+  void RemoveModal(ModalLayer* layer);
+  bool ModalShowing() const { return !modals_.empty(); }
   // When set and answering true, the arrow keys belong to the game (a board in play) and only
   // Tab moves the focus.
   std::function<bool()> arrowsForGame;
@@ -89,9 +94,11 @@ class UiSystem {
   const std::vector<Canvas*>& SortedCanvases() const;
   static void LayoutSubtree(Node& n);
   void ProcessKeys(InputState& input);
+  void MoveFocus(InputState& input, bool gameArrows);
   void AppendFocusRing(std::vector<UiDrawItem>& out) const;
 
   std::vector<Canvas*> canvases_;
+  std::vector<ModalLayer*> modals_;
   mutable std::vector<Canvas*> sortedCanvases_;
   mutable std::vector<Button*> focusCandidates_;
   std::vector<Press> presses_;
@@ -101,6 +108,10 @@ class UiSystem {
   // Where the focus was before the last screen change: closing a pop-up returns there.
   Handle<Button> previous_;
   bool focusVisible_ = false;
+  // The focus was put on its button by a screen change, not by the player: a screen whose main
+  // button appears a frame later (a scene's first frame runs before its start callbacks) still
+  // moves it there.
+  bool placed_ = false;
   bool keyPlayer_ = false;  // the last input was a key, not a pointer
   bool gameArrows_ = false;
 };

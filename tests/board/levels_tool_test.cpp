@@ -1,11 +1,15 @@
 // railslide-levels run in-process: malformed files, solve and the inspect report.
 #include "tools/levels/levels_tool.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +203,102 @@ TEST_F(LevelsTool, SolvePrintsOptimumAndMoves) {
   const ToolRun absent = Tool({"solve", path, "--level", "3"});
   EXPECT_EQ(absent.code, 1);
   EXPECT_THAT(absent.err, HasSubstr("there is no level 3; levels run from 1 to 2"));
+}
+
+// What the tool is handed is bounded: a level file past 16 MiB is refused before it is read, a
+// budget past 50 million states in one short line, never a number hundreds of digits long.
+TEST_F(LevelsTool, InputsPastTheLimitsAreRefusedInOneShortLine) {
+  const std::string huge = Write("huge.json", "");
+  std::filesystem::resize_file(huge, 17u << 20);  // sparse: costs no disk
+  const std::string one = Write("one.json", std::string(R"({"levels": [)") + kGood + "]}");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    std::string message;
+  };
+  const std::string budget = "--budget must be a whole number from 1 to 50000000";
+  const Case cases[] = {
+      {{"validate", huge}, "", 1, "huge.json: cannot read the file"},
+      {{"solve", huge}, "", 1, "more than 16 MiB"},
+      {{"inspect", "-"}, std::string((16u << 20) + 1, ' '), 1, "<stdin>: more than 16 MiB"},
+      {{"validate", one, "--budget", "99999999999"}, "", 2, budget},
+      {{"validate", one, "--budget", "0"}, "", 2, budget},
+      {{"solve", one, "--budget", "-3"}, "", 2, budget},
+      {{"solve", one, "--budget", "1e9"}, "", 2, budget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const ToolRun run = Tool(c.args, c.input);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_LT(run.err.size(), 200u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  const ToolRun most = Tool({"validate", one, "--budget", "50000000"});
+  EXPECT_EQ(most.code, 0) << most.err;
+}
+
+// However wide a value, the table's columns keep a gap: each row splits into the header's fields.
+TEST_F(LevelsTool, ValidateColumnsNeverRunTogether) {
+  const std::string path = Write(
+      "wide.json", std::string(R"({"levels": [)") +
+                       Level(R"(["#=#", "o_=", "#=#"])", "[1, 0]", "[1, 2]", "2147483647") + "]}");
+  const ToolRun run = Tool({"validate", path});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::istringstream rows(run.out);
+  std::string header, row;
+  std::getline(rows, header);
+  std::getline(rows, row);
+  std::istringstream fields(row);
+  std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "3x3", "1", "4", "2147483647", "0", "0", "ok"}))
+      << row;
+}
+
+// A file of one level needs no --level; a file of more says which option picks one.
+TEST_F(LevelsTool, SolveTakesTheOnlyLevelAndAsksWhenThereAreMore) {
+  const ToolRun only =
+      Tool({"solve", Write("one.json", std::string(R"({"levels": [)") + kGood + "]}")});
+  EXPECT_EQ(only.code, 0) << only.err;
+  EXPECT_THAT(only.out, HasSubstr("level 1: optimum 1"));
+  const ToolRun two = Tool({"solve", Write("two.json", FileWithSecondLevel(kGood))});
+  EXPECT_EQ(two.code, 2);
+  EXPECT_THAT(two.err, HasSubstr("holds 2 levels; pick one with --level"));
+}
+
+// A search that outgrows the memory it may have ends with a message and exit 1, not an abort.
+// Sanitizer builds end the process themselves when an allocation fails, so there it cannot run.
+TEST_F(LevelsTool, RunningOutOfMemoryIsToldAndExitsOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer aborts on a failed allocation instead of throwing";
+#else
+  const std::string path = Write(
+      "wide-open.json",
+      std::string(R"({"levels": [)") +
+          Level(R"(["ooo=oo=", "oo=o=oo", "o==oooo", "ooo_=o=", "ooo=o==", "o=o=ooo", "=oooooo"])",
+                "[0, 0]", "[6, 6]", "200") +
+          "]}");
+  const std::string err = (folder_ / "err").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit memory{256u << 20, 256u << 20};
+    ::setrlimit(RLIMIT_AS, &memory);
+    if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(99);
+    ::execl(RAILSLIDE_LEVELS_TOOL, "railslide-levels", "solve", path.c_str(), "--budget",
+            "50000000", static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::ifstream in(err);
+  const std::string said{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << said;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  EXPECT_THAT(said, HasSubstr("out of memory"));
+#endif
 }
 
 // Moves as swipes: a refused slide, one that solves, then refusals once solved.

@@ -104,6 +104,27 @@ std::string FileText(const std::string& path) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "(none: " + error + ")";
 }
 
+// A file far over its size keeps the good lines of its first MiB, moved aside whole, and the
+// file in place holds those lines again at once, so the next start reads them too.
+TEST_F(PreferencesTest, AnOversizedFileKeepsTheGoodLinesOfItsStartAndAWholeCopy) {
+  std::filesystem::create_directories(dir);
+  const std::string text =
+      "int sl 1\nfloat savedVolume 0.5\n" + std::string(1600000, 'x') + "\nint selectedTrain 2\n";
+  ASSERT_TRUE(WriteFileAtomic(Preferences::FilePath(), text).ok);
+  Preferences::Reload();
+  LogCapture log;
+  EXPECT_EQ(Preferences::GetInt("sl", 0), 1);
+  EXPECT_EQ(Preferences::GetFloat("savedVolume", 1.0f), 0.5f);
+  ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+  const std::string& line = log.Entries()[0].text;
+  EXPECT_NE(line.find("more than 1 MiB"), std::string::npos) << line;
+  EXPECT_NE(line.find("kept as " + Preferences::FilePath() + ".corrupt"), std::string::npos)
+      << line;
+  FileWriter::Flush();
+  EXPECT_EQ(std::filesystem::file_size(Preferences::FilePath() + ".corrupt"), text.size());
+  EXPECT_EQ(FileText(Preferences::FilePath()), "float savedVolume 0.5\nint sl 1\n");
+}
+
 // Queued writes start at the frame's end, keep the order they were first queued in, and a file
 // queued again before its write only gets its newest content written; a failure is reported once,
 // on the flushing thread, naming the file.

@@ -43,17 +43,17 @@ class DailyPlayTest : public testing::GameFixture {
     StartGame(5);
     run.Tap({270, 480});
     run.Steps(2);
-    LevelController* board = LevelController::Instance();
+    LevelController* board = FindInScene<LevelController>();
     ASSERT_EQ(board->currentLevel, DailyPlay::CurrentLevel());
-    EXPECT_EQ(UIController::Instance()->levelText->text, "DAILY PUZZLE");
+    EXPECT_EQ(FindInScene<UIController>()->levelText->text, "DAILY PUZZLE");
     const SolveResult best = Solve(*board->Model());
     ASSERT_EQ(best.status, SolveStatus::Solved);
     for (const engine::GridPos d : best.moves) {
       run.PressKey(KeyOf(d));
       ASSERT_TRUE(run.RunUntil(
-          [board] { return board->isTouchActive || board->movesCounter->showUI; }, 60));
+          [board] { return board->AtRest() || FindInScene<MovesCounter>()->ShowUI(); }, 60));
     }
-    ASSERT_TRUE(board->movesCounter->showUI);
+    ASSERT_TRUE(FindInScene<MovesCounter>()->ShowUI());
   }
   static constexpr DailyDate kDay{2026, 12, 21};
 };
@@ -62,13 +62,13 @@ TEST_F(DailyPlayTest, TheFirstSolveOfTheDayPaysAndTheCampaignIsLeftAlone) {
   SolveTheDay();
   LevelData& record = *SceneRecord();
   const std::vector<int> stars = record.totalStars ? *record.totalStars : std::vector<int>{};
-  EXPECT_EQ(LevelController::Instance()->movesCounter->stars, 3);
+  EXPECT_EQ(FindInScene<MovesCounter>()->stars, 3);
   EXPECT_EQ(record.money, 3);
   EXPECT_EQ(record.selectedLevel, 0);  // as the save left it
   EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 5);
   EXPECT_EQ(engine::Preferences::GetInt(kDailyStreakKey), 1);
   EXPECT_EQ(engine::Preferences::GetInt(kDailyLastSolvedKey), DayNumber(kDay));
-  EXPECT_EQ(LevelController::Instance()->movesCounter->resultText->text, "Daily streak: 1 day");
+  EXPECT_EQ(FindInScene<MovesCounter>()->resultText->text, "Daily streak: 1 day");
   // The closing ends in the menu, not in the next campaign level.
   ASSERT_TRUE(
       run.RunUntil([this] { return engine.ActiveScene().Find("GameFlow") == nullptr; }, 400));
@@ -116,7 +116,7 @@ TEST(DailyShareText, NamesTheDayTheCountsAndNoMove) {
 TEST_F(DailyPlayTest, ShareAfterTheDailyPutsTheLineOnTheClipboard) {
   engine::Clipboard::Set("");
   SolveTheDay();
-  LevelController* board = LevelController::Instance();
+  MovesCounter* counter = FindInScene<MovesCounter>();
   engine::Node* share = engine.ActiveScene().Find("Share");
   ASSERT_NE(share, nullptr);
   ASSERT_TRUE(run.RunUntil([share] { return share->ActiveInHierarchy(); }, 400));
@@ -129,11 +129,10 @@ TEST_F(DailyPlayTest, ShareAfterTheDailyPutsTheLineOnTheClipboard) {
   EXPECT_LT(left.max.x, right.min.x);
   run.Tap(right.Center());
   run.Steps(3);
-  const int32_t moves = static_cast<int32_t>(board->movesCounter->movesCount);
+  const int32_t moves = counter->MovesCount();
   EXPECT_EQ(engine::Clipboard::Get(), DailyShareText(kDay, moves, DailyPlay::Optimum(), 3, 1));
   EXPECT_EQ(moves, DailyPlay::Optimum());
-  EXPECT_NE(board->movesCounter->resultText->text.find("Copied, ready to share"),
-            std::string::npos);
+  EXPECT_NE(counter->resultText->text.find("Copied, ready to share"), std::string::npos);
 }
 
 }  // namespace

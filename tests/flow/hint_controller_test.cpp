@@ -29,8 +29,8 @@ class HintTest : public testing::GameFixture {
     run.Steps(2);
     Hints().SetSearch(MakeFrameHintSearch());
   }
-  HintController& Hints() { return *HintController::Instance(); }
-  MovesCounter& Counter() { return *LevelController::Instance()->movesCounter; }
+  HintController& Hints() { return *FindInScene<HintController>(); }
+  MovesCounter& Counter() { return *FindInScene<MovesCounter>(); }
   int32_t& Money() { return SceneRecord()->money; }
   static engine::Key KeyOf(engine::GridPos d) {
     return d == engine::GridPos::Right()  ? engine::Key::Right
@@ -60,8 +60,8 @@ TEST_F(HintTest, TheButtonAndTheKeyChargeOncePerHintShownAndTheHintGoesWithTheMo
   EXPECT_EQ(Money(), 5 - kHintPrice);
   // The hinted slide, by its arrow key: the hint is gone with the move, the move counts as any.
   run.PressKey(KeyOf(*move));
-  ASSERT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
-  EXPECT_EQ(Counter().movesCount, 1);
+  ASSERT_TRUE(run.RunUntil([] { return FindInScene<LevelController>()->AtRest(); }, 60));
+  EXPECT_EQ(Counter().MovesCount(), 1);
   EXPECT_FALSE(Hints().ShownMove());
   EXPECT_FALSE(Hints().marker->ActiveSelf());
   run.PressKey(engine::Key::H);
@@ -85,10 +85,10 @@ TEST_F(HintTest, ABoardOnAKnownOptimalLineIsAnsweredWithoutASearch) {
     return Hints().LastHint().value_or(Hint{});
   };
   auto slide = [this](engine::GridPos d) {
-    const float before = Counter().movesCount;
+    const int32_t before = Counter().MovesCount();
     run.PressKey(KeyOf(d));
-    EXPECT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
-    EXPECT_EQ(Counter().movesCount, before + 1);
+    EXPECT_TRUE(run.RunUntil([] { return FindInScene<LevelController>()->AtRest(); }, 60));
+    EXPECT_EQ(Counter().MovesCount(), before + 1);
   };
   // The start is on the level's optimal line.
   const Hint atStart = ask();
@@ -99,12 +99,12 @@ TEST_F(HintTest, ABoardOnAKnownOptimalLineIsAnsweredWithoutASearch) {
   std::optional<engine::GridPos> off;
   for (const engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
                                   engine::GridPos::Up(), engine::GridPos::Down()}) {
-    BoardModel next = *LevelController::Instance()->Model();
+    BoardModel next = *FindInScene<LevelController>()->Model();
     if (d != *atStart.move && Move(next, d)) off = d;
   }
   ASSERT_TRUE(off) << "level 31 should take two slides from its start";
   slide(*off);
-  const SolveResult fresh = Solve(*LevelController::Instance()->Model());
+  const SolveResult fresh = Solve(*FindInScene<LevelController>()->Model());
   const Hint searched = ask();
   EXPECT_GT(searched.states, 0);
   EXPECT_EQ(searched.optimum, fresh.optimum);
@@ -134,33 +134,33 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
                          std::optional<engine::GridPos> back) {
     for (const engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
                                     engine::GridPos::Up(), engine::GridPos::Down()}) {
-      BoardModel next = *LevelController::Instance()->Model();
+      BoardModel next = *FindInScene<LevelController>()->Model();
       if (d == avoid || d == back || !Move(next, d)) continue;
-      const float before = Counter().movesCount;
+      const int32_t before = Counter().MovesCount();
       run.PressKey(KeyOf(d));
       run.Step();
-      EXPECT_EQ(Counter().movesCount, before + 1);
+      EXPECT_EQ(Counter().MovesCount(), before + 1);
       return d;
     }
     ADD_FAILURE() << "no slide off the line";
     return engine::GridPos{};
   };
   auto land = [this] {
-    EXPECT_TRUE(run.RunUntil([] { return LevelController::Instance()->isTouchActive; }, 60));
+    EXPECT_TRUE(run.RunUntil([] { return FindInScene<LevelController>()->AtRest(); }, 60));
     run.Step();
   };
   auto reverse = [](engine::GridPos d) { return engine::GridPos{-d.x, -d.y}; };
   auto optimumHere = [this] {
     SolveLimits limits;
-    limits.maxMoves = static_cast<int32_t>(Counter().maxMoves - Counter().movesCount);
-    return Solve(*LevelController::Instance()->Model(), limits).optimum;
+    limits.maxMoves = Counter().MaxMoves() - Counter().MovesCount();
+    return Solve(*FindInScene<LevelController>()->Model(), limits).optimum;
   };
 
   // Off the level's line: the search starts while the tile slides, and ends with nobody asking.
   const int64_t begun = Hints().SearchesBegun();
   const engine::GridPos first = slideOff(Hints().BestLine().front(), std::nullopt);
   run.Step();  // the hint looks at the board before the slide starts in the frame of the key
-  EXPECT_FALSE(LevelController::Instance()->isTouchActive) << "the tile should still slide";
+  EXPECT_FALSE(FindInScene<LevelController>()->AtRest()) << "the tile should still slide";
   EXPECT_TRUE(Hints().Searching());
   EXPECT_EQ(Hints().SearchesBegun(), begun + 1);
   land();
@@ -212,7 +212,7 @@ TEST_F(HintTest, RefusalsCostNothing) {
   Play(3);
   Money() = 5;
   // One move left, on a board that needs more: no hint, and the ways on.
-  Counter().movesCount = Counter().maxMoves - 1;
+  UseMovesUntil(1);
   run.PressKey(engine::Key::H);
   run.Steps(2);
   ASSERT_TRUE(Waits());
@@ -225,7 +225,7 @@ TEST_F(HintTest, RefusalsCostNothing) {
   Hints().MoreMovesFromRefusal();
   run.Step();
   EXPECT_FALSE(Hints().refusalPanel->ActiveSelf());
-  EXPECT_EQ(Counter().movesCount, Counter().maxMoves - 6);
+  EXPECT_EQ(Counter().MovesCount(), Counter().MaxMoves() - 6);
 
   // Too few stars: the video is offered and nothing is searched or charged.
   Money() = kHintPrice - 1;
@@ -237,7 +237,9 @@ TEST_F(HintTest, RefusalsCostNothing) {
   EXPECT_EQ(Money(), kHintPrice - 1);
   // A hint the video paid for spends the grant, not the stars.
   Hints().CloseVideoOffer();
-  Counter().movesCount = 0;
+  while (Session().Undo()) {
+  }
+  run.Steps(40);
   Hints().freeHints = 1;
   run.PressKey(engine::Key::H);
   run.Steps(2);
@@ -252,7 +254,7 @@ TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
   Play(3);
   Money() = 100;
   const int32_t best =
-      Solve(*BoardModel::FromLevel(*LevelController::Instance()->currentLevel).board).optimum;
+      Solve(*BoardModel::FromLevel(*FindInScene<LevelController>()->currentLevel).board).optimum;
   ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
   EXPECT_EQ(Hints().BestOptimum(), best);
   for (int32_t i = 0; i < best; ++i) {
@@ -262,13 +264,13 @@ TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
     ASSERT_TRUE(Hints().ShownMove()) << "move " << i;
     run.PressKey(KeyOf(*Hints().ShownMove()));
     ASSERT_TRUE(run.RunUntil(
-        [this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+        [this] { return FindInScene<LevelController>()->AtRest() || Counter().ShowUI(); }, 60));
   }
-  EXPECT_TRUE(Counter().showUI);
+  EXPECT_TRUE(Counter().ShowUI());
   EXPECT_EQ(Counter().stars, 3);
   ASSERT_TRUE(run.RunUntil(
-      [] { return !UIController::Instance()->levelCompleteBestText->text.empty(); }, 200));
-  EXPECT_EQ(UIController::Instance()->levelCompleteBestText->text,
+      [] { return !FindInScene<UIController>()->levelCompleteBestText->text.empty(); }, 200));
+  EXPECT_EQ(FindInScene<UIController>()->levelCompleteBestText->text,
             "you: " + std::to_string(best) + " moves   best: " + std::to_string(best) + " moves");
 }
 
@@ -276,31 +278,36 @@ TEST_F(HintTest, TheBannerShowsTheMovesBesideTheBest) {
 // back with the result untouched, and only then the next level.
 TEST_F(HintTest, TheBestLineReplaysBeforeTheNextLevel) {
   Play(3);
-  Level* level = LevelController::Instance()->currentLevel;
+  Level* level = FindInScene<LevelController>()->currentLevel;
   const SolveResult best = Solve(*BoardModel::FromLevel(*level).board);
   ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
   for (const engine::GridPos d : best.moves) {
     run.PressKey(KeyOf(d));
     ASSERT_TRUE(run.RunUntil(
-        [this] { return LevelController::Instance()->isTouchActive || Counter().showUI; }, 60));
+        [this] { return FindInScene<LevelController>()->AtRest() || Counter().ShowUI(); }, 60));
   }
   ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 400));
   const int32_t money = Money();
-  const engine::GridPos solvedEmpty = *LevelController::Instance()->Model()->EmptyCellPosition();
+  const engine::GridPos solvedEmpty = *FindInScene<LevelController>()->Model()->EmptyCellPosition();
   run.Tap({270, 376});  // the window's "show the best" button
   run.Steps(2);
   EXPECT_FALSE(Counter().window->ActiveSelf());
-  EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(),
+  EXPECT_EQ(*FindInScene<LevelController>()->Model()->EmptyCellPosition(),
             *BoardModel::FromLevel(*level).board->EmptyCellPosition());
   // 0.8 s before the first slide and 0.5 s a slide: long past the window's own two seconds.
   run.RunSeconds(2.5);
-  EXPECT_EQ(LevelController::Instance()->currentLevel, level);
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, level);
   ASSERT_TRUE(run.RunUntil([this] { return Counter().window->ActiveSelf(); }, 600));
-  EXPECT_EQ(*LevelController::Instance()->Model()->EmptyCellPosition(), solvedEmpty);
-  EXPECT_EQ(Counter().movesCount, static_cast<float>(best.optimum));
+  EXPECT_EQ(*FindInScene<LevelController>()->Model()->EmptyCellPosition(), solvedEmpty);
+  EXPECT_EQ(Counter().MovesCount(), best.optimum);
   EXPECT_EQ(Money(), money);
+  // The press stopped the countdown: the window waits for NEXT.
+  EXPECT_EQ(Counter().CountdownLeft(), -1);
+  run.RunSeconds(3.0);
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, level);
+  Counter().NextLevel();
   ASSERT_TRUE(
-      run.RunUntil([level] { return LevelController::Instance()->currentLevel != level; }, 200));
+      run.RunUntil([level] { return FindInScene<LevelController>()->currentLevel != level; }, 200));
 }
 
 }  // namespace

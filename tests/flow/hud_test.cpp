@@ -16,8 +16,10 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 #include "tests/support/game_fixture.h"
 
 namespace railslide {
@@ -27,7 +29,7 @@ class HudTest : public testing::GameFixture {
  protected:
   HudTest() : GameFixture(5) {}
   void Start() { StartGame(engine::Settings::GetInt(engine::SettingKey::CurrentLevel)); }
-  UIController& Ui() { return *UIController::Instance(); }
+  UIController& Ui() { return *FindInScene<UIController>(); }
   // Icons in flight; landed ones wait hidden for the next flight.
   size_t Icons() {
     std::vector<CurrencyParticleBehaviour*> found;
@@ -106,7 +108,7 @@ TEST_F(HudTest, DeveloperButtonsStepTheStoredLevel) {
 TEST_F(HudTest, StoredLevelPastTheEndPlaysAndNamesTheLastLevel) {
   engine::Settings::SetInt(engine::SettingKey::CurrentLevel, GameLevels().LevelsCount());
   Start();
-  EXPECT_EQ(LevelController::Instance()->currentLevel,
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel,
             &GameLevels().GetLevel(GameLevels().LevelsCount() - 1));
   EXPECT_EQ(Ui().levelText->text, "LEVEL " + std::to_string(GameLevels().LevelsCount()));
 }

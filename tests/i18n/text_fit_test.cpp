@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/solver.h"
 #include "content/content.h"
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/framework/language_choice.h"
@@ -194,13 +195,23 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     CheckAllLabels("game");
     auto* moves = engine.ActiveScene().Find("Canvas/MovesCounter")->GetComponent<MovesCounter>();
     ASSERT_NE(moves, nullptr);
+    run.Tap({270, 480});
     for (int uses : {1, 0}) {
-      moves->extraMovesUsesLeft = uses;
-      moves->movesCount = moves->maxMoves + 1;
+      if (uses == 0) {
+        ASSERT_TRUE(Session().GrantMoves());
+      }
+      UseMovesUntil(0);
       run.Steps(2);
       CheckAllLabels("failed, extra moves left: " + std::to_string(uses));
     }
-    moves->LevelCompleted();
+    while (Session().Undo()) {
+    }
+    run.Steps(40);
+    for (const engine::GridPos d : Solve(*Session().Board()).moves) {
+      BoardView().RequestMove(d);
+      run.RunUntil([&] { return BoardView().AtRest() || Session().Solved(); }, 90);
+    }
+    ASSERT_TRUE(moves->ShowUI());
     CheckAllLabels("completed");
     // Every state of the settings switches, the language switch's caption in every language.
     engine::SettingsPanel* panel = engine::SettingsPanel::Instance();

@@ -121,7 +121,12 @@ TEST_F(TranslationTest, EveryShippedLanguageTranslatesAndCountsItsOwnWay) {
       EXPECT_EQ(TrN("+%d MOVE", "+%d MOVES", counts[i]), c.moves[i]) << c.code;
     // A text no catalogue knows shows as written.
     EXPECT_EQ(Tr("no such text"), "no such text");
+    // The source's misspelling stays the key, and reads right everywhere, English included.
+    const std::string received = Tr("You have recieved:");
+    EXPECT_EQ(received.find("recieved"), std::string::npos) << c.code << ": " << received;
   }
+  ASSERT_TRUE(Translation::Use("en"));
+  EXPECT_EQ(Tr("You have recieved:"), "You have received:");
 }
 
 TEST_F(TranslationTest, AnUnknownLanguageFallsBackToEnglishWithAMessage) {

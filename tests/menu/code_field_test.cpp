@@ -8,6 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "flow/code_play.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "menu_fixture.h"
 
 namespace railslide {
@@ -57,7 +59,7 @@ TEST_F(CodeFieldTest, ATypedCodeIsMendedWithBackspaceAndPlayedWithEnter) {
   ASSERT_TRUE(RunUntilScene("Main"));
   run.Steps(2);
   ASSERT_TRUE(CodePlay::Active());
-  EXPECT_EQ(LevelController::Instance()->currentLevel, CodePlay::CurrentLevel());
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, CodePlay::CurrentLevel());
   EXPECT_EQ(engine::Settings::GetInt(engine::SettingKey::CurrentLevel), 0);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "menu/level_button.h"
 #include "menu/shop_pop_up.h"
@@ -28,7 +30,7 @@ class KeyboardTest : public MenuFixture {
     const engine::Button* b = engine.Ui().Focused();
     return b ? b->node().name : "<none>";
   }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
 };
 
 TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
@@ -98,7 +100,7 @@ TEST_F(KeyboardTest, BuyPickPlayPauseAndReturnWithoutAPointer) {
   EXPECT_EQ(PlayerController::instance->node().name, "Locomotive");
 
   // Enter takes the tap-to-play overlay away; the arrows then slide tiles.
-  UIController& hud = *UIController::Instance();
+  UIController& hud = *FindInScene<UIController>();
   ASSERT_TRUE(hud.menuPanel->ActiveSelf());
   Press(Key::Enter);
   ASSERT_FALSE(hud.menuPanel->ActiveSelf());

@@ -10,7 +10,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "flow/code_play.h"
+#include "flow/moves_counter.h"
 #include "flow/my_levels.h"
+#include "flow/scene_progress.h"
 #include "menu/level_editor.h"
 #include "menu_fixture.h"
 
@@ -92,7 +94,7 @@ TEST_F(LevelEditorTest, PaintedByPointerAndKeyboardRefusedThenMadeKeptAndPlayed)
   run.Steps(2);
   ASSERT_TRUE(CodePlay::Active());
   EXPECT_EQ(CodePlay::Code(), kept.levels[0].code);
-  EXPECT_EQ(LevelController::Instance()->currentLevel, CodePlay::CurrentLevel());
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, CodePlay::CurrentLevel());
 }
 
 // Width and height step apart from 3 to 7; the slots shown follow. Taps and the w and h keys
@@ -181,7 +183,7 @@ TEST_F(LevelEditorTest, NonSquareSizeAndTrackSurviveKeepAndTheCode) {
   run.Steps(2);
   ASSERT_TRUE(CodePlay::Active());
   EXPECT_EQ(CodePlay::CurrentLevel()->size, (engine::GridPos{4, 6}));
-  EXPECT_EQ(LevelController::Instance()->currentLevel->levelMusic, "level-c");
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel->levelMusic, "level-c");
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "engine/framework/settings.h"
 #include "engine/framework/sound_player.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "menu/game_menu.h"
 #include "progress/level_data.h"
 #include "progress/level_order.h"
@@ -80,7 +82,7 @@ class MenuFixture : public testing::GameFixture {
                                            : Key::Down;
     run.PressKey(key);
     run.Steps(2);
-    run.RunUntil([&] { return LevelController::Instance()->isTouchActive; }, 60);
+    run.RunUntil([&] { return FindInScene<LevelController>()->AtRest(); }, 60);
     run.Step();
   }
 
@@ -89,7 +91,7 @@ class MenuFixture : public testing::GameFixture {
     run.Step();
   }
   GameMenu& Menu() { return *GameMenu::Instance(); }
-  LevelData& Record() { return *Menu().saveScript->levelData; }
+  LevelData& Record() { return *SceneRecord(); }
   engine::Node* Find(const std::string& path) {
     engine::Node* n = engine.ActiveScene().Find(path);
     EXPECT_NE(n, nullptr) << path;

@@ -7,6 +7,7 @@
 #include "board/solver.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "menu/level_button.h"
 #include "menu/level_selector.h"
@@ -21,7 +22,7 @@ using engine::Key;
 
 class MenuLoopTest : public MenuFixture {
  protected:
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   void Play(GridPos d) { PlayByKey(d); }
   LevelButton* ButtonFor(const std::string& caption) {
     auto* selector = Find("Menu")->GetComponent<LevelSelector>();
@@ -64,10 +65,10 @@ TEST_F(MenuLoopTest, BuyPickSolveReturnAndContinue) {
   for (const GridPos& m : solved.moves) Play(m);
   ASSERT_TRUE(
       run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(8); }, 30 * 30));
-  const int32_t earned = Board().movesCounter->stars;
+  const int32_t earned = FindInScene<MovesCounter>()->stars;
   ASSERT_GT(earned, 0);
 
-  UIController& hud = *UIController::Instance();
+  UIController& hud = *FindInScene<UIController>();
   if (hud.menuPanel->ActiveSelf()) {
     // The next level opens under the tap-to-play overlay; tap it below the result window.
     run.Tap({270, 200});

@@ -12,6 +12,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/stars_ui.h"
 #include "menu/level_button.h"
 #include "menu/level_selector.h"
@@ -187,8 +189,8 @@ TEST_F(MenuSceneTest, ContinueStartsTheFurthestUnlockedLevel) {
     EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
-    ASSERT_NE(LevelController::Instance(), nullptr);
-    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(expected));
+    ASSERT_NE(FindInScene<LevelController>(), nullptr);
+    EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(expected));
     Restart();
   }
 }
@@ -384,7 +386,7 @@ TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
       EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
-    EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(14));
+    EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(14));
     Restart();
   }
 }
@@ -409,7 +411,7 @@ TEST_F(LevelSelectorTest, ALockedLevelRefusesPressesAndAnOpenOneStartsExactlyTha
   EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 1);
   ASSERT_TRUE(RunUntilScene("Main"));
   run.Step();
-  EXPECT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(2));
+  EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(2));
   EXPECT_EQ(engine::Preferences::GetInt(kPickedLevelKey), 0);  // honoured once
 }
 
@@ -445,7 +447,7 @@ TEST_F(RewardedVideoTest, WatchingToTheEndPaysTheRewardOnceAndSaysSo) {
   EXPECT_EQ(ReadSave().sMoney, 9);
   EXPECT_EQ(Text("MenuCanvas/TopBar/MoneyText"), "9");
   ASSERT_TRUE(Shown(kPopUp));
-  EXPECT_EQ(Menu().shopPopUp->messageText->text, "You have recieved:");
+  EXPECT_EQ(Menu().shopPopUp->messageText->text, "You have received:");
   EXPECT_EQ(Menu().shopPopUp->priceText->text, "5");
   EXPECT_FALSE(Shown(kAccept));
   EXPECT_EQ(log.Count(LogLevel::Info, "Reward player for watching ad"), 1);

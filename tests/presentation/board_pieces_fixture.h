@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -25,7 +26,7 @@
 #include "engine/framework/sound_player.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "flow/moves_counter.h"
+#include "presentation/board_signals.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/environment_behaviour.h"
 #include "presentation/gold_item_behaviour.h"
@@ -80,8 +81,8 @@ class BoardPiecesTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
     engine::DataFolder::SetOverride(dataDir.string());
     engine::Random::Seed(7);
-    LevelController::OnFinalAnimation.Clear();
-    LevelController::OnDisableEnvironment.Clear();
+    BoardSignals::OnFinalAnimation.Clear();
+    BoardSignals::OnDisableEnvironment.Clear();
     groundMaterial = engine::MakeMaterial("ground", {0.5f, 0.5f, 0.5f, 1});
     pathMaterial = engine::MakeMaterial("path", {0.9f, 0.9f, 0.9f, 1});
     invisibleMaterial = engine::MakeMaterial("invisible", {0.5f, 0.5f, 0.5f, 0});
@@ -119,9 +120,9 @@ class BoardPiecesTest : public ::testing::Test {
 
     Node* boardNode = scene.CreateNode("Board");
     board = boardNode->AddComponent<LevelController>();
-    movesCounter = scene.CreateNode("Moves")->AddComponent<MovesCounter>();
-    board->movesCounter = movesCounter;
-    run.Step();  // first-frame callbacks (the moves counter zeroes itself there)
+    session = scene.CreateNode("Session")->AddComponent<PlaySession>();
+    board->session = session;
+    run.Step();  // first-frame callbacks
   }
 
   ~BoardPiecesTest() override {
@@ -183,7 +184,7 @@ class BoardPiecesTest : public ::testing::Test {
   engine::ObjectPool* minePool = nullptr;
   engine::ObjectPool* railsPool = nullptr;
   LevelController* board = nullptr;
-  MovesCounter* movesCounter = nullptr;
+  PlaySession* session = nullptr;
   Level level;
 };
 

@@ -61,7 +61,7 @@ class BoardSceneTest : public BoardPiecesTest {
 };
 
 TEST_F(BoardSceneTest, ABoardIsBuiltPlayedToAWinAndClosed) {
-  board->Load(&level);
+  board->Load(&level, {});
   ASSERT_EQ(board->playgroud.size(), 2u);
   EXPECT_EQ(CellBehaviour::EmptyCellPosition(), (GridPos{0, 1}));
   EXPECT_EQ(Tile({0, 0})->railsBehaviourRef->currentRailsType,
@@ -78,7 +78,7 @@ TEST_F(BoardSceneTest, ABoardIsBuiltPlayedToAWinAndClosed) {
 
   const Node* slider = &Tile({1, 1})->node();
   run.MouseDrag({300, 400}, {200, 400});  // a swipe left
-  ASSERT_TRUE(run.RunUntil([&] { return movesCounter->movesCount == 1; }, 10));
+  ASSERT_TRUE(run.RunUntil([&] { return session->MovesUsed() == 1; }, 10));
   ASSERT_TRUE(
       run.RunUntil([&] { return Fired(*slider, "Final") == 1; }, 30));  // solved and closing
   EXPECT_EQ(slider->Position(), Vec3(0, 0, 1));
@@ -93,7 +93,10 @@ TEST_F(BoardSceneTest, ABoardIsBuiltPlayedToAWinAndClosed) {
   EXPECT_EQ(Fired(RailsNode(*Tile({0, 0}))->GetComponent<RailsBehaviour>()->node(), "Hide"), 1);
   EXPECT_EQ(Fired(*propPool->Object(0), "Hide"), 1);
   EXPECT_EQ(pathMaterial->color, colors->groundColor);
-  run.RunSeconds(2.0);
+  // Without a result window, the closing waits for whoever shows one to let go.
+  EXPECT_TRUE(board->WindowWaiting());
+  board->FinishClosing();
+  run.Steps(2);
   EXPECT_EQ(railsPool->ActiveCount(), 0u);  // lead rails back in their pool
   EXPECT_EQ(propPool->ActiveCount(), 0u);
 }

@@ -65,8 +65,6 @@ TEST_F(CellTest, InitChoosesLookRailsAndAttachmentsByTypeAndExtra) {
   for (const auto& c : cases) {
     SCOPED_TRACE(i++);
     for (engine::ObjectPool* p : {cellPool, propPool, goldPool, minePool}) p->ReturnAll(true);
-    board->SetGoldBarsAmount(0);
-    board->SetHasMines(false);
     Node* elsewhere = engine.ActiveScene().CreateNode("elsewhere");
     CellBehaviour* cell = cellPool->Take<CellBehaviour>({1, 0, 2});
     RailsNode(*cell)->SetParent(elsewhere);  // only moving and rail tiles take their rails back
@@ -87,8 +85,6 @@ TEST_F(CellTest, InitChoosesLookRailsAndAttachmentsByTypeAndExtra) {
     EXPECT_EQ(cell->IsMovable(), c.movable);
     EXPECT_EQ(cell->HasGoldBar(), c.extra == ExtraProperty::Gold);
     EXPECT_EQ(cell->IsMine(), c.extra == ExtraProperty::Mine);
-    EXPECT_EQ(board->GoldBarsAmount(), c.goldDelta);
-    EXPECT_EQ(board->HasMines(), c.mines);
     EXPECT_EQ(static_cast<int>(propPool->ActiveCount()), c.props);
     if (c.props == 1) {
       Node* prop = propPool->Object(0);
@@ -125,12 +121,10 @@ TEST_F(CellTest, PropTurnsCoverTheFourQuarterTurns) {
   EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }
 
-TEST_F(CellTest, EachInitOfAGoldCellCountsOneBar) {
+TEST_F(CellTest, AGoldCellReusedAsAPlainOneHasNoBarToHighlight) {
   TakeCell({0, 0}, CellType::Rails, ExtraProperty::Gold);
-  TakeCell({1, 0}, CellType::Rails, ExtraProperty::Gold);
-  EXPECT_EQ(board->GoldBarsAmount(), 2);
   CellBehaviour* reused = TakeCell({2, 0}, CellType::Movable);
-  EXPECT_EQ(board->GoldBarsAmount(), 2);
+  EXPECT_FALSE(reused->HasGoldBar());
   reused->HighlightGoldItem();  // no gold bar: nothing to ask, and no fault
 }
 
@@ -140,7 +134,7 @@ TEST_F(CellTest, HighlightGoldItemAsksItsOwnBar) {
   EXPECT_EQ(Fired(cell->goldItemRef->node(), "Highlight"), 1);
 }
 
-TEST_F(CellTest, MoveCountsAtTheStartThenCallsBackBeforeTheSnapWhichLandsOnTheGrid) {
+TEST_F(CellTest, MoveCallsBackBeforeTheSnapWhichLandsOnTheGrid) {
   CellBehaviour* cell = TakeCell({1, 1}, CellType::Movable);
   cell->node().SetPosition({1.02f, 0.01f, 0.97f});  // left a little off by an earlier slide
   int callbacks = 0;
@@ -151,7 +145,6 @@ TEST_F(CellTest, MoveCountsAtTheStartThenCallsBackBeforeTheSnapWhichLandsOnTheGr
     indexAtCallback = cell->IndexPosition();
     positionAtCallback = cell->Position();
   });
-  EXPECT_EQ(movesCounter->movesCount, 1.0f);  // counted when the slide starts
   EXPECT_EQ(Fired(cell->node(), "MoveUp"), 1);
 
   const int clipFrames = static_cast<int>(std::lround(kMoveClipLength / run.Dt()));
@@ -164,7 +157,6 @@ TEST_F(CellTest, MoveCountsAtTheStartThenCallsBackBeforeTheSnapWhichLandsOnTheGr
   EXPECT_NE(cell->Position(), Vec3(1, 0, 2));
   run.Step();
   EXPECT_EQ(cell->Position(), Vec3(1, 0, 2));
-  EXPECT_EQ(movesCounter->movesCount, 1.0f);
   EXPECT_EQ(callbacks, 1);
 }
 
@@ -183,7 +175,6 @@ TEST_F(CellTest, MoveFiresTheTriggerOfItsDirectionAndDownForAnythingElse) {
     cell->Move(c.direction, nullptr);
     EXPECT_EQ(Fired(cell->node(), c.trigger), before + 1) << c.trigger;
   }
-  EXPECT_EQ(movesCounter->movesCount, 5.0f);
 }
 
 TEST_F(CellTest, SnapWaitingWhenTheCellIsReturnedIsDropped) {
@@ -203,21 +194,21 @@ TEST_F(CellTest, FinalAnimationPlaysOncePerBoardEvenIfInitialisedTwice) {
   CellBehaviour* returned = TakeCell({2, 0}, CellType::Rails);
   returned->node().SetActive(false);  // back in the pool: withdrawn
 
-  LevelController::OnFinalAnimation.Raise();
-  LevelController::OnFinalAnimation.Raise();
+  BoardSignals::OnFinalAnimation.Raise();
+  BoardSignals::OnFinalAnimation.Raise();
   EXPECT_EQ(Fired(a->node(), "Final"), 1);
   EXPECT_EQ(Fired(b->node(), "Final"), 1);
   EXPECT_EQ(Fired(returned->node(), "Final"), 0);
-  EXPECT_EQ(LevelController::OnFinalAnimation.Count(), 0u);
+  EXPECT_EQ(BoardSignals::OnFinalAnimation.Count(), 0u);
 }
 
 TEST_F(CellTest, RailCellsWithdrawFromTheEnvironmentEventWhenItIsRaised) {
   CellBehaviour* rail = TakeCell({0, 0}, CellType::Rails);
   TakeCell({1, 0}, CellType::Movable);
   // The rail cell and the two cells' own rails objects are registered; the moving cell is not.
-  EXPECT_EQ(LevelController::OnDisableEnvironment.Count(), 3u);
-  LevelController::OnDisableEnvironment.Raise();
-  EXPECT_EQ(LevelController::OnDisableEnvironment.Count(), 0u);
+  EXPECT_EQ(BoardSignals::OnDisableEnvironment.Count(), 3u);
+  BoardSignals::OnDisableEnvironment.Raise();
+  EXPECT_EQ(BoardSignals::OnDisableEnvironment.Count(), 0u);
   EXPECT_EQ(Fired(RailsNode(*rail)->GetComponent<RailsBehaviour>()->node(), "Hide"), 1);
 }
 
@@ -229,11 +220,11 @@ TEST_F(CellTest, MineCellShowsItsFaceAgainOnlyWhenItsMineHides) {
   EXPECT_FALSE(Ground(*cell)->ActiveSelf());
   EXPECT_FALSE(RailsNode(*cell)->ActiveSelf());
 
-  LevelController::OnFinalAnimation.Raise();
+  BoardSignals::OnFinalAnimation.Raise();
   EXPECT_EQ(Fired(cell->node(), "Final"), 1);
   EXPECT_FALSE(Ground(*cell)->ActiveSelf());
 
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(*mine, "Hide"), 1);
   EXPECT_TRUE(Ground(*cell)->ActiveSelf());
   EXPECT_EQ(cell->meshRenderer->material, invisibleMaterial);

@@ -63,8 +63,8 @@ TEST_F(PiecesTest, RailsAppearWhenLentHideOnceAndWithdrawWhenReturned) {
   auto* rails = railsPool->Take<RailsBehaviour>({0, 0, 0});
   rails->Init(Rails::Turn, {0, 90, 0});
   EXPECT_EQ(Fired(rails->node(), "Appear"), 1);
-  LevelController::OnDisableEnvironment.Raise();
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(rails->node(), "Hide"), 1);
 
   railsPool->ReturnAll();
@@ -72,7 +72,7 @@ TEST_F(PiecesTest, RailsAppearWhenLentHideOnceAndWithdrawWhenReturned) {
   EXPECT_EQ(railsPool->Take<RailsBehaviour>({0, 0, 0}), rails);  // lent again: registered again
   EXPECT_EQ(Fired(rails->node(), "Appear"), 2);
   railsPool->ReturnAll();
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(rails->node(), "Hide"), 1);
 }
 
@@ -104,11 +104,11 @@ TEST_F(PiecesTest, PropsAppearWithinSevenTenthsOfASecondUnlessReturnedFirst) {
 
 TEST_F(PiecesTest, PropsHideOnEveryRaiseUntilReturned) {
   Node* prop = propPool->Take({0, 0, 0});
-  LevelController::OnDisableEnvironment.Raise();
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(*prop, "Hide"), 2);
   propPool->ReturnAll();
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(*prop, "Hide"), 2);
 }
 
@@ -157,11 +157,11 @@ TEST_F(PiecesTest, MineHidesOnEveryRaiseAndSkipsACellThatIsGone) {
   mine->Init(cell);
   other->Destroy();
   run.Step();
-  LevelController::OnDisableEnvironment.Raise();
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(mine->node(), "Hide"), 2);
   minePool->ReturnAll();
-  LevelController::OnDisableEnvironment.Raise();
+  BoardSignals::OnDisableEnvironment.Raise();
   EXPECT_EQ(Fired(mine->node(), "Hide"), 2);
 }
 

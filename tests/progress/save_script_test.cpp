@@ -23,6 +23,7 @@
 #include "progress/preference_keys.h"
 #include "progress/save_codec.h"
 #include "progress/save_file.h"
+#include "progress/save_notices.h"
 
 namespace railslide {
 namespace {
@@ -222,7 +223,9 @@ TEST_F(SaveScriptTest, StarsAndUnlockMarksOutOfRangeAreBroughtIntoRangeWithAWarn
   EXPECT_TRUE(Mentions(log, LogLevel::Warning, "2 unlock marks"));
 }
 
-TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) {
+// An unreadable file is moved aside whole, never read whole, and the player is told: the record
+// keeps its values and the next save starts a new file.
+TEST_F(SaveScriptTest, UnreadableFileIsMovedAsideAndThePlayerIsTold) {
   Save other;
   other.sMoney = 50;
   const std::vector<uint8_t> valid = EncodeSave(other);
@@ -238,6 +241,7 @@ TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) 
   };
   for (size_t i = 0; i < badFiles.size(); ++i) {
     SCOPED_TRACE(i);
+    SaveNotices::Reset();
     WriteBytes(SavePath(), badFiles[i]);
     engine::Engine engine;
     engine::LogCapture log;
@@ -245,20 +249,42 @@ TEST_F(SaveScriptTest, UnreadableFileLeavesTheRecordAndIsKeptBeforeTheNextSave) 
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_FALSE(log.Contains(LogLevel::Info, "No existing save."));
     ExpectAuthored(*s.data);
-    EXPECT_EQ(ReadBytes(SavePath()), badFiles[i])
-        << "an unreadable file is not rewritten by a load";
 
-    const std::string kept = SavePath() + ".corrupt" + (i ? "." + std::to_string(i) : "");
+    const std::string keptName =
+        std::string("gameData.sv.corrupt") + (i ? "." + std::to_string(i) : "");
+    const std::string kept = dir_ + "/" + keptName;
     EXPECT_EQ(ReadBytes(kept), badFiles[i]);
-    EXPECT_NE(log.Entries().at(0).text.find(kept), std::string::npos) << log.Entries()[0].text;
-
-    s.script->LoadData();  // the same bytes again: no further copy
-    EXPECT_FALSE(engine::FileExists(SavePath() + ".corrupt." + std::to_string(i + 1)));
+    EXPECT_FALSE(fs::exists(SavePath())) << "moved, not copied";
+    const std::string& line = log.Entries().at(0).text;
+    EXPECT_NE(line.find("kept as " + kept), std::string::npos) << line;
+    EXPECT_EQ(line.find("progress left as it was"), std::string::npos) << line;
+    const std::optional<SaveNotice> notice = SaveNotices::Take();
+    ASSERT_TRUE(notice) << "the player is not told";
+    EXPECT_EQ(notice->msgid, kUnreadableSaveNotice);
+    EXPECT_EQ(notice->argument, keptName);
 
     s.script->SaveData();
+    engine::FileWriter::Flush();
     ASSERT_EQ(ReadSaveFile(SavePath()).status, SaveFileResult::Status::Loaded);
     EXPECT_EQ(ReadBytes(kept), badFiles[i]);
   }
+}
+
+// A save of a gigabyte is refused without being read and kept by a rename: the kept file is the
+// same file on disk.
+TEST_F(SaveScriptTest, AHugeSaveIsMovedNotRead) {
+  WriteBytes(SavePath(), {});
+  fs::resize_file(SavePath(), 1ull << 30);
+  struct stat before {};
+  ASSERT_EQ(::stat(SavePath().c_str(), &before), 0);
+  engine::Engine engine;
+  engine::LogCapture log;
+  Scene s = Start(engine);
+  EXPECT_TRUE(Mentions(log, LogLevel::Error, "more than 1 MiB"));
+  struct stat kept {};
+  ASSERT_EQ(::stat((SavePath() + ".corrupt").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, before.st_ino);
+  ExpectAuthored(*s.data);
 }
 
 // With no room for another copy the damaged file is the only trace of the player's progress: it
@@ -288,9 +314,10 @@ TEST_F(SaveScriptTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverReplaced) {
   EXPECT_EQ(ReadBytes(SavePath()), damaged);
 }
 
-// A save the player's account may not read: the same, through the file's permissions. Root reads
-// everything, so as root the game runs in a child that has become "nobody".
-TEST_F(SaveScriptTest, ASaveThePlayerMayNotReadIsNeverReplaced) {
+// A save the player's account may not read is kept whole under another name, as a damaged one
+// is, and the run's progress goes to a new save file. Root reads everything, so as root the game
+// runs in a child that has become "nobody".
+TEST_F(SaveScriptTest, ASaveThePlayerMayNotReadIsKeptAsideWhole) {
   Save stored;
   stored.sMoney = 500;
   stored.totalStars = MakeIntArray({3, 3, 3});
@@ -310,21 +337,23 @@ TEST_F(SaveScriptTest, ASaveThePlayerMayNotReadIsNeverReplaced) {
       Scene s = Start(engine);
       s.data->money = 7;
       s.script->SaveData();
+      engine::FileWriter::Flush();
     }
     ::_exit(0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  ASSERT_EQ(::chmod(SavePath().c_str(), 0644), 0);
-  EXPECT_EQ(ReadBytes(SavePath()), before);
-  const SaveFileResult recovered = ReadSaveFile(dir_ + "/gameData-recovered.sv");
-  ASSERT_EQ(recovered.status, SaveFileResult::Status::Loaded) << recovered.error;
-  EXPECT_EQ(recovered.save->sMoney, 7);
+  const std::string kept = SavePath() + ".corrupt";
+  ASSERT_EQ(::chmod(kept.c_str(), 0644), 0);
+  EXPECT_EQ(ReadBytes(kept), before);
+  const SaveFileResult now = ReadSaveFile(SavePath());
+  ASSERT_EQ(now.status, SaveFileResult::Status::Loaded) << now.error;
+  EXPECT_EQ(now.save->sMoney, 7);
 }
 
-// Neither a folder, a pipe nor an oversized file where the save belongs is read as "no save", and
-// none of them is replaced.
+// Neither a folder, a pipe nor an oversized file where the save belongs is read as "no save": the
+// folder and the pipe stay as they are, and the oversized file is moved aside before a new save.
 TEST_F(SaveScriptTest, WhatIsNotASaveFileIsNamedAndLeftAlone) {
   struct Case {
     const char* name;
@@ -358,6 +387,7 @@ TEST_F(SaveScriptTest, WhatIsNotASaveFileIsNamedAndLeftAlone) {
         << (log.Entries().empty() ? "" : log.Entries()[0].text);
     ExpectAuthored(*s.data);
     s.script->SaveData();
+    engine::FileWriter::Flush();
     EXPECT_EQ(fs::status(SavePath()).type(), before);
     if (size) {
       EXPECT_EQ(fs::file_size(SavePath() + ".corrupt"), size) << "the refused file is kept aside";

@@ -11,7 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "presentation/colors_controller.h"
+#include "flow/scene_progress.h"
 #include "tests/support/game_fixture.h"
 
 namespace railslide {
@@ -25,7 +25,7 @@ TEST_F(ChapterLookTest, EveryChapterHasItsOwnSkyLandAndLight) {
     const int32_t level = (chapter - 1) * 20 + (chapter == 1 ? 0 : 7);
     StartGame(level);
     run.Steps(2);
-    ASSERT_EQ(LevelController::Instance()->currentLevel, &GameLevels().GetLevel(level));
+    ASSERT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(level));
     const ChapterLook& look = LookOfChapter(chapter);
     auto* camera = engine.ActiveScene().Find("Camera")->GetComponent<engine::Camera>();
     auto* sun = engine.ActiveScene().Find("Sun")->GetComponent<engine::Light>();

@@ -13,6 +13,7 @@
 #include "engine/framework/settings.h"
 #include "flow/code_play.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "progress/level_data.h"
 #include "progress/save_file.h"
 #include "tests/support/game_fixture.h"
@@ -58,14 +59,14 @@ class CodePlayTest : public testing::GameFixture {
     CodePlay::Close();
     GameFixture::TearDown();
   }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   void Play(GridPos d) {
     run.PressKey(d == GridPos::Right()  ? Key::Right
                  : d == GridPos::Left() ? Key::Left
                  : d == GridPos::Up()   ? Key::Up
                                         : Key::Down);
     run.Steps(2);
-    run.RunUntil([&] { return Board().isTouchActive || Board().movesCounter->showUI; }, 60);
+    run.RunUntil([&] { return Board().AtRest() || FindInScene<MovesCounter>()->ShowUI(); }, 60);
     run.Step();
   }
   std::vector<uint8_t> SaveBytes() {
@@ -92,8 +93,8 @@ TEST_F(CodePlayTest, WinningACodeKeepsItsStarsApartAndLeavesTheCampaignAsItWas) 
   const SolveResult solved = Solve(*Board().Model());
   ASSERT_EQ(solved.status, SolveStatus::Solved) << solved.message;
   for (const GridPos m : solved.moves) Play(m);
-  ASSERT_TRUE(Board().movesCounter->showUI);
-  EXPECT_EQ(Board().movesCounter->stars, 3);
+  ASSERT_TRUE(FindInScene<MovesCounter>()->ShowUI());
+  EXPECT_EQ(FindInScene<MovesCounter>()->stars, 3);
   // Past the closing and the automatic restart, which plays the code's level again.
   run.Steps(30 * 6);
   EXPECT_EQ(Board().currentLevel, CodePlay::CurrentLevel());

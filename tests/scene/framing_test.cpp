@@ -22,6 +22,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/camera_controller.h"
 #include "tests/support/game_fixture.h"
@@ -38,7 +40,7 @@ class FramingTest : public testing::GameFixture {
   std::vector<engine::ScreenRect> HudRects() {
     std::vector<engine::ScreenRect> out;
     std::vector<engine::RectTransform*> rects;
-    UIController::Instance()->gamePanel->GetComponentsInChildren(rects, false);
+    FindInScene<UIController>()->gamePanel->GetComponentsInChildren(rects, false);
     engine.ActiveScene().Find("Canvas/Money")->GetComponentsInChildren(rects, false);
     for (engine::RectTransform* r : rects) {
       const engine::Node& n = r->node();
@@ -54,7 +56,7 @@ class FramingTest : public testing::GameFixture {
 
   // The outer corners of the board's four corner slots, on screen.
   std::vector<Vec2> CornerPoints() {
-    const engine::GridPos size = LevelController::Instance()->Model()->Size();
+    const engine::GridPos size = FindInScene<LevelController>()->Model()->Size();
     const auto* camera = CameraController::instance->cameraRef;
     std::vector<Vec2> out;
     for (float x : {-0.5f, static_cast<float>(size.x) - 0.5f}) {
@@ -105,7 +107,7 @@ TEST_F(FramingTest, PortraitKeepsTheClassicPlaceAndLandscapeMovesTheBarToAColumn
   StartGame(0);
   run.Steps(90);  // the glide to the first board is over
   engine::Node& camera = CameraController::instance->node();
-  const engine::GridPos size = LevelController::Instance()->Model()->Size();
+  const engine::GridPos size = FindInScene<LevelController>()->Model()->Size();
   const float longer = static_cast<float>(std::max(size.x, size.y));
   EXPECT_NEAR(camera.Position().y, (longer + 1.5f) * CameraController::heightToWidthRelation,
               1e-3f);

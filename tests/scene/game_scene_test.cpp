@@ -34,9 +34,9 @@
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
-#include "menu/currency_particles_controller.h"
 #include "presentation/camera_controller.h"
 #include "presentation/cell_behaviour.h"
+#include "presentation/currency_particles_controller.h"
 #include "presentation/gold_item_behaviour.h"
 #include "progress/level_data.h"
 #include "progress/preference_keys.h"
@@ -54,10 +54,10 @@ using engine::GridPos;
 class GameSceneTest : public testing::GameFixture {
  protected:
   void Start() { StartGame(0); }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   // Waits until the board accepts a swipe again (the slide has ended).
   void Settle() {
-    run.RunUntil([&] { return Board().isTouchActive; }, 60);
+    run.RunUntil([&] { return Board().AtRest(); }, 60);
     run.Step();
   }
   // A finger-like drag of 90 pixels in the direction the tile should travel (screen y grows up,
@@ -107,10 +107,10 @@ TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "No existing save."), 1);
   engine::FileWriter::WaitUntilWritten();
   EXPECT_TRUE(std::filesystem::exists(dir / "gameData.sv"));
-  ASSERT_NE(LevelController::Instance(), nullptr);
+  ASSERT_NE(FindInScene<LevelController>(), nullptr);
   EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(0));
-  EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL 1");
-  EXPECT_TRUE(Board().isTouchActive);
+  EXPECT_EQ(FindInScene<UIController>()->levelText->text, "LEVEL 1");
+  EXPECT_TRUE(Board().AtRest());
   ASSERT_NE(PlayerController::instance.Get(), nullptr);
   // Every slot holds a tile standing on its slot, and the empty one is where the level says.
   const GridPos size = Board().Model()->Size();
@@ -122,22 +122,36 @@ TEST_F(GameSceneTest, FirstStartBuildsTheFirstLevelAndWritesANewSave) {
   EXPECT_EQ(CellBehaviour::EmptyCellPosition(), *Board().Model()->EmptyCellPosition());
 }
 
+// A stored level past the last plays the last, and the log says which value was out of range.
+TEST_F(GameSceneTest, AStoredLevelPastTheLastIsPlayedAsTheLastAndLogged) {
+  engine::LogCapture log;
+  StartGame(99999999);
+  const int32_t last = GameLevels().LevelsCount() - 1;
+  EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(last));
+  bool told = false;
+  for (const auto& e : log.Entries())
+    told |= e.level == engine::LogLevel::Warning &&
+            e.text.find("settings_CurrentLevel 99999999") != std::string::npos &&
+            e.text.find("level " + std::to_string(last + 1)) != std::string::npos;
+  EXPECT_TRUE(told) << "nothing says the stored level was out of range";
+}
+
 TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   Start();
   const std::vector<GridPos> moves = Solution();
   ASSERT_FALSE(moves.empty());
   for (const GridPos& m : moves) Play(m);
-  MovesCounter& counter = *Board().movesCounter;
-  EXPECT_EQ(counter.movesCount, static_cast<float>(moves.size()));
-  EXPECT_TRUE(counter.showUI);
+  MovesCounter& counter = *FindInScene<MovesCounter>();
+  EXPECT_EQ(counter.MovesCount(), static_cast<float>(moves.size()));
+  EXPECT_TRUE(counter.ShowUI());
   EXPECT_EQ(counter.stars, 3);
-  EXPECT_FALSE(Board().isTouchActive);
+  EXPECT_FALSE(Board().AtRest());
 
   // The closing sequence: the rider drives, the window shows, two seconds later the next level.
   ASSERT_TRUE(
       run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
-  EXPECT_EQ(counter.movesCount, 0);
-  EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL 2");
+  EXPECT_EQ(counter.MovesCount(), 0);
+  EXPECT_EQ(FindInScene<UIController>()->levelText->text, "LEVEL 2");
 
   const SaveFileResult saved = ReadSaveFile((dir / "gameData.sv").string());
   ASSERT_TRUE(saved.save) << saved.error;
@@ -190,13 +204,13 @@ TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
       run.PressKey(keyFor(moves[m]));
       for (int frame = 0; frame < 10; ++frame) step("move", m);
     }
-    EXPECT_TRUE(Board().movesCounter->showUI);
+    EXPECT_TRUE(FindInScene<MovesCounter>()->ShowUI());
     bool bannerShown = false, windowShown = false, goldRidden = false;
     for (int i = 0; i < 30 * 30 && Board().currentLevel == level; ++i) {
       step("closing frame", static_cast<size_t>(i));
-      const engine::AlphaGroup* banner = UIController::Instance()->levelCompletePanel;
+      const engine::AlphaGroup* banner = FindInScene<UIController>()->levelCompletePanel;
       bannerShown = bannerShown || (banner && banner->node().ActiveInHierarchy());
-      windowShown = windowShown || Board().movesCounter->window->ActiveSelf();
+      windowShown = windowShown || FindInScene<MovesCounter>()->window->ActiveSelf();
       // A picked-up bar rides on under the rider's node.
       const PlayerController* rider = PlayerController::instance.Get();
       goldRidden =
@@ -222,8 +236,8 @@ TEST_F(GameSceneTest, AWinNeverWrapsMoneyRound) {
   ASSERT_TRUE(WriteSaveFile((dir / "gameData.sv").string(), stored).ok);
   Start();
   for (const GridPos& m : Solution()) Play(m);
-  EXPECT_EQ(Board().movesCounter->earnedStars, 3);
-  EXPECT_EQ(Board().saveScript->levelData->money, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(FindInScene<MovesCounter>()->earnedStars, 3);
+  EXPECT_EQ(SceneRecord()->money, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(GameSceneTest, ADragOfMoreThanFiftyPixelsMovesATileAndCountsIt) {
@@ -235,36 +249,36 @@ TEST_F(GameSceneTest, ADragOfMoreThanFiftyPixelsMovesATileAndCountsIt) {
   run.MouseDrag(from,
                 from + engine::Vec2(static_cast<float>(d.x) * 49, static_cast<float>(d.y) * 49), 3);
   run.Steps(8);
-  EXPECT_EQ(Board().movesCounter->movesCount, 0);  // 49 pixels is not a swipe
+  EXPECT_EQ(FindInScene<MovesCounter>()->MovesCount(), 0);  // 49 pixels is not a swipe
   run.MouseDrag(from,
                 from + engine::Vec2(static_cast<float>(d.x) * 80, static_cast<float>(d.y) * 80), 3);
   run.Steps(3);  // the second held move is the first beyond 50 pixels
-  EXPECT_EQ(Board().movesCounter->movesCount, 1);
+  EXPECT_EQ(FindInScene<MovesCounter>()->MovesCount(), 1);
   Settle();
-  EXPECT_TRUE(Board().isTouchActive);
+  EXPECT_TRUE(Board().AtRest());
 }
 
 TEST_F(GameSceneTest, RunningOutOfMovesFailsWithOneGrantOfFiveMore) {
   Start();
-  MovesCounter& counter = *Board().movesCounter;
+  MovesCounter& counter = *FindInScene<MovesCounter>();
   // Shake one tile back and forth until the allowance is used up.
   const GridPos first = HarmlessMove();
   const int32_t allowance = Board().currentLevel->maxMoves;
   for (int32_t i = 0; i < allowance; ++i) Play(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
   run.Steps(2);
-  ASSERT_FALSE(counter.showUI);
-  EXPECT_EQ(counter.movesCount, static_cast<float>(allowance));
+  ASSERT_FALSE(counter.ShowUI());
+  EXPECT_EQ(counter.MovesCount(), static_cast<float>(allowance));
   EXPECT_TRUE(counter.window->ActiveSelf());
   EXPECT_EQ(counter.resultText->text, "Too many moves, try again or get 5 more moves!");
   Play(first);  // refused: no moves left
-  EXPECT_EQ(counter.movesCount, static_cast<float>(allowance));
+  EXPECT_EQ(counter.MovesCount(), static_cast<float>(allowance));
   counter.WatchAdForMoreMoves();
   run.Step();
   EXPECT_FALSE(counter.window->ActiveSelf());
   for (int32_t i = allowance; i < allowance + 5; ++i)
     Play(i % 2 == 0 ? first : GridPos{-first.x, -first.y});
   run.Steps(2);
-  ASSERT_FALSE(counter.showUI);
+  ASSERT_FALSE(counter.ShowUI());
   EXPECT_EQ(counter.resultText->text, "Too many moves, try again");
   EXPECT_FALSE(counter.moreMovesButton->node().ActiveSelf());
 }
@@ -309,11 +323,11 @@ TEST_F(GameSceneTest, SaveTroubleIsShownOnScreenOncePerKind) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "gameData.sv"));
   EXPECT_TRUE(std::filesystem::exists(dir / "gameData-recovered.sv"));
 
-  Board().saveScript->savePath = (dir / "missing" / "gameData.sv").string();
-  Board().saveScript->SaveData();
+  SceneSaveScript()->savePath = (dir / "missing" / "gameData.sv").string();
+  SceneSaveScript()->SaveData();
   run.RunSeconds(SaveNoticeBanner::kSecondsShown + 0.5);
   EXPECT_EQ(shown(), kSaveFailedNotice);
-  Board().saveScript->SaveData();  // fails again: no second notice
+  SceneSaveScript()->SaveData();  // fails again: no second notice
   run.RunSeconds(SaveNoticeBanner::kSecondsShown + 0.5);
   EXPECT_EQ(shown(), "");
 }
@@ -336,14 +350,14 @@ TEST_F(GameSceneTest, AFailedAttemptKeepsTheRecordAndAReplayPaysOnlyAnImprovemen
     SCOPED_TRACE(round);
     StartGame(0);
     Fail();
-    ASSERT_TRUE(Board().movesCounter->win1->ActiveInHierarchy());
+    ASSERT_TRUE(FindInScene<MovesCounter>()->win1->ActiveInHierarchy());
     EXPECT_EQ(Record().GetStars(0), 3);
     EXPECT_EQ(Board().currentLevel->totalStars, 3);
-    Board().movesCounter->RestartLevel();
+    FindInScene<MovesCounter>()->RestartLevel();
     run.Steps(2);
     for (const GridPos& m : moves) Play(m);
-    ASSERT_TRUE(Board().movesCounter->showUI);
-    EXPECT_EQ(Board().movesCounter->earnedStars, 0);
+    ASSERT_TRUE(FindInScene<MovesCounter>()->ShowUI());
+    EXPECT_EQ(FindInScene<MovesCounter>()->earnedStars, 0);
     EXPECT_EQ(Record().money, 3);
   }
   const SaveFileResult saved = ReadSaveFile((dir / "gameData.sv").string());
@@ -359,7 +373,8 @@ TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
   Start();
   const std::vector<GridPos> moves = Solution();
   level.maxMoves = static_cast<int32_t>(moves.size());
-  MovesCounter& counter = *Board().movesCounter;
+  StartGame(0);  // the allowance is the session's from the start of the attempt
+  MovesCounter& counter = *FindInScene<MovesCounter>();
   for (size_t i = 0; i + 1 < moves.size(); ++i) Play(moves[i]);
   const engine::Vec2 from{270, 480};
   const GridPos d = moves.back();
@@ -371,7 +386,7 @@ TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
     EXPECT_NE(counter.resultText->text, "Too many moves, try again or get 5 more moves!")
         << "frame " << i;
   }
-  ASSERT_TRUE(counter.showUI);
+  ASSERT_TRUE(counter.ShowUI());
   EXPECT_EQ(counter.stars, 1);
   EXPECT_EQ(Record().GetStars(0), 1);
   EXPECT_EQ(Record().money, 1);
@@ -382,10 +397,10 @@ TEST_F(GameSceneTest, ASolveOnTheLastAllowedMoveIsASolve) {
 TEST_F(GameSceneTest, TheResultWindowAnswersAtOnceAndTheMoneyCounterStaysInSight) {
   Start();
   for (const GridPos& m : Solution()) Play(m);
-  MovesCounter& counter = *Board().movesCounter;
+  MovesCounter& counter = *FindInScene<MovesCounter>();
   ASSERT_TRUE(run.RunUntil([&] { return counter.window->ActiveSelf(); }, 30 * 30));
   run.Step();
-  UIController& hud = *UIController::Instance();
+  UIController& hud = *FindInScene<UIController>();
   std::vector<CurrencyParticleBehaviour*> icons;
   engine.ActiveScene().Find("Canvas")->GetComponentsInChildren(icons, true);
   ASSERT_FALSE(icons.empty());
@@ -406,8 +421,8 @@ TEST_F(GameSceneTest, ALevelDealtSolvedAfterAnAdvanceIsRatedOnItsOwnMoves) {
   next.maxMoves = static_cast<int32_t>(moves.size());  // the old count would rate one star
   for (const GridPos& m : moves) Play(m);
   ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel == &next; }, 30 * 30));
-  EXPECT_TRUE(Board().movesCounter->showUI);
-  EXPECT_EQ(Board().movesCounter->stars, 3);
+  EXPECT_TRUE(FindInScene<MovesCounter>()->ShowUI());
+  EXPECT_EQ(FindInScene<MovesCounter>()->stars, 3);
   EXPECT_EQ(Record().GetStars(1), 3);
 }
 
@@ -424,7 +439,7 @@ TEST_F(GameSceneTest, AStoredLevelIndexPastTheEndPlaysTheLastLevel) {
   const int32_t last = GameLevels().LevelsCount() - 1;
   EXPECT_EQ(Record().selectedLevel, last);
   EXPECT_EQ(Board().currentLevel, &GameLevels().GetLevel(last));
-  EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL " + std::to_string(last + 1));
+  EXPECT_EQ(FindInScene<UIController>()->levelText->text, "LEVEL " + std::to_string(last + 1));
   // Said at each load of the file (the save component's, then the vehicle spawner's).
   EXPECT_GE(log.Count(engine::LogLevel::Warning,
                       "The save's level index 1000 is past the last level; level " +

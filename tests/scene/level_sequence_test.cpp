@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/game_controller.h"
 #include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "presentation/colors_controller.h"
@@ -41,7 +42,7 @@ class LevelSequenceTest : public testing::GameFixture {
  protected:
   LevelSequenceTest() : GameFixture(11, kDt) {}
   void Start(int32_t level) { StartGame(level); }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   static Key KeyFor(GridPos d) {
     return d == GridPos::Right()  ? Key::Right
            : d == GridPos::Left() ? Key::Left
@@ -51,7 +52,7 @@ class LevelSequenceTest : public testing::GameFixture {
   void Play(GridPos d) {
     run.PressKey(KeyFor(d));
     run.Steps(2);
-    run.RunUntil([&] { return Board().isTouchActive || Board().movesCounter->showUI; }, 60);
+    run.RunUntil([&] { return Board().AtRest() || FindInScene<MovesCounter>()->ShowUI(); }, 60);
     run.Step();
   }
   std::vector<GridPos> Solution() {
@@ -84,7 +85,9 @@ TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {
   moves.pop_back();
   for (GridPos m : moves) Play(m);
   run.PressKey(KeyFor(last));
-  ASSERT_TRUE(run.RunUntil([&] { return Board().movesCounter->showUI; }, 60));
+  // From the landing of the solving slide.
+  ASSERT_TRUE(run.RunUntil(
+      [&] { return FindInScene<MovesCounter>()->ShowUI() && !Board().Sliding(); }, 60));
   const double solvedAt = engine::Time::time();
   const int32_t final = engine::Animator::StringToHash("Final");
   const engine::Material& invisible = *ColorsController::instance->invisibleCellMaterial;
@@ -98,7 +101,7 @@ TEST_F(LevelSequenceTest, ClosingRunsOnItsTimelineAndTheNextLevelFollows) {
     if (finalAt < 0 && AnyCellFired(final)) finalAt = t;
     if (fadeAt < 0 && invisible.color.a > 0) fadeAt = t;
     if (fadeEndAt < 0 && invisible.color.a >= 1) fadeEndAt = t;
-    if (windowAt < 0 && Board().movesCounter->window->ActiveSelf()) windowAt = t;
+    if (windowAt < 0 && FindInScene<MovesCounter>()->window->ActiveSelf()) windowAt = t;
     if (Board().currentLevel != first) nextAt = t;
   }
   const double frame = kDt + 1e-6;
@@ -122,7 +125,7 @@ TEST_F(LevelSequenceTest, TunnelLevelDrivesThroughTheTunnel) {
   Start(tunnel);
   ASSERT_TRUE(Board().HasMines());
   for (GridPos m : Solution()) Play(m);
-  ASSERT_TRUE(Board().movesCounter->showUI);
+  ASSERT_TRUE(FindInScene<MovesCounter>()->ShowUI());
   auto* riderAnim = PlayerController::instance->node().GetComponent<engine::Animator>();
   ASSERT_TRUE(run.RunUntil([&] { return Board().currentLevel != &GameLevels().GetLevel(tunnel); },
                            40 * 30));
@@ -139,7 +142,7 @@ TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
   ASSERT_GE(moves.size(), 3u);
   Play(moves[0]);
   Play(moves[1]);
-  GameController::Instance()->ReloadLevel();
+  FindInScene<GameController>()->ReloadLevel();
   run.Steps(3);
   const GridPos size = Board().Model()->Size();
   EXPECT_EQ(Active("Cell"), static_cast<size_t>(size.x * size.y));
@@ -153,7 +156,7 @@ TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
       fixed += Board().Model()->At({x, y}).type == CellType::Static ? 1 : 0;
   }
   EXPECT_EQ(Active("MovableEnvironment"), fixed);
-  EXPECT_EQ(Board().movesCounter->movesCount, 0);
+  EXPECT_EQ(FindInScene<MovesCounter>()->MovesCount(), 0);
   // The board is the level as authored again.
   BoardFromLevel fresh = BoardModel::FromLevel(*Board().currentLevel);
   ASSERT_TRUE(fresh.board);
@@ -163,16 +166,24 @@ TEST_F(LevelSequenceTest, ReloadingAHalfPlayedBoardLeavesNothingOfTheOldOne) {
   }
 }
 
-TEST_F(LevelSequenceTest, ASwipeDuringASlideIsDroppedNotQueued) {
+// Keys pressed while a tile slides wait in order and play as each slide ends; what is still
+// waiting when the board is solved is dropped.
+TEST_F(LevelSequenceTest, KeysDuringASlideWaitAndPlayInOrder) {
   Start(0);
   const std::vector<GridPos> moves = Solution();
+  ASSERT_GE(moves.size(), 2u);
   run.PressKey(KeyFor(moves[0]));
-  run.Steps(2);
-  ASSERT_FALSE(Board().isTouchActive);  // sliding
-  run.PressKey(KeyFor(moves[0].x != 0 ? GridPos{-moves[0].x, 0} : GridPos{0, -moves[0].y}));
-  run.Steps(20);
-  EXPECT_EQ(Board().movesCounter->movesCount, 1);
-  EXPECT_TRUE(Board().isTouchActive);
+  run.Step();
+  ASSERT_FALSE(Board().AtRest());  // sliding
+  for (size_t i = 1; i < moves.size(); ++i) {
+    run.PressKey(KeyFor(moves[i]));
+    run.Step();
+  }
+  run.PressKey(KeyFor(moves.back()));  // one too many: dropped with the solve
+  ASSERT_TRUE(run.RunUntil([&] { return FindInScene<MovesCounter>()->ShowUI(); }, 30 * 10));
+  EXPECT_EQ(FindInScene<MovesCounter>()->MovesCount(), static_cast<int32_t>(moves.size()));
+  EXPECT_EQ(FindInScene<MovesCounter>()->stars, 3);
+  EXPECT_EQ(Board().QueuedMoves(), 0u);
 }
 
 TEST_F(LevelSequenceTest, ALevelSolvedAsItLoadsCompletesAtOnce) {
@@ -180,9 +191,9 @@ TEST_F(LevelSequenceTest, ALevelSolvedAsItLoadsCompletesAtOnce) {
   ASSERT_FALSE(level.items.empty());
   level.itemsShuffled = level.items;  // the authored solved layout
   Start(0);
-  EXPECT_TRUE(Board().movesCounter->showUI);
-  EXPECT_FALSE(Board().isTouchActive);
-  EXPECT_EQ(Board().movesCounter->stars, 3);
+  EXPECT_TRUE(FindInScene<MovesCounter>()->ShowUI());
+  EXPECT_FALSE(Board().AtRest());
+  EXPECT_EQ(FindInScene<MovesCounter>()->stars, 3);
   ASSERT_TRUE(
       run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 40 * 30));
 }
@@ -197,26 +208,26 @@ TEST_F(LevelSequenceTest, ARestartDuringTheClosingEndsTheOldBoardsSequence) {
   for (const Case c : {Case{0.1, true}, Case{0.45, true}, Case{1.5, false}}) {
     SCOPED_TRACE(c.after);
     Start(0);
-    UIController& hud = *UIController::Instance();
+    UIController& hud = *FindInScene<UIController>();
     run.Tap({270, 200});  // past the tap-to-play overlay
     run.Steps(2);
     const std::vector<GridPos> moves = Solution();
     for (GridPos m : moves) Play(m);
-    ASSERT_TRUE(Board().movesCounter->showUI);
+    ASSERT_TRUE(FindInScene<MovesCounter>()->ShowUI());
     const double solvedAt = engine::Time::time();
     run.RunUntil([&] { return engine::Time::time() - solvedAt >= c.after; }, 100);
     if (c.button) {
       Tap(hud.reloadButton);
     } else {
-      GameController::Instance()->ReloadLevel();
+      FindInScene<GameController>()->ReloadLevel();
       run.Steps(2);
     }
     run.Tap({270, 200});
     run.RunSeconds(8);  // longer than a whole closing: drive and the two seconds after it
     const Level* first = &GameLevels().GetLevel(0);
     EXPECT_EQ(Board().currentLevel, first);
-    EXPECT_TRUE(Board().isTouchActive);
-    EXPECT_FALSE(Board().movesCounter->showUI);
+    EXPECT_TRUE(Board().AtRest());
+    EXPECT_FALSE(FindInScene<MovesCounter>()->ShowUI());
     EXPECT_FALSE(hud.levelCompletePanel->node().ActiveSelf());
     EXPECT_TRUE(hud.gamePanel->ActiveSelf());
     EXPECT_EQ(ColorsController::instance->invisibleCellMaterial->color.a,
@@ -235,7 +246,7 @@ TEST_F(LevelSequenceTest, MenuDuringTheClosingLeavesTheLevelWhereItWas) {
   run.Tap({270, 200});
   run.Steps(2);
   for (GridPos m : Solution()) Play(m);
-  ASSERT_TRUE(Board().movesCounter->showUI);
+  ASSERT_TRUE(FindInScene<MovesCounter>()->ShowUI());
   run.Steps(6);
   Tap(engine.ActiveScene().Find("Canvas/GamePanel/MainMenuButton"));
   run.RunSeconds(8);

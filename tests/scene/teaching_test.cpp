@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "board/solver.h"
 #include "content/content.h"
 #include "engine/core/node.h"
@@ -13,7 +14,7 @@
 #include "engine/framework/player_options.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
-#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "tests/support/game_fixture.h"
 
 namespace railslide {
@@ -52,7 +53,7 @@ class TeachingTest : public testing::GameFixture {
 TEST_F(TeachingTest, TheFirstLevelShowsTheRightSwipeUntilADragMakesTheFirstMove) {
   StartGame(0);
   run.Steps(30);
-  LevelController& board = *LevelController::Instance();
+  LevelController& board = *FindInScene<LevelController>();
   const SolveResult solved = Solve(*board.Model());
   ASSERT_EQ(solved.status, SolveStatus::Solved);
   ASSERT_TRUE(Teacher().Swiping());
@@ -76,7 +77,7 @@ TEST_F(TeachingTest, TheFirstLevelShowsTheRightSwipeUntilADragMakesTheFirstMove)
   const engine::Vec2 to =
       from + 120.0f * engine::Vec2(static_cast<float>(d.x), static_cast<float>(d.y));
   run.Steps(run.MouseDrag(from, to, 4) + 1);
-  ASSERT_TRUE(run.RunUntil([&] { return board.movesCounter->movesCount > 0; }, 60));
+  ASSERT_TRUE(run.RunUntil([&] { return board.session->MovesUsed() > 0; }, 60));
   run.Step();
   EXPECT_FALSE(Teacher().Swiping());
   EXPECT_FALSE(Marker("SwipeMarker").ActiveSelf());

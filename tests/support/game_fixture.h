@@ -10,12 +10,16 @@
 #include <unistd.h>
 #include <string>
 
+#include "board/route_search.h"
+#include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "content/content.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/framework/settings.h"
+#include "flow/scene_progress.h"
 
 namespace railslide::testing {
 
@@ -49,6 +53,29 @@ class GameFixture : public ::testing::Test {
     engine::Settings::SetInt(engine::SettingKey::CurrentLevel, level);
     ASSERT_TRUE(engine.LoadSceneNow("Main"));
     run.Step();
+  }
+
+  PlaySession& Session() { return *FindInScene<PlaySession>(); }
+  LevelController& BoardView() { return *FindInScene<LevelController>(); }
+  // A move allowed now that does not solve the board.
+  engine::GridPos HarmlessMove() {
+    for (engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
+                              engine::GridPos::Up(), engine::GridPos::Down()}) {
+      BoardModel copy = *Session().Board();
+      if (!Move(copy, d)) continue;
+      RouteSearch search;
+      if (!search.IsLevelComplete(copy)) return d;
+    }
+    ADD_FAILURE() << "no harmless move";
+    return engine::GridPos::Right();
+  }
+  // Plays moves as the keys would, one tile shaken back and forth, until `left` moves are left.
+  void UseMovesUntil(int32_t left) {
+    const engine::GridPos first = HarmlessMove();
+    for (int32_t i = 0; Session().MovesLeft() > left && i < 1000; ++i) {
+      BoardView().RequestMove(i % 2 == 0 ? first : engine::GridPos{-first.x, -first.y});
+      run.RunUntil([&] { return BoardView().AtRest(); }, 90);
+    }
   }
 
   std::filesystem::path dir;

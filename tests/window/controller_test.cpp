@@ -7,6 +7,8 @@
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
 #include "engine/backend/sdl/sdl_input.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -37,8 +39,8 @@ class ControllerTest : public testing::GameFixture {
 
 TEST_F(ControllerTest, ADismissesTheOverlayAndTheDpadSlidesATile) {
   StartGame(0);
-  LevelController& board = *LevelController::Instance();
-  UIController& hud = *UIController::Instance();
+  LevelController& board = *FindInScene<LevelController>();
+  UIController& hud = *FindInScene<UIController>();
   ASSERT_TRUE(hud.menuPanel->ActiveSelf());
   PressPad(SDL_CONTROLLER_BUTTON_A);
   ASSERT_FALSE(hud.menuPanel->ActiveSelf());

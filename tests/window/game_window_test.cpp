@@ -26,6 +26,8 @@
 #include "engine/render/render_world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/moves_counter.h"
+#include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
 #include "presentation/cell_behaviour.h"
 #include "program.h"
@@ -60,7 +62,7 @@ class GameTwin : public testing::GameFixture {
     StartGame(0);
     run.Steps(kFrames - 1);
   }
-  LevelController& Board() { return *LevelController::Instance(); }
+  LevelController& Board() { return *FindInScene<LevelController>(); }
   Vec2 OnScreen(engine::Vec3 world) {
     return Vec2(engine.Render().MainCamera()->WorldToScreenPoint(world));
   }

@@ -1,11 +1,13 @@
 // The commands of railslide-levels.
 #include "tools/levels/levels_tool.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,6 +41,23 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kStdinName = "<stdin>";
 
+// About 32 bytes a state: 1.6 GB, past what a level designer's machine should give one search.
+constexpr int64_t kMaxBudget = 50'000'000;
+
+bool ParseBudget(const std::string& text, int64_t& out) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 1 || v > kMaxBudget)
+    return false;
+  out = v;
+  return true;
+}
+
+// Option text in a one-line message; keep it short.
+std::string Shown(const std::string& text) {
+  return text.size() > 24 ? text.substr(0, 24) + "..." : text;
+}
+
 // The levels of a file, or the single level an inspect reads from standard input.
 struct Source {
   std::string name;
@@ -58,7 +77,14 @@ std::optional<Source> ReadSource(const std::string& path, std::istream& in, std:
     return source;
   }
   source.name = kStdinName;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One byte past the limit tells a file at the limit from a longer one.
+  std::string text(kMaxLevelsFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxLevelsFileBytes) {
+    err << kStdinName << ": more than 16 MiB; a level file holds at most that\n";
+    return std::nullopt;
+  }
   std::string error;
   const auto document = ParseJsonText(text, kStdinName, &error);
   if (!document) {
@@ -125,6 +151,11 @@ Json SlotJson(GridPos p) {
   return Json::array({p.x, p.y});
 }
 
+// Right-aligned in `width`, with at least two spaces before it however wide the value.
+std::string Column(const std::string& text, size_t width) {
+  return std::string(text.size() + 2 > width ? 2 : width - text.size(), ' ') + text;
+}
+
 int Validate(const std::string& path, SolveLimits limits, std::istream& in, std::ostream& out,
              std::ostream& err) {
   const auto source = ReadSource(path, in, err);
@@ -143,9 +174,9 @@ int Validate(const std::string& path, SolveLimits limits, std::istream& in, std:
     const std::string optimum = known ? std::to_string(solved.optimum) : "-";
     const std::string score = known ? std::to_string(DifficultyScore(board, solved)) : "-";
     out << std::setw(5) << i + 1 << "  " << std::left << std::setw(4) << size << std::right
-        << std::setw(9) << optimum << std::setw(7) << score << std::setw(10) << level.maxMoves
-        << std::setw(6) << board.GoldBarsAmount() << std::setw(7) << (board.HasMines() ? 2 : 0)
-        << "  " << verdict << "\n";
+        << Column(optimum, 9) << Column(score, 7) << Column(std::to_string(level.maxMoves), 10)
+        << Column(std::to_string(board.GoldBarsAmount()), 6)
+        << Column(board.HasMines() ? "2" : "0", 7) << "  " << verdict << "\n";
     if (verdict != "ok") {
       ++failures;
       err << source->name << ": level " << i + 1 << ": " << verdict << "\n";
@@ -162,6 +193,13 @@ int SolveCommand(const std::string& path, int number, bool json, SolveLimits lim
                  std::istream& in, std::ostream& out, std::ostream& err) {
   const auto source = ReadSource(path, in, err);
   if (!source) return 1;
+  // Without --level (0), a file of one level needs no choosing.
+  if (number == 0 && source->levels.size() != 1) {
+    err << source->name << ": the file holds " << source->levels.size()
+        << " levels; pick one with --level\n";
+    return 2;
+  }
+  if (number == 0) number = 1;
   const Level* level = PickLevel(*source, number, err);
   if (!level) return 1;
   const BoardModel board = BoardOf(*level);
@@ -375,14 +413,18 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
   validate->add_option("FILE", path, "level file")->required();
   SolveLimits limits;
   const char* budgetHelp =
-      "arrangements the solver may store per level; past it the optimum is unknown";
-  validate->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
+      "arrangements the solver may store per level, up to 50000000; past it the optimum is "
+      "unknown";
+  // Read as text and checked after parsing: the message names the range, not a float's limits.
+  std::string budgetText;
+  validate->add_option("--budget", budgetText, budgetHelp);
 
   auto* solve = app.add_subcommand("solve", "print the fewest moves and one sequence (R L U D)");
   solve->add_option("FILE", path, "level file")->required();
-  solve->add_option("--level", level, "level number, from 1")->required();
+  int solveLevel = 0;
+  solve->add_option("--level", solveLevel, "level number, from 1 (default 1 for a file of one)");
   solve->add_flag("--json", json, "print JSON");
-  solve->add_option("--budget", limits.maxStates, budgetHelp)->check(CLI::PositiveNumber);
+  solve->add_option("--budget", budgetText, budgetHelp);
 
   auto* inspect = app.add_subcommand("inspect", "play moves as swipes and print the board as JSON");
   inspect->add_option("FILE", path, "level file, or - for a level or level file on standard input")
@@ -427,18 +469,39 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
     err << "railslide-levels: " << e.what() << " (see --help)\n";
     return 2;
   }
-  if (validate->parsed()) return Validate(path, limits, in, out, err);
-  if (solve->parsed()) return SolveCommand(path, level, json, limits, in, out, err);
-  if (generate->parsed()) return RunGenerate(generateOptions, out, err);
-  if (curve->parsed()) return RunCurve(curveOptions, out, err);
-  if (arrange->parsed()) return RunArrange(arrangeOptions, out, err);
-  if (daily->parsed()) {
-    return DailyCommand(daily->count("--date") ? std::optional(date) : std::nullopt, out, err);
+  const bool budgetGiven = validate->count("--budget") || solve->count("--budget");
+  if (budgetGiven && !ParseBudget(budgetText, limits.maxStates)) {
+    err << "railslide-levels: --budget must be a whole number from 1 to " << kMaxBudget << " (got "
+        << Shown(budgetText) << ")\n";
+    return 2;
   }
-  if (hint->parsed()) return HintCommand(path, level, moves, in, out, err);
-  if (code->parsed()) return CodeCommand(path, level, in, out, err);
-  if (decode->parsed()) return DecodeCommand(codeText, out, err);
-  return Inspect(path, level, moves, in, out, err);
+  if (generate->parsed() && generate->count("--budget") &&
+      (generateOptions.request.limits.maxStates < 1 ||
+       generateOptions.request.limits.maxStates > kMaxBudget)) {
+    err << "railslide-levels: --budget must be a whole number from 1 to " << kMaxBudget << "\n";
+    return 2;
+  }
+  // A search that outgrows the machine is told as such, not as an abort.
+  const auto run = [&]() -> int {
+    if (validate->parsed()) return Validate(path, limits, in, out, err);
+    if (solve->parsed()) return SolveCommand(path, solveLevel, json, limits, in, out, err);
+    if (generate->parsed()) return RunGenerate(generateOptions, out, err);
+    if (curve->parsed()) return RunCurve(curveOptions, out, err);
+    if (arrange->parsed()) return RunArrange(arrangeOptions, out, err);
+    if (daily->parsed()) {
+      return DailyCommand(daily->count("--date") ? std::optional(date) : std::nullopt, out, err);
+    }
+    if (hint->parsed()) return HintCommand(path, level, moves, in, out, err);
+    if (code->parsed()) return CodeCommand(path, level, in, out, err);
+    if (decode->parsed()) return DecodeCommand(codeText, out, err);
+    return Inspect(path, level, moves, in, out, err);
+  };
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    err << "railslide-levels: out of memory; a smaller --budget needs less\n";
+    return 1;
+  }
 }
 
 }  // namespace railslide

@@ -99,9 +99,9 @@ function probe(image, name, box, kind, least) {
   if (got < least) fail(`${name}: ${(got * 100).toFixed(0)}% of the box ${JSON.stringify(box)} is ${kind}, expected at least ${least * 100}%`);
 }
 
-function startServer() {
+function startServer(root = dir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [serveScript, '--port', '0', '--dir', dir, '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+    const server = spawn('python3', [serveScript, '--port', '0', '--dir', root, '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
     server.stdout.on('data', (chunk) => {
       const m = /127\.0\.0\.1:(\d+)/.exec(String(chunk));
       if (m) resolve({server, base: `http://127.0.0.1:${m[1]}/`});
@@ -122,8 +122,9 @@ async function launch(profile, extra = []) {
 }
 
 // A phone-shaped page that collects the game's console lines.
-async function open(browser, url) {
+async function open(browser, url, prepare = async () => {}) {
   const page = await browser.newPage();
+  await prepare(page);
   // The game draws only frames that differ from the last one, so the test keeps the drawing
   // buffer for its copies of the canvas; and it counts the frames that were drawn.
   await page.evaluateOnNewDocument(() => {
@@ -467,21 +468,29 @@ async function shareLink(browser, base, clipboard) {
 
 // Each measurement in a browser of its own on a fresh profile: a first visit, nothing cached.
 async function benchmark(base) {
-  const fresh = async (query, measure) => {
+  const fresh = async (query, measure, cpuSlowdown = 1) => {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
     const browser = await launch(profile);
     try {
-      const {page} = await open(browser, base + query);
+      const {page} = await open(browser, base + query, async (p) => {
+        if (cpuSlowdown > 1) await (await p.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: cpuSlowdown});
+      });
       return await measure(page);
     } finally {
       await browser.close();
       fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
     }
   };
-  const first = [];
-  for (let i = 0; i < 5; i++) first.push(await fresh('?seed=5', (page) => page.evaluate(() => Module.firstFrameMs)));
-  first.sort((a, b) => a - b);
-  console.log(`bench: first frame after navigation: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
+  // What a first visit downloads, as a static host sends it compressed.
+  const served = ['index.html', 'railslide_page.js', 'railslide.js', 'railslide.wasm', 'railslide.data'];
+  const sizes = served.map((f) => zlib.gzipSync(fs.readFileSync(path.join(dir, f)), {level: 9}).length);
+  console.log(`bench: download ${(sizes.reduce((a, b) => a + b) / 1e6).toFixed(2)} MB gzipped (${served.map((f, i) => `${f} ${(sizes[i] / 1e3).toFixed(0)} kB`).join(', ')})`);
+  for (const slowdown of [1, 4]) {
+    const first = [];
+    for (let i = 0; i < 5; i++) first.push(await fresh('?seed=5', (page) => page.evaluate(() => Module.firstFrameMs), slowdown));
+    first.sort((a, b) => a - b);
+    console.log(`bench: first frame after navigation${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
+  }
   const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
   const cells = (l) => l.grid.length * l.grid[0].length;
   let largest = 0;
@@ -517,9 +526,13 @@ function checkQueryOptions() {
     ['?seed=18446744073709551616', [], ['?seed must be a whole number from 0 to 18446744073709551615 (got "18446744073709551616"); ignored']],
     ['?dt=0', [], ['?dt must be a number of seconds, more than 0 and at most 1 (got "0"); ignored']],
     ['?autoplay=no', [], ['?autoplay takes no value (got "no"); ignored']],
-    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay, code)']],
+    ['?levle=2', [], ['unknown option ?levle; ignored (known: level, seed, dt, dev, autoplay, code, render-scale)']],
     ['?code=BIhEUB2xldmVsLWFpkhJgiI8&seed=1', ['--code', 'BIhEUB2xldmVsLWFpkhJgiI8', '--seed', '1'], []],
     ['?code=BIhE%20UB2', [], ['?code must be a level code of letters, digits, - and _ (got "BIhE UB2"); ignored']],
+    ['?render-scale=0.5', ['--render-scale', '0.5'], []],
+    ['?render-scale=1', ['--render-scale', '1'], []],
+    ['?render-scale=0.2', [], ['?render-scale must be a number from 0.25 to 1 (got "0.2"); ignored']],
+    ['?render-scale=half', [], ['?render-scale must be a number from 0.25 to 1 (got "half"); ignored']],
   ];
   for (const [query, args, problems] of cases) {
     const got = railslideArguments(query);
@@ -592,7 +605,12 @@ async function main() {
   }
 }
 
-main().then(() => console.log('browser: all passed'), (e) => {
-  console.error('browser test failed: ' + e.message);
-  process.exit(1);
-});
+// The phone test (phone_test.js) drives the same build with these.
+module.exports = {fail, decodePng, share, probe, startServer, launch, waitForLine, checkLog};
+
+if (require.main === module) {
+  main().then(() => console.log('browser: all passed'), (e) => {
+    console.error('browser test failed: ' + e.message);
+    process.exit(1);
+  });
+}

@@ -56,6 +56,9 @@ bool MapKey(SDL_Scancode code, Key& out) {
     case SDL_SCANCODE_TAB:
       out = Key::Tab;
       return true;
+    case SDL_SCANCODE_Z:
+      out = Key::Z;
+      return true;
     default:
       return false;
   }
@@ -81,6 +84,10 @@ bool MapButton(uint8_t button, Key& out) {
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_START:
       out = Key::Escape;
+      return true;
+    case SDL_CONTROLLER_BUTTON_X:
+    case SDL_CONTROLLER_BUTTON_Y:
+      out = Key::Z;
       return true;
     default:
       return false;
@@ -163,8 +170,7 @@ bool SdlInput::Feed(const SDL_Event& e, InputState& in) const {
       Key k;
       if (!MapKey(e.key.keysym.scancode, k)) return false;
       if (e.type == SDL_KEYDOWN) {
-        if (e.key.repeat) return true;
-        in.KeyDown(k);
+        in.KeyDown(k, e.key.repeat != 0);
       } else {
         in.KeyUp(k);
       }

@@ -138,8 +138,10 @@ TEST(SdlInput, LetterKeysGoByPositionOnAnyLayout) {
   }
   InputState state;
   state.BeginFrame();
-  EXPECT_FALSE(
-      input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_w), state));  // W's symbol, Z's place
+  // W's symbol in Z's place is Z, the undo key.
+  EXPECT_TRUE(input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_w), state));
+  EXPECT_TRUE(state.KeyPressed(Key::Z));
+  EXPECT_FALSE(state.KeyPressed(Key::W));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "engine/backend/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -18,17 +20,22 @@
 #include "engine/backend/sdl/png_writer.h"
 #include "engine/backend/sdl/sdl_input.h"
 #include "engine/backend/sdl/sdl_mixer_output.h"
+#include "engine/backend/sdl/sdl_page.h"
 #include "engine/backend/sdl/sdl_vibration.h"
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
+#include "engine/render/render_scale_governor.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::sdl {
 namespace {
@@ -76,6 +83,11 @@ struct SdlPlatform::Impl {
   std::ofstream inputLog;
   int drawableW = 0, drawableH = 0;
   bool focused = true, minimized = false, paused = false;
+  bool autoRenderScale = false;
+  RenderScaleGovernor renderScaleGovernor;
+  // Frames to leave out of the governor's count: the first after start or a pause are no measure.
+  int framesToSettle = 30;
+  void PaceRenderScale(double frameSeconds);
   bool quit = false;
   int exitCode = 0;
   bool fullscreen = false;
@@ -85,6 +97,10 @@ struct SdlPlatform::Impl {
   bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
   Uint64 lastCounter = 0;
   Vec2 lastLoggedMouse{-1, -1};
+  std::string lastLoggedFocus, lastLoggedScene;
+  // Frames left whose focus line is written even if unchanged: the keyed one and the next, by
+  // which a screen the key opened has its focus.
+  int keyedFramesToLog = 0;
 
   bool CreateContext(bool wantEs, std::string& error);
   void UpdateSizes();
@@ -92,6 +108,7 @@ struct SdlPlatform::Impl {
   void Handle(const SDL_Event& e);
   void SetPaused(bool p);
   void LogInput();
+  void LogInterface();
   void UpdateSwapInterval();
   void OpenAudio();
 };
@@ -243,6 +260,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   // After the data folder is known: the preference lives beside the save.
   m.renderer->SetRenderScale(
       static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
+#ifdef __EMSCRIPTEN__
+  // A phone's browser may not keep up at the device's full resolution: unless the player fixed a
+  // scale, the frames' pace picks it.
+  m.autoRenderScale = options.renderScale <= 0 && !Preferences::HasKey(kRenderScaleKey);
+#endif
   m.UpdateSizes();
   m.lastCounter = SDL_GetPerformanceCounter();
   Log::Info("platform: " + GlDescription());
@@ -280,8 +302,10 @@ void SdlPlatform::Impl::SetPaused(bool p) {
     inputLog << framesDone << (p ? " pause" : " resume") << "\n" << std::flush;
   mixer.Suspend(p);
   engine.SetApplicationPaused(p);
+  PageReportScreen(engine.ActiveScene().Name(), p);
   // The pause must not count as one long frame.
   lastCounter = SDL_GetPerformanceCounter();
+  framesToSettle = 30;
   redraw = true;
 }
 
@@ -385,7 +409,32 @@ void SdlPlatform::Impl::LogInput() {
     }
   }
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
-    if (in.KeyPressed(static_cast<Key>(k))) inputLog << f << " key " << k << "\n";
+    if (in.KeyPressed(static_cast<Key>(k))) {
+      inputLog << f << " key " << k << "\n";
+      keyedFramesToLog = 2;
+    }
+  }
+  inputLog.flush();
+}
+
+// What a window test cannot see from outside: the scene and the keyboard focus after the step.
+void SdlPlatform::Impl::LogInterface() {
+  const std::string& scene = engine.ActiveScene().Name();
+  if (scene != lastLoggedScene) {
+    lastLoggedScene = scene;
+    inputLog << framesDone << " scene " << scene << "\n";
+  }
+  std::string focus;
+  if (const Button* b = engine.Ui().Focused()) {
+    for (const Node* n = &b->node(); n; n = n->Parent()) {
+      focus = focus.empty() ? n->name : n->name + "/" + focus;
+    }
+    focus += engine.Ui().FocusVisible() ? " shown" : " hidden";
+  }
+  if (focus != lastLoggedFocus || keyedFramesToLog > 0) {
+    lastLoggedFocus = focus;
+    if (keyedFramesToLog > 0) --keyedFramesToLog;
+    inputLog << framesDone << " focus " << (focus.empty() ? "none" : focus) << "\n";
   }
   inputLog.flush();
 }
@@ -416,13 +465,20 @@ bool SdlPlatform::Frame(double dt) {
   if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
       want && *want != m.fullscreen) {
     m.fullscreen = *want;
+#ifdef __EMSCRIPTEN__
+    // The whole page goes full screen, its own buttons with it; the canvas follows its size.
+    PageFullscreen(m.fullscreen);
+#else
     SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     m.UpdateSizes();
     m.redraw = true;
   }
   m.engine.Step(dt);
   m.engine.Audio().Feed(m.mixer);
+  PageReportScreen(m.engine.ActiveScene().Name(), m.paused);
   ++m.framesDone;
+  if (m.inputLog.is_open()) m.LogInterface();
   const bool last = m.options.frames > 0 && m.framesDone >= m.options.frames;
   const bool screenshot = last && !m.options.screenshot.empty();
   // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
@@ -462,6 +518,23 @@ void SdlPlatform::Finish() {
   glFinish();
 }
 
+void SdlPlatform::Impl::PaceRenderScale(double frameSeconds) {
+  if (!autoRenderScale) return;
+  if (framesToSettle > 0) {
+    --framesToSettle;
+    return;
+  }
+  if (!renderScaleGovernor.AddFrame(frameSeconds)) return;
+  const float scale = renderScaleGovernor.Scale();
+  renderer->SetRenderScale(scale);
+  redraw = true;
+  Log::Info("platform: the 3-D scene now draws at " + std::to_string(std::lround(scale * 100)) +
+            " % of the window's pixels, to keep pace");
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module.railslideRenderScale = $0; }, scale);
+#endif
+}
+
 #ifdef __EMSCRIPTEN__
 // The browser owns the loop: it calls back once per display frame, so there is no pacing of our
 // own, and while paused only events are read.
@@ -481,6 +554,8 @@ int SdlPlatform::Run() {
           dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         }
+        m.PaceRenderScale(static_cast<double>(start - m.lastCounter) /
+                          static_cast<double>(SDL_GetPerformanceFrequency()));
         m.lastCounter = start;
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
       },

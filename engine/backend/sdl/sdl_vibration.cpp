@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "engine/backend/sdl/sdl_page.h"
+
 namespace engine::sdl {
 
 SdlVibration::~SdlVibration() {
@@ -46,6 +48,9 @@ void SdlVibration::Rumble(float seconds, float strength) {
   } else if (controller_) {
     const Uint16 level = static_cast<Uint16>(std::lround(s * 0xFFFF));
     SDL_GameControllerRumble(controller_, level, level, ms);
+  } else {
+    // A phone in the browser has no controller but buzzes itself.
+    PageVibrate(static_cast<int>(ms));
   }
 }
 

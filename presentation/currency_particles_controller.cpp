@@ -1,5 +1,5 @@
 // The currency flight: one icon per earned star, each on its own tween sequence.
-#include "menu/currency_particles_controller.h"
+#include "presentation/currency_particles_controller.h"
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"

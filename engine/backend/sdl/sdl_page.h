@@ -1,0 +1,16 @@
+// The browser page's services that SDL does not reach: vibration, full screen of the whole page,
+// and what the game shows (for the wake lock and the install offer). No-ops on the desktop.
+#pragma once
+
+#include <string>
+
+namespace engine::sdl {
+
+// Contract: called on the frame loop; each returns at once.
+void PageVibrate(int milliseconds);
+// The page asks the browser; a refusal (no gesture, no full screen) is logged by the page.
+void PageFullscreen(bool on);
+// Tells the page the active scene's name and whether the game is paused, when either changed.
+void PageReportScreen(const std::string& sceneName, bool paused);
+
+}  // namespace engine::sdl
