@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "content/meshes.h"
 #include "engine/core/node.h"
+#include "engine/i18n/translation.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,43 +27,43 @@ namespace {
 // Sky, land, sunlight and fill light; the land stays dark against the board's pale floor in
 // every look, so the board reads first whatever the palette.
 constexpr std::array<ChapterLook, 7> kLooks{{
-    {"Meadow",
+    {engine::TrNoop("Meadow"),
      {0.58f, 0.80f, 0.96f, 1},
      {0.55f, 0.74f, 0.42f, 1},
      {1, 0.97f, 0.9f, 1},
      1.0f,
      {0.45f, 0.5f, 0.6f, 1}},
-    {"Autumn",
+    {engine::TrNoop("Autumn"),
      {0.93f, 0.78f, 0.58f, 1},
      {0.62f, 0.38f, 0.16f, 1},
      {1, 0.88f, 0.72f, 1},
      0.95f,
      {0.5f, 0.42f, 0.38f, 1}},
-    {"Caverns",
+    {engine::TrNoop("Caverns"),
      {0.36f, 0.34f, 0.40f, 1},
      {0.30f, 0.27f, 0.26f, 1},
      {0.95f, 0.85f, 0.7f, 1},
      0.9f,
      {0.38f, 0.36f, 0.42f, 1}},
-    {"Desert",
+    {engine::TrNoop("Desert"),
      {0.98f, 0.86f, 0.62f, 1},
      {0.80f, 0.62f, 0.34f, 1},
      {1, 0.95f, 0.82f, 1},
      1.05f,
      {0.55f, 0.5f, 0.42f, 1}},
-    {"Snow",
+    {engine::TrNoop("Snow"),
      {0.80f, 0.88f, 0.96f, 1},
      {0.86f, 0.90f, 0.95f, 1},
      {0.92f, 0.95f, 1, 1},
      1.0f,
      {0.55f, 0.6f, 0.7f, 1}},
-    {"Dusk",
+    {engine::TrNoop("Dusk"),
      {0.86f, 0.52f, 0.52f, 1},
      {0.36f, 0.30f, 0.42f, 1},
      {1, 0.72f, 0.55f, 1},
      0.85f,
      {0.45f, 0.36f, 0.48f, 1}},
-    {"Night",
+    {engine::TrNoop("Night"),
      {0.08f, 0.10f, 0.22f, 1},
      {0.14f, 0.20f, 0.26f, 1},
      {0.7f, 0.78f, 1, 1},
@@ -175,8 +176,8 @@ void ChapterSurroundings::OnUpdate() {
 namespace railslide {
 
 std::string ChapterTitle(int32_t chapter, int32_t stars, int32_t possible, bool open) {
-  const std::string name = LookOfChapter(chapter).name;
-  if (!open) return name + ": locked";
+  const std::string name = engine::Tr(LookOfChapter(chapter).name);
+  if (!open) return engine::Format(engine::Tr("%s: locked"), name);
   return name + " " + std::to_string(stars) + " / " + std::to_string(possible);
 }
 
@@ -193,9 +194,14 @@ void ChapterHeader::OnUpdate() {
   for (int32_t i = begin; i < end; ++i) stars += record ? record->GetStars(i) : 0;
   const bool open = record && record->GetLevelOpen(begin) == 1;
   title->text = ChapterTitle(chapter, stars, 3 * std::max(0, end - begin), open || begin == 0);
+  // A chapter not reached yet shows its look in the dark.
   const ChapterLook& look = LookOfChapter(chapter);
-  if (sky) sky->color = look.sky;
-  if (land) land->color = look.land;
+  const float light = open || begin == 0 ? 1.0f : 0.4f;
+  const auto dim = [light](engine::RGBA c) {
+    return engine::RGBA{c.r * light, c.g * light, c.b * light, c.a};
+  };
+  if (sky) sky->color = dim(look.sky);
+  if (land) land->color = dim(look.land);
 }
 
 }  // namespace railslide

@@ -21,7 +21,7 @@ namespace railslide {
 class LevelController;
 
 struct ChapterLook {
-  const char* name;  // what the selector calls the chapter
+  const char* name;  // what the selector calls the chapter, untranslated
   engine::RGBA sky;
   engine::RGBA land;
   engine::RGBA sun;
@@ -82,7 +82,7 @@ class ChapterProp : public engine::Component {
   void Wear(int32_t chapter);
 };
 
-// "Meadow 54 / 60", or "Autumn: locked".
+// "Meadow 54 / 60", or "Autumn: locked", in the player's language.
 std::string ChapterTitle(int32_t chapter, int32_t stars, int32_t possible, bool open);
 
 }  // namespace railslide

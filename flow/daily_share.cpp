@@ -28,14 +28,15 @@ std::string Count(int32_t n, const char* one, const char* many) {
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
-// The share sheet where the browser has one, else the clipboard; either may be refused, and the
-// game's own clipboard holds the line anyway.
+// The browser's clipboard, and the share sheet where the browser has one; either may be refused,
+// and the game's own clipboard holds the line anyway.
 EM_JS(void, railslide_share_text, (const char* text), {
   const line = UTF8ToString(text);
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(line).catch((e) => console.warn('railslide: clipboard closed: ' + e));
+  }
   if (navigator.share) {
     navigator.share({text: line}).catch((e) => console.warn('railslide: no share sheet: ' + e));
-  } else if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(line).catch((e) => console.warn('railslide: clipboard closed: ' + e));
   }
 });
 // clang-format on

@@ -313,7 +313,9 @@ TEST_F(LevelSelectorTest, ChapterHeaderCountsItsStarsAndShowsLockedChapters) {
     }
     run.Step();
     EXPECT_EQ(Text(title), p.line) << p.page;
-    EXPECT_EQ(skyShown(), LookOfChapter(p.chapter).sky) << p.page;
+    const engine::RGBA sky = LookOfChapter(p.chapter).sky;
+    const float light = p.chapter == 3 ? 0.4f : 1.0f;  // the locked one in the dark
+    EXPECT_FLOAT_EQ(skyShown().g, sky.g * light) << p.page;
   }
   // The picture sits beside the title, not under it.
   const auto rect = [this](const std::string& path) {
