@@ -15,12 +15,14 @@
 
 #include "app/scenes.h"
 #include "board/level_code.h"
+#include "content/content.h"
 #include "engine/ads/ad_service.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/framework/language_choice.h"
@@ -60,6 +62,8 @@ struct Options {
   std::string adAppKey;
   std::string renderScaleText;
   std::optional<double> renderScale;
+  bool quiet = false;
+  bool verbose = false;
   int width = 540, height = 960;
 };
 
@@ -78,6 +82,25 @@ bool WholeNumber(const std::string& text, int64_t& out) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty() && text[0] != '+' &&
          text[0] != '-';
+}
+
+// RAILSLIDE_LOG sets the least level of log line shown; --quiet and --verbose win over it.
+std::string ApplyLogLevel(bool quiet, bool verbose) {
+  engine::LogLevel least = engine::LogLevel::Info;
+  const char* env = std::getenv("RAILSLIDE_LOG");
+  if (env && *env && !quiet && !verbose) {
+    const std::string v = env;
+    if (v == "warning") {
+      least = engine::LogLevel::Warning;
+    } else if (v == "error") {
+      least = engine::LogLevel::Error;
+    } else if (v != "info") {
+      return "RAILSLIDE_LOG must be info, warning or error (got \"" + Shown(v) + "\")";
+    }
+  }
+  if (quiet) least = engine::LogLevel::Warning;
+  engine::Log::SetMinimumLevel(least);
+  return {};
 }
 
 // Checks what CLI11 cannot: the shape of --size, ranges, and option combinations.
@@ -133,6 +156,7 @@ std::optional<std::string> Validate(Options& o) {
   if (o.daily && (o.codeGiven || o.level))
     return "--daily plays today's puzzle and cannot be used with --level or --code";
   if (o.showBest && !o.autoplay) return "--show-best needs --autoplay";
+  if (o.quiet && o.verbose) return "--quiet and --verbose cannot be used together";
   if (o.dataDirGiven && o.dataDir.empty())
     return "--data-dir must name a folder (got an empty name)";
   if (!o.renderScaleText.empty()) {
@@ -238,6 +262,11 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   so.inputLog = o.inputLog;
   so.reportFirstFrame = o.reportFirstFrame;
   so.renderScale = o.renderScale.value_or(0);
+#ifndef __EMSCRIPTEN__
+  // The page has its own icons.
+  if (const std::string content = railslide::ContentFolder(); !content.empty())
+    so.iconPath = content + "/icon.png";
+#endif
   if (!so.screenshot.empty()) {
     // A screenshot run is a batch job: as fast as it goes, at least one frame.
     so.pace = false;
@@ -265,29 +294,42 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("railslide ") + RAILSLIDE_VERSION);
   Options o;
   app.add_option("--data-dir", o.dataDir,
-                 "Folder for the save file and preferences (created if missing)");
-  app.add_option("--size", o.size, "Window size in pixels, WIDTHxHEIGHT")->capture_default_str();
+                 "Folder for the save file and preferences (created if missing)")
+      ->type_name("DIR");
+  app.add_option("--size", o.size, "Window size in pixels, WIDTHxHEIGHT")
+      ->type_name("WxH")
+      ->capture_default_str();
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--seed", o.seedText,
-                 "Seed for the random generator, 0 or more (default: from the clock)");
+                 "Seed for the random generator, 0 or more (default: from the clock)")
+      ->type_name("N");
   app.add_flag("--dev", o.dev, "Development build: frame-rate overlay and developer panel");
   app.add_flag("--headless", o.headless,
                "No window: fixed steps and a silent mixer (needs --frames)");
-  app.add_option("--frames", o.framesText, "Stop after N frames");
-  app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit");
-  app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs");
-  app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)");
+  app.add_option("--frames", o.framesText, "Stop after N frames")->type_name("N");
+  app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit")
+      ->type_name("FILE.png");
+  app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs")
+      ->type_name("SECONDS");
+  app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)")
+      ->type_name("N");
   app.add_option("--code", o.code,
-                 "Play the level a level code holds; its stars are kept apart from the campaign's");
+                 "Play the level a level code holds; its stars are kept apart from the campaign's")
+      ->type_name("CODE");
   app.add_flag("--autoplay", o.autoplay,
                "Play every level with the solver's moves, one line per level");
   app.add_flag("--daily", o.daily, "Play today's daily puzzle");
   app.add_option("--render-scale", o.renderScaleText,
                  "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a "
                  "sharp interface "
-                 "(default: the render_scale preference, else 1)");
+                 "(default: the render_scale preference, else 1)")
+      ->type_name("FRACTION");
   app.add_option("--ad-app-key", o.adAppKey,
-                 "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)");
+                 "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)")
+      ->type_name("KEY");
+  app.add_flag("--quiet", o.quiet,
+               "Log warnings and errors only (else $RAILSLIDE_LOG: info, warning or error)");
+  app.add_flag("--verbose", o.verbose, "Log everything, information lines included (the default)");
   // For the window tests and benchmarks only.
   app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
   app.add_flag("--show-best", o.showBest,
@@ -308,6 +350,8 @@ int main(int argc, char** argv) {
   o.dataDirGiven = app.count("--data-dir") > 0;
   o.codeGiven = app.count("--code") > 0;
   if (const auto problem = Validate(o)) return UsageError(*problem);
+  if (const std::string problem = ApplyLogLevel(o.quiet, o.verbose); !problem.empty())
+    return UsageError(problem);
 
 #ifdef __EMSCRIPTEN__
   // The page runs the frames after main has returned.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace railslide {
 
@@ -78,24 +79,42 @@ GenerateRequest DailyRequest(DailyDate date) {
   return request;
 }
 
-DailyResult DailyLevel(DailyDate date, const std::atomic<bool>* cancel) {
-  GenerateRequest request = DailyRequest(date);
-  request.cancel = cancel;
-  const uint64_t first = request.seed;
-  DailyResult daily;
-  for (int32_t k = 0; k < kSeedsPerDay; ++k) {
-    request.seed = first + static_cast<uint64_t>(k);
-    GenerateResult made = Generate(request);
-    if (!made.levels.empty()) {
-      daily.level = std::move(made.levels.front());
-      daily.seed = request.seed;
-      return daily;
-    }
-    daily.error = made.error;
-    if (cancel && cancel->load()) return daily;
+DailyMaking::DailyMaking(DailyDate date, const std::atomic<bool>* cancel)
+    : date_(date), cancel_(cancel), request_(DailyRequest(date)) {
+  request_.cancel = cancel;
+  first_ = request_.seed;
+  search_.emplace(request_);
+}
+
+bool DailyMaking::Step(int64_t budget) {
+  if (done_) return true;
+  if (!search_->Step(budget)) return false;
+  GenerateResult made = search_->Take();
+  if (!made.levels.empty()) {
+    daily_.level = std::move(made.levels.front());
+    daily_.seed = request_.seed;
+    daily_.error.clear();
+    done_ = true;
+    return true;
   }
-  daily.error = "no seed of " + DailyDateText(date) + " made its level: " + daily.error;
-  return daily;
+  daily_.error = made.error;
+  if ((cancel_ && cancel_->load()) || ++seed_ >= kSeedsPerDay) {
+    if (!(cancel_ && cancel_->load())) {
+      daily_.error = "no seed of " + DailyDateText(date_) + " made its level: " + daily_.error;
+    }
+    done_ = true;
+    return true;
+  }
+  request_.seed = first_ + static_cast<uint64_t>(seed_);
+  search_.emplace(request_);
+  return false;
+}
+
+DailyResult DailyLevel(DailyDate date, const std::atomic<bool>* cancel) {
+  DailyMaking making(date, cancel);
+  while (!making.Step(std::numeric_limits<int64_t>::max())) {
+  }
+  return making.Take();
 }
 
 }  // namespace railslide

@@ -38,4 +38,28 @@ struct DailyResult {
 // from another thread, ends the work early with an error.
 DailyResult DailyLevel(DailyDate date, const std::atomic<bool>* cancel = nullptr);
 
+// Arrangements one step of the sliced making solves at most: well under a millisecond, in a
+// browser too, so a frame stops close to its share of time.
+inline constexpr int64_t kDailySlice = 32;
+
+// DailyLevel in the generator's steps, for a frame loop with no thread to make it on; the level
+// is the same whatever the steps.
+class DailyMaking {
+ public:
+  explicit DailyMaking(DailyDate date, const std::atomic<bool>* cancel = nullptr);
+  // True once the level is made or no seed made it; Take() then gives the result, once.
+  bool Step(int64_t budget);
+  DailyResult Take() { return std::move(daily_); }
+
+ private:
+  DailyDate date_;
+  const std::atomic<bool>* cancel_;
+  GenerateRequest request_;
+  uint64_t first_ = 0;
+  int32_t seed_ = 0;  // which of the day's seeds the search works on
+  std::optional<GenerateSearch> search_;
+  DailyResult daily_;
+  bool done_ = false;
+};
+
 }  // namespace railslide

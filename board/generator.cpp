@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <set>
 
 #include "board/board_model.h"
@@ -20,7 +22,7 @@ using engine::GridPos;
 namespace {
 
 constexpr GridPos kSteps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int32_t kMaxSide = 8;
+constexpr int32_t kMaxSide = 10;  // the solver's widest states hold 10 x 10
 constexpr int32_t kMaxOptimum = 60;
 
 int32_t Distance(GridPos a, GridPos b) {
@@ -231,6 +233,27 @@ std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engi
   return std::nullopt;
 }
 
+int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random) {
+  RouteSearch search;
+  GridPos last{0, 0};
+  int32_t made = 0;
+  while (made < moves && !search.IsLevelComplete(board)) {
+    std::array<GridPos, 4> allowed{};
+    int32_t count = 0;
+    for (const GridPos d : kSteps) {
+      if (d != GridPos{0, 0} - last && IsMoveAlowed(board, d))
+        allowed[static_cast<size_t>(count++)] = d;
+    }
+    if (count == 0 && IsMoveAlowed(board, GridPos{0, 0} - last))
+      allowed[static_cast<size_t>(count++)] = GridPos{0, 0} - last;
+    if (count == 0) break;
+    last = allowed[static_cast<size_t>(random.Range(0, count))];
+    Move(board, last);
+    ++made;
+  }
+  return made;
+}
+
 namespace {
 
 std::vector<Level::IntArray> Table(const BoardModel& board, bool extras) {
@@ -245,14 +268,6 @@ std::vector<Level::IntArray> Table(const BoardModel& board, bool extras) {
     table.emplace_back(std::move(column));
   }
   return table;
-}
-
-// Whether the level can be won around its tunnel in no more than the optimum. Unproven counts
-// as yes.
-bool BypassAsCheap(const BoardModel& board, int32_t optimum, SolveLimits limits) {
-  limits.maxMoves = optimum;
-  limits.aroundTunnel = true;
-  return Solve(board, limits).status != SolveStatus::Unsolvable;
 }
 
 // The score levels were first sorted by. Kept for the batch order: shipped levels are named by
@@ -278,9 +293,9 @@ int32_t GeneratedMaxMoves(int32_t optimum) {
 
 std::optional<std::string> CheckRequest(const GenerateRequest& r) {
   const GridPos s = r.size;
-  if (s.x < 2 || s.y < 3 || s.x > kMaxSide || s.y > kMaxSide || (s.x + 1) * s.y > 64) {
+  if (s.x < 2 || s.y < 3 || s.x > kMaxSide || s.y > kMaxSide) {
     return "--size " + std::to_string(s.x) + "x" + std::to_string(s.y) +
-           ": boards run from 2 x 3 to 7 x 7 (8 wide up to 7 rows)";
+           ": boards run from 2 x 3 to 10 x 10";
   }
   if (r.gold < 0 || r.gold > 6)
     return "--gold " + std::to_string(r.gold) + ": from 0 to 6 gold bars";
@@ -300,89 +315,180 @@ std::optional<std::string> CheckRequest(const GenerateRequest& r) {
   return std::nullopt;
 }
 
-GenerateResult Generate(const GenerateRequest& request) {
-  GenerateResult result;
-  if (auto error = CheckRequest(request)) {
-    result.error = *error;
-    return result;
+// The generator's loop as steps a frame can take: a board is laid and scrambled in one, and its
+// solves go in slices, so the boards, their order and the random draws are the same however the
+// work is cut.
+class GenerateSearch::Impl {
+ public:
+  explicit Impl(const GenerateRequest& request) : request_(request), random_(request.seed) {
+    if (auto error = CheckRequest(request)) {
+      result_.error = *error;
+      done_ = true;
+      return;
+    }
+    limits_ = request.limits;
+    // Boards past 64 slots came after the shipped levels and the daily puzzles, whose choices
+    // hang on the plain bound, so they may take the stronger one, which their sizes need.
+    if ((request.size.x + 1) * request.size.y > 64) {
+      limits_.countPlainMoves = true;
+      limits_.nearestFirst = true;
+    }
+    attempts_ = request.maxAttempts > 0 ? request.maxAttempts : 100 * int64_t{request.count};
+    steps_ = 3 * request.maxOptimum;
   }
-  engine::Pcg32 random(request.seed);
-  const int64_t attempts =
-      request.maxAttempts > 0 ? request.maxAttempts : 100 * int64_t{request.count};
-  std::set<std::vector<std::string>> seen;
-  std::set<std::string> routes;
-  int32_t steps = 3 * request.maxOptimum;
-  std::vector<GeneratedLevel> found;
-  int64_t layoutsFailed = 0;
-  while (static_cast<int32_t>(found.size()) < request.count && result.attempts < attempts) {
-    if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
-      result.error = "cancelled";
-      return result;
+
+  bool Step(int64_t budget) {
+    if (done_) return true;
+    if (bypass_) {
+      if (!bypass_->Step(budget)) return false;
+      const bool cheap = bypass_->Result().status != SolveStatus::Unsolvable;
+      bypass_.reset();
+      if (!cheap) Keep();
+      return done_;
     }
-    const auto layout = LayRoute(request, random);
-    if (!layout) {
+    if (solving_) {
+      if (!solving_->Step(budget)) return false;
+      Solved(solving_->Result());
+      solving_.reset();
+      return done_;
+    }
+    NextBoard();
+    return done_;
+  }
+  bool Done() const { return done_; }
+  GenerateResult& Result() { return result_; }
+
+ private:
+  void NextBoard() {
+    if (static_cast<int32_t>(found_.size()) >= request_.count || result_.attempts >= attempts_) {
+      return Finish();
+    }
+    if (request_.cancel && request_.cancel->load(std::memory_order_relaxed)) {
+      result_.error = "cancelled";
+      done_ = true;
+      return;
+    }
+    layout_ = LayRoute(request_, random_);
+    if (!layout_) {
       // Cheap, but a size that cannot hold the route must still end.
-      if (++layoutsFailed > 50 * attempts) break;
-      continue;
+      if (++layoutsFailed_ > 50 * attempts_) Finish();
+      return;
     }
-    ++result.attempts;
-    const auto board = Scramble(layout->solved, steps, random);
-    if (!board) continue;
-    const SolveResult solved = Solve(*board, request.limits);
+    ++result_.attempts;
+    board_ = Scramble(layout_->solved, steps_, random_);
+    if (board_) solving_.emplace(*board_, limits_);
+  }
+
+  void Solved(const SolveResult& solved) {
     if (solved.status != SolveStatus::Solved) {
-      if (solved.status == SolveStatus::Unknown) ++result.unknown;
-      continue;
+      if (solved.status == SolveStatus::Unknown) ++result_.unknown;
+      return;
     }
     // Walk longer when the boards come out too easy, shorter when too hard.
-    if (solved.optimum < request.minOptimum) steps = std::min(steps + steps / 4 + 2, 4000);
-    if (solved.optimum > request.maxOptimum) steps = std::max(steps - steps / 5 - 1, 2);
-    if (solved.optimum < request.minOptimum || solved.optimum > request.maxOptimum) continue;
-    if (request.tunnel && (!TakesTunnel(*board, solved.moves) ||
-                           BypassAsCheap(*board, solved.optimum, request.limits))) {
-      continue;
-    }
-    if (solved.railSlides < request.minRailSlides) continue;
-    if (request.skipGreedy && PlayGreedy(*board, solved.optimum).solved) continue;
+    if (solved.optimum < request_.minOptimum) steps_ = std::min(steps_ + steps_ / 4 + 2, 4000);
+    if (solved.optimum > request_.maxOptimum) steps_ = std::max(steps_ - steps_ / 5 - 1, 2);
+    if (solved.optimum < request_.minOptimum || solved.optimum > request_.maxOptimum) return;
+    solved_ = solved;
+    if (!request_.tunnel) return Keep();
+    if (!TakesTunnel(*board_, solved.moves)) return;
+    // Whether it can be won around the tunnel in no more than the optimum; unproven counts as
+    // yes.
+    SolveLimits around = limits_;
+    around.maxMoves = solved.optimum;
+    around.aroundTunnel = true;
+    bypass_.emplace(*board_, around);
+  }
+
+  void Keep() {
+    const BoardModel& board = *board_;
+    if (solved_.railSlides < request_.minRailSlides) return;
+    if (request_.skipGreedy && PlayGreedy(board, solved_.optimum).solved) return;
     Level level;
-    level.size = request.size;
-    level.itemsShuffled = Table(*board, false);
-    level.extraProps = Table(*board, true);
-    level.items = Table(layout->solved, false);
-    level.start = board->Start();
-    level.finish = board->Finish();
-    level.maxMoves = GeneratedMaxMoves(solved.optimum);
+    level.size = request_.size;
+    level.itemsShuffled = Table(board, false);
+    level.extraProps = Table(board, true);
+    level.items = Table(layout_->solved, false);
+    level.start = board.Start();
+    level.finish = board.Finish();
+    level.maxMoves = GeneratedMaxMoves(solved_.optimum);
     std::vector<std::string> key;
     for (const auto& column : level.itemsShuffled)
       key.emplace_back(column.ints.begin(), column.ints.end());
     for (const auto& column : level.extraProps)
       key.emplace_back(column.ints.begin(), column.ints.end());
-    if (!seen.insert(key).second) continue;
+    if (!seen_.insert(key).second) return;
     // One solved route scrambled twice is one puzzle twice.
-    if (request.skipGreedy && !routes.insert(SolvedRouteKey(*board, solved.moves)).second) continue;
-    found.push_back({std::move(level), solved.optimum, DifficultyScore(*board, solved),
-                     BatchOrder(*board, solved), solved.statesExplored});
+    if (request_.skipGreedy && !routes_.insert(SolvedRouteKey(board, solved_.moves)).second)
+      return;
+    found_.push_back({std::move(level), solved_.optimum, DifficultyScore(board, solved_),
+                      BatchOrder(board, solved_), solved_.statesExplored});
   }
-  if (static_cast<int32_t>(found.size()) < request.count) {
-    result.error = "found " + std::to_string(found.size()) + " of " +
-                   std::to_string(request.count) + " levels on a " +
-                   std::to_string(request.size.x) + " x " + std::to_string(request.size.y) +
-                   " board with optimum " + std::to_string(request.minOptimum) + "-" +
-                   std::to_string(request.maxOptimum) + " after " +
-                   std::to_string(result.attempts) + " boards; try a wider range or another size";
-    return result;
+
+  void Finish() {
+    done_ = true;
+    if (static_cast<int32_t>(found_.size()) < request_.count) {
+      result_.error = "found " + std::to_string(found_.size()) + " of " +
+                      std::to_string(request_.count) + " levels on a " +
+                      std::to_string(request_.size.x) + " x " + std::to_string(request_.size.y) +
+                      " board with optimum " + std::to_string(request_.minOptimum) + "-" +
+                      std::to_string(request_.maxOptimum) + " after " +
+                      std::to_string(result_.attempts) + " boards (" +
+                      std::to_string(result_.unknown) +
+                      " past the solver's budget); try a wider range or another size";
+      return;
+    }
+    // A rising curve: easiest first; ties keep the order they were found in.
+    std::stable_sort(
+        found_.begin(), found_.end(),
+        [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.batchOrder < b.batchOrder; });
+    const auto tracks = static_cast<int32_t>(request_.tracks.size());
+    for (size_t i = 0; i < found_.size(); ++i) {
+      const int32_t track = (request_.trackOffset + static_cast<int32_t>(i)) % tracks;
+      found_[i].level.levelMusic =
+          request_.tracks[static_cast<size_t>(track < 0 ? track + tracks : track)];
+    }
+    result_.levels = std::move(found_);
   }
-  // A rising curve: easiest first; ties keep the order they were found in.
-  std::stable_sort(
-      found.begin(), found.end(),
-      [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.batchOrder < b.batchOrder; });
-  const auto tracks = static_cast<int32_t>(request.tracks.size());
-  for (size_t i = 0; i < found.size(); ++i) {
-    const int32_t track = (request.trackOffset + static_cast<int32_t>(i)) % tracks;
-    found[i].level.levelMusic =
-        request.tracks[static_cast<size_t>(track < 0 ? track + tracks : track)];
+
+  GenerateRequest request_;
+  engine::Pcg32 random_;
+  SolveLimits limits_;
+  int64_t attempts_ = 0;
+  int32_t steps_ = 0;
+  int64_t layoutsFailed_ = 0;
+  std::set<std::vector<std::string>> seen_;
+  std::set<std::string> routes_;
+  std::vector<GeneratedLevel> found_;
+  std::optional<Layout> layout_;
+  std::optional<BoardModel> board_;
+  SolveResult solved_;
+  std::optional<SolveSearch> solving_;
+  std::optional<SolveSearch> bypass_;
+  GenerateResult result_;
+  bool done_ = false;
+};
+
+GenerateSearch::GenerateSearch(const GenerateRequest& request)
+    : impl_(std::make_unique<Impl>(request)) {}
+GenerateSearch::~GenerateSearch() = default;
+GenerateSearch::GenerateSearch(GenerateSearch&&) noexcept = default;
+GenerateSearch& GenerateSearch::operator=(GenerateSearch&&) noexcept = default;
+
+bool GenerateSearch::Step(int64_t budget) {
+  return impl_->Step(budget);
+}
+bool GenerateSearch::Done() const {
+  return impl_->Done();
+}
+GenerateResult GenerateSearch::Take() {
+  return std::move(impl_->Result());
+}
+
+GenerateResult Generate(const GenerateRequest& request) {
+  GenerateSearch search(request);
+  while (!search.Step(std::numeric_limits<int64_t>::max())) {
   }
-  result.levels = std::move(found);
-  return result;
+  return search.Take();
 }
 
 }  // namespace railslide

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +68,33 @@ std::optional<std::string> CheckRequest(const GenerateRequest& request);
 // walk is stuck or ends where it began. The editor scrambles a painted level with it too.
 std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engine::Pcg32& random);
 
+// A careless player's play from a board: up to `moves` random slides that step straight back
+// only when nothing else slides, ending early on a solved board, as the game stops taking swipes
+// there. Returns the moves made. Hints must answer every board this reaches.
+int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random);
+
 // The same request gives the same levels on every machine and build: our own random stream,
 // integers only, one thread.
 GenerateResult Generate(const GenerateRequest& request);
+
+// Generate in steps, for a frame loop with no thread to run it on: each Step lays and scrambles
+// one board or solves up to `budget` arrangements of one, and the levels match Generate's
+// whatever the steps.
+class GenerateSearch {
+ public:
+  explicit GenerateSearch(const GenerateRequest& request);
+  ~GenerateSearch();
+  GenerateSearch(GenerateSearch&&) noexcept;
+  GenerateSearch& operator=(GenerateSearch&&) noexcept;
+
+  // True once the work has ended; Take() then gives the result, once.
+  bool Step(int64_t budget);
+  bool Done() const;
+  GenerateResult Take();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace railslide

@@ -17,18 +17,49 @@ using engine::GridPos;
 namespace {
 
 constexpr GridPos kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// Boards up to 10 x 10 need more than 64 bits a state; the narrow states stay for the boards
+// that fit them, since they halve the memory and the shipped levels' figures were made on them.
+__extension__ typedef unsigned __int128 Wide;
+
+int32_t Lowest(uint64_t b) {
+  return std::countr_zero(b);
+}
+int32_t Lowest(Wide b) {
+  const auto low = static_cast<uint64_t>(b);
+  return low ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<uint64_t>(b >> 64));
+}
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// A state's bits as one word for hashing; narrow states hash as they always have.
+uint64_t Fold(uint64_t b) {
+  return b;
+}
+uint64_t Fold(Wide b) {
+  return static_cast<uint64_t>(b) ^ Mix(static_cast<uint64_t>(b >> 64));
+}
 constexpr int32_t kInfinite = 255;  // no route can ever be laid
 constexpr int32_t kMaxCost = 1000;  // g and f stay below this
 constexpr int32_t kMaxGold = 6;     // the bound tries every order of the gold bars
+constexpr int32_t kMaxSlots = 128;  // (width + 1) x height: 10 x 10 fits, 11 x 11 does not
 
 // Slots as bits, row by row with one spare bit after each row, so a shift by one never wraps a
 // tile from one row's end to the next row's start.
+template <typename Bits>
 class Geometry {
  public:
+  static constexpr int32_t kSlots = 8 * sizeof(Bits);
+
   explicit Geometry(const BoardModel& board)
       : width(board.Size().x), height(board.Size().y), stride(width + 1) {}
 
-  bool Fits() const { return width >= 1 && height >= 1 && stride * height <= 64; }
+  bool Fits() const { return width >= 1 && height >= 1 && stride * height <= kSlots; }
 
   void Classify(const BoardModel& board) {
     for (int32_t y = 0; y < height; ++y) {
@@ -50,11 +81,11 @@ class Geometry {
     finish = board.OnBoard(board.Finish()) ? Bit(board.Finish()) : 0;
   }
 
-  uint64_t Bit(GridPos p) const { return uint64_t{1} << (p.y * stride + p.x); }
+  Bits Bit(GridPos p) const { return Bits{1} << (p.y * stride + p.x); }
   int32_t IndexOf(GridPos p) const { return p.y * stride + p.x; }
   GridPos SlotOf(int32_t index) const { return {index % stride, index / stride}; }
 
-  uint64_t Shift(uint64_t b, int32_t direction) const {
+  Bits Shift(Bits b, int32_t direction) const {
     switch (direction) {
       case 0:
         return (b << 1) & valid;
@@ -66,35 +97,36 @@ class Geometry {
         return (b >> stride) & valid;
     }
   }
-  uint64_t Spread(uint64_t b) const {
+  Bits Spread(Bits b) const {
     return ((b << 1) | (b >> 1) | (b << stride) | (b >> stride)) & valid;
   }
   // A route may also dive into one mouth and come up at the other.
-  uint64_t RouteSpread(uint64_t b) const {
-    uint64_t n = Spread(b);
+  Bits RouteSpread(Bits b) const {
+    Bits n = Spread(b);
     if (b & mines) n |= mines;
     return n;
   }
 
   int32_t width, height, stride;
-  uint64_t valid = 0, sliding = 0, fixedRails = 0, mines = 0, start = 0, finish = 0;
-  std::vector<uint64_t> golds;
+  Bits valid = 0, sliding = 0, fixedRails = 0, mines = 0, start = 0, finish = 0;
+  std::vector<Bits> golds;
 };
 
 // Fewest moves any final route could still cost: each of its slots needs a rail tile of its
 // own, and a tile travels at least its distance over sliding slots to get there. The route is
 // relaxed to a chain of shortest ways through the gold bars in some order.
+template <typename Bits>
 class RouteBound {
  public:
-  explicit RouteBound(const Geometry& g) : g_(g) {
+  RouteBound(const Geometry<Bits>& g, bool countPlain) : g_(g), countPlain_(countPlain) {
     targets_ = g_.golds;
     targets_.push_back(g_.start);
   }
 
-  int32_t operator()(uint64_t rails) {
+  int32_t operator()(Bits rails) {
     layers_[0] = rails | g_.fixedRails;
-    uint64_t reach = rails;
-    uint64_t frontier = rails;
+    Bits reach = rails;
+    Bits frontier = rails;
     maxWeight_ = 0;
     while (maxWeight_ + 1 < kLayers) {
       frontier = g_.Spread(frontier) & g_.sliding & ~reach;
@@ -102,6 +134,22 @@ class RouteBound {
       layers_[++maxWeight_] = frontier;
       reach |= frontier;
     }
+    // A slot of the route that holds a plain tile also costs the move that takes that tile out,
+    // which no rail tile's travel pays for; the one slot holding the empty tile needs none.
+    if (countPlain_ && maxWeight_ + 1 < kLayers) {
+      for (int32_t k = maxWeight_; k >= 1; --k) layers_[k + 1] = layers_[k];
+      layers_[1] = 0;
+      ++maxWeight_;
+      const int32_t best = Cheapest();
+      return best >= kInfinite ? kInfinite : std::max(best - 1, 0);
+    }
+    return Cheapest();
+  }
+
+ private:
+  static constexpr int32_t kLayers = Geometry<Bits>::kSlots;
+
+  int32_t Cheapest() {
     const size_t golds = g_.golds.size();
     if (golds == 0) return Distances(g_.finish, {g_.start})[0];
     std::array<std::array<int32_t, kMaxGold + 1>, kMaxGold + 1> from{};
@@ -122,24 +170,20 @@ class RouteBound {
     return std::min(best, kInfinite);
   }
 
- private:
-  static constexpr int32_t kLayers = 64;
-
   // Cheapest way from `source` to each target, counting the weight of every slot on it, both
   // ends included. Grows the set of slots within cost c, one c at a time.
-  std::array<int32_t, kMaxGold + 1> Distances(uint64_t source,
-                                              const std::vector<uint64_t>& targets) {
+  std::array<int32_t, kMaxGold + 1> Distances(Bits source, const std::vector<Bits>& targets) {
     std::array<int32_t, kMaxGold + 1> result;
     result.fill(kInfinite);
     size_t left = targets.size();
     int32_t lastGrowth = 0;
-    uint64_t previous = 0;
+    Bits previous = 0;
     for (int32_t c = 0; c < kInfinite && left > 0; ++c) {
-      uint64_t within = previous;
+      Bits within = previous;
       if (c <= maxWeight_ && (layers_[c] & source)) within |= source;
       for (int32_t k = 1; k <= std::min(c, maxWeight_); ++k) within |= spread_[c - k] & layers_[k];
       for (;;) {
-        const uint64_t more = g_.RouteSpread(within) & layers_[0] & ~within;
+        const Bits more = g_.RouteSpread(within) & layers_[0] & ~within;
         if (!more) break;
         within |= more;
       }
@@ -158,67 +202,67 @@ class RouteBound {
     return result;
   }
 
-  const Geometry& g_;
-  std::vector<uint64_t> targets_;  // the gold bars, then the start
-  std::array<uint64_t, kLayers> layers_{};
+  const Geometry<Bits>& g_;
+  bool countPlain_;
+  std::vector<Bits> targets_;  // the gold bars, then the start
+  std::array<Bits, kLayers> layers_{};
   int32_t maxWeight_ = 0;
-  std::array<uint64_t, kInfinite> spread_{};
+  std::array<Bits, kInfinite> spread_{};
 };
 
+template <typename Bits>
 struct Node {
-  uint64_t rails;   // sliding slots holding rail tiles
+  Bits rails;       // sliding slots holding rail tiles
   uint32_t parent;  // index of the node this one was reached from
   uint16_t g;       // moves made
   uint8_t empty;    // bit index of the empty slot
   uint8_t h;        // the bound on moves still needed
 };
 
-uint64_t Mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
-uint64_t StateHash(uint64_t rails, uint8_t empty) {
-  return Mix(rails ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull));
+template <typename Bits>
+uint64_t StateHash(Bits rails, uint8_t empty) {
+  return Mix(Fold(rails) ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull));
 }
 
 // Open addressing over node indices. Each slot keeps the high half of the state's hash beside
 // the index, so a probe only reads the node (a second cache miss) when the state likely matches.
+template <typename Bits>
 class StateTable {
  public:
-  explicit StateTable(const std::vector<Node>& nodes) : nodes_(nodes) { slots_.assign(1024, 0); }
+  explicit StateTable(const std::vector<Node<Bits>>& nodes) : nodes_(nodes) {
+    slots_.assign(size_t{1} << (64 - shift_), 0);
+  }
 
   // The index of the node with this state, or the slot to fill as a negative number.
-  int64_t Find(uint64_t rails, uint8_t empty) const {
+  int64_t Find(Bits rails, uint8_t empty) const {
     return Find(rails, empty, StateHash(rails, empty));
   }
-  int64_t Find(uint64_t rails, uint8_t empty, uint64_t hash) const {
+  int64_t Find(Bits rails, uint8_t empty, uint64_t hash) const {
     const uint64_t tag = hash >> 32;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = Home(hash);; i = (i + 1) & mask) {
       const uint64_t slot = slots_[i];
       if (slot == 0) return -static_cast<int64_t>(i) - 1;
       if ((slot >> 32) != tag) continue;
       const uint32_t at = static_cast<uint32_t>(slot) - 1;
-      const Node& n = nodes_[at];
+      const Node<Bits>& n = nodes_[at];
       if (n.rails == rails && n.empty == empty) return at;
     }
   }
   // The slot a lookup starts from, fetched ahead while other work goes on.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
   // Once that slot is in: the node it names, when it looks like the state.
   void PrefetchNode(uint64_t hash) const {
-    const uint64_t slot = slots_[hash & (slots_.size() - 1)];
+    const uint64_t slot = slots_[Home(hash)];
     if (slot != 0 && (slot >> 32) == (hash >> 32)) {
       __builtin_prefetch(&nodes_[static_cast<uint32_t>(slot) - 1]);
     }
   }
   void Insert(int64_t slot, uint32_t index) {
-    const Node& n = nodes_[index];
+    const Node<Bits>& n = nodes_[index];
     slots_[static_cast<size_t>(-slot - 1)] = Slot(StateHash(n.rails, n.empty), index);
-    if (2 * (++used_) > slots_.size()) Grow();
+    // Three quarters full: the tags keep long probes cheap, and the hint's memory stays small.
+    if (4 * (++used_) > 3 * slots_.size()) Grow();
   }
   size_t Bytes() const { return slots_.size() * sizeof(uint64_t); }
 
@@ -226,22 +270,25 @@ class StateTable {
   static uint64_t Slot(uint64_t hash, uint32_t index) {
     return (hash & 0xFFFFFFFF00000000ull) | (uint64_t{index} + 1);
   }
+  // A state's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
+  // growing table moves its slots without reading a node: a sliced search's frame never waits
+  // on a million scattered reads.
+  size_t Home(uint64_t hash) const { return static_cast<size_t>(hash >> shift_); }
   void Grow() {
     std::vector<uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
+    --shift_;
     const size_t mask = slots_.size() - 1;
     for (const uint64_t slot : old) {
       if (slot == 0) continue;
-      const uint32_t at = static_cast<uint32_t>(slot) - 1;
-      const Node& n = nodes_[at];
-      const uint64_t hash = StateHash(n.rails, n.empty);
-      size_t i = hash & mask;
+      size_t i = Home(slot);
       while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = Slot(hash, at);
+      slots_[i] = slot;
     }
   }
 
-  const std::vector<Node>& nodes_;
+  const std::vector<Node<Bits>>& nodes_;
+  int32_t shift_ = 64 - 10;  // 1024 slots to begin with
   std::vector<uint64_t> slots_;
   size_t used_ = 0;
 };
@@ -249,13 +296,14 @@ class StateTable {
 // The bound hangs on the rail tiles alone, and several states share them (the empty slot
 // elsewhere), so each is worked out about once. A fixed size of cache keeps the memory flat; a
 // clash only costs working a bound out again.
+template <typename Bits>
 class BoundCache {
  public:
-  explicit BoundCache(RouteBound& bound) : bound_(bound), entries_(kSize) {}
+  explicit BoundCache(RouteBound<Bits>& bound) : bound_(bound), entries_(kSize) {}
 
-  void Prefetch(uint64_t rails) const { __builtin_prefetch(&entries_[Mix(rails) & (kSize - 1)]); }
-  int32_t operator()(uint64_t rails) {
-    Entry& e = entries_[Mix(rails) & (kSize - 1)];
+  void Prefetch(Bits rails) const { __builtin_prefetch(&entries_[Mix(Fold(rails)) & (kSize - 1)]); }
+  int32_t operator()(Bits rails) {
+    Entry& e = entries_[Mix(Fold(rails)) & (kSize - 1)];
     if (e.bound >= 0 && e.rails == rails) return e.bound;
     e.rails = rails;
     e.bound = bound_(rails);
@@ -266,10 +314,10 @@ class BoundCache {
  private:
   static constexpr size_t kSize = size_t{1} << 17;
   struct Entry {
-    uint64_t rails = 0;
+    Bits rails = 0;
     int32_t bound = -1;
   };
-  RouteBound& bound_;
+  RouteBound<Bits>& bound_;
   std::vector<Entry> entries_;
 };
 
@@ -322,23 +370,30 @@ class OpenList {
   size_t cursor_ = 0;  // no state lies below it
 };
 
-}  // namespace
-
 // Everything a search holds between slices.
-class SolveSearch::Impl {
+class SearchCore {
  public:
-  Impl(const BoardModel& start, SolveLimits limits)
+  virtual ~SearchCore() = default;
+  virtual bool Step(int64_t budget) = 0;
+  virtual bool Done() const = 0;
+  virtual const SolveResult& Result() const = 0;
+};
+
+template <typename Bits>
+class Search final : public SearchCore {
+ public:
+  Search(const BoardModel& start, SolveLimits limits)
       : start_(start), scratch_(start), g_(start), limits_(limits) {
     if (limits_.maxStates < 1) limits_.maxStates = 1;
     Begin();
   }
 
-  bool Step(int64_t budget) {
+  bool Step(int64_t budget) override {
     for (int64_t taken = 0; !done_ && taken < budget; ++taken) Advance();
     return done_;
   }
-  bool Done() const { return done_; }
-  const SolveResult& Result() const { return result_; }
+  bool Done() const override { return done_; }
+  const SolveResult& Result() const override { return result_; }
 
  private:
   // Settles the boards no search is needed for, and seeds the open list with the start.
@@ -354,21 +409,24 @@ class SolveSearch::Impl {
     if (start_.At(*empty).extraProperty != ExtraProperty::Normal) {
       return Refuse("the empty tile carries a gold bar or a mine");
     }
-    if (!g_.Fits())
-      return Refuse("the solver takes boards with (width + 1) x height up to 64 slots");
+    if (!g_.Fits()) {
+      return Refuse("the solver takes boards with (width + 1) x height up to " +
+                    std::to_string(kMaxSlots) + " slots, 10 x 10 at most");
+    }
     g_.Classify(start_);
     if (g_.golds.size() > static_cast<size_t>(kMaxGold)) {
       return Refuse("more than " + std::to_string(kMaxGold) + " gold bars");
     }
-    route_.emplace(g_);
+    route_.emplace(g_, limits_.countPlainMoves);
     bound_.emplace(*route_);
 
-    uint64_t rails = 0;
-    for (uint64_t b = g_.sliding; b; b &= b - 1) {
-      const int32_t i = std::countr_zero(b);
-      if (start_.At(g_.SlotOf(i)).type == CellType::Rails) rails |= uint64_t{1} << i;
+    Bits rails = 0;
+    for (Bits b = g_.sliding; b; b &= b - 1) {
+      const int32_t i = Lowest(b);
+      if (start_.At(g_.SlotOf(i)).type == CellType::Rails) rails |= Bits{1} << i;
     }
     const int32_t h = (*bound_)(rails);
+    result_.startBound = h;
     if (h >= kInfinite) {
       result_.status = SolveStatus::Unsolvable;
       result_.statesExplored = 1;
@@ -389,7 +447,7 @@ class SolveSearch::Impl {
   }
   void End() {
     result_.statesExplored = std::max<int64_t>(result_.statesExplored, nodes_.size());
-    size_t bytes = nodes_.capacity() * sizeof(Node) + table_.Bytes() + open_.Bytes();
+    size_t bytes = nodes_.capacity() * sizeof(Node<Bits>) + table_.Bytes() + open_.Bytes();
     if (bound_) bytes += bound_->Bytes();
     result_.bytes = static_cast<int64_t>(bytes);
     done_ = true;
@@ -412,7 +470,7 @@ class SolveSearch::Impl {
       return End();
     }
     const uint32_t index = open_.Pop();
-    const Node node = nodes_[index];
+    const Node<Bits> node = nodes_[index];
     if (node.g + node.h != *f) return;  // reached more cheaply since
     if (node.h == 0 && Solved(search_, Decode(node, scratch_), limits_)) {
       Finish(index);
@@ -438,19 +496,19 @@ class SolveSearch::Impl {
   // The successors are gathered first so the table slots they need are all being fetched
   // before the first is looked at: the lookups are what the search waits on.
   bool Expand(uint32_t index) {
-    const Node node = nodes_[index];
-    const uint64_t plain = g_.sliding & ~node.rails;
-    uint64_t layer = uint64_t{1} << node.empty;
-    uint64_t seen = layer;
+    const Node<Bits> node = nodes_[index];
+    const Bits plain = g_.sliding & ~node.rails;
+    Bits layer = Bits{1} << node.empty;
+    Bits seen = layer;
     size_t count = 0;
     for (int32_t walk = 0; layer; ++walk) {
       if (node.g + walk + 1 >= kMaxCost) break;
       for (int32_t d = 0; d < 4; ++d) {
-        for (uint64_t hits = g_.Shift(layer, d) & node.rails; hits; hits &= hits - 1) {
-          const uint64_t n = hits & -hits;
+        for (Bits hits = g_.Shift(layer, d) & node.rails; hits; hits &= hits - 1) {
+          const Bits n = hits & -hits;
           // The tile at n slides back against d into the walked-to slot.
-          const uint64_t rails = node.rails ^ n ^ g_.Shift(n, d ^ 1);
-          const auto empty = static_cast<uint8_t>(std::countr_zero(n));
+          const Bits rails = node.rails ^ n ^ g_.Shift(n, d ^ 1);
+          const auto empty = static_cast<uint8_t>(Lowest(n));
           const uint64_t hash = StateHash(rails, empty);
           table_.Prefetch(hash);
           bound_->Prefetch(rails);
@@ -468,7 +526,7 @@ class SolveSearch::Impl {
       const int32_t inherited = node.h - child.steps;
       const int64_t found = table_.Find(child.rails, child.empty, child.hash);
       if (found >= 0) {
-        Node& old = nodes_[static_cast<size_t>(found)];
+        Node<Bits>& old = nodes_[static_cast<size_t>(found)];
         if (g < old.g) {
           old.g = static_cast<uint16_t>(g);
           old.h = static_cast<uint8_t>(std::max<int32_t>(old.h, inherited));
@@ -482,6 +540,11 @@ class SolveSearch::Impl {
       const int32_t h = std::max(bound, inherited);
       if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
       const auto at = static_cast<uint32_t>(nodes_.size());
+      // Grown by half, never past the budget, so a search near its budget holds little spare.
+      if (nodes_.size() == nodes_.capacity()) {
+        nodes_.reserve(static_cast<size_t>(std::min<int64_t>(
+            limits_.maxStates, static_cast<int64_t>(nodes_.size() + nodes_.size() / 2 + 1024))));
+      }
       nodes_.push_back(
           {child.rails, index, static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
       table_.Insert(found, at);
@@ -490,13 +553,13 @@ class SolveSearch::Impl {
     return true;
   }
 
-  const BoardModel& Decode(const Node& node, BoardModel& board) const {
+  const BoardModel& Decode(const Node<Bits>& node, BoardModel& board) const {
     // The empty tile first, so overwriting the old empty slot never has to look for it.
     board.SetCell(g_.SlotOf(node.empty), Cell{CellType::Empty, ExtraProperty::Normal});
-    for (uint64_t b = g_.sliding; b; b &= b - 1) {
-      const int32_t i = std::countr_zero(b);
+    for (Bits b = g_.sliding; b; b &= b - 1) {
+      const int32_t i = Lowest(b);
       if (i == node.empty) continue;
-      const bool rail = (node.rails >> i) & 1u;
+      const bool rail = static_cast<bool>((node.rails >> i) & 1u);
       board.SetCell(g_.SlotOf(i),
                     Cell{rail ? CellType::Rails : CellType::Movable, ExtraProperty::Normal});
     }
@@ -504,20 +567,20 @@ class SolveSearch::Impl {
   }
 
   // The moves of one step: the empty slot's shortest walk over plain tiles, then the slide.
-  void AppendStep(const Node& from, const Node& to, std::vector<GridPos>& moves) const {
-    const uint64_t plain = g_.sliding & ~from.rails;
-    const int32_t target = std::countr_zero(to.rails & ~from.rails);
-    std::array<int8_t, 64> cameFrom;
+  void AppendStep(const Node<Bits>& from, const Node<Bits>& to, std::vector<GridPos>& moves) const {
+    const Bits plain = g_.sliding & ~from.rails;
+    const int32_t target = Lowest(to.rails & ~from.rails);
+    std::array<int8_t, Geometry<Bits>::kSlots> cameFrom;
     cameFrom.fill(-1);
     std::vector<int32_t> queue{from.empty};
     cameFrom[from.empty] = 4;
     for (size_t q = 0; q < queue.size() && cameFrom[target] < 0; ++q) {
-      const uint64_t at = uint64_t{1} << queue[q];
+      const Bits at = Bits{1} << queue[q];
       for (int32_t d = 0; d < 4; ++d) {
-        const uint64_t next = g_.Shift(at, d) & plain;
-        if (!next || cameFrom[std::countr_zero(next)] >= 0) continue;
-        cameFrom[std::countr_zero(next)] = static_cast<int8_t>(d);
-        queue.push_back(std::countr_zero(next));
+        const Bits next = g_.Shift(at, d) & plain;
+        if (!next || cameFrom[Lowest(next)] >= 0) continue;
+        cameFrom[Lowest(next)] = static_cast<int8_t>(d);
+        queue.push_back(Lowest(next));
       }
     }
     std::vector<GridPos> walk;
@@ -525,7 +588,7 @@ class SolveSearch::Impl {
       const int32_t d = cameFrom[at];
       // The empty slot stepped d, so the tile it swapped with travelled the other way.
       walk.push_back(kDirections[d ^ 1]);
-      at = std::countr_zero(g_.Shift(uint64_t{1} << at, d ^ 1));
+      at = Lowest(g_.Shift(Bits{1} << at, d ^ 1));
     }
     moves.insert(moves.end(), walk.rbegin(), walk.rend());
     const GridPos p = g_.SlotOf(target);
@@ -569,41 +632,56 @@ class SolveSearch::Impl {
 
   const BoardModel start_;
   BoardModel scratch_;  // a state decoded for the end test
-  Geometry g_;
+  Geometry<Bits> g_;
   SolveLimits limits_;
   RouteSearch search_;
-  std::optional<RouteBound> route_;
-  std::optional<BoundCache> bound_;
-  std::vector<Node> nodes_;
-  StateTable table_{nodes_};
+  std::optional<RouteBound<Bits>> route_;
+  std::optional<BoundCache<Bits>> bound_;
+  std::vector<Node<Bits>> nodes_;
+  StateTable<Bits> table_{nodes_};
   OpenList open_;
   // One expansion's successors: each is a rail tile beside a slot the empty one walks to, and a
   // slot has four sides, so there are at most four per slot.
   struct Child {
-    uint64_t rails;
+    Bits rails;
     uint64_t hash;
     uint8_t empty;
     int16_t steps;  // the walk and the slide
   };
-  std::array<Child, 4 * 64> children_{};
+  std::array<Child, 4 * Geometry<Bits>::kSlots> children_{};
   SolveResult result_;
   bool done_ = false;
 };
 
+std::unique_ptr<SearchCore> MakeSearch(const BoardModel& board, SolveLimits limits) {
+  if ((board.Size().x + 1) * board.Size().y > Geometry<uint64_t>::kSlots) {
+    return std::make_unique<Search<Wide>>(board, limits);
+  }
+  return std::make_unique<Search<uint64_t>>(board, limits);
+}
+
+}  // namespace
+
+class SolveSearch::Impl {
+ public:
+  explicit Impl(std::unique_ptr<SearchCore> search) : core(std::move(search)) {}
+  std::unique_ptr<SearchCore> core;
+};
+
 SolveSearch::SolveSearch(const BoardModel& board, SolveLimits limits)
-    : impl_(std::make_unique<Impl>(board, limits)) {}
+    : impl_(std::make_unique<Impl>(MakeSearch(board, limits))) {}
 SolveSearch::~SolveSearch() = default;
 SolveSearch::SolveSearch(SolveSearch&&) noexcept = default;
 SolveSearch& SolveSearch::operator=(SolveSearch&&) noexcept = default;
 
 bool SolveSearch::Step(int64_t budget) {
-  return impl_->Step(budget);
+  return impl_->core->Step(budget);
 }
 bool SolveSearch::Done() const {
-  return impl_->Done();
+  return impl_->core->Done();
 }
 const SolveResult& SolveSearch::Result() const {
-  return impl_->Result();
+  return impl_->core->Result();
 }
 
 char MoveLetter(GridPos direction) {

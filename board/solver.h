@@ -27,6 +27,7 @@ struct SolveResult {
   int64_t statesExpanded = 0;          // arrangements whose successors were generated
   int32_t railSlides = 0;              // moves of the sequence that slide a rail tile
   int64_t bytes = 0;                   // memory the search held at its end
+  int32_t startBound = -1;             // the search's bound on the optimum from the board itself
   std::string message;                 // why, when not solved
 };
 
@@ -46,11 +47,18 @@ struct SolveLimits {
   // without it, and the generator's choices and the levels' difficulty scores hang on those.
   bool nearestFirst = false;
 
-  // For hints from a board a player has reached: the hardest shipped level from its start takes
-  // about 200 000 states; a million stays near 32 MB, under the 64 MB a hint may hold.
+  // The bound also counts a move for every plain tile standing where the route must run: the
+  // tile has to leave, and moving it moves no rail tile. The bound is higher and still never
+  // above the optimum, so far fewer states are needed, but the states and the line found differ
+  // from the plain bound's, which the shipped levels' scores and the daily puzzles were made on.
+  bool countPlainMoves = false;
+
+  // For hints from a board a player has reached: boards far into a careless play take up to
+  // about 1.3 million states; 1.5 million stay near 50 MB, under the 64 MB a hint may hold.
   static SolveLimits Hint() {
-    SolveLimits limits{1'000'000};
+    SolveLimits limits{1'500'000};
     limits.nearestFirst = true;
+    limits.countPlainMoves = true;
     return limits;
   }
 };

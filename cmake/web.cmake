@@ -31,7 +31,6 @@ set(CLI11_DIR ${CMAKE_BINARY_DIR}/web-packages/CLI11 CACHE PATH "" FORCE)
 set(SDL2_DIR ${RAILSLIDE_WEB_LIBS}/lib/cmake/SDL2 CACHE PATH "" FORCE)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
-find_package(SDL2_mixer REQUIRED CONFIG)
 if(NOT TARGET SDL2::SDL2)
   add_library(SDL2::SDL2 INTERFACE IMPORTED GLOBAL)
   target_link_libraries(SDL2::SDL2 INTERFACE SDL2::SDL2-static)
@@ -39,15 +38,15 @@ endif()
 # The names the desktop build's pkg-config look-ups give these libraries.
 add_library(PkgConfig::SDL2_TTF INTERFACE IMPORTED GLOBAL)
 target_link_libraries(PkgConfig::SDL2_TTF INTERFACE SDL2_ttf::SDL2_ttf-static)
-add_library(PkgConfig::SDL2_MIXER INTERFACE IMPORTED GLOBAL)
-target_link_libraries(PkgConfig::SDL2_MIXER INTERFACE SDL2_mixer::SDL2_mixer-static)
 # WebGL 2 is GL ES 3.0: a small header stands in for libepoxy.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
 target_include_directories(PkgConfig::EPOXY INTERFACE ${RAILSLIDE_COMPAT_DIR}/webgl)
 
-# The page, its files, and the fonts cut to the characters the game draws.
+# The page, its files, and the fonts cut to the characters the game draws. The site folder holds
+# only what is served; the build's own files stay outside it.
+set(RAILSLIDE_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 function(railslide_web_program target)
-  set(out ${CMAKE_BINARY_DIR})
+  set(out ${RAILSLIDE_WEB_SITE})
   set(fonts ${CMAKE_BINARY_DIR}/web-fonts)
   set(text_files)
   foreach(dir app content menu flow rider devtools ads presentation board progress engine/ui)
@@ -84,23 +83,32 @@ function(railslide_web_program target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/levels.json)
   # The page and the offline pieces sit beside the program.
   set(page_files)
-  foreach(file index.html railslide_page.js manifest.webmanifest icon.svg)
-    add_custom_command(OUTPUT ${out}/${file}
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${out}/${file}
-      DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
-    list(APPEND page_files ${out}/${file})
+  set(copies
+    web/index.html index.html web/railslide_page.js railslide_page.js
+    web/manifest.webmanifest manifest.webmanifest data/${RAILSLIDE_APP_ID}.svg icon.svg
+    LICENSE LICENSE.txt NOTICES NOTICES.txt)
+  while(copies)
+    list(POP_FRONT copies from to)
+    add_custom_command(OUTPUT ${out}/${to}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${from} ${out}/${to}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${from})
+    list(APPEND page_files ${out}/${to})
+  endwhile()
+  foreach(size 192 512)
+    railslide_icon_png(${size} ${out}/icon-${size}.png)
+    list(APPEND page_files ${out}/icon-${size}.png)
   endforeach()
-  add_custom_command(OUTPUT ${out}/icon-192.png ${out}/icon-512.png
-    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_icons.py ${out}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/make_icons.py)
   # The offline worker names the build it serves: a new build installs as a new version.
-  set(served ${out}/railslide.js ${out}/railslide.wasm ${out}/railslide.data ${page_files}
-    ${out}/icon-192.png ${out}/icon-512.png)
+  set(served ${out}/railslide.js ${out}/railslide.wasm ${out}/railslide.data ${page_files})
   add_custom_command(OUTPUT ${out}/service_worker.js
     COMMAND python3 ${PROJECT_SOURCE_DIR}/web/stamp_worker.py ${PROJECT_SOURCE_DIR}/web/service_worker.js
       ${out}/service_worker.js ${served}
     DEPENDS ${target} ${PROJECT_SOURCE_DIR}/web/stamp_worker.py ${PROJECT_SOURCE_DIR}/web/service_worker.js
-      ${page_files} ${out}/icon-192.png ${out}/icon-512.png)
-  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/icon-192.png ${out}/icon-512.png
-    ${out}/service_worker.js)
+      ${page_files})
+  add_custom_target(${target}_page ALL DEPENDS ${page_files} ${out}/service_worker.js)
+  # After the page and the program, every build: the script redoes only what changed.
+  add_custom_target(${target}_precompressed ALL
+    COMMAND sh ${PROJECT_SOURCE_DIR}/web/precompress.sh ${out}
+    COMMENT "Compressed copies of the site's large files")
+  add_dependencies(${target}_precompressed ${target} ${target}_page)
 endfunction()

@@ -1,16 +1,11 @@
 // Content loading and scene registration.
 #include "content/content.h"
 
-#include <cstdlib>
-
 #include "audio/music_check.h"
 #include "audio/music_loader.h"
 #include "board/level_file.h"
+#include "content/content_folder.h"
 #include "content/sounds.h"
-
-#ifndef RAILSLIDE_CONTENT_DIR
-#define RAILSLIDE_CONTENT_DIR "content"
-#endif
 
 namespace railslide {
 namespace {
@@ -21,8 +16,7 @@ LevelsDatabase& Database() {
 }  // namespace
 
 std::string ContentFolder() {
-  if (const char* env = std::getenv("RAILSLIDE_CONTENT_DIR"); env && *env) return env;
-  return RAILSLIDE_CONTENT_DIR;
+  return FindContentFolder(ProgramContentPlaces()).path;
 }
 
 LevelsDatabase& GameLevels() {
@@ -30,7 +24,9 @@ LevelsDatabase& GameLevels() {
 }
 
 ContentResult LoadGameContent(ContentOptions options) {
-  const std::string levelsPath = ContentFolder() + "/levels/levels.json";
+  const ContentFolderResult folder = FindContentFolder(ProgramContentPlaces());
+  if (folder.path.empty()) return {false, folder.error};
+  const std::string levelsPath = folder.path + "/levels/levels.json";
   LevelsFileResult levels = LoadLevelsFile(levelsPath);
   if (!levels.database) return {false, levels.error};
   if (options.synthesiseMusic) {

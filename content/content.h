@@ -8,7 +8,7 @@
 
 namespace railslide {
 
-// Where content files live: $RAILSLIDE_CONTENT_DIR, else the source tree's content folder.
+// Where content files live (content_folder.h); empty when none was found.
 std::string ContentFolder();
 
 struct ContentResult {

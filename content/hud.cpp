@@ -112,8 +112,14 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   hints->ui = ui;
   ui->hints = hints;
   engine::Button* hintButton =
-      TextButton(bottom, "HintButton", engine::Format(engine::Tr("HINT (%d)"), kHintPrice),
-                 pal::kButtonGreen, kBottomRight, {-20, 145}, {170, 64}, 24);
+      TextButton(bottom, "HintButton", engine::Tr("HINT"), pal::kButtonGreen, kBottomRight,
+                 {-20, 145}, {170, 64}, 24);
+  // The price reads as a price, as the shop's do: a star and the number, beside the word.
+  hintButton->node().Find("Caption")->GetComponent<engine::RectTransform>()->Pin(kCenter, {-26, 0},
+                                                                                 {84, 64});
+  Picture(&hintButton->node(), "PriceStar", "star", pal::kStar, kCenter, {30, 1}, {28, 28});
+  Label(&hintButton->node(), "Price", std::to_string(kHintPrice), 24, pal::kText, kCenter, {57, 0},
+        {26, 40});
   hintButton->onClick.Add(hints, &HintController::RequestHint);
   Node* refusal = Panel(canvasNode, "HintRefusal", kCenter, {0, -40}, {460, 300}, pal::kPanelLight);
   hints->refusalPanel = refusal;
@@ -168,20 +174,21 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   ui->minesTutorialPanel = mines;
 
   // --- level-complete banner ---
-  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 150},
+  // Three lines, each with a box of its own and a margin inside the banner's edge.
+  Node* banner = Panel(canvasNode, "LevelComplete", kCenter, {0, 250}, {420, 190},
                        {0.98f, 0.62f, 0.18f, 0.95f});
   ui->levelCompletePanel = banner->AddComponent<engine::AlphaGroup>();
   ui->levelCompleteText =
       Label(banner, "LevelCompleteText", engine::Format(engine::Tr("LEVEL %d"), 1), 40, pal::kText,
-            kCenter, {0, 28}, {380, 56});
-  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -30},
-        {380, 60});
+            kCenter, {0, 50}, {380, 50});
+  Label(banner, "CompleteText", engine::Tr("COMPLETE!"), 44, pal::kText, kCenter, {0, -2},
+        {380, 52});
   ui->levelCompleteBestText =
-      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -62}, {400, 28});
-  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 150});
+      Label(banner, "BestText", "", 22, pal::kText, kCenter, {0, -58}, {390, 30});
+  Node* sparkle = Rect(banner, "Sparkle", kCenter, {0, 0}, {420, 190});
   for (int i = 0; i < 4; ++i) {
     Picture(sparkle, "Spark", "star", pal::kStar, kCenter,
-            {-190.0f + 126.0f * static_cast<float>(i), 90}, {34, 34});
+            {-190.0f + 126.0f * static_cast<float>(i), 110}, {34, 34});
   }
   sparkle->SetActive(false);
   ui->levelCompleteParticle = sparkle;
@@ -191,7 +198,7 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   Node* window = Panel(canvasNode, "ResultWindow", kCenter, {0, -40}, {460, 400}, pal::kPanelLight);
   moves->window = window;
   moves->resultText =
-      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 90});
+      Label(window, "ResultText", "", 30, pal::kTextDark, kTop, {0, -15}, {420, 70});
   moves->resultText->wrap = true;
   Node* win1 = Fill(window, "Failed");
   moves->win1 = win1;
@@ -206,7 +213,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
       ->onClick.Add(moves, &MovesCounter::UndoFromFailure);
   Node* win2 = Fill(window, "Completed");
   moves->win2 = win2;
-  Node* starsNode = Rect(window, "Stars", kCenter, {0, 10}, {360, 110});
+  // Only a completed level shows stars; they stand clear of SHOW THE BEST below them.
+  Node* starsNode = Rect(win2, "Stars", kCenter, {0, 30}, {360, 110});
   moves->starsPanel = starsNode->AddComponent<StarsUI>();
   Node* starNodes[3];
   for (int i = 0; i < 3; ++i) {
@@ -223,13 +231,13 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   next->onClick.Add(moves, &MovesCounter::NextLevel);
   moves->nextText = next->node().Find("Caption")->GetComponent<engine::Text>();
   engine::Button* replayBest = TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"),
-                                          pal::kButtonBlue, kBottom, {0, 114}, {260, 44}, 22);
+                                          pal::kButtonBlue, kBottom, {0, 120}, {260, 44}, 22);
   replayBest->onClick.Add(hints, &HintController::ReplayBest);
   auto* share = win2->AddComponent<DailyShare>();
   share->moves = moves;
   share->besideButton = replayBest;
   share->shareButton = TextButton(win2, "Share", engine::Tr("SHARE"), pal::kButtonGreen, kBottom,
-                                  {112, 114}, {204, 44}, 22);
+                                  {112, 120}, {204, 44}, 22);
   share->shareButton->onClick.Add(share, &DailyShare::Share);
   share->feedback = moves->resultText;
   ui->startCurrencyTransform = starsNode;
@@ -309,11 +317,13 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
 
   // --- settings: the gear opens a panel with the sound and vibration switches and the player's
   // options ---
-  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanel);
+  // Solid: it opens over the pause menu, whose words must not read between its buttons.
+  Node* settings = Panel(canvasNode, "Settings", kCenter, {0, 0}, {440, 730}, pal::kPanelSolid);
   auto* panel = settings->AddComponent<engine::SettingsPanel>();
-  // An invisible catcher over the whole screen keeps presses and the focus inside the panel.
+  // A shade over the whole screen keeps presses and the focus inside the panel, and dims what
+  // lies behind it.
   Node* shade = Rect(settings, "Shade", kCenter, {0, 0}, {8000, 8000});
-  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.35f};
   Label(settings, "Title", engine::Tr("SETTINGS"), 36, pal::kText, kTop, {0, -14}, {380, 50});
   const auto row = [&](const char* name, float y) {
     return TextButton(settings, name, "", pal::kButtonBlue, kTop, {0, y}, {340, 56}, 24);
@@ -401,6 +411,8 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   layout->popUps = {{window, -40},    {settings, 0},  {feedback, 0},
                     {pauseWindow, 0}, {refusal, -40}, {offer, -40}};
   layout->topNotes = {banner, gold, mines};
+  layout->banner = banner;
+  layout->resultWindow = window;
   layout->overlay = overlay;
   layout->Apply();
 

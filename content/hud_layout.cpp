@@ -173,6 +173,35 @@ void HudLayout::Apply() {
       r->SetAnchoredPosition({centreX, std::min(250.0f, room)});
     }
   }
+  StackBannerOverWindow(f, centreX);
+}
+
+void HudLayout::StackBannerOverWindow(const Frame& f, float centreX) {
+  auto* b = RectOf(banner);
+  auto* w = RectOf(resultWindow);
+  if (!b || !w) return;
+  constexpr float kGap = 12, kMargin = 10;
+  float sb = banner->LocalScale().x, sw = resultWindow->LocalScale().x;
+  const float hb = b->Size().y, hw = w->Size().y;
+  // Both shrink alike where the two and the gap do not fit the screen's height.
+  const float k = std::min(1.0f, (f.canvas.y - 2 * kMargin - kGap) / (hb * sb + hw * sw));
+  sb *= k;
+  sw *= k;
+  Scale(banner, sb);
+  Scale(resultWindow, sw);
+  for (PopUp& p : popUps) {
+    if (p.node == resultWindow) p.fitted = sw;
+  }
+  float wy = w->AnchoredPosition().y;
+  float by = wy + hw * sw * 0.5f + kGap + hb * sb * 0.5f;
+  // The pair moves down together if the banner would leave the top of the screen.
+  const float over = by + hb * sb * 0.5f - (f.canvas.y * 0.5f - kMargin);
+  if (over > 0) {
+    by -= over;
+    wy -= over;
+  }
+  b->SetAnchoredPosition({centreX, by});
+  w->SetAnchoredPosition({centreX, wy});
 }
 
 }  // namespace railslide

@@ -45,6 +45,9 @@ class HudLayout : public engine::Component {
   std::vector<PopUp> popUps;
   // Shown above the board: the banner and the tutorials.
   std::vector<engine::Node*> topNotes;
+  // Up together at the end of a level: the banner stands above the window, never over it.
+  engine::Node* banner = nullptr;
+  engine::Node* resultWindow = nullptr;
   // Stretched over the board's part of the screen (the tap-to-play overlay).
   engine::Node* overlay = nullptr;
 
@@ -65,6 +68,7 @@ class HudLayout : public engine::Component {
     float groupScale;  // the bar and buttons shrink on a screen too small for them
   };
   Frame Measure() const;
+  void StackBannerOverWindow(const Frame& f, float centreX);
 
   engine::Vec2 laidOutFor_{0, 0};
   float laidOutScale_ = 0;

@@ -54,6 +54,10 @@ constexpr float kVehicleSpacing = 2.0f;
 constexpr float kVehicleYaw = 145.0f;
 // List prices; the shop charges three times these (9 and 18 stars: a few levels' worth).
 constexpr int32_t kPrices[] = {0, 3, 6};
+// The shop's offer names each vehicle by its kind, in the row's order.
+constexpr const char* kOffers[] = {engine::TrNoop("Get that mine cart for:"),
+                                   engine::TrNoop("Get that locomotive for:"),
+                                   engine::TrNoop("Get that bike for:")};
 // The default when neither the command line nor RAILSLIDE_AD_APP_KEY sets a key.
 constexpr const char* kAuthoredAdAppKey = "railslide-desktop";
 
@@ -125,6 +129,7 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
     vehicle->SetEulerAngles({0, kVehicleYaw, 0});
     auto* data = vehicle->AddComponent<TrainData>();
     data->price = kPrices[i < std::size(kPrices) ? i : std::size(kPrices) - 1];
+    data->offerText = kOffers[i < std::size(kOffers) ? i : std::size(kOffers) - 1];
     menu->trains.push_back(data);
   }
 
@@ -292,8 +297,13 @@ void BuildLevelSelector(Node* canvas, Node* menuNode, GameMenu* menu, SaveScript
   header->sky = look->GetComponent<engine::Image>();
   Node* strip = Panel(look, "ChapterLand", kBottom, {0, 0}, {56, 20}, pal::kSurround, 0.2f);
   header->land = strip->GetComponent<engine::Image>();
-  selector->pageText = Label(screen, "PageText", engine::Format(engine::Tr("Page: %d"), 1), 30,
-                             pal::kText, kBottom, {0, 192}, {200, 50});
+  // Between the page's sheet (its lower edge at 256) and the code field (its upper edge at 184):
+  // the caption, and under it the page's stars, a star and "earned/possible".
+  selector->pageText = Label(screen, "PageText", "", 26, pal::kText, kBottom, {0, 216}, {220, 34});
+  selector->pageStarsText = Label(screen, "PageStars", "", 22, pal::kText, kBottom, {16, 186},
+                                  {100, 28}, engine::TextAlignment::MiddleLeft);
+  Picture(&selector->pageStarsText->node(), "Star", "star", pal::kStar, kLeftMiddle, {-30, 0},
+          {24, 24});
   ArrowButton(screen, "PreviousPage", true, kBottom, {-160, 185}, 64)
       ->onClick.Add(selector, &LevelSelector::PreviousPage);
   ArrowButton(screen, "NextPage", false, kBottom, {160, 185}, 64)

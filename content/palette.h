@@ -34,6 +34,8 @@ inline constexpr RGBA kSky{0.58f, 0.80f, 0.96f, 1};
 
 // Interface.
 inline constexpr RGBA kPanel{0.10f, 0.14f, 0.24f, 0.85f};
+// For a panel that opens over another: nothing of the one below reads through it.
+inline constexpr RGBA kPanelSolid{0.10f, 0.14f, 0.24f, 1};
 inline constexpr RGBA kPanelLight{0.98f, 0.96f, 0.90f, 1};
 inline constexpr RGBA kButton{0.98f, 0.62f, 0.18f, 1};
 inline constexpr RGBA kButtonBlue{0.25f, 0.55f, 0.95f, 1};

@@ -1,9 +1,15 @@
-// A strip at the foot of the screen that shows the save notices, each once, for a few seconds.
+// A strip that shows the save notices, each once, for a few seconds, where it covers no button.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
 
 namespace railslide {
 
@@ -17,7 +23,12 @@ class SaveNoticeBanner : public engine::Component {
   void OnUpdate() override;
 
  private:
+  // Moves the strip to the highest place on the screen where it lies over no button that can be
+  // pressed (the screens differ, and change while it shows); where there is none, the foot.
+  void Place();
+
   float shownFor_ = 0;
+  std::vector<engine::Button*> buttons_;
 };
 
 // Adds the strip, last so it draws over the rest of the canvas.

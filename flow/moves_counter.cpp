@@ -153,6 +153,7 @@ void MovesCounter::LevelFailed() {
     record->SetLevelOpen(record->selectedLevel, 1);
     if (SaveScript* s = SceneSaveScript()) s->SaveData();
   }
+  if (resultText) SetActive(&resultText->node(), true);
   if (!session->GrantsLeft()) {
     if (resultText) resultText->text = engine::Tr("Too many moves, try again");
     if (moreMovesButton) SetActive(&moreMovesButton->node(), false);
@@ -228,6 +229,8 @@ void MovesCounter::OnSolved() {
     } else {
       resultText->text = CompletedText();
     }
+    // The banner above already says the level is complete; a daily streak is news.
+    SetActive(&resultText->node(), mode.Daily());
   }
   SetActive(win1, false);
   SetActive(win2, true);

@@ -8,6 +8,7 @@
 #include "board/scene/play_session.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/preferences.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/sequence.h"
 #include "engine/framework/settings.h"
@@ -33,6 +34,18 @@ namespace {
 int32_t LevelsCount() {
   const LevelsDatabase* levels = SceneLevels();
   return levels ? levels->LevelsCount() : 0;
+}
+
+// A tip teaches a mechanic the first few times it appears; after that it only covers the board.
+constexpr int kTipShowings = 3;
+constexpr const char* kGoldTipKey = "tipGoldShown";
+constexpr const char* kMinesTipKey = "tipMinesShown";
+
+bool TakeTip(const char* key) {
+  const int shown = engine::Preferences::GetInt(key, 0);
+  if (shown >= kTipShowings) return false;
+  engine::Preferences::SetInt(key, shown + 1);
+  return true;
 }
 
 }  // namespace
@@ -101,12 +114,18 @@ void UIController::HideMenu() {
 }
 
 void UIController::ShowGoldTutorialPanel() {
+  if (!TakeTip(kGoldTipKey)) return;
+  // The gold tip takes the place of a tunnel tip shown a moment ago: that one was not seen.
+  if (minesTutorialPanel && minesTutorialPanel->ActiveSelf()) {
+    engine::Preferences::SetInt(kMinesTipKey, engine::Preferences::GetInt(kMinesTipKey, 1) - 1);
+  }
   SetActive(minesTutorialPanel, false);
   SetActive(goldTutorialPanel, true);
 }
 
 void UIController::ShowMinesTutorialPanel() {
   if (goldTutorialPanel && goldTutorialPanel->ActiveSelf()) return;
+  if (!TakeTip(kMinesTipKey)) return;
   SetActive(minesTutorialPanel, true);
 }
 

@@ -38,28 +38,42 @@ void DailyLauncher::OpenToday() {
 
 engine::Routine DailyLauncher::Open() {
   const DailyDate date = TodayUtc();
-#ifdef RAILSLIDE_DAILY_WORKER
-  Join();  // one cancelled earlier stops at its next board
-  cancel_ = false;
-  made_.reset();
-  worker_ = std::thread([this, date] {
-    DailyResult made = make(date, &cancel_);
-    std::lock_guard lock(mutex_);
-    made_ = std::move(made);
-  });
-  std::optional<DailyResult> made;
-  while (!made) {
+  DailyResult daily;
+  if (inSlices) {
+    // One frame so the cue shows before the making takes its first share.
     co_await engine::NextFrame();
-    std::lock_guard lock(mutex_);
-    made.swap(made_);
-  }
-  Join();
-  DailyResult daily = std::move(*made);
+    DailyMaking making(date);
+    for (;;) {
+      const auto until = std::chrono::steady_clock::now() + frameShare;
+      bool done = false;
+      while (!(done = making.Step(kDailySlice)) && std::chrono::steady_clock::now() < until) {
+      }
+      if (done) break;
+      co_await engine::NextFrame();
+    }
+    daily = making.Take();
+  } else {
+#ifdef RAILSLIDE_DAILY_WORKER
+    Join();  // one cancelled earlier stops at its next board
+    cancel_ = false;
+    made_.reset();
+    worker_ = std::thread([this, date] {
+      DailyResult made = make(date, &cancel_);
+      std::lock_guard lock(mutex_);
+      made_ = std::move(made);
+    });
+    std::optional<DailyResult> made;
+    while (!made) {
+      co_await engine::NextFrame();
+      std::lock_guard lock(mutex_);
+      made.swap(made_);
+    }
+    Join();
+    daily = std::move(*made);
 #else
-  // No thread to make it on: one frame so the cue shows before the generator holds the loop.
-  co_await engine::NextFrame();
-  DailyResult daily = make(date, nullptr);
+    daily = make(date, nullptr);
 #endif
+  }
   making_ = false;
   if (button) button->interactable = true;
   ShowStreak();

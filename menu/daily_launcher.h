@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -28,12 +29,22 @@ class DailyLauncher : public engine::Component {
   engine::Button* button = nullptr;    // takes no press while the level is being made
   // What makes the level; tests hold it back to see the frames in between.
   std::function<DailyResult(DailyDate, const std::atomic<bool>*)> make = DailyLevel;
+  // Made on the frame loop in slices, each frame giving it up to `frameShare`: where there is no
+  // thread, and in tests of that path.
+#ifdef RAILSLIDE_DAILY_WORKER
+  bool inSlices = false;
+#else
+  bool inSlices = true;
+#endif
+  std::chrono::microseconds frameShare{4000};  // a 60 Hz frame keeps most of its 16 ms
 
   ~DailyLauncher() override;
 
   void OpenToday();
   // Today's level is being made: the cue is up and the button is off.
-  bool Making() const { return making_; }
+  bool Making() const {
+    return making_;
+  }
 
   void OnStart() override;
   void OnDisable() override;

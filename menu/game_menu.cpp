@@ -163,6 +163,8 @@ void GameMenu::SelectTrain() {
       const int32_t price = PriceOf(selectedTrain);
       if (shopPopUp) {
         shopPopUp->node().SetActive(true);
+        if (const TrainData* train = trains[static_cast<size_t>(selectedTrain)])
+          shopPopUp->offerText = train->offerText;
         if (record->money < price) {
           shopPopUp->SetShopPopUpNotEnoughMoney(price);
         } else {

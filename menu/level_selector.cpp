@@ -1,6 +1,7 @@
 // Filling and paging the level selector.
 #include "menu/level_selector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/level.h"
@@ -20,9 +21,17 @@ void LevelSelector::OnStart() {
 }
 
 void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
-  if (pageText) pageText->text = engine::Format(engine::Tr("Page: %d"), pagetToShow + 1);
   LevelData* record = saveScript ? saveScript->levelData.Get() : nullptr;
   LevelsDatabase* db = record ? record->LevelsDatabaseRef : nullptr;
+  // The caption says how far the pages go, not only where the player is.
+  const int32_t levels = db ? db->LevelsCount() : 0;
+  const int32_t pages =
+      levelsPerPage > 0 ? std::max(1, (levels + levelsPerPage - 1) / levelsPerPage) : 1;
+  if (pageText) {
+    pageText->text = engine::Format(engine::Format(engine::Tr("page %d of %s"), pagetToShow + 1),
+                                    std::to_string(pages));
+  }
+  int32_t pageStars = 0, pageLevels = 0;
   bool focusPlaced = false;
   for (int32_t s = 0; s < levelsPerPage; ++s) {
     const int32_t level = pagetToShow * levelsPerPage + s;
@@ -48,6 +57,10 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
     // A padding slot never opens, whatever marks a save holds for it: it has no level to start.
     const bool real = db && level < db->LevelsCount();
     const bool unlocked = open == 1 && real;
+    if (real) {
+      ++pageLevels;
+      pageStars += std::clamp(stars, 0, 3);
+    }
     if (button) button->SetLevelButtonData(level, record, saveScript, stars, unlocked);
     // Keys start on the page's first open level, never on the advert button above the page.
     if (button && button->thisButton) {
@@ -55,6 +68,8 @@ void LevelSelector::SetLevelsPage(int32_t pagetToShow) {
       focusPlaced = focusPlaced || unlocked;
     }
   }
+  if (pageStarsText)
+    pageStarsText->text = std::to_string(pageStars) + "/" + std::to_string(3 * pageLevels);
 }
 
 void LevelSelector::NextPage() {

@@ -25,6 +25,8 @@ class LevelSelector : public engine::Component {
   engine::Node* levelButtonsParent = nullptr;
   SaveScript* saveScript = nullptr;
   engine::Text* pageText = nullptr;
+  // The stars the page's levels hold out of the three each can earn ("14/30").
+  engine::Text* pageStarsText = nullptr;
   int32_t levelsPerPage = 10;
   int32_t currentPage = 0;
   // Slot s of every page reuses entry s; created on the first fill, never destroyed.

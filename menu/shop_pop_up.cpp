@@ -16,7 +16,7 @@ void ShopPopUp::Fill(const char* message, int32_t amount, bool offerAccept) {
 }
 
 void ShopPopUp::SetShopPopUpBuy(int32_t price) {
-  Fill(engine::TrNoop("Get that bike for:"), price, true);
+  Fill(offerText ? offerText : engine::TrNoop("Get that bike for:"), price, true);
 }
 
 void ShopPopUp::SetShopPopUpNotEnoughMoney(int32_t price) {

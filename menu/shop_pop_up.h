@@ -17,6 +17,8 @@ class ShopPopUp : public engine::Component {
   engine::Text* messageText = nullptr;
   engine::Text* priceText = nullptr;
   engine::Node* acceptButton = nullptr;
+  // What SetShopPopUpBuy says: the shop sets it for the vehicle on offer.
+  const char* offerText = "Get that bike for:";
 
   void SetShopPopUpBuy(int32_t price);
   void SetShopPopUpNotEnoughMoney(int32_t price);

@@ -12,6 +12,8 @@ class TrainData : public engine::Component {
  public:
   bool bought = false;
   int32_t price = 0;  // list price; the shop shows and charges three times this
+  // The offer's words, naming the vehicle by its kind (a text for the catalogues).
+  const char* offerText = "Get that bike for:";
 };
 
 }  // namespace railslide

@@ -6,9 +6,9 @@ set -euo pipefail
 # own packages come from scripts/web.sh.
 packages=(
   git cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
-  fonts-dejavu-core gettext
+  fonts-dejavu-core gettext librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 libgles2

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web/ (`scripts/web.sh`) or serves it (`scripts/web.sh serve`).
+# Builds the browser version (`scripts/web.sh`): the site, only what is served, in build/web/site/.
+# `serve` serves that folder, `dist` packs it for a static host, `test` plays it in Chromium.
 #
 # SDL2, freetype, SDL2_ttf and SDL2_mixer are built once from Debian's source packages into a
 # per-user cache outside the clone, so fresh clones (CI) reuse them; a version change rebuilds.
@@ -8,14 +9,14 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 usage() {
-  echo "usage: scripts/web.sh [build] | serve [--port N] | test [--shots DIR]" >&2
+  echo "usage: scripts/web.sh [build] | serve [--port N] | dist | test [--shots DIR]" >&2
   exit 2
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 
-packages=(emscripten cmake ninja-build dpkg-dev fonts-dejavu-core python3-fonttools gettext
+packages=(emscripten cmake ninja-build dpkg-dev fonts-dejavu-core python3-fonttools gettext librsvg2-bin brotli
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsdl2-mixer-dev)
 
@@ -131,7 +132,30 @@ build_game() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   emcmake cmake --preset web -DRAILSLIDE_WEB_LIBS="$libs" >/dev/null
   cmake --build --preset web -j "$jobs"
-  echo "web: built build/web/index.html"
+  echo "web: built the site in $site/"
+}
+
+site=build/web/site
+need_site() {
+  [ -f "$site/index.html" ] || { echo "web: $site/index.html is missing; run scripts/web.sh first" >&2; exit 1; }
+}
+
+version() { sed -n 's/^project(Railslide VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt; }
+
+# railslide-web-VERSION.tar.gz: the site, its compressed copies, and a README for static hosts.
+dist() {
+  need_site
+  local name stage
+  name=railslide-web-$(version)
+  stage=build/web/dist
+  rm -rf "$stage"
+  mkdir -p "$stage/$name"
+  cp -p "$site"/* "$stage/$name/"
+  cp web/STATIC_HOSTS.md "$stage/$name/README.md"
+  tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name -czf "build/web/$name.tar.gz" "$name"
+  rm -rf "$stage"
+  echo "web: wrote build/web/$name.tar.gz"
+  tar -tvzf "build/web/$name.tar.gz" | awk '{ printf "%10d  %s\n", $3, $6 }'
 }
 
 serve() {
@@ -145,9 +169,9 @@ serve() {
   done
   [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] ||
     { echo "web: --port must be a number from 1 to 65535 (got \"$port\")" >&2; exit 2; }
-  [ -f build/web/index.html ] || { echo "web: build/web/index.html is missing; run scripts/web.sh first" >&2; exit 1; }
-  echo "web: serving http://127.0.0.1:$port/"
-  exec python3 "$root/web/serve.py" --port "$port" --dir "$root/build/web"
+  need_site
+  echo "web: serving $site/ on http://127.0.0.1:$port/"
+  exec python3 "$root/web/serve.py" --port "$port" --dir "$root/$site"
 }
 
 # The browser test's driver (puppeteer-core, from npm as the lock file pins it), kept beside the
@@ -173,16 +197,20 @@ test_deps() {
 # Serves the build on a free port of 127.0.0.1 and drives it in headless Chromium.
 browser_test() {
   test_deps
-  [ -f build/web/index.html ] || { echo "web: build/web/index.html is missing; run scripts/web.sh first" >&2; exit 1; }
-  NODE_PATH=$test_modules/node_modules node web/test/browser_test.js --dir "$root/build/web" --serve "$root/web/serve.py" "$@"
+  need_site
+  python3 web/test/site_test.py "$root/$site"
+  dist >/dev/null
+  python3 web/test/site_test.py "$root/$site" --dist "$root/build/web/railslide-web-$(version).tar.gz"
+  NODE_PATH=$test_modules/node_modules node web/test/browser_test.js --dir "$root/$site" --serve "$root/web/serve.py" "$@"
   case " $* " in *" --bench "*) return ;; esac
-  NODE_PATH=$test_modules/node_modules node web/test/phone_test.js --dir "$root/build/web" --serve "$root/web/serve.py" "$@"
+  NODE_PATH=$test_modules/node_modules node web/test/phone_test.js --dir "$root/$site" --serve "$root/web/serve.py" "$@"
 }
 
 case "${1:-build}" in
   build) install_missing "${packages[@]}"; libs_ready; build_game ;;
   libs) install_missing "${packages[@]}"; libs_ready; echo "$libs" ;;
   serve) shift; serve "$@" ;;
+  dist) install_missing "${packages[@]}"; libs_ready; build_game; dist ;;
   test) shift; browser_test "$@" ;;
   *) usage ;;
 esac

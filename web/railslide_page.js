@@ -43,20 +43,32 @@ if (typeof window !== 'undefined') {
   const loading = document.getElementById('loading');
   const canvas = document.getElementById('canvas');
   const {args, problems} = railslideArguments(location.search);
-  for (const p of problems) console.error('railslide: ' + p);
+  // The game still opens, so an ignored option is a warning.
+  for (const p of problems) console.warn('railslide: ' + p);
 
   // The download is most of the wait; the last part of the bar is the game loading its content.
-  let downloaded = 0;
+  let downloaded = 0, failed = false;
   const show = (fraction, text) => {
+    if (failed) return;
     fill.style.width = Math.round(Math.min(1, Math.max(downloaded, fraction)) * 100) + '%';
     downloaded = Math.max(downloaded, fraction);
     if (text) status.textContent = text;
   };
   const fail = (text) => {
+    failed = true;
     loading.classList.add('failed');
     loading.style.display = '';
     status.textContent = text;
   };
+  // The game draws with WebGL 2; without it nothing would ever appear, so the page says why at
+  // once, in a player's words, and does not start the game.
+  const webgl2 = (() => {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  })();
 
   // Writes land in memory first; this copies the data folder to IndexedDB, one copy at a time.
   // IDBFS applies a copy in a single transaction, so a closed tab leaves the last whole copy.
@@ -87,7 +99,13 @@ if (typeof window !== 'undefined') {
       }
       console.log(text);
     },
-    printErr(text) { console.error(text); },
+    // The game's log says how serious a line is; the console shows it at that level, so a clean
+    // start shows no errors.
+    printErr(text) {
+      if (text.startsWith('[info] ')) console.log(text);
+      else if (text.startsWith('[warning] ')) console.warn(text);
+      else console.error(text);
+    },
     setStatus(text) {
       // The file packager reports "Downloading data... (loaded/total)".
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
@@ -128,6 +146,7 @@ if (typeof window !== 'undefined') {
         Module.removeRunDependency('railslide-storage');
       });
     }],
+    noInitialRun: !webgl2,
     onAbort(what) { fail('The game stopped: ' + what); },
     // Sharing a level: the share sheet, else the clipboard, else the link shown for copying by
     // hand. The game asks how it went (railslideLinkState).
@@ -179,6 +198,14 @@ if (typeof window !== 'undefined') {
       Module.railslideLinkState = 'copied';
     }, (e) => refused(e && e.name ? e.name : String(e)));
   };
+
+  if (!webgl2) {
+    fail('This browser cannot show the game: it needs WebGL 2, which is switched off or not ' +
+      'available here. Try switching on hardware acceleration (graphics acceleration) in the ' +
+      "browser's settings, updating the browser, or another browser such as a recent Firefox, " +
+      'Chrome, Edge or Safari.');
+    console.error('railslide: no WebGL 2 context; the game was not started');
+  }
 
   const shareBox = document.getElementById('share');
   const shareLink = document.getElementById('share-link');

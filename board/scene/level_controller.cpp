@@ -398,9 +398,13 @@ void LevelController::SpawnEnvironment(const BoardModel& board) {
         {f(W) * 0.5f - 0.5f, -0.501f, f(H) - 0.5f + f(nt) * 0.5f});
   place(bottomGroundTransform, {f(W), 1, f(nb)},
         {f(W) * 0.5f - 0.5f, -0.501f, -0.5f - f(nb) * 0.5f});
+  // The side strips run exactly from the bottom strip's near end to the top strip's far end: on
+  // a small board (nb above a) a strip centred otherwise stood out past the top strip, and its
+  // end face showed as a dark post beyond the lead-out.
+  const float sideCentre = (f(H) + f(nt) - f(nb) - 1) * 0.5f;
   place(rightGroundTransform, {3, 1, f(nt + nb + H)},
-        {f(W) - 0.5f + 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
-  place(leftGroundTransform, {3, 1, f(nt + nb + H)}, {-0.5f - 3 * 0.5f, -0.501f, 1 + f(H) * 0.5f});
+        {f(W) - 0.5f + 3 * 0.5f, -0.501f, sideCentre});
+  place(leftGroundTransform, {3, 1, f(nt + nb + H)}, {-0.5f - 3 * 0.5f, -0.501f, sideCentre});
 
   if (!railsPool) return;
   auto lay = [this](GridPos c, Rails piece, int32_t turn) -> RailsBehaviour* {

@@ -120,7 +120,9 @@ std::string DataFolder::Path() {
     path = env;
   } else if (!Platform().empty()) {
     path = Platform();
-  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    // The XDG rule: a relative path there is invalid and ignored, not taken from the working
+    // folder.
     path = std::string(xdg) + "/railslide";
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     path = std::string(home) + "/.local/share/railslide";

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/daily.h"
 #include "board/route_search.h"
 #include "board/solver.h"
 #include "board_test_util.h"
@@ -134,11 +135,13 @@ TEST(Generator, SolverAgreesWithExhaustiveSearchOnRandomBoards) {
     }
     const BoardModel board = testing::Board(rows, start, finish);
     const SolveResult fast = Solve(board);
+    const SolveResult hint = Solve(board, SolveLimits::Hint());
     const int32_t exhaustive = ExhaustiveOptimum(board);
     std::string drawn;
     for (const auto& row : rows) drawn += row + "/";
     EXPECT_EQ(fast.optimum, exhaustive) << drawn;
     EXPECT_EQ(fast.status, exhaustive < 0 ? SolveStatus::Unsolvable : SolveStatus::Solved);
+    EXPECT_EQ(hint.optimum, exhaustive) << "hint bound: " << drawn;
     if (exhaustive < 0) ++unsolvable;
   }
   // Both outcomes must have been put to the test.
@@ -155,6 +158,38 @@ TEST(Generator, SolverKeepsTheOptimumWhenTheBoundMisleads) {
   ASSERT_EQ(fast.status, SolveStatus::Solved) << fast.message;
   EXPECT_EQ(fast.optimum, ExhaustiveOptimum(board));
   EXPECT_EQ(fast.optimum, 20);
+  EXPECT_EQ(Solve(board, SolveLimits::Hint()).optimum, 20);
+}
+
+// The steps a frame loop takes make the levels one whole run makes, through the tunnel check's
+// second solve too; and so does the daily puzzle made in them.
+TEST(Generator, InStepsTheSameLevelsAndTheSameDailyPuzzle) {
+  const auto Text = [](const GenerateResult& r) {
+    std::vector<Level> levels;
+    for (const auto& g : r.levels) levels.push_back(g.level);
+    return LevelsFileText(levels) + r.error + std::to_string(r.attempts);
+  };
+  for (const GenerateRequest& request :
+       {Request({4, 4}, 1, true, 6, 12, 2, 5), Request({4, 4}, 0, false, 30, 40, 1, 5)}) {
+    const std::string whole = Text(Generate(request));
+    for (const int64_t budget : {1, 7}) {
+      GenerateSearch search(request);
+      int steps = 1;
+      while (!search.Step(budget)) ++steps;
+      EXPECT_EQ(Text(search.Take()), whole) << "budget " << budget;
+      EXPECT_GT(steps, 10);
+    }
+  }
+  const DailyDate thursday{2026, 12, 24};  // 5 x 5 with a tunnel
+  const DailyResult whole = DailyLevel(thursday);
+  ASSERT_TRUE(whole.level) << whole.error;
+  DailyMaking making(thursday);
+  while (!making.Step(3)) {
+  }
+  const DailyResult sliced = making.Take();
+  ASSERT_TRUE(sliced.level) << sliced.error;
+  EXPECT_EQ(sliced.seed, whole.seed);
+  EXPECT_EQ(LevelsFileText({sliced.level->level}), LevelsFileText({whole.level->level}));
 }
 
 TEST(Generator, SameSeedSameBytesAndAnotherSeedOtherLevels) {
@@ -193,7 +228,7 @@ TEST(Generator, RequestsItCannotMeetEndWithAReason) {
   GenerateRequest tight = Request({3, 3}, 0, false, 40, 45, 1, 1);
   tight.maxAttempts = 30;
   const Case cases[] = {
-      {Request({9, 9}, 0, false, 2, 5, 1, 1), "--size 9x9: boards run from 2 x 3 to 7 x 7"},
+      {Request({11, 10}, 0, false, 2, 5, 1, 1), "--size 11x10: boards run from 2 x 3 to 10 x 10"},
       {Request({4, 4}, 7, false, 2, 5, 1, 1), "--gold 7: from 0 to 6 gold bars"},
       {Request({4, 4}, 0, false, 6, 5, 1, 1), "--optimum 6-5: needs 1 <= MIN <= MAX"},
       {Request({4, 4}, 0, false, 2, 5, 0, 1), "--count 0: from 1 to 500"},

@@ -123,5 +123,51 @@ TEST(Solver, SlicedSearchEndsAsTheWholeOne) {
   }
 }
 
+// A board past 64 slots takes the wide states. Padded with fixed tiles to 8 x 8, a shipped 7 x 7
+// level keeps its slots in the same order, so the search must go exactly as on the narrow
+// states: same optimum, line and state counts, in both bounds.
+TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
+  const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
+  ASSERT_TRUE(file.database) << file.error;
+  const Level& level = file.database->levels.at(99);
+  const BoardModel narrow = *BoardModel::FromLevel(level).board;
+  ASSERT_EQ(narrow.Size(), (GridPos{7, 7}));
+  BoardModel wide({8, 8}, narrow.Start(), narrow.Finish());
+  for (int32_t x = 0; x < 7; ++x) {
+    for (int32_t y = 0; y < 7; ++y) wide.SetCell({x, y}, narrow.At({x, y}));
+  }
+  for (const SolveLimits& limits : {SolveLimits{}, SolveLimits::Hint()}) {
+    const SolveResult a = Solve(narrow, limits);
+    const SolveResult b = Solve(wide, limits);
+    ASSERT_EQ(a.status, SolveStatus::Solved) << a.message;
+    EXPECT_EQ(b.status, SolveStatus::Solved) << b.message;
+    EXPECT_EQ(b.optimum, a.optimum);
+    EXPECT_EQ(b.moves, a.moves);
+    EXPECT_EQ(b.statesExplored, a.statesExplored);
+    EXPECT_EQ(b.statesExpanded, a.statesExpanded);
+  }
+}
+
+// 10 x 10 is the widest state; past it the solver says so instead of guessing.
+TEST(Solver, TenByTenSolvesAndWiderIsRefusedByName) {
+  const auto Column = [](GridPos size) {
+    // A rail column from the start up to the finish, one tile short, beside a plain column.
+    BoardModel board(size, {0, 0}, {0, size.y - 1});
+    for (int32_t y = 0; y < size.y; ++y) {
+      board.SetCell({0, y}, Cell{y == 3 ? CellType::Movable : CellType::Rails});
+      board.SetCell({1, y}, Cell{y == 3 ? CellType::Rails : CellType::Movable});
+    }
+    board.SetCell({1, 4}, Cell{CellType::Empty});
+    return board;
+  };
+  const SolveResult ten = Solve(Column({10, 10}));
+  ASSERT_EQ(ten.status, SolveStatus::Solved) << ten.message;
+  EXPECT_TRUE(SolvableWithin(Column({10, 10}), ten.optimum));
+  EXPECT_FALSE(SolvableWithin(Column({10, 10}), ten.optimum - 1));
+  const SolveResult wider = Solve(Column({11, 11}));
+  EXPECT_EQ(wider.status, SolveStatus::Unsupported);
+  EXPECT_THAT(wider.message, ::testing::HasSubstr("10 x 10"));
+}
+
 }  // namespace
 }  // namespace railslide

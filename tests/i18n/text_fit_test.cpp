@@ -213,6 +213,12 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     }
     ASSERT_TRUE(moves->ShowUI());
     CheckAllLabels("completed");
+    // The banner's lines are filled a moment into the closing: "you: N moves   best: N moves".
+    run.RunSeconds(2.0);
+    ASSERT_FALSE(engine.ActiveScene().Find("Canvas/LevelComplete/BestText")
+                     ->GetComponent<engine::Text>()
+                     ->text.empty());
+    CheckAllLabels("banner");
     // Every state of the settings switches, the language switch's caption in every language.
     engine::SettingsPanel* panel = engine::SettingsPanel::Instance();
     ASSERT_NE(panel, nullptr);

@@ -83,6 +83,42 @@ TEST_F(DailyLauncherTest, TheLevelIsMadeWhileFramesGoOnWithTheCueAndArrivesAsThe
             Columns(expected.level->level.extraProps));
 }
 
+// The browser's way, with no thread: slices on the frames (a share of no time at all gives a
+// frame exactly one, and no day's level is made in so few), the cue up all along, and the level
+// the tool makes.
+TEST_F(DailyLauncherTest, InSlicesTheLevelArrivesOverFramesAsTheToolMakesIt) {
+  StartMenu();
+  const DailyResult expected = DailyLevel(TodayUtc());
+  ASSERT_TRUE(expected.level) << expected.error;
+  Launcher().inSlices = true;
+  Launcher().frameShare = std::chrono::microseconds{0};
+  Launcher().make = [](DailyDate, const std::atomic<bool>*) {
+    ADD_FAILURE() << "the sliced making never calls the worker's function";
+    return DailyResult{};
+  };
+  Tap("MenuCanvas/MainScreen/DailyButton");
+  for (int frame = 0; frame < 4; ++frame) {
+    run.Step();
+    ASSERT_NE(engine.ActiveScene().Name(), "Main") << "frame " << frame;
+    ASSERT_TRUE(Launcher().Making()) << "frame " << frame;
+  }
+  // Then the game's own share, so a hard day ends in a few thousand frames.
+  Launcher().frameShare = std::chrono::microseconds{4000};
+  for (int frame = 0; engine.ActiveScene().Name() != "Main"; ++frame) {
+    ASSERT_LT(frame, 100000);
+    ASSERT_TRUE(Launcher().Making()) << "frame " << frame;
+    ASSERT_EQ(Cue(), engine::Tr("Making today's puzzle...")) << "frame " << frame;
+    ASSERT_FALSE(Button().interactable);
+    run.Step();
+  }
+  ASSERT_TRUE(DailyPlay::Active());
+  EXPECT_EQ(DailyPlay::Optimum(), expected.level->optimum);
+  EXPECT_EQ(Columns(DailyPlay::CurrentLevel()->itemsShuffled),
+            Columns(expected.level->level.itemsShuffled));
+  EXPECT_EQ(Columns(DailyPlay::CurrentLevel()->extraProps),
+            Columns(expected.level->level.extraProps));
+}
+
 TEST_F(DailyLauncherTest, LeavingTheMainScreenStopsTheMakingAndTheMenuStays) {
   StartMenu();
   // Made only once it is told to stop: the level it would bring must never open.

@@ -21,6 +21,7 @@
 #include "menu/train_data.h"
 #include "menu_fixture.h"
 #include "progress/preference_keys.h"
+#include "progress/save_notices.h"
 
 namespace railslide {
 namespace {
@@ -51,9 +52,10 @@ struct PurchaseCase {
 
 TEST_F(MenuSceneTest, BuyingTheNextVehicleNeedsThreeTimesItsPrice) {
   // The last case is a save from a build with one vehicle: its list ends before the shop's row.
-  const std::vector<PurchaseCase> cases = {{9, "Get that bike for:", true},
+  // Vehicle 1 is the locomotive: the offer names it as one.
+  const std::vector<PurchaseCase> cases = {{9, "Get that locomotive for:", true},
                                            {8, "Not enough stars!", false},
-                                           {9, "Get that bike for:", true, {1}}};
+                                           {9, "Get that locomotive for:", true, {1}}};
   for (const PurchaseCase& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << c.money << " stars, " << c.trains.size() << " vehicles saved");
@@ -255,7 +257,9 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   StartMenu();
   Tap("MenuCanvas/MainScreen/LevelsButton");
   ASSERT_TRUE(Shown("MenuCanvas/LevelSelectorUI"));
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 1");
+  // The caption counts the pages; the line under it the page's stars out of 3 per real level.
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 1 of 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "5/30");
   ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);
   EXPECT_EQ(Slot(0).levelText->text, "level 1");
   EXPECT_EQ(StarsShown(Slot(0)), 3);
@@ -267,10 +271,11 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
 
   NextPage();
   NextPage();
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
-  NextPage();  // 10 x 3 is not less than 25
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 3 of 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "2/15");  // five real levels
+  NextPage();                                                       // 10 x 3 is not less than 25
   EXPECT_EQ(Selector().currentPage, 2);
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 3 of 3");
   ASSERT_EQ(Selector().levelButtonsPool.size(), 10u);  // reused, not added
   for (size_t i = 0; i < 10; ++i)
     EXPECT_EQ(Slot(i).levelText->text, "level " + std::to_string(21 + i));
@@ -284,7 +289,8 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   EXPECT_EQ(GameLevels().GetLevel(24).levelOpen, 0);
 
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 2");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 2 of 3");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "0/30");
   EXPECT_EQ(Slot(0).levelText->text, "level 11");
 }
 
@@ -351,7 +357,7 @@ TEST_F(LevelSelectorTest, TwentyLevelsMakeTwoPages) {
   NextPage();
   NextPage();  // 10 x 2 is not less than 20
   EXPECT_EQ(Selector().currentPage, 1);
-  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 2");
+  EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 2 of 2");
   EXPECT_EQ(Slot(9).levelText->text, "level 20");
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
   Tap("MenuCanvas/LevelSelectorUI/PreviousPage");  // nothing before the first page
@@ -377,7 +383,7 @@ TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
     EXPECT_EQ(StarsShown(*ButtonFor("level 14")), 1 + 13 % 3);
     EXPECT_TRUE(Locked(*ButtonFor("level 17")));
     for (int page = 2; page < 14; ++page) NextPage();  // two steps past the end do nothing
-    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "Page: 12");
+    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 12 of 12");
     EXPECT_EQ(Slot(9).levelText->text, "level 120");
     EXPECT_TRUE(Locked(Slot(9)));
     for (int page = 12; page > 2; --page) Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
@@ -520,6 +526,61 @@ TEST_F(RewardedVideoTest, TheWrapperOfTheFirstVisitStaysInChargeAfterAGameAndBac
   Tap(kAdButton);
   run.Steps(2);
   EXPECT_EQ(Record().money, before + 5);
+}
+
+}  // namespace
+}  // namespace railslide
+
+namespace railslide {
+namespace {
+
+// A notice (a refused link, a save that failed) goes where it covers no button: on each menu
+// screen and in a level, in a phone's, a browser's and a landscape window.
+class NoticePlacementTest : public MenuFixture {
+ protected:
+  void ExpectClearOfButtons(const std::string& canvas, const std::string& where) {
+    // Each notice shows once a run: the place makes this one new.
+    SaveNotices::Post("%s: progress could not be saved", where);
+    run.Steps(2);
+    engine::Node* strip = Find(canvas + "/SaveNotice/Strip");
+    ASSERT_TRUE(strip && strip->ActiveInHierarchy()) << where;
+    const engine::ScreenRect s = strip->GetComponent<engine::RectTransform>()->GetScreenRect();
+    std::vector<engine::Button*> buttons;
+    Find(canvas)->GetComponentsInChildren(buttons, false);
+    for (const engine::Button* b : buttons) {
+      if (!b->IsInteractable()) continue;
+      const engine::ScreenRect o = b->node().GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_TRUE(s.max.x <= o.min.x || o.max.x <= s.min.x || s.max.y <= o.min.y ||
+                  o.max.y <= s.min.y)
+          << where << ": the notice covers " << b->node().name;
+    }
+    while (SaveNotices::Take()) {
+    }
+    strip->SetActive(false);
+  }
+};
+
+TEST_F(NoticePlacementTest, ANoticeCoversNoButtonOnAnyScreen) {
+  SaveNotices::Reset();
+  const engine::Vec2 sizes[] = {{540, 960}, {390, 844}, {960, 540}};
+  for (const engine::Vec2 size : sizes) {
+    const std::string shape =
+        std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " ";
+    engine.Input().SetScreenSize(int(size.x), int(size.y));
+    StartMenu();
+    run.Steps(2);
+    ExpectClearOfButtons("MenuCanvas", shape + "menu");
+    Tap("MenuCanvas/MainScreen/LevelsButton");
+    ExpectClearOfButtons("MenuCanvas", shape + "levels");
+    Tap("MenuCanvas/LevelSelectorUI/BackButton");
+    Tap("MenuCanvas/MainScreen/ShopButton");
+    ExpectClearOfButtons("MenuCanvas", shape + "shop");
+    ASSERT_TRUE(engine.LoadSceneNow("Main"));
+    run.Steps(40);
+    run.Tap({size.x * 0.5f, size.y * 0.5f});  // past tap-to-play: RESTART shows
+    run.Steps(5);
+    ExpectClearOfButtons("Canvas", shape + "level");
+  }
 }
 
 }  // namespace

@@ -136,6 +136,26 @@ TEST_F(GameSceneTest, AStoredLevelPastTheLastIsPlayedAsTheLastAndLogged) {
   EXPECT_TRUE(told) << "nothing says the stored level was out of range";
 }
 
+// The ground around the board is four strips; the side strips end where the bottom and top ones
+// do, on small boards and large, so no end face stands out beyond the lead rails.
+TEST_F(GameSceneTest, TheSideGroundStripsEndWhereTheTopAndBottomStripsEnd) {
+  const int32_t levels[] = {0, GameLevels().LevelsCount() - 1};
+  for (int32_t level : levels) {
+    StartGame(level);
+    const LevelController& board = Board();
+    const auto along = [](const engine::Node* n) {
+      const float half = n->LocalScale().z * 0.5f;
+      return std::pair{n->Position().z - half, n->Position().z + half};
+    };
+    const float nearEnd = along(board.bottomGroundTransform).first;
+    const float farEnd = along(board.topGroundTransform).second;
+    for (const engine::Node* side : {board.leftGroundTransform, board.rightGroundTransform}) {
+      EXPECT_NEAR(along(side).first, nearEnd, 1e-4f) << "level " << level + 1;
+      EXPECT_NEAR(along(side).second, farEnd, 1e-4f) << "level " << level + 1;
+    }
+  }
+}
+
 TEST_F(GameSceneTest, SolvingAdvancesToTheNextLevelAndRecordsStars) {
   Start();
   const std::vector<GridPos> moves = Solution();

@@ -91,13 +91,98 @@ TEST(CommandLine, ASecondCopyOnTheSameFolderPlaysWithoutWriting) {
 TEST(CommandLine, HelpAndVersion) {
   const Outcome help = RunProgram({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--data-dir", "--size", "--fullscreen", "--seed", "--dev",
-                             "--headless", "--frames", "--screenshot", "--dt"}) {
+  for (const char* option :
+       {"--data-dir", "--size", "--fullscreen", "--seed", "--dev", "--headless", "--frames",
+        "--screenshot", "--dt", "--quiet", "--verbose"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const Outcome version = RunProgram({"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, std::string("railslide ") + RAILSLIDE_VERSION + "\n");
+  // A number is shown as one, never as TEXT.
+  for (const char* shown : {"--seed N", "--frames N", "--dt SECONDS", "--level N",
+                            "--render-scale FRACTION", "--size WxH"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown << "\n" << help.out;
+  }
+  EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+}
+
+std::string Quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// Every program: --version names it, a usage error is one line with exit code 2 (never the build
+// path), and --help exits 0.
+TEST(CommandLine, EveryProgramHasVersionAndUsageErrorsExitTwo) {
+  const struct {
+    const char* program;
+    const char* name;
+    std::vector<std::string> misuse;
+  } programs[] = {
+      {RAILSLIDE_BINARY, "railslide", {"--frames"}},
+      {RAILSLIDE_SAVE_TOOL, "railslide-save", {}},
+      {RAILSLIDE_SAVE_TOOL, "railslide-save", {"dump"}},
+      {RAILSLIDE_SAVE_TOOL, "railslide-save", {"rewrite", "x"}},
+      {RAILSLIDE_LEVELS_TOOL, "railslide-levels", {"solve"}},
+      {RAILSLIDE_LEVELS_TOOL, "railslide-levels", {"--no-such-option"}},
+  };
+  for (const auto& p : programs) {
+    const Outcome version = RunShell(Quoted(p.program) + " --version");
+    EXPECT_EQ(version.exitCode, 0) << p.name;
+    EXPECT_EQ(version.out, std::string(p.name) + " " + RAILSLIDE_VERSION + "\n");
+    EXPECT_EQ(RunShell(Quoted(p.program) + " --help").exitCode, 0) << p.name;
+    std::string command = "SDL_AUDIODRIVER=dummy " + Quoted(p.program);
+    for (const std::string& a : p.misuse) command += " " + Quoted(a);
+    const Outcome misuse = RunShell(command + " </dev/null");
+    EXPECT_EQ(misuse.exitCode, 2) << command << "\n" << misuse.err;
+    EXPECT_EQ(Lines(misuse.err).size(), 1u) << command << "\n" << misuse.err;
+    EXPECT_EQ(misuse.err.find("/"), std::string::npos) << "a path in the usage: " << misuse.err;
+  }
+}
+
+// XDG_DATA_HOME must be absolute; a relative one is ignored, not read from the working folder, in
+// a headless run and in a window alike.
+TEST(CommandLine, ARelativeXdgDataHomeIsIgnored) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp.File("work"));
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--frames", "5"},
+      {"--frames", "5", "--screenshot", tmp.File("shot.png"), "--size", "64x64"}};
+  for (const auto& args : runs) {
+    std::string command =
+        "cd " + Quoted(tmp.File("work")) +
+        " && env -u RAILSLIDE_DATA_DIR XDG_DATA_HOME=relative HOME=" + Quoted(tmp.Path()) +
+        " SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + Quoted(RAILSLIDE_BINARY);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    const Outcome o = RunShell(command);
+    EXPECT_EQ(o.exitCode, 0) << args[0] << o.err;
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("work/relative"))) << args[0];
+    EXPECT_TRUE(std::filesystem::exists(tmp.File(".local/share/railslide/preferences.txt")))
+        << args[0] << "\n"
+        << o.err;
+    std::filesystem::remove_all(tmp.File(".local"));
+  }
+}
+
+// The start's information lines can be silenced; a bad RAILSLIDE_LOG is a usage error.
+TEST(CommandLine, QuietAndTheLogVariableSilenceInformation) {
+  TempFolder tmp;
+  const std::string run =
+      " " + Quoted(RAILSLIDE_BINARY) + " --headless --frames 3 --data-dir " + Quoted(tmp.Path());
+  const struct {
+    std::string command;
+    int exitCode;
+    bool info;
+  } cases[] = {
+      {"env -u RAILSLIDE_LOG" + run, 0, true},
+      {"env -u RAILSLIDE_LOG" + run + " --quiet", 0, false},
+      {"env RAILSLIDE_LOG=warning" + run, 0, false},
+      {"env RAILSLIDE_LOG=warning" + run + " --verbose", 0, true},
+      {"env RAILSLIDE_LOG=loud" + run, 2, false},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunShell("SDL_AUDIODRIVER=dummy " + c.command);
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.command << "\n" << o.err;
+    EXPECT_EQ(o.err.find("[info]") != std::string::npos, c.info) << c.command << "\n" << o.err;
+  }
+  EXPECT_NE(RunShell("env RAILSLIDE_LOG=loud" + run).err.find("RAILSLIDE_LOG"), std::string::npos);
 }
 
 TEST(CommandLine, HeadlessRunsWithoutADisplay) {
@@ -118,6 +203,49 @@ TEST(CommandLine, MissingDisplayIsOneLinePointingAtHeadless) {
   ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
   EXPECT_NE(o.err.find("display"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
+}
+
+}  // namespace
+}  // namespace railslide::testing
+
+namespace railslide::testing {
+namespace {
+
+// Fonts come from the bundled folder first, then fontconfig; with neither, the game says what to
+// install and does not start (a blank screen of buttons is no game).
+TEST(CommandLine, FontsComeFromTheBundledFolderOrFontconfigAndAMissingOneStopsTheStart) {
+  TempFolder tmp;
+  // A fontconfig that knows no font at all.
+  std::ofstream(tmp.File("fonts.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                        << tmp.File("cache") << "</cachedir></fontconfig>\n";
+  std::filesystem::create_directories(tmp.File("bundled"));
+  for (const char* weight : {"", ":bold"}) {
+    const Outcome found =
+        RunShell(std::string("fc-match -f '%{file}' 'DejaVu Sans") + weight + "'");
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    const std::filesystem::path file(found.out);
+    std::filesystem::copy_file(file, tmp.File("bundled/" + file.filename().string()));
+  }
+  const struct {
+    std::string env;
+    int exitCode;
+  } cases[] = {
+      {"", 1},
+      {"RAILSLIDE_FONT_DIR=" + tmp.File("bundled"), 0},
+      {"RAILSLIDE_FONT_DIR=" + tmp.File("nothing-here"), 1},
+  };
+  for (const auto& c : cases) {
+    const Outcome o =
+        RunShell("env FONTCONFIG_FILE=" + tmp.File("fonts.conf") + " " + c.env +
+                 " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + RAILSLIDE_BINARY +
+                 "' --quiet --frames 2 --size 64x64 --screenshot " + tmp.File("shot.png") +
+                 " --data-dir " + tmp.Path());
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.env << "\n" << o.err;
+    if (c.exitCode == 1) {
+      ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
+      EXPECT_NE(o.err.find("install the package fonts-dejavu-core"), std::string::npos) << o.err;
+    }
+  }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ std::string LevelsFileText(const std::vector<Level>& levels, int32_t order) {
 CLI::App* AddGenerateCommand(CLI::App& app, GenerateOptions& o) {
   auto* generate = app.add_subcommand(
       "generate", "make new levels with proven optima; the same arguments give the same levels");
-  generate->add_option("--size", o.size, "board size WxH, from 2x3 to 7x7 (default 5x5)");
+  generate->add_option("--size", o.size, "board size WxH, from 2x3 to 10x10 (default 5x5)");
   generate->add_option("--gold", o.request.gold, "gold bars on the route (default 0)");
   generate->add_flag("--tunnel", o.request.tunnel, "a tunnel the route must take");
   generate->add_option("--optimum", o.optimum, "the range MIN-MAX of fewest moves to keep")

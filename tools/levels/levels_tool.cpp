@@ -400,6 +400,7 @@ int DecodeCommand(const std::string& code, std::ostream& out, std::ostream& err)
 int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err) {
   CLI::App app{"Checks, solves and inspects Railslide level files.", "railslide-levels"};
+  app.set_version_flag("--version", std::string("railslide-levels ") + RAILSLIDE_VERSION);
   app.require_subcommand(1);
 
   std::string path;
@@ -463,7 +464,7 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
     err << "railslide-levels: " << e.what() << " (see --help)\n";

@@ -52,7 +52,8 @@ int Write(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Inspect and write Railslide save files (gameData.sv)."};
+  CLI::App app{"Inspect and write Railslide save files (gameData.sv).", "railslide-save"};
+  app.set_version_flag("--version", std::string("railslide-save ") + RAILSLIDE_VERSION);
   app.require_subcommand(1);
   std::string dumpPath, writePath;
   CLI::App* dump =
@@ -62,7 +63,15 @@ int main(int argc, char** argv) {
       "write",
       "Write FILE from JSON on standard input, in the form dump prints (arrays may be null)");
   write->add_option("FILE", writePath, "Save file to create or replace")->required();
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // A usage error, as the game and the level tool report it: one line and exit code 2.
+    std::cerr << "railslide-save: " << e.what() << " (see --help)\n";
+    return 2;
+  }
   if (dump->parsed()) return Dump(dumpPath);
   return Write(writePath);
 }

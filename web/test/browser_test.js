@@ -2,7 +2,7 @@
 // swipe moves a tile, autoplay finishes levels 1 to 3, a second visit finds the save, a reload
 // without a network still plays, a ?code= link opens its level, and a level made in the editor
 // is shared as a link that opens it.
-//   node browser_test.js --dir build/web --serve web/serve.py [--shots DIR] [--bench]
+//   node browser_test.js --dir build/web/site --serve web/serve.py [--shots DIR] [--bench]
 'use strict';
 
 const {spawn} = require('child_process');
@@ -148,12 +148,71 @@ async function open(browser, url, prepare = async () => {}) {
     });
   });
   await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
-  const lines = [];
-  page.on('console', (m) => lines.push(m.text()));
+  const lines = [], levels = [];
+  page.on('console', (m) => {
+    lines.push(m.text());
+    levels.push({type: m.type(), text: m.text()});
+  });
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
-  return {page, lines};
+  return {page, lines, levels};
+}
+
+// The game's log lines reach the console at their own level: a clean start shows no error.
+function checkConsoleLevels(levels, what) {
+  const errors = levels.filter((l) => l.type === 'error');
+  if (errors.length) fail(`${what}: console errors on a clean start:\n  ${errors.map((l) => l.text).join('\n  ')}`);
+  const info = levels.filter((l) => l.text.startsWith('[info] '));
+  if (!info.length) fail(`${what}: no [info] line reached the console`);
+  const misfiled = info.filter((l) => l.type !== 'log');
+  if (misfiled.length) fail(`${what}: [info] lines shown as ${misfiled[0].type}: ${misfiled[0].text}`);
+  const warnings = levels.filter((l) => l.text.startsWith('[warning] ') && l.type !== 'warn');
+  if (warnings.length) fail(`${what}: a [warning] line shown as ${warnings[0].type}`);
+}
+
+// A browser without WebGL 2: the page itself says so, in a player's words, with what to try,
+// instead of a loading bar that stops for good.
+async function withoutWebGl2(profile, base) {
+  const browser = await launch(profile, ['--disable-webgl2']);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(base);
+    await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'), {timeout: 30000})
+      .catch(() => fail('without WebGL 2: the page never said it cannot start; it shows "' + lines.join(' | ') + '"'));
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    for (const words of [/WebGL 2/, /hardware acceleration/, /another browser/]) {
+      if (!words.test(said)) fail(`without WebGL 2: the message lacks ${words}: "${said}"`);
+    }
+    if (/--headless/.test(said)) fail('without WebGL 2: desktop advice on the page: ' + said);
+    const visible = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display !== 'none');
+    if (!visible) fail('without WebGL 2: the message is hidden');
+    if (shots) await page.screenshot({path: path.join(shots, 'no-webgl2.png')});
+  } finally {
+    await browser.close();
+  }
+}
+
+// Level 1 solved by keys on a 390 x 844 page: the end-of-level banner and result window, for the
+// screenshots only (their geometry is checked by the game's own test at this size).
+async function bannerOnAPhone(browser, base) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+  await page.goto(base + '?level=1&seed=5');
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
+  await frames(page, 30);
+  for (const key of ['Enter', 'ArrowRight', 'ArrowUp', 'ArrowRight']) {
+    await press(page, key);
+    await frames(page, 20);
+  }
+  for (let i = 1; i <= 4; i++) {
+    await frames(page, 30);
+    await page.screenshot({path: path.join(shots, `banner-390-${i}.png`)});
+  }
+  await page.close();
 }
 
 // Waits until the game has drawn `n` more frames.
@@ -226,8 +285,9 @@ async function tap(page, x, y) {
 }
 
 async function menuAndSwipe(browser, base) {
-  const {page, lines} = await open(browser, base + '?seed=5');
+  const {page, lines, levels} = await open(browser, base + '?seed=5');
   await frames(page, 10);
+  checkConsoleLevels(levels, 'clean start');
   const menu = await shot(page, 'menu');
   probe(menu, 'menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
   probe(menu, 'menu title', [0.1, 0.16, 0.9, 0.25], 'white', 0.2);
@@ -300,8 +360,10 @@ const stored = (page) => page.evaluate(() => new Promise((done, failed) => {
   };
 }));
 
-// The notice strip at the bottom of the game's screen.
-const noticeBox = [0.06, 0.93, 0.12, 0.975];
+// The notice strip stands where it covers no button: under the menu's top bar, at the top of a
+// level's screen.
+const noticeBox = [0.06, 0.02, 0.12, 0.07];
+const menuNoticeBox = [0.06, 0.11, 0.12, 0.15];
 
 // Two tabs of one origin: the second plays without saving and says so; the first goes on saving.
 async function twoTabs(browser, base) {
@@ -367,7 +429,7 @@ async function linkOpensLevel(browser, base) {
   await frames(refused.page, 10);
   const menu = await shot(refused.page, 'mistyped-link');
   probe(menu, 'mistyped link: the menu', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
-  probe(menu, 'mistyped link: the notice', noticeBox, 'red', 0.8);
+  probe(menu, 'mistyped link: the notice', menuNoticeBox, 'red', 0.8);
   if (refused.lines.some((l) => /Playing a shared level/.test(l))) fail('mistyped link: a level was played');
   await refused.page.close();
 }
@@ -551,9 +613,12 @@ async function main() {
   const profile = path.join(profiles, 'visits');
   try {
     if (bench) return await benchmark(base);
+    await withoutWebGl2(path.join(profiles, 'no-webgl2'), base);
+    say('without WebGL 2 the page said so and what to try');
     let browser = await launch(path.join(profiles, 'swipe'));
     await menuAndSwipe(browser, base);
-    say('menu drew, a touch swipe moved a tile');
+    say('menu drew, a touch swipe moved a tile; the console showed each line at its level');
+    if (shots) await bannerOnAPhone(browser, base);
     await browser.close();
 
     // Autoplay on a fresh profile, then a second visit in a new browser on the same profile.

@@ -3,7 +3,7 @@
 // hidden tab pauses and goes quiet, the screen stays awake while a level is played, links go to
 // the share sheet, the install offer comes once, full screen works, and the offline copy serves
 // one page whatever the query and offers a new version as a reload.
-//   node phone_test.js --dir build/web --serve web/serve.py
+//   node phone_test.js --dir build/web/site --serve web/serve.py
 'use strict';
 
 const fs = require('fs');

@@ -18,11 +18,12 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/gl_renderer.h"
 #include "engine/backend/sdl/png_writer.h"
+#include "engine/backend/sdl/sdl_audio_output.h"
 #include "engine/backend/sdl/sdl_input.h"
-#include "engine/backend/sdl/sdl_mixer_output.h"
 #include "engine/backend/sdl/sdl_page.h"
 #include "engine/backend/sdl/sdl_vibration.h"
 #include "engine/backend/sdl/text_rasterizer.h"
+#include "engine/backend/sdl/window_icon.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
@@ -76,7 +77,7 @@ struct SdlPlatform::Impl {
   bool sdlUp = false, ttfUp = false;
   std::unique_ptr<TextRasterizer> text;
   std::unique_ptr<GlRenderer> renderer;
-  SdlMixerOutput mixer;
+  SdlAudioOutput mixer;
   SdlVibration vibration;
   std::vector<SDL_GameController*> controllers;
   SdlInput input;
@@ -212,11 +213,20 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   const bool ok = (forced != "gl" && m.CreateContext(true, esError)) ||
                   (forced != "es" && m.CreateContext(false, glError));
   if (!ok) {
+#ifdef __EMSCRIPTEN__
+    // The page tells the player in words; this is for the console.
+    error = "this browser gives no WebGL 2 context (" + esError + ")";
+#else
     error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " +
             (esError.empty() ? "skipped" : esError) +
             "; GL: " + (glError.empty() ? "skipped" : glError) +
             "); run with --headless to play without a window";
+#endif
     return false;
+  }
+  if (std::string iconError;
+      !options.iconPath.empty() && !SetWindowIcon(m.window, options.iconPath, iconError)) {
+    Log::Warning("window: no icon: " + iconError);
   }
   if (TTF_Init() != 0) {
     error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
@@ -224,6 +234,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.ttfUp = true;
   m.text = std::make_unique<TextRasterizer>();
+  // Without a font every button would be blank: the game does not start.
+  if (!m.text->MissingFonts().empty()) {
+    error = m.text->MissingFonts();
+    return false;
+  }
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
   if (!m.renderer->Init(m.es, glErr)) {
@@ -246,7 +261,11 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     EM_ASM(if (Module.railslideSyncData) Module.railslideSyncData(););
   });
 #endif
-  if (char* pref = SDL_GetPrefPath("", "railslide")) {
+  // SDL takes a relative XDG_DATA_HOME from the working folder; the XDG rule is to ignore it, as
+  // the data folder's own lookup does.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const bool xdgUsable = !xdg || !*xdg || xdg[0] == '/';
+  if (char* pref = xdgUsable ? SDL_GetPrefPath("", "railslide") : nullptr) {
     DataFolder::SetPlatformPath(TrimSlash(pref));
     SDL_free(pref);
   }

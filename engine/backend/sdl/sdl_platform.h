@@ -23,6 +23,7 @@ struct SdlOptions {
       inputLog;  // write the input the engine saw, and pauses, frame by frame (window tests)
   bool reportFirstFrame = false;  // print "first-frame" on stdout once the first frame is shown
   double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
+  std::string iconPath;    // PNG for the window's icon; empty: none
 };
 
 // Owns every SDL and GL resource; the engine must outlive it. One per process.

@@ -6,20 +6,69 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include "engine/core/log.h"
 
 namespace engine::sdl {
 namespace {
 
-// Debian's fonts-dejavu-core; RAILSLIDE_FONT_DIR points elsewhere (other distributions, phones).
-std::string FindFontDirectory() {
-  if (const char* env = std::getenv("RAILSLIDE_FONT_DIR"); env && *env) return env;
-  for (const char* d :
-       {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF"}) {
-    if (std::filesystem::exists(std::filesystem::path(d) / "DejaVuSans.ttf")) return d;
+constexpr const char* kRegular = "DejaVuSans.ttf";
+constexpr const char* kBold = "DejaVuSans-Bold.ttf";
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+#ifndef __EMSCRIPTEN__
+// The system's DejaVu Sans of that weight, wherever the distribution keeps it; "" when fontconfig
+// knows none (it would offer another family, which may lack the game's letters).
+std::string FontconfigFile(bool bold) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  std::string file;
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    FcChar8* family = nullptr;
+    FcChar8* path = nullptr;
+    int weight = 0;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        std::strcmp(reinterpret_cast<const char*>(family), "DejaVu Sans") == 0 &&
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        (weight >= FC_WEIGHT_BOLD) == bold &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      file = reinterpret_cast<const char*>(path);
+    }
+    FcPatternDestroy(match);
   }
-  return "/usr/share/fonts/truetype/dejavu";
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return file;
+}
+#endif
+
+// RAILSLIDE_FONT_DIR (the browser's bundled folder, or a player's own) first, then the system's
+// fonts through fontconfig.
+std::string FindFont(const char* file, bool bold) {
+  if (const char* env = std::getenv("RAILSLIDE_FONT_DIR"); env && *env) {
+    const std::string bundled = std::string(env) + "/" + file;
+    if (IsFile(bundled)) return bundled;
+  }
+#ifndef __EMSCRIPTEN__
+  if (std::string found = FontconfigFile(bold); IsFile(found)) return found;
+#else
+  (void)bold;
+#endif
+  return {};
 }
 
 int WrappedAlign(TextAlignment a) {
@@ -39,7 +88,15 @@ int WrappedAlign(TextAlignment a) {
 
 }  // namespace
 
-TextRasterizer::TextRasterizer() : dir_(FindFontDirectory()) {}
+TextRasterizer::TextRasterizer()
+    : regular_(FindFont(kRegular, false)), bold_(FindFont(kBold, true)) {
+  if (regular_.empty() || bold_.empty()) {
+    missing_ = std::string("no DejaVu Sans font found (") + (regular_.empty() ? kRegular : "") +
+               (regular_.empty() && bold_.empty() ? " and " : "") + (bold_.empty() ? kBold : "") +
+               "): install the package fonts-dejavu-core, or set RAILSLIDE_FONT_DIR to a folder "
+               "that holds them";
+  }
+}
 
 TextRasterizer::~TextRasterizer() {
   if (TTF_WasInit()) {
@@ -50,7 +107,7 @@ TextRasterizer::~TextRasterizer() {
 TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
   const auto key = std::make_pair(pixelSize, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  const std::string path = dir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  const std::string& path = bold ? bold_ : regular_;
   TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
   if (!font) {
     if (!warned_) Log::Warning("text: cannot open font " + path + ": " + TTF_GetError());

@@ -41,11 +41,14 @@ class TextRasterizer final : public TextMeasurer {
   int LineWidth(const std::string& line, int pixelSize, bool bold) override;
   int LineSkip(int pixelSize, bool bold) override;
   int LineHeight(int pixelSize, bool bold) override;
-  // Where the fonts were found, for the log.
+  // The two font files in use, or why there are none: a message naming what to install.
+  const std::string& RegularFile() const { return regular_; }
+  const std::string& BoldFile() const { return bold_; }
+  const std::string& MissingFonts() const { return missing_; }
 
  private:
   TTF_Font* Font(int pixelSize, bool bold);
-  std::string dir_;
+  std::string regular_, bold_, missing_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   bool warned_ = false;
 };
