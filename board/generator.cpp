@@ -418,8 +418,7 @@ class GenerateSearch::Impl {
       key.emplace_back(column.ints.begin(), column.ints.end());
     if (!seen_.insert(key).second) return;
     // One solved route scrambled twice is one puzzle twice.
-    if (request_.skipGreedy && !routes_.insert(SolvedRouteKey(board, solved_.moves)).second)
-      return;
+    if (request_.skipGreedy && !routes_.insert(SolvedRouteKey(board, solved_.moves)).second) return;
     found_.push_back({std::move(level), solved_.optimum, DifficultyScore(board, solved_),
                       BatchOrder(board, solved_), solved_.statesExplored});
   }
@@ -438,9 +437,10 @@ class GenerateSearch::Impl {
       return;
     }
     // A rising curve: easiest first; ties keep the order they were found in.
-    std::stable_sort(
-        found_.begin(), found_.end(),
-        [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.batchOrder < b.batchOrder; });
+    std::stable_sort(found_.begin(), found_.end(),
+                     [](const GeneratedLevel& a, const GeneratedLevel& b) {
+                       return a.batchOrder < b.batchOrder;
+                     });
     const auto tracks = static_cast<int32_t>(request_.tracks.size());
     for (size_t i = 0; i < found_.size(); ++i) {
       const int32_t track = (request_.trackOffset + static_cast<int32_t>(i)) % tracks;

@@ -215,7 +215,8 @@ TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     CheckAllLabels("completed");
     // The banner's lines are filled a moment into the closing: "you: N moves   best: N moves".
     run.RunSeconds(2.0);
-    ASSERT_FALSE(engine.ActiveScene().Find("Canvas/LevelComplete/BestText")
+    ASSERT_FALSE(engine.ActiveScene()
+                     .Find("Canvas/LevelComplete/BestText")
                      ->GetComponent<engine::Text>()
                      ->text.empty());
     CheckAllLabels("banner");

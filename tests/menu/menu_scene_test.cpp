@@ -564,8 +564,7 @@ TEST_F(NoticePlacementTest, ANoticeCoversNoButtonOnAnyScreen) {
   SaveNotices::Reset();
   const engine::Vec2 sizes[] = {{540, 960}, {390, 844}, {960, 540}};
   for (const engine::Vec2 size : sizes) {
-    const std::string shape =
-        std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " ";
+    const std::string shape = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " ";
     engine.Input().SetScreenSize(int(size.x), int(size.y));
     StartMenu();
     run.Steps(2);
