@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <set>
 
 #include "board/board_model.h"
+#include "board/curve.h"
 #include "board/difficulty.h"
 #include "board/route_search.h"
 #include "engine/core/random.h"
@@ -268,6 +270,15 @@ std::vector<Level::IntArray> Table(const BoardModel& board, bool extras) {
   return table;
 }
 
+// The score levels were first sorted by. Kept for the batch order: shipped levels are named by
+// their place in the first batches, and a changed sort would rename them.
+int32_t BatchOrder(const BoardModel& board, const SolveResult& solved) {
+  const auto searched = static_cast<int32_t>(
+      std::bit_width(static_cast<uint64_t>(std::max<int64_t>(solved.statesExpanded, 0))));
+  return solved.optimum + solved.railSlides + 3 * board.GoldBarsAmount() +
+         (board.HasMines() ? 4 : 0) + searched;
+}
+
 bool TakesTunnel(BoardModel board, const std::vector<GridPos>& moves) {
   for (const GridPos d : moves) Move(board, d);
   RouteSearch search;
@@ -387,6 +398,8 @@ class GenerateSearch::Impl {
 
   void Keep() {
     const BoardModel& board = *board_;
+    if (solved_.railSlides < request_.minRailSlides) return;
+    if (request_.skipGreedy && PlayGreedy(board, solved_.optimum).solved) return;
     Level level;
     level.size = request_.size;
     level.itemsShuffled = Table(board, false);
@@ -401,8 +414,10 @@ class GenerateSearch::Impl {
     for (const auto& column : level.extraProps)
       key.emplace_back(column.ints.begin(), column.ints.end());
     if (!seen_.insert(key).second) return;
+    // One solved route scrambled twice is one puzzle twice.
+    if (request_.skipGreedy && !routes_.insert(SolvedRouteKey(board, solved_.moves)).second) return;
     found_.push_back({std::move(level), solved_.optimum, DifficultyScore(board, solved_),
-                      solved_.statesExplored});
+                      BatchOrder(board, solved_), solved_.statesExplored});
   }
 
   void Finish() {
@@ -419,9 +434,10 @@ class GenerateSearch::Impl {
       return;
     }
     // A rising curve: easiest first; ties keep the order they were found in.
-    std::stable_sort(
-        found_.begin(), found_.end(),
-        [](const GeneratedLevel& a, const GeneratedLevel& b) { return a.score < b.score; });
+    std::stable_sort(found_.begin(), found_.end(),
+                     [](const GeneratedLevel& a, const GeneratedLevel& b) {
+                       return a.batchOrder < b.batchOrder;
+                     });
     const auto tracks = static_cast<int32_t>(request_.tracks.size());
     for (size_t i = 0; i < found_.size(); ++i) {
       const int32_t track = (request_.trackOffset + static_cast<int32_t>(i)) % tracks;
@@ -438,6 +454,7 @@ class GenerateSearch::Impl {
   int32_t steps_ = 0;
   int64_t layoutsFailed_ = 0;
   std::set<std::vector<std::string>> seen_;
+  std::set<std::string> routes_;
   std::vector<GeneratedLevel> found_;
   std::optional<Layout> layout_;
   std::optional<BoardModel> board_;

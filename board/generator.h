@@ -31,6 +31,11 @@ struct GenerateRequest {
   // slots, from 8 x 8).
   int64_t maxAttempts = 0;
   SolveLimits limits{1'000'000};  // per board; a board past it is dropped, never guessed at
+  // Boards whose optimal line slides fewer rail tiles than this are dropped: walks of the empty
+  // slot are not decisions.
+  int32_t minRailSlides = 0;
+  // Drop boards that the greedy player (board/curve) solves within the optimum.
+  bool skipGreedy = false;
   // Set from another thread to stop between boards: the result is then an error, never a level.
   const std::atomic<bool>* cancel = nullptr;
 };
@@ -38,13 +43,16 @@ struct GenerateRequest {
 struct GeneratedLevel {
   Level level;  // items holds the solved layout
   int32_t optimum = 0;
-  int32_t score = 0;
+  int32_t score = 0;  // DifficultyScore
+  int32_t batchOrder = 0;
   int64_t states = 0;  // arrangements the solver stored
 };
 
 struct GenerateResult {
-  std::vector<GeneratedLevel> levels;  // all of count, in rising score; empty on failure
-  std::string error;                   // why the request could not be met
+  // All of count, in the order of the score the generator has always sorted by (an optimum plus
+  // rail slides count), so a request keeps giving its levels in the same order; empty on failure.
+  std::vector<GeneratedLevel> levels;
+  std::string error;  // why the request could not be met
   int64_t attempts = 0;
   int64_t unknown = 0;  // boards dropped because the solver's budget ran out
 };

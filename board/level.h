@@ -40,11 +40,17 @@ struct Level {
   engine::GridPos start;   // the route ends here; bottom row
   engine::GridPos finish;  // the route search starts here; top row
   std::string levelMusic;  // track name, resolved by the music manager
+  // The level's name in players' saves, which stays when the order changes; 0 in a file that
+  // gives none, where the place in the file is the name.
+  int32_t id = 0;
 };
 
 class LevelsDatabase {
  public:
   std::vector<Level> levels;
+  // Which arrangement of the levels this is; a save made under an older one is carried over
+  // by the levels' ids (progress/level_order).
+  int32_t order = 1;
 
   // Inline: the save loader (progress/) holds a stored index against it without linking the board.
   int32_t LevelsCount() const { return static_cast<int32_t>(levels.size()); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 
 #include "engine/core/files.h"
 #include "engine/core/json_text.h"
@@ -165,7 +166,8 @@ std::optional<std::string> CheckSolvedLayout(const Level& level) {
 std::optional<std::string> ReadLevel(const json& object, Level& level) {
   if (!object.is_object()) return std::string("a level must be a JSON object");
   static const char* const kKnown[] = {"maxMoves", "music",  "start",          "finish",
-                                       "grid",     "solved", "isLevelCorrect", "needUpdateShuffle"};
+                                       "grid",     "solved", "isLevelCorrect", "needUpdateShuffle",
+                                       "id"};
   for (const auto& item : object.items()) {
     if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown)) {
       return "unknown field \"" + OneLine(item.key()) + "\"";
@@ -175,6 +177,10 @@ std::optional<std::string> ReadLevel(const json& object, Level& level) {
     if (!object.contains(key)) return std::string("missing field \"") + key + "\"";
   }
   if (auto e = ReadInt(object, "maxMoves", level.maxMoves)) return e;
+  if (object.contains("id")) {
+    if (auto e = ReadInt(object, "id", level.id)) return e;
+    if (level.id < 1) return "\"id\" is " + std::to_string(level.id) + "; ids start at 1";
+  }
   const json& music = object.at("music");
   if (!music.is_string() || music.get_ref<const std::string&>().empty()) {
     return std::string("\"music\" must be a track name");
@@ -323,7 +329,7 @@ LevelsFileResult ParseLevelsJson(const json& document, std::string_view source) 
     return result;
   }
   for (const auto& item : document.items()) {
-    if (item.key() != "levels") {
+    if (item.key() != "levels" && item.key() != "order") {
       result.error = prefix + "unknown field \"" + OneLine(item.key()) + "\"";
       return result;
     }
@@ -334,11 +340,33 @@ LevelsFileResult ParseLevelsJson(const json& document, std::string_view source) 
     return result;
   }
   LevelsDatabase database;
+  if (document.contains("order")) {
+    if (auto e = ReadInt(document, "order", database.order); e || database.order < 1) {
+      result.error = prefix + "\"order\" must be a whole number from 1";
+      return result;
+    }
+  }
+  // A save names levels by id: two levels under one id would share their stars.
+  std::map<int32_t, size_t> ids;
   for (size_t i = 0; i < levels.size(); ++i) {
     Level level;
     if (auto e = ReadLevel(levels[i], level)) {
       result.error = prefix + "level " + std::to_string(i + 1) + ": " + *e;
       return result;
+    }
+    if (i > 0 && (level.id != 0) != (database.levels[0].id != 0)) {
+      result.error = prefix + "level " + std::to_string(i + 1) +
+                     ": either every level has an \"id\" or none has";
+      return result;
+    }
+    if (level.id != 0) {
+      const auto [other, fresh] = ids.emplace(level.id, i);
+      if (!fresh) {
+        result.error = prefix + "level " + std::to_string(i + 1) + ": \"id\" " +
+                       std::to_string(level.id) + " is level " + std::to_string(other->second + 1) +
+                       "'s already";
+        return result;
+      }
     }
     database.levels.push_back(std::move(level));
   }

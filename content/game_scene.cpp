@@ -4,6 +4,7 @@
 #include "audio/music_manager.h"
 #include "board/scene/level_controller.h"
 #include "board/scene/play_session.h"
+#include "content/chapter_look.h"
 #include "content/content.h"
 #include "content/hud.h"
 #include "content/hud_layout.h"
@@ -11,6 +12,7 @@
 #include "content/palette.h"
 #include "content/player_palette.h"
 #include "content/progress_defaults.h"
+#include "content/teaching.h"
 #include "content/templates.h"
 #include "engine/framework/object_pool.h"
 #include "engine/framework/settings_panel.h"
@@ -20,6 +22,7 @@
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
 #include "flow/scene_progress.h"
+#include "flow/ui_controller.h"
 #include "menu/train_manager.h"
 #include "presentation/board_bed.h"
 #include "presentation/camera_controller.h"
@@ -160,6 +163,28 @@ void BuildGameScene(engine::Scene& scene) {
   flow->board = board;
   WireBoard(hud, board);
   hud.hints->marker = BuildHintMarker(scene);
+  // Each chapter its own sky, land, light and props.
+  auto* looks = scene.CreateNode("Surroundings")->AddComponent<ChapterSurroundings>();
+  looks->board = board;
+  looks->camera = framing->node().GetComponent<engine::Camera>();
+  looks->sun = scene.Find("Sun")->GetComponent<engine::Light>();
+  looks->land = grass;
+
+  // The first levels show what to do before they say it.
+  auto* teaching = scene.CreateNode("Teaching")->AddComponent<Teaching>();
+  teaching->board = board;
+  teaching->overlay = hud.ui->menuPanel;
+  teaching->swipeMarker = scene.CreateNode("SwipeMarker");
+  auto* swipeRenderer = teaching->swipeMarker->AddComponent<engine::MeshRenderer>();
+  swipeRenderer->mesh = meshes::HintMarker();
+  swipeRenderer->material = hud.hints->marker->GetComponent<engine::MeshRenderer>()->material;
+  teaching->swipeMarker->SetActive(false);
+  static const engine::MaterialPtr plain = engine::MakeMaterial("teaching-cart", {1, 1, 1, 1});
+  teaching->tourMarker = scene.CreateNode("TourMarker");
+  auto* cartRenderer = teaching->tourMarker->AddComponent<engine::MeshRenderer>();
+  cartRenderer->mesh = meshes::MineCart();
+  cartRenderer->material = plain;
+  teaching->tourMarker->SetActive(false);
 
   Node* spawner = scene.CreateNode("Vehicles");
   auto* trains = spawner->AddComponent<TrainManager>();

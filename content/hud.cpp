@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_dump.h"
 #include "engine/ui/slider.h"
+#include "flow/daily_share.h"
 #include "flow/game_controller.h"
 #include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
@@ -214,10 +215,9 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
     return panel;
   };
   ui->goldTutorialPanel = tutorial("GoldTutorial", "GoldIcon", "star", pal::kStar, "GoldText",
-                                   engine::Tr("Route the rails through\nevery gold bar!"));
-  ui->minesTutorialPanel =
-      tutorial("MinesTutorial", "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1}, "MinesText",
-               engine::Tr("Dive into one tunnel,\ncome up at the other!"));
+                                   engine::Tr("Rails through every gold bar!"));
+  ui->minesTutorialPanel = tutorial("MinesTutorial", "MineIcon", "ring", {0.8f, 0.8f, 0.85f, 1},
+                                    "MinesText", engine::Tr("In one tunnel, out the other!"));
   Node* gold = ui->goldTutorialPanel;
   Node* mines = ui->minesTutorialPanel;
 
@@ -285,9 +285,16 @@ GameHud BuildGameHud(engine::Scene& scene, GameController* flow, PlaySession* se
   next->defaultFocus = true;
   next->onClick.Add(moves, &MovesCounter::NextLevel);
   moves->nextText = next->node().Find("Caption")->GetComponent<engine::Text>();
-  TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"), pal::kButtonBlue, kBottom, {0, 120},
-             {260, 44}, 22)
-      ->onClick.Add(hints, &HintController::ReplayBest);
+  engine::Button* replayBest = TextButton(win2, "ReplayBest", engine::Tr("SHOW THE BEST"),
+                                          pal::kButtonBlue, kBottom, {0, 120}, {260, 44}, 22);
+  replayBest->onClick.Add(hints, &HintController::ReplayBest);
+  auto* share = win2->AddComponent<DailyShare>();
+  share->moves = moves;
+  share->besideButton = replayBest;
+  share->shareButton = TextButton(win2, "Share", engine::Tr("SHARE"), pal::kButtonGreen, kBottom,
+                                  {112, 120}, {204, 44}, 22);
+  share->shareButton->onClick.Add(share, &DailyShare::Share);
+  share->feedback = moves->resultText;
   ui->startCurrencyTransform = starsNode;
   win1->SetActive(false);
   win2->SetActive(false);

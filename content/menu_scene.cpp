@@ -6,6 +6,7 @@
 #include "ads/kel_monetization_wrapper.h"
 #include "audio/music_library.h"
 #include "audio/music_manager.h"
+#include "content/chapter_look.h"
 #include "content/code_field_ui.h"
 #include "content/content.h"
 #include "content/editor_ui.h"
@@ -134,7 +135,8 @@ void BuildShowroom(engine::Scene& scene, GameMenu* menu) {
   }
 
   // Scenery behind the row, so the stage does not float in the sky.
-  static const engine::MaterialPtr grass = engine::MakeMaterial("menu-meadow", pal::kSurround);
+  static const engine::MaterialPtr grass =
+      engine::MakeMaterial("menu-meadow", LookOfChapter(1).land);
   Node* meadow = Model(scene, nullptr, "Meadow", meshes::SurroundGround());
   meadow->GetComponent<engine::MeshRenderer>()->material = grass;
   meadow->SetLocalScale({60, 1, 60});
@@ -329,7 +331,13 @@ void BuildLevelSelector(Node* screens, Node* menuNode, GameMenu* menu, SaveScrip
   Node* screen = Screen(screens, "LevelSelectorUI");
   menu->levelSelectorUI = screen;
   Node* pages = &Column(screen, "Pages", 8)->node();
-  MenuLabel(pages, "LevelsTitle", engine::Tr("LEVELS"), 60, pal::kText, {0, 74});
+  // The chapter's name and stars, beside a small picture of its look: its sky over its land.
+  Node* heading = &Row(pages, "ChapterHeading", 12)->node();
+  Node* look = Panel(heading, "ChapterLook", kCenter, {0, 0}, {56, 56}, pal::kSky, 0.2f);
+  Sized(look, {56, 56});
+  Node* strip = Panel(look, "ChapterLand", kBottom, {0, 0}, {56, 20}, pal::kSurround, 0.2f);
+  engine::Text* title =
+      MenuLabel(heading, "LevelsTitle", engine::Tr("LEVELS"), 44, pal::kText, {396, 74});
 
   Node* sheet = Panel(pages, "Sheet", kCenter, {0, 0}, {510, 514}, pal::kPanel, 0.12f);
   Sized(sheet, {510, 514});
@@ -355,6 +363,11 @@ void BuildLevelSelector(Node* screens, Node* menuNode, GameMenu* menu, SaveScrip
   selector->pageStarsText = Label(info, "PageStars", "", 22, pal::kText, kCenter, {0, 0}, {100, 28},
                                   engine::TextAlignment::MiddleLeft);
   Sized(selector->pageStarsText, {100, 28});
+  auto* header = menuNode->AddComponent<ChapterHeader>();
+  header->selector = selector;
+  header->title = title;
+  header->sky = look->GetComponent<engine::Image>();
+  header->land = strip->GetComponent<engine::Image>();
   Picture(&selector->pageStarsText->node(), "Star", "star", pal::kStar, kLeftMiddle, {-30, 0},
           {24, 24});
   Sized(&ArrowButton(turn, "NextPage", false, kCenter, {0, 0}, 64)->node(), {64, 64})

@@ -81,7 +81,8 @@ MeshPtr SlotFloor() {
 
 MeshPtr SurroundGround() {
   MeshBuilder b("surround");
-  b.SetColor(pal::kSurround).Box({0, 0, 0}, {1, 1, 1});
+  // White: the land's colour is its material's, which each chapter sets.
+  b.SetColor({1, 1, 1, 1}).Box({0, 0, 0}, {1, 1, 1});
   return b.Build();
 }
 

@@ -1,5 +1,6 @@
 // Templates are factories: each copy is built afresh with its renderers, clips and volumes.
 #include "content/templates.h"
+#include "content/chapter_look.h"
 
 #include "content/animations.h"
 #include "content/meshes.h"
@@ -109,6 +110,7 @@ engine::Template Prop() {
     static size_t made = 0;  // copies cycle through the kinds, the same way on every run
     root.AddComponent<EnvironmentBehaviour>();
     animations::AddAppearHideStates(*root.AddComponent<engine::Animator>());
+    root.AddComponent<ChapterProp>()->kind = static_cast<int32_t>(made);
     Show(root, "Model", kinds[made++ % std::size(kinds)]);
   });
 }

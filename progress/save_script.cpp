@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
+#include "progress/level_order.h"
 #include "progress/preference_keys.h"
 #include "progress/save_file.h"
 #include "progress/save_notices.h"
@@ -148,6 +149,7 @@ void SaveScript::LoadData() {
   switch (read.status) {
     case SaveFileResult::Status::Missing:
       engine::Log::Info("No existing save.");
+      NoteLevelOrder(data->LevelsDatabaseRef);
       SaveData();
       return;
     case SaveFileResult::Status::Unreadable: {
@@ -185,13 +187,16 @@ void SaveScript::LoadData() {
       const SaveFileResult earlier = ReadSaveFile(recovered);
       if (earlier.status == SaveFileResult::Status::Loaded) {
         engine::Log::Info("Progress read from " + recovered);
-        Apply(*earlier.save, *data);
+        Save save = *earlier.save;
+        CarryOverLevelOrder(recovered, save, data->LevelsDatabaseRef);
+        Apply(save, *data);
       }
       return;
     }
     case SaveFileResult::Status::Loaded:
       break;
   }
+  CarryOverLevelOrder(savePath, *read.save, data->LevelsDatabaseRef);
   Apply(*read.save, *data);
 }
 

@@ -148,19 +148,23 @@ TEST(Rating, BoundariesGoToTheBetterTier) {
 
 // The music manager resolves these names, so the file may use no others.
 // Six chapters of twenty: the starter levels first, boards that grow to 7 x 7, neighbours on
-// different tracks, and from the second chapter on a score that climbs from a breather.
-TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
+// different tracks, every level under its own id, and each chapter opening with a breather.
+// How each chapter climbs is railslide-levels curve --check's to say (board_shipped_levels_curve).
+TEST(ShippedLevels, SixChaptersEachOpeningWithABreather) {
   const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
   const auto& levels = file.database->levels;
   ASSERT_EQ(levels.size(), 120u);
+  EXPECT_GE(file.database->order, 2);
   const std::set<std::string> tracks = {"level-a", "level-b", "level-c", "level-d"};
-  std::vector<int32_t> scores;
+  std::vector<int32_t> optima;
+  std::set<int32_t> ids;
   for (size_t i = 0; i < levels.size(); ++i) {
     EXPECT_TRUE(tracks.count(levels[i].levelMusic)) << "level " << i + 1;
     if (i > 0) {
       EXPECT_NE(levels[i].levelMusic, levels[i - 1].levelMusic) << "level " << i + 1;
     }
+    ids.insert(levels[i].id);
     const GridPos most = i < 20 ? GridPos{5, 6} : GridPos{7, 7};
     EXPECT_GE(levels[i].size.x, 3);
     EXPECT_GE(levels[i].size.y, 3);
@@ -168,20 +172,23 @@ TEST(ShippedLevels, SixChaptersWithAClimbingScore) {
     EXPECT_LE(levels[i].size.y, most.y) << "level " << i + 1;
     const BoardModel board = *BoardModel::FromLevel(levels[i]).board;
     const SolveResult solved = Solve(board);
-    scores.push_back(DifficultyScore(board, solved));
-    ASSERT_GT(scores.back(), 0) << "level " << i + 1;
+    ASSERT_EQ(solved.status, SolveStatus::Solved) << "level " << i + 1;
+    optima.push_back(solved.optimum);
     // The editor gives made levels the same move limit for their optimum.
     EXPECT_EQ(levels[i].maxMoves, GeneratedMaxMoves(solved.optimum)) << "level " << i + 1;
   }
+  // Saves name the first 120 levels by these ids.
+  EXPECT_EQ(ids.size(), levels.size());
+  EXPECT_EQ(*ids.begin(), 1);
+  EXPECT_EQ(*ids.rbegin(), 120);
+  // The first three teach, as they always did.
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(levels[static_cast<size_t>(i)].id, i + 1);
   EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
   EXPECT_EQ(levels.back().size, (GridPos{7, 7}));
   for (size_t chapter = 1; chapter < 6; ++chapter) {
     const size_t first = chapter * 20;
-    EXPECT_LT(scores[first], scores[first - 1])
+    EXPECT_LT(optima[first], optima[first - 1])
         << "chapter " << chapter + 1 << " opens with a breather";
-    for (size_t i = first + 1; i < first + 20; ++i) {
-      EXPECT_GE(scores[i], scores[i - 1]) << "level " << i + 1;
-    }
   }
 }
 

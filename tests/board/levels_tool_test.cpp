@@ -135,7 +135,7 @@ TEST_F(LevelsTool, ValidateChecksMovesAgainstTheRating) {
   const ToolRun run = Tool({"validate", path});
   EXPECT_EQ(run.code, 1);
   EXPECT_THAT(run.err, HasSubstr("level 2: the optimum 1 earns only 2 stars under maxMoves 4"));
-  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1      3        20     0      0  ok\n"));
+  EXPECT_THAT(run.out, HasSubstr("    1  3x3         1      4        20     0      0  ok\n"));
 }
 
 // Past its budget the solver claims nothing, and a level without a known optimum fails.
@@ -199,7 +199,7 @@ TEST_F(LevelsTool, SolvePrintsOptimumAndMoves) {
   const ToolRun run = Tool({"solve", path, "--level", "2", "--json"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out,
-            "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"score\":3,\"statesExplored\":4}\n");
+            "{\"level\":2,\"optimum\":1,\"moves\":\"L\",\"score\":4,\"statesExplored\":4}\n");
   const ToolRun absent = Tool({"solve", path, "--level", "3"});
   EXPECT_EQ(absent.code, 1);
   EXPECT_THAT(absent.err, HasSubstr("there is no level 3; levels run from 1 to 2"));
@@ -253,7 +253,7 @@ TEST_F(LevelsTool, ValidateColumnsNeverRunTogether) {
   std::getline(rows, row);
   std::istringstream fields(row);
   std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
-  EXPECT_EQ(values, (std::vector<std::string>{"1", "3x3", "1", "3", "2147483647", "0", "0", "ok"}))
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "3x3", "1", "4", "2147483647", "0", "0", "ok"}))
       << row;
 }
 

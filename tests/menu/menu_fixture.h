@@ -16,6 +16,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
@@ -26,6 +27,7 @@
 #include "flow/scene_progress.h"
 #include "menu/game_menu.h"
 #include "progress/level_data.h"
+#include "progress/level_order.h"
 #include "progress/save.h"
 #include "progress/save_file.h"
 #include "progress/save_script.h"
@@ -57,9 +59,12 @@ class MenuFixture : public testing::GameFixture {
     s.totalStars = MakeIntArray(std::move(stars));
     return s;
   }
+  // A save the game itself wrote: it follows the levels' current order.
   void WriteSave(const Save& s) {
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(WriteSaveFile(SavePath(), s).ok);
+    engine::Preferences::SetInt(kLevelOrderKey, GameLevels().order);
+    engine::FileWriter::Flush();
   }
   Save ReadSave() {
     SaveFileResult r = ReadSaveFile(SavePath());

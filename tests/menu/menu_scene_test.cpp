@@ -6,11 +6,13 @@
 #include "ads/kel_monetization_wrapper.h"
 #include "board/level.h"
 #include "board/scene/level_controller.h"
+#include "content/chapter_look.h"
 #include "engine/core/log.h"
 #include "engine/framework/player_options.h"
 #include "engine/framework/settings_panel.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
@@ -317,6 +319,42 @@ TEST_F(LevelSelectorTest, TwentyFiveLevelsMakeThreePagesAndTheLastIsPaddedWithLo
   EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 2 of 3");
   EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageStars"), "0/30");
   EXPECT_EQ(Slot(0).levelText->text, "level 11");
+}
+
+// Each chapter's pages say which chapter they are, with its look and the stars won of those it
+// offers; a chapter not reached yet says it is locked.
+TEST_F(LevelSelectorTest, ChapterHeaderCountsItsStarsAndShowsLockedChapters) {
+  std::vector<int32_t> open(21, 1), stars(18, 3);
+  WriteSave(Progress(0, {1, 0, 0}, 0, open, stars));
+  StartMenu();
+  Tap("MenuCanvas/MainScreen/LevelsButton");
+  const std::string title = "MenuCanvas/LevelSelectorUI/LevelsTitle";
+  const auto skyShown = [this] {
+    return Find("MenuCanvas/LevelSelectorUI/ChapterLook")->GetComponent<engine::Image>()->color;
+  };
+  struct Page {
+    int32_t page;
+    const char* line;
+    int32_t chapter;
+  };
+  int32_t at = 0;
+  for (const Page p : {Page{0, "Meadow 54 / 60", 1}, Page{1, "Meadow 54 / 60", 1},
+                       Page{2, "Autumn 0 / 60", 2}, Page{4, "Caverns: locked", 3}}) {
+    while (at < p.page) {
+      NextPage();
+      ++at;
+    }
+    run.Step();
+    EXPECT_EQ(Text(title), p.line) << p.page;
+    const engine::RGBA sky = LookOfChapter(p.chapter).sky;
+    const float light = p.chapter == 3 ? 0.4f : 1.0f;  // the locked one in the dark
+    EXPECT_FLOAT_EQ(skyShown().g, sky.g * light) << p.page;
+  }
+  // The picture sits beside the title, not under it.
+  const auto rect = [this](const std::string& path) {
+    return Find(path)->GetComponent<engine::RectTransform>()->GetScreenRect();
+  };
+  EXPECT_LE(rect("MenuCanvas/LevelSelectorUI/ChapterLook").max.x, rect(title).min.x);
 }
 
 // A save whose marks run past the last level (one from a longer level list) opens no level that

@@ -17,6 +17,7 @@
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
+#include "content/teaching.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
@@ -298,6 +299,17 @@ class GameWindow : public GameTwin {
   // Frames of game time after a move for its slide, and the route search, to be over: a slide
   // takes a tenth of a second.
   static constexpr long kSettle = 30;
+
+  // The program's preference that a first move ended level 1's showing of the swipe.
+  int SwipeTaught() {
+    engine::DataFolder::SetOverride(play.Path());
+    engine::Preferences::Reload();
+    const int taught = engine::Preferences::GetInt(kSwipeTaughtKey, 0);
+    engine::DataFolder::SetOverride(dir.string());
+    engine::Preferences::Reload();
+    return taught;
+  }
+
   TempFolder play;
   pid_t pid = 0;
   std::string window;
@@ -371,6 +383,16 @@ TEST_F(GameWindow, UndoneMovesAreNotCounted) {
   Key("BackSpace");
   for (GridPos m : Solution()) Key(Arrow(m));
   EXPECT_TRUE(WaitForLog("Solved in 3 moves, 3 stars"));
+}
+
+// Level 1 shows the swipe until the first move: a real drag the way the marker shows ends it.
+TEST_F(GameWindow, TheFirstLevelsSwipeShowingEndsWithTheFirstMove) {
+  const GridPos first = Solution().front();
+  EXPECT_EQ(SwipeTaught(), 0) << "ended before any move";
+  Drag(first);
+  EXPECT_TRUE(WaitUntil([&] { return SwipeTaught() == 1; }))
+      << "the first move did not end the showing";
+  EXPECT_EQ(kill(pid, 0), 0) << "the game is still running";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "content/content.h"
+#include "content/teaching.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -78,7 +79,9 @@ TEST_F(IdleFrames, MenuAtRestIsNotRedrawnUntilSomethingChanges) {
 }
 
 // The rider stops at the start with its trail's last point left behind, ageing but not drawn.
+// A player past level 1's showing of the swipe, which moves until the first move.
 TEST_F(IdleFrames, BoardWaitingForAMoveIsNotRedrawn) {
+  engine::Preferences::SetInt(kSwipeTaughtKey, 1);
   ASSERT_TRUE(engine.LoadSceneNow("Main"));
   EXPECT_TRUE(Settle(60)) << "the board kept changing for 20 s with no input";
 }

@@ -57,12 +57,14 @@ void WriteRows(std::ostream& out, const char* name, const std::vector<std::strin
 
 }  // namespace
 
-std::string LevelsFileText(const std::vector<Level>& levels) {
+std::string LevelsFileText(const std::vector<Level>& levels, int32_t order) {
   std::ostringstream out;
-  out << "{\"levels\": [\n";
+  out << "{" << (order > 1 ? "\"order\": " + std::to_string(order) + ", " : "")
+      << "\"levels\": [\n";
   for (size_t i = 0; i < levels.size(); ++i) {
     const Level& level = levels[i];
-    out << "    {\"maxMoves\": " << level.maxMoves << ", \"music\": \"" << level.levelMusic
+    out << "    {" << (level.id > 0 ? "\"id\": " + std::to_string(level.id) + ", " : "")
+        << "\"maxMoves\": " << level.maxMoves << ", \"music\": \"" << level.levelMusic
         << "\", \"start\": [" << level.start.x << ", " << level.start.y << "], \"finish\": ["
         << level.finish.x << ", " << level.finish.y << "],\n";
     WriteRows(out, "grid", Rows(level, false));
@@ -89,6 +91,11 @@ CLI::App* AddGenerateCommand(CLI::App& app, GenerateOptions& o) {
   generate->add_option("--seed", o.request.seed, "seed of the random stream (default 1)");
   generate->add_option("--budget", o.request.limits.maxStates,
                        "arrangements the solver may store per board; boards past it are dropped");
+  generate->add_option("--min-rails", o.request.minRailSlides,
+                       "drop boards whose optimal line slides fewer rail tiles");
+  generate->add_flag("--no-greedy", o.request.skipGreedy,
+                     "drop boards the greedy player solves at their optimum, and second boards "
+                     "with a solved route already found");
   generate->add_option("--tracks", o.tracks, "music tracks to hand out in turn, comma separated");
   generate->add_option("--track-offset", o.request.trackOffset,
                        "which track the first level takes (from 0)");

@@ -27,7 +27,8 @@ CLI::App* AddGenerateCommand(CLI::App& app, GenerateOptions& options);
 // the request cannot be met.
 int RunGenerate(GenerateOptions& options, std::ostream& out, std::ostream& err);
 
-// The level file's own layout: one level per block, rows one under the other.
-std::string LevelsFileText(const std::vector<Level>& levels);
+// The level file's own layout: one level per block, rows one under the other. The order is
+// written from the second on, ids where a level has one.
+std::string LevelsFileText(const std::vector<Level>& levels, int32_t order = 1);
 
 }  // namespace railslide

@@ -29,6 +29,7 @@
 #include "board/rating.h"
 #include "board/route_search.h"
 #include "board/solver.h"
+#include "tools/levels/curve_command.h"
 #include "tools/levels/generate_command.h"
 
 namespace railslide {
@@ -456,6 +457,10 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
 
   GenerateOptions generateOptions;
   auto* generate = AddGenerateCommand(app, generateOptions);
+  CurveOptions curveOptions;
+  auto* curve = AddCurveCommand(app, curveOptions);
+  ArrangeOptions arrangeOptions;
+  auto* arrange = AddArrangeCommand(app, arrangeOptions);
 
   try {
     app.parse(argc, argv);
@@ -482,6 +487,8 @@ int RunLevelsTool(int argc, const char* const* argv, std::istream& in, std::ostr
     if (validate->parsed()) return Validate(path, limits, in, out, err);
     if (solve->parsed()) return SolveCommand(path, solveLevel, json, limits, in, out, err);
     if (generate->parsed()) return RunGenerate(generateOptions, out, err);
+    if (curve->parsed()) return RunCurve(curveOptions, out, err);
+    if (arrange->parsed()) return RunArrange(arrangeOptions, out, err);
     if (daily->parsed()) {
       return DailyCommand(daily->count("--date") ? std::optional(date) : std::nullopt, out, err);
     }
