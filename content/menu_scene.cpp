@@ -245,19 +245,15 @@ void BuildMainScreen(Node* screens, GameMenu* menu) {
   shop->onClick.Add(menu, &GameMenu::UpdateMoneyLabel);
   MenuButton(more, "LevelsButton", engine::Tr("LEVELS"), pal::kButtonBlue, {176, 80}, 32)
       ->onClick.Add(menu, &GameMenu::ShowLevelSelector);
-  // Language and sound before the first level; a page is closed by its browser, not by QUIT.
-  // Above MAKE A LEVEL, under the title.
-#ifdef __EMSCRIPTEN__
-  const float settingsX = 0;
-#else
-  const float settingsX = -75;
-  TextButton(screen, "QuitButton", engine::Tr("QUIT"), pal::kButtonBlue, kBottom, {150, 600},
-             {160, 56}, 24)
+  // Language and sound before the first level, in a row of their own under the others, so the
+  // arrows reach them last; a page is closed by its browser, not by QUIT.
+  Node* setup = &Alike(Row(actions, "SetupRow", 8))->node();
+  MenuButton(setup, "SettingsButton", engine::Tr("SETTINGS"), pal::kButtonBlue, {176, 56}, 24)
+      ->onClick.Add(menu, &GameMenu::OpenSettings);
+#ifndef __EMSCRIPTEN__
+  MenuButton(setup, "QuitButton", engine::Tr("QUIT"), pal::kButtonBlue, {176, 56}, 24)
       ->onClick.Add(menu, &GameMenu::Quit);
 #endif
-  TextButton(screen, "SettingsButton", engine::Tr("SETTINGS"), pal::kButtonBlue, kBottom,
-             {settingsX, 600}, {270, 56}, 24)
-      ->onClick.Add(menu, &GameMenu::OpenSettings);
 }
 
 void BuildShop(Node* screens, GameMenu* menu) {
