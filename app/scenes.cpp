@@ -7,6 +7,10 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/code_play.h"
 #include "flow/daily_play.h"
 
@@ -107,4 +111,23 @@ extern "C" RAILSLIDE_EXPORT int railslide_open_code(const char* code) {
   if (engine::Engine* running = engine::Engine::CurrentOrNull())
     running->LoadScene(railslide::GameSceneName());
   return 0;
+}
+
+// Where a node of the active scene stands, for the browser test to press the buttons the layout
+// places: "minX minY maxX maxY screenWidth screenHeight" in screen pixels (y up), or "" when the
+// node is missing or hidden. The path is the layout dump's id.
+extern "C" RAILSLIDE_EXPORT const char* railslide_node_rect(const char* path) {
+  static std::string answer;
+  answer.clear();
+  engine::Engine* running = engine::Engine::CurrentOrNull();
+  if (!running || !path) return answer.c_str();
+  const engine::Node* node = running->ActiveScene().Find(path);
+  const auto* rect = node ? node->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !node->ActiveInHierarchy()) return answer.c_str();
+  const engine::ScreenRect r = rect->GetScreenRect();
+  for (float v :
+       {r.min.x, r.min.y, r.max.x, r.max.y, static_cast<float>(running->Input().ScreenWidth()),
+        static_cast<float>(running->Input().ScreenHeight())})
+    answer += std::to_string(v) + " ";
+  return answer.c_str();
 }

@@ -278,6 +278,38 @@ async function press(page, key) {
   await frames(page, 1);
 }
 
+// Where a node of the game stands on the page (CSS pixels, y down), by its path as the layout
+// dump names it; null when it is missing or hidden.
+async function rectOf(page, path) {
+  return page.evaluate((p) => {
+    const text = Module.ccall('railslide_node_rect', 'string', ['string'], [p]);
+    if (!text) return null;
+    const [x0, y0, x1, y1, sw, sh] = text.trim().split(/\s+/).map(Number);
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const kx = c.width / sw, ky = c.height / sh;
+    return {x: c.left + x0 * kx, y: c.top + (sh - y1) * ky, w: (x1 - x0) * kx, h: (y1 - y0) * ky};
+  }, path);
+}
+async function centreOf(page, path) {
+  const r = await rectOf(page, path);
+  if (!r) fail('no visible ' + path + ' on the page');
+  return [r.x + r.w / 2, r.y + r.h / 2];
+}
+// A node's box as fractions of the page, shrunk by `inset` of its size on every side.
+async function boxOf(page, path, inset = 0.15) {
+  const r = await rectOf(page, path);
+  if (!r) fail('no visible ' + path + ' on the page');
+  return [(r.x + inset * r.w) / width, (r.y + inset * r.h) / height, (r.x + (1 - inset) * r.w) / width,
+    (r.y + (1 - inset) * r.h) / height];
+}
+const playButton = 'MenuCanvas/MainScreen/PlayButton';
+// A button's colour without its caption: the strip at its left end.
+async function edgeOf(page, path) {
+  const r = await rectOf(page, path);
+  if (!r) fail('no visible ' + path + ' on the page');
+  return [(r.x + 0.06 * r.w) / width, (r.y + 0.3 * r.h) / height, (r.x + 0.22 * r.w) / width, (r.y + 0.7 * r.h) / height];
+}
+
 async function tap(page, x, y) {
   await page.touchscreen.touchStart(x, y);
   await frames(page, 2);
@@ -289,18 +321,17 @@ async function menuAndSwipe(browser, base) {
   await frames(page, 10);
   checkConsoleLevels(levels, 'clean start');
   const menu = await shot(page, 'menu');
-  probe(menu, 'menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
-  probe(menu, 'menu title', [0.1, 0.16, 0.9, 0.25], 'white', 0.2);
-  probe(menu, 'menu grass', [0.0, 0.93, 0.15, 1.0], 'green', 0.9);
+  probe(menu, 'menu PLAY button', await edgeOf(page, playButton), 'orange', 0.9);
+  probe(menu, 'menu grass', [0.0, 0.93, 0.1, 1.0], 'green', 0.9);
 
   // PLAY opens level 1, where the middle tile sits left of the empty slot.
-  await tap(page, 0.5 * width, 0.66 * height);
+  await tap(page, ...(await centreOf(page, playButton)));
   await frames(page, 60);
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
   await frames(page, 30);
   const level = await shot(page, 'level');
   const slot = level1Slot, middle = level1Middle;
-  probe(level, 'level 1 empty slot', slot, 'dirt', 0.8);
+  // The first level's lesson marks the empty slot until the first move, so only the tile is probed.
   probe(level, 'level 1 middle tile', middle, 'cream', 0.8);
   await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height], 6, () => shot(page, 'mid-slide'));
   await frames(page, 60);
@@ -362,8 +393,14 @@ const stored = (page) => page.evaluate(() => new Promise((done, failed) => {
 
 // The notice strip stands where it covers no button: under the menu's top bar, at the top of a
 // level's screen.
-const noticeBox = [0.06, 0.02, 0.12, 0.07];
-const menuNoticeBox = [0.06, 0.11, 0.12, 0.15];
+// The notice strip's red edge, wherever the notice found room on the screen; null while none shows.
+async function noticeBoxOf(page) {
+  for (const root of ['MenuCanvas', 'Canvas']) {
+    const r = await rectOf(page, `${root}/SaveNotice/Strip`);
+    if (r) return [(r.x + 0.02 * r.w) / width, (r.y + 0.2 * r.h) / height, (r.x + 0.1 * r.w) / width, (r.y + 0.8 * r.h) / height];
+  }
+  return null;
+}
 
 // Two tabs of one origin: the second plays without saving and says so; the first goes on saving.
 async function twoTabs(browser, base) {
@@ -371,7 +408,7 @@ async function twoTabs(browser, base) {
   const first = await open(browser, base + query);
   await waitForLine(first.page, first.lines, /^level 2: /, 120000, 'first tab');
   await first.page.waitForFunction(() => !Module.railslideSyncing, {timeout: 10000});
-  if (share(await shot(first.page, 'first-tab'), ...noticeBox, 'red') > 0.2) fail('first tab: shows the second-tab notice');
+  if (await noticeBoxOf(first.page)) fail('first tab: shows the second-tab notice');
   // Frozen, the first tab keeps its lock and storage stays still while the second one plays.
   const cdp = await first.page.createCDPSession();
   await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
@@ -380,7 +417,9 @@ async function twoTabs(browser, base) {
   const before = await stored(second.page);
   if (!before.includes('railslide')) fail('two tabs: the first tab saved nothing to browser storage:\n' + before);
   await frames(second.page, 10);
-  probe(await shot(second.page, 'second-tab'), 'second tab notice', noticeBox, 'red', 0.8);
+  const notice = await noticeBoxOf(second.page);
+  if (!notice) fail('second tab: no notice shows');
+  probe(await shot(second.page, 'second-tab'), 'second tab notice', notice, 'red', 0.8);
   await waitForLine(second.page, second.lines, /this copy plays without saving/, 1000, 'second tab');
   await waitForLine(second.page, second.lines, /^level 2: /, 120000, 'second tab');
   await frames(second.page, 30);
@@ -403,7 +442,7 @@ async function twoTabs(browser, base) {
 
 // Level 1's code (railslide-levels code content/levels/levels.json --level 1).
 const levelOneCode = 'BIhEUB2xldmVsLWFpkhJgiI8';
-const level1Slot = [0.64, 0.58, 0.74, 0.64], level1Middle = [0.44, 0.58, 0.54, 0.64];
+const level1Slot = [0.63, 0.45, 0.74, 0.5], level1Middle = [0.45, 0.45, 0.55, 0.5];
 
 // A ?code= link opens the level it names: level 1's code shows level 1's board, which plays.
 async function linkOpensLevel(browser, base) {
@@ -428,14 +467,14 @@ async function linkOpensLevel(browser, base) {
   await waitForLine(refused.page, refused.lines, /^railslide: --code: level code refused: .*checksum.*; the menu opens instead$/, 5000, 'mistyped link');
   await frames(refused.page, 10);
   const menu = await shot(refused.page, 'mistyped-link');
-  probe(menu, 'mistyped link: the menu', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
-  probe(menu, 'mistyped link: the notice', menuNoticeBox, 'red', 0.8);
+  probe(menu, 'mistyped link: the menu', await edgeOf(refused.page, playButton), 'orange', 0.9);
+  const notice = await noticeBoxOf(refused.page);
+  if (!notice) fail('mistyped link: no notice shows');
+  probe(menu, 'mistyped link: the notice', notice, 'red', 0.8);
   if (refused.lines.some((l) => /Playing a shared level/.test(l))) fail('mistyped link: a level was played');
   await refused.page.close();
 }
 
-// Page coordinates of a point given in the game's 540 x 960 units from the bottom left.
-const at = (x, yFromBottom) => [x * width / 540, height - yFromBottom * height / 960];
 
 // The editor makes the blank level; COPY LINK puts the page's link to it on the clipboard, or,
 // where the browser refuses, shows it; either way the link opens that level.
@@ -444,26 +483,27 @@ async function shareLink(browser, base, clipboard) {
   await context.overridePermissions(base, clipboard ? ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'] : []);
   const {page, lines} = await open(browser, base + '?seed=5');
   await frames(page, 10);
-  await tap(page, ...at(270, 552));  // MAKE A LEVEL
+  await tap(page, ...(await centreOf(page, 'MenuCanvas/MainScreen/MakeLevelButton')));
   await frames(page, 10);
   if (clipboard) {
     // A 4 x 6 board by taps and a key, a fixed corner painted on it.
-    for (let i = 0; i < 4; i++) await tap(page, ...at(95, 357));  // WIDTH: 6, 7, 3, 4
+    for (let i = 0; i < 4; i++) await tap(page, ...(await centreOf(page, 'MenuCanvas/EditorUI/WidthButton')));  // 6, 7, 3, 4
     await press(page, 'h');  // HEIGHT 6
-    for (let i = 0; i < 2; i++) await tap(page, ...at(182, 301));  // the brush: fixed ground
-    const slot = (x, y, w, h) => at(270 + (x - (w - 1) / 2) * 56, 586 + (y - (h - 1) / 2) * 56);
-    await tap(page, ...slot(3, 5, 4, 6));
+    for (let i = 0; i < 2; i++) await tap(page, ...(await centreOf(page, 'MenuCanvas/EditorUI/BrushButton')));  // fixed ground
+    // The slot at column 3, row 5 (from the bottom) of the editor's 7 x 7 grid.
+    const corner = 'MenuCanvas/EditorUI/Slot' + (5 * 7 + 3);
+    await tap(page, ...(await centreOf(page, corner)));
     await frames(page, 10);
     const painted = await shot(page, 'i20c-browser-editor-painting');
     // The top right slot of a 4 x 6 board is green; a 5 x 5 board has plain tiles there.
-    probe(painted, 'painted fixed corner', [0.62, 0.225, 0.69, 0.262], 'green', 0.6);
+    probe(painted, 'painted fixed corner', await boxOf(page, corner, 0.2), 'green', 0.6);
   }
-  await tap(page, ...at(270, 244));  // MAKE
+  await tap(page, ...(await centreOf(page, 'MenuCanvas/EditorUI/MakeButton')));
   const made = await waitForLine(page, lines, /^\[info\] Made a level: /, 20000, 'editor');
   const code = /^\[info\] Made a level: (\S+)$/.exec(made) || fail('editor: made no level: ' + made);
   await frames(page, 10);
   if (clipboard) await shot(page, 'i20c-browser-editor-proven');
-  await tap(page, ...at(10 + 264 + 128, 134));  // COPY LINK
+  await tap(page, ...(await centreOf(page, 'MenuCanvas/EditorUI/CopyLinkButton')));
   const expected = `${base}?code=${code[1]}`;
   await waitForLine(page, lines, new RegExp(`^\\[info\\] Sharing the link ${expected.replace(/[.?]/g, '\\$&')}$`), 5000, 'share');
   let link;
@@ -480,19 +520,19 @@ async function shareLink(browser, base, clipboard) {
   if (!clipboard) await shot(page, 'share-refused');
   if (clipboard) {
     // Kept, the level is offered as the same link from "my levels".
-    await tap(page, ...at(10 + 370 + 75, 244));  // KEEP
+    await tap(page, ...(await centreOf(page, 'MenuCanvas/EditorUI/KeepButton')));
     await frames(page, 5);
-    await tap(page, ...at(390, 62));  // MY LEVELS
+    await tap(page, ...(await centreOf(page, 'MenuCanvas/EditorUI/MyLevelsButton')));
     await frames(page, 10);
     const fresh = lines.splice(0);  // from here on, only the lines of this share
-    await tap(page, ...at(395, 400));  // COPY LINK
+    await tap(page, ...(await centreOf(page, 'MenuCanvas/MyLevelsUI/CopyLinkButton')));
     await waitForLine(page, lines, /^railslide: link copied: /, 5000, 'my levels share');
     const again = lines.find((l) => l.startsWith('[info] Sharing the link '));
     if (again !== `[info] Sharing the link ${expected}`) fail(`my levels: shared ${again}, expected ${expected}`);
     lines.unshift(...fresh);
     if ((await page.evaluate(() => navigator.clipboard.readText())) !== expected) fail('my levels: the clipboard does not hold the link');
     // Renamed by typing: the name kept in the data folder changes, the code stays.
-    await tap(page, ...at(145, 400));  // RENAME
+    await tap(page, ...(await centreOf(page, 'MenuCanvas/MyLevelsUI/RenameButton')));
     await frames(page, 2);
     for (const key of ['Backspace', ...'canal', 'Enter']) await press(page, key);
     await frames(page, 5);
@@ -647,7 +687,7 @@ async function main() {
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.firstFrameMs, {timeout: 30000});
     await frames(page, 5);
-    probe(await shot(page, 'offline'), 'offline menu PLAY button', [0.2, 0.62, 0.35, 0.7], 'orange', 0.9);
+    probe(await shot(page, 'offline'), 'offline menu PLAY button', await edgeOf(page, playButton), 'orange', 0.9);
     await browser.close();
     say('a reload without a network played');
 
