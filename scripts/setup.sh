@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
+  # What the tests read the installed files with: the window's properties, the man pages, the
+  # desktop entry and the metainfo.
+  x11-utils man-db desktop-file-utils appstream
 )
 
 missing=()
