@@ -37,6 +37,37 @@ bool FileExists(const std::string& path) {
   return KindOf(path) == PathKind::File;
 }
 
+namespace {
+
+struct OpenedFile {
+  int fd = -1;  // -1 when `error` says why
+  uint64_t size = 0;
+  std::string error;
+};
+
+// Opens a regular file for reading, non-blocking so a pipe put where a file belongs cannot hang
+// the open; anything else standing at `path` is named.
+OpenedFile OpenRegularFile(const std::string& path) {
+  OpenedFile f;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    f.error = "cannot open " + path + ": " + std::strerror(errno);
+    return f;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    f.error = path + (folder ? " is a folder, not a file" : " is not a regular file");
+    return f;
+  }
+  f.fd = fd;
+  f.size = static_cast<uint64_t>(st.st_size);
+  return f;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error,
                                                   uint64_t maxBytes) {
   FileWriter::WaitUntilWritten();
@@ -44,16 +75,10 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::
     if (error) *error = text;
     return std::nullopt;
   };
-  // Non-blocking, so a pipe put where a file belongs cannot hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
-    ::close(fd);
-    return fail(path + (folder ? " is a folder, not a file" : " is not a regular file"));
-  }
-  const auto size = static_cast<uint64_t>(st.st_size);
+  const OpenedFile opened = OpenRegularFile(path);
+  if (opened.fd < 0) return fail(opened.error);
+  const int fd = opened.fd;
+  const uint64_t size = opened.size;
   if (maxBytes != 0 && size > maxBytes) {
     ::close(fd);
     return fail(path + " is " + std::to_string(size) + " bytes, more than " + Limit(maxBytes));
@@ -274,16 +299,11 @@ std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, std::s
     if (error) *error = text;
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
-    ::close(fd);
-    return fail(path + (folder ? " is a folder, not a file" : " is not a regular file"));
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(
-      std::min<uint64_t>(maxBytes + 1, std::max<uint64_t>(static_cast<uint64_t>(st.st_size), 1))));
+  const OpenedFile opened = OpenRegularFile(path);
+  if (opened.fd < 0) return fail(opened.error);
+  const int fd = opened.fd;
+  std::vector<uint8_t> bytes(
+      static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, std::max<uint64_t>(opened.size, 1))));
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
