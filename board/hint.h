@@ -72,5 +72,8 @@ std::unique_ptr<HintSearch> MakeHintSearch();
 // same frames every run, keep the default: the whole search in the frame that asks.
 std::unique_ptr<HintSearch> MakeFrameHintSearch(
     std::chrono::microseconds perFrame = std::chrono::microseconds::max());
+// The frame-loop search, `states` arrangements of it each Poll: a search that spans frames in the
+// same frames on every run, however busy the machine.
+std::unique_ptr<HintSearch> MakeStateSlicedHintSearch(int64_t states);
 
 }  // namespace railslide
