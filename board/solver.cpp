@@ -489,9 +489,16 @@ class Search final : public SearchCore {
  public:
   Search(const BoardModel& start, SolveLimits limits)
       : start_(start), scratch_(start), g_(start), limits_(limits) {
+    if (limits_.maxBytes > 0) {
+      limits_.maxStates = std::min(limits_.maxStates, limits_.maxBytes / kBytesPerState);
+    }
     if (limits_.maxStates < 1) limits_.maxStates = 1;
     Begin();
   }
+
+  // What a stored state holds at most, measured at the end of searches near their budget: the
+  // node, its share of the state table while it grows, and of the open list.
+  static constexpr int64_t kBytesPerState = sizeof(Bits) > 8 ? 56 : 38;
 
   bool Step(int64_t budget) override {
     for (int64_t taken = 0; !done_ && taken < budget; ++taken) Advance();
