@@ -61,9 +61,9 @@ class HintSearch {
 // A frame's share of the hint search where it runs on the frame loop: a 60 Hz frame keeps most
 // of its 16 ms for drawing.
 inline constexpr std::chrono::microseconds kHintFrameBudget{4000};
-// Arrangements the frame search takes between looks at the clock: well under a millisecond, in
-// a browser too.
-inline constexpr int64_t kHintSlice = 256;
+// Arrangements the frame search expands between looks at the clock. Each brings up to a hundred
+// new ones on 8 x 8, so 256 ran to 14 ms natively; 64 stay near 4 ms there and under 2 ms on 7 x 7.
+inline constexpr int64_t kHintSlice = 64;
 
 // A worker thread where the platform has threads, else a search on the frame loop in slices of
 // kHintFrameBudget.
