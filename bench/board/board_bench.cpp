@@ -400,7 +400,8 @@ void BM_HintFarWalked(benchmark::State& state) {
   state.counters["worst_states"] = static_cast<double>(worstStates);
   state.counters["worst_MB"] = worstMb;
   state.counters["too_hard"] = static_cast<double>(tooHard);
-  if (tooHard > 0) state.SkipWithError("a hint ran out of its budget");
+  // The figures still print beside it: how far past the goal the worst boards are matters.
+  if (tooHard > 0) state.SetLabel("FAILED: hints ran out of their budget (too_hard)");
 }
 
 // One level as the last chapter asks for them, a new seed each time.
