@@ -270,7 +270,7 @@ class NodeStore {
   const Node<Bits>& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
   void push_back(const Node<Bits>& node) {
     if ((size_ & kMask) == 0 && (size_ >> kShift) == chunks_.size()) {
-      chunks_.push_back(std::make_unique_for_overwrite<Node<Bits>[]>(kChunk));
+      chunks_.push_back(std::make_unique<Node<Bits>[]>(kChunk));
     }
     (*this)[size_++] = node;
   }
