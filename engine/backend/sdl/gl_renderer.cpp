@@ -351,6 +351,21 @@ struct GlRenderer::Impl {
   };
   std::array<UiProgram, kUiKinds> ui{};
 
+  // Programs few frames draw with (ribbons, the interface layer's copy) are made when first
+  // needed, not before the first frame; false (logged once) when one does not build.
+  std::string header;
+  bool linkFailed = false;
+  bool LinkLater(GLuint& program, const char* vs, const char* fs) {
+    if (program || linkFailed) return program != 0;
+    std::string error;
+    program = Link(header, vs, fs, error);
+    glReleaseShaderCompiler();
+    if (!program) {
+      Log::Error("renderer: " + error);
+      linkFailed = true;
+    }
+    return program != 0;
+  }
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
   bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out);
@@ -475,16 +490,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
            L("uAmbientSky"),  L("uAmbientGround"), L("uCameraPos"), L("uShadowStrength"),
            L("uShadowTexel"), L("uShadowMap")};
   }
-  m.copyProgram = Link(header, kUiVertex, kCopyFragment, error);
-  if (!m.copyProgram) return false;
-  m.copyScreen = glGetUniformLocation(m.copyProgram, "uScreen");
-  m.copyTexture = glGetUniformLocation(m.copyProgram, "uTexture");
+  m.header = header;
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
-  m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
-  if (!m.trail) return false;
+  if (!m.depth) return false;
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
   m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
-  m.trailViewProj = glGetUniformLocation(m.trail, "uViewProj");
   const char* uiDefines[kUiKinds] = {"#define TEXT\n", "", "#define ICONS\n"};
   for (int k = 0; k < kUiKinds; ++k) {
     Impl::UiProgram& p = m.ui[static_cast<size_t>(k)];
@@ -546,6 +556,9 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
+  // The compiler's built-in functions are megabytes a driver may keep until told: they are
+  // wanted again only for a program made later, which loads them anew.
+  glReleaseShaderCompiler();
   return true;
 }
 
@@ -731,6 +744,8 @@ bool GlRenderer::Impl::CollectTrail(const TrailRenderer& t) {
 // eye.
 void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam,
                                   const Mat4& viewProj) {
+  if (world.Trails().empty() || !LinkLater(trail, kTrailVertex, kTrailFragment)) return;
+  trailViewProj = glGetUniformLocation(trail, "uViewProj");
   const Vec3 eye = cam.node().Position();
   glUseProgram(trail);
   glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -926,6 +941,9 @@ void GlRenderer::Impl::CopyUiLayer(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!LinkLater(copyProgram, kUiVertex, kCopyFragment)) return;
+  copyScreen = glGetUniformLocation(copyProgram, "uScreen");
+  copyTexture = glGetUniformLocation(copyProgram, "uTexture");
   glUseProgram(copyProgram);
   glUniform2f(copyScreen, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(copyTexture, 1);

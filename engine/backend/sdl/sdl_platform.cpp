@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -180,6 +183,7 @@ struct SdlPlatform::Impl {
   void LogInterface();
   void UpdateSwapInterval();
   void OpenAudio();
+  void OpenControllers();
 };
 
 SdlPlatform::Impl::~Impl() {
@@ -252,9 +256,20 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
+#ifndef __EMSCRIPTEN__
+  // Fontconfig reads its configuration and caches while the window and its context are made.
+  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
+#else
+  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
+#endif
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
+  // Mesa's software rasteriser starts a thread per core. A kept frame redraws a few small
+  // rectangles, and waking fifteen threads for them costs more CPU than they save; four still
+  // draw a whole 1080 x 1920 frame well within a frame's time. A player's own setting stands.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
@@ -302,7 +317,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   m.ttfUp = true;
-  m.text = std::make_unique<TextRasterizer>();
+  m.text = std::make_unique<TextRasterizer>(fonts.get());
   // Without a font every button would be blank: the game does not start.
   if (!m.text->MissingFonts().empty()) {
     error = m.text->MissingFonts();
@@ -327,13 +342,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.renderer->SetWindowKept(m.presenter.has_value());
 #endif
 
-#ifndef __EMSCRIPTEN__
-  m.OpenAudio();
+#ifdef __EMSCRIPTEN__
+  m.OpenControllers();
 #endif
-  SDL_InitSubSystem(SDL_INIT_HAPTIC);
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  m.vibration.Rescan();
-  Vibration::SetDevice(&m.vibration);
 
 #ifdef __EMSCRIPTEN__
   // The page keeps the data folder in IndexedDB; each finished write is copied there.
@@ -548,6 +559,13 @@ void SdlPlatform::Impl::OpenAudio() {
   }
 }
 
+void SdlPlatform::Impl::OpenControllers() {
+  SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  vibration.Rescan();
+  Vibration::SetDevice(&vibration);
+}
+
 void SdlPlatform::Impl::UpdateSwapInterval() {
   // Pacing to the target ourselves needs the swap not to wait; with no target, vsync caps the rate.
   const int want = (!options.pace || Time::targetFrameRate() > 0) ? 0 : 1;
@@ -621,6 +639,14 @@ bool SdlPlatform::Frame(double dt) {
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
   // second) comes after the first frame; the mixer starts every live voice when it opens.
   if (m.framesDrawn == 1) m.OpenAudio();
+#else
+  // Nothing on the first frame needs the sound device, haptics or game controllers, and opening
+  // them takes a while on some systems (a sound server, a scan of the input devices): they wait
+  // until it is shown. The mixer starts every live voice when it opens.
+  if (m.framesDrawn == 1 && !last) {
+    m.OpenAudio();
+    m.OpenControllers();
+  }
 #endif
   return !last;
 }
