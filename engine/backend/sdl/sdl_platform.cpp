@@ -662,6 +662,8 @@ void SdlPlatform::Impl::Present(bool whole) {
     }
     return;
   }
+#else
+  (void)whole;  // the browser always shows the whole canvas
 #endif
   SDL_GL_SwapWindow(window);
 }
