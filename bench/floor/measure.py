@@ -12,6 +12,7 @@ thread, the software rasteriser's included), read from /proc, so a busy machine 
 without inflating their CPU figures. Runs of the programs take turns; figures are medians."""
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -22,7 +23,16 @@ import threading
 import time
 
 TICK = os.sysconf("SC_CLK_TCK")
-LEVEL = "120"
+LEVELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../content/levels/levels.json")
+
+
+def largest_level(path=LEVELS):
+    """The 1-based number of the shipped level with the most slots (the last of equal size)."""
+    with open(path) as f:
+        levels = json.load(f)["levels"]
+    areas = [len(l["grid"]) * max((len(row) for row in l["grid"]), default=0) for l in levels]
+    best = max(areas)
+    return str(max(i for i, a in enumerate(areas) if a == best) + 1)
 
 
 def cpu_seconds(pid):
@@ -105,7 +115,8 @@ def window_figures(p, t0, t1):
 
 
 class Runner:
-    def __init__(self, floor, games, data_root):
+    def __init__(self, floor, games, data_root, level):
+        self.level = level
         self.floor = floor
         self.games = games
         self.data_root = data_root
@@ -161,8 +172,8 @@ class Runner:
         return peak
 
     def slide(self, who, size):
-        """Level 120 with a tile slid left and right without pause, from 4 s; measured 5-15 s."""
-        extra = () if who == "floor" else ("--level", LEVEL)
+        """The level with a tile slid left and right without pause, from 4 s; measured 5-15 s."""
+        extra = () if who == "floor" else ("--level", self.level)
         p = Program(self.argv(who, size=size, extra=extra))
         keys = None
         try:
@@ -191,12 +202,14 @@ def main():
     ap.add_argument("--game", action="append", required=True, metavar="NAME=BINARY")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--only", default="launch,rest,play,slide")
+    ap.add_argument("--level", help="1-based level to launch and slide on (default: the largest)")
     args = ap.parse_args()
     games = dict(g.split("=", 1) for g in args.game)
     who_all = ["floor", *games]
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
     data_root = tempfile.mkdtemp(prefix="railslide-measure-")
-    r = Runner(args.floor, games, data_root)
+    level = args.level or largest_level()
+    r = Runner(args.floor, games, data_root, level)
     only = args.only.split(",")
     res = {}
 
@@ -214,22 +227,22 @@ def main():
                 if "launch" in only:
                     menu = r.one_frame(who)[:2]
                     # floor-draw has one frame of its own to show: it stands beside both.
-                    level = menu if who == "floor" else r.one_frame(who, ("--level", LEVEL))[:2]
-                    for where, (first, cpu) in (("menu", menu), ("level 120", level)):
+                    board = menu if who == "floor" else r.one_frame(who, ("--level", level))[:2]
+                    for where, (first, cpu) in (("menu", menu), (f"level {level}", board)):
                         add(f"first frame, {where} (ms)", who, first)
                         add(f"CPU of a one-frame launch, {where} (ms)", who, cpu)
                 if "rest" in only:
                     peak2, menu, _ = r.rest(who)
                     add("peak RSS at 2 s (MiB)", who, peak2)
-                    level = menu if who == "floor" else r.rest(who, ("--level", LEVEL))[1]
+                    board = menu if who == "floor" else r.rest(who, ("--level", level))[1]
                     add("CPU at rest, menu (% of a core)", who, menu)
-                    add("CPU at rest, level 120 (% of a core)", who, level)
+                    add(f"CPU at rest, level {level} (% of a core)", who, board)
                 if "play" in only:
                     add("peak RSS after 30 s of autoplay (MiB)", who, r.play(who))
                 if "slide" in only:
                     for size in ("540x960", "1080x1920"):
                         cpu, per_frame, fps = r.slide(who, size)
-                        add(f"CPU sliding, level 120, {size} (% of a core)", who, cpu)
+                        add(f"CPU sliding, level {level}, {size} (% of a core)", who, cpu)
                         add(f"CPU per drawn frame sliding, {size} (ms)", who, per_frame)
                         add(f"frames drawn a second sliding, {size}", who, fps)
             print(f"run {run + 1} done, load {load():.1f}", file=sys.stderr, flush=True)

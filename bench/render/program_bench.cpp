@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/largest_level.h"
+#include "content/content.h"
+#include "engine/core/log.h"
+
 extern char** environ;
 
 namespace {
@@ -152,12 +156,18 @@ bool Run(const std::vector<std::string>& extra, double seconds, Sample& out) {
 
 }  // namespace
 
-// program_bench [runs] [level]: level is 1-based. $RAILSLIDE_BENCH_BINARY runs another build of
-// the program, to compare two builds run by run.
+// program_bench [runs] [level]: level is 1-based, by default the largest shipped level (the last
+// of equal size). $RAILSLIDE_BENCH_BINARY runs another build of the program, to compare two builds
+// run by run.
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::string level = argc > 2 ? argv[2] : "16";
+  std::string level = argc > 2 ? argv[2] : "";
+  if (level.empty()) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    if (!railslide::LoadGameContent({.synthesiseMusic = false}).ok) return 1;
+    level = std::to_string(bench::LargestLevel(true) + 1);
+  }
   std::vector<double> menuCpu, boardCpu, peak2, peakPlay;
   for (int r = 0; r < runs; ++r) {
     Sample menu, board, play;

@@ -266,6 +266,16 @@ struct GlRenderer::Impl {
   bool drawnAny = false, hasPending = false;
   bool offscreen = false;
   ColorDepthTarget window;  // the frame drawn offscreen first (screenshots)
+  // The frame's target holds the last frame composed (the kept scene and the interface over it),
+  // so a frame whose interface held still copies in only the part of the scene that changed.
+  bool windowKept = false;
+  bool composed = false;
+  int composedW = 0, composedH = 0;
+  // Each interface item as last composed, in draw-list order: what decides its pixels, and where.
+  std::vector<uint64_t> itemHashes, composedHashes;
+  std::vector<PixelRect> composedRects;
+  std::vector<PixelRect> damage;  // the target's pixels this frame composes again
+  std::vector<WindowRect> changedRects;
 
   void PrepareFrameBuffer(int width, int height);
 
@@ -325,7 +335,13 @@ struct GlRenderer::Impl {
   GLuint copyProgram = 0;
   GLint copyScreen = -1, copySource = -1, copyTexture = -1;
   bool PrepareUiLayer(int width, int height);
-  void DrawInterfaceItems(int width, int height, std::vector<PixelRect>* rects);
+  // rects: gathers where items drew; clip: only items that reach these pixels are drawn.
+  void DrawInterfaceItems(int width, int height, std::vector<PixelRect>* rects,
+                          const PixelRect* clip = nullptr);
+  bool ItemQuad(const UiDrawItem& item, UiVertex (&quad)[4], TextTexture*& tex);
+  // Each interface item's pixels, in draw-list order, into itemRects.
+  void ItemRects(int width, int height);
+  std::vector<PixelRect> itemRects;
   void CopyUiLayer(int width, int height);
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint trailViewProj = -1;
@@ -335,6 +351,21 @@ struct GlRenderer::Impl {
   };
   std::array<UiProgram, kUiKinds> ui{};
 
+  // Programs few frames draw with (ribbons, the interface layer's copy) are made when first
+  // needed, not before the first frame; false (logged once) when one does not build.
+  std::string header;
+  bool linkFailed = false;
+  bool LinkLater(GLuint& program, const char* vs, const char* fs) {
+    if (program || linkFailed) return program != 0;
+    std::string error;
+    program = Link(header, vs, fs, error);
+    glReleaseShaderCompiler();
+    if (!program) {
+      Log::Error("renderer: " + error);
+      linkFailed = true;
+    }
+    return program != 0;
+  }
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
   bool LightMatrix(const RenderWorld& world, const Vec3& lightDir, Mat4& out);
@@ -349,6 +380,7 @@ struct GlRenderer::Impl {
   bool CollectTrail(const TrailRenderer& t);
   void CollectInterface(Engine& engine, int width, int height);
   uint64_t Signature(Engine& engine, int width, int height);
+  // clip: only these pixels of the frame are drawn again (the layer itself is always whole).
   void DrawInterface(Engine& engine, int width, int height, GLuint target);
   TextTexture* TextureFor(const UiDrawItem& item, int boxWidth, int boxHeight);
 };
@@ -458,16 +490,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
            L("uAmbientSky"),  L("uAmbientGround"), L("uCameraPos"), L("uShadowStrength"),
            L("uShadowTexel"), L("uShadowMap")};
   }
-  m.copyProgram = Link(header, kUiVertex, kCopyFragment, error);
-  if (!m.copyProgram) return false;
-  m.copyScreen = glGetUniformLocation(m.copyProgram, "uScreen");
-  m.copyTexture = glGetUniformLocation(m.copyProgram, "uTexture");
+  m.header = header;
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
-  m.trail = m.depth ? Link(header, kTrailVertex, kTrailFragment, error) : 0;
-  if (!m.trail) return false;
+  if (!m.depth) return false;
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
   m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
-  m.trailViewProj = glGetUniformLocation(m.trail, "uViewProj");
   const char* uiDefines[kUiKinds] = {"#define TEXT\n", "", "#define ICONS\n"};
   for (int k = 0; k < kUiKinds; ++k) {
     Impl::UiProgram& p = m.ui[static_cast<size_t>(k)];
@@ -529,6 +556,9 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glBindVertexArray(0);
+  // The compiler's built-in functions are megabytes a driver may keep until told: they are
+  // wanted again only for a program made later, which loads them anew.
+  glReleaseShaderCompiler();
   return true;
 }
 
@@ -714,6 +744,8 @@ bool GlRenderer::Impl::CollectTrail(const TrailRenderer& t) {
 // eye.
 void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam,
                                   const Mat4& viewProj) {
+  if (world.Trails().empty() || !LinkLater(trail, kTrailVertex, kTrailFragment)) return;
+  trailViewProj = glGetUniformLocation(trail, "uViewProj");
   const Vec3 eye = cam.node().Position();
   glUseProgram(trail);
   glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -832,21 +864,25 @@ uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
   Hasher uiHash;
   uiHash.Add(width);
   uiHash.Add(height);
+  itemHashes.clear();
   for (const UiDrawItem& item : uiItems) {
-    uiHash.Add(item.kind);
-    uiHash.Add(item.corners);
-    uiHash.Add(item.color);
-    uiHash.Add(item.picture);
-    uiHash.Add(item.roundness);
-    uiHash.Add(item.pixelsPerUnit);
-    uiHash.Add(item.canvasScale);
+    Hasher itemHash;
+    itemHash.Add(item.kind);
+    itemHash.Add(item.corners);
+    itemHash.Add(item.color);
+    itemHash.Add(item.picture);
+    itemHash.Add(item.roundness);
+    itemHash.Add(item.pixelsPerUnit);
+    itemHash.Add(item.canvasScale);
     if (item.text) {
-      uiHash.Add(std::string_view(item.text->text));
-      uiHash.Add(item.text->fontSize);
-      uiHash.Add(item.text->bold);
-      uiHash.Add(item.text->wrap);
-      uiHash.Add(item.text->alignment);
+      itemHash.Add(std::string_view(item.text->text));
+      itemHash.Add(item.text->fontSize);
+      itemHash.Add(item.text->bold);
+      itemHash.Add(item.text->wrap);
+      itemHash.Add(item.text->alignment);
     }
+    itemHashes.push_back(itemHash.h);
+    uiHash.Add(itemHash.h);
   }
   uiSignature = uiHash.h;
   h.Add(uiHash.h);
@@ -905,6 +941,9 @@ void GlRenderer::Impl::CopyUiLayer(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!LinkLater(copyProgram, kUiVertex, kCopyFragment)) return;
+  copyScreen = glGetUniformLocation(copyProgram, "uScreen");
+  copyTexture = glGetUniformLocation(copyProgram, "uTexture");
   glUseProgram(copyProgram);
   glUniform2f(copyScreen, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(copyTexture, 1);
@@ -958,7 +997,72 @@ void GlRenderer::Impl::DrawInterface(Engine& engine, int width, int height, GLui
   }
 }
 
-void GlRenderer::Impl::DrawInterfaceItems(int width, int height, std::vector<PixelRect>* rects) {
+// Where an interface item's quad lies (corners as a loop), and its label's texture; false for an
+// item that draws nothing.
+bool GlRenderer::Impl::ItemQuad(const UiDrawItem& item, UiVertex (&quad)[4], TextTexture*& tex) {
+  const Vec2 c0 = item.corners[0], ax = item.corners[1] - c0, ay = item.corners[3] - c0;
+  const float w = glm::length(ax), h = glm::length(ay);
+  tex = nullptr;
+  if (w < 0.5f || h < 0.5f) return false;
+  if (item.kind != UiDrawItem::Kind::Text) {
+    quad[0] = {item.corners[0], {0, 0}};
+    quad[1] = {item.corners[1], {1, 0}};
+    quad[2] = {item.corners[2], {1, 1}};
+    quad[3] = {item.corners[3], {0, 1}};
+    return true;
+  }
+  const float nodeScale = item.canvasScale > 0 ? item.pixelsPerUnit / item.canvasScale : 1.0f;
+  // The rectangle in the raster's pixels: the text is laid out (wrapped, shrunk) to fit it.
+  const float boxWidth = nodeScale > 0 ? w / nodeScale : w,
+              boxHeight = nodeScale > 0 ? h / nodeScale : h;
+  tex = TextureFor(item, static_cast<int>(std::lround(boxWidth)),
+                   static_cast<int>(std::lround(boxHeight)));
+  if (!tex || tex->width == 0) return false;
+  // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
+  const float tw = static_cast<float>(tex->width) * nodeScale,
+              th = static_cast<float>(tex->height) * nodeScale;
+  const int a = static_cast<int>(item.text->alignment);
+  const float fx = static_cast<float>(a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right
+  const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // 1 upper, 0.5 middle, 0 lower
+  const Vec2 ux = ax / w, uy = ay / h;
+  // Whole-pixel offsets keep glyphs crisp at full size.
+  const Vec2 origin = c0 + ux * std::round((w - tw) * fx) + uy * std::round((h - th) * fy);
+  quad[0] = {origin, {0, 1}};
+  quad[1] = {origin + ux * tw, {1, 1}};
+  quad[2] = {origin + ux * tw + uy * th, {1, 0}};
+  quad[3] = {origin + uy * th, {0, 0}};
+  return true;
+}
+
+namespace {
+
+// The pixels a quad touches, with a pixel of margin for its filtered edges.
+PixelRect QuadPixels(const UiVertex (&quad)[4], int width, int height) {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const UiVertex& v : quad) {
+    x0 = std::min(x0, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    x1 = std::max(x1, v.position.x);
+    y1 = std::max(y1, v.position.y);
+  }
+  return PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                   static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+      .Clipped(width, height);
+}
+
+}  // namespace
+
+void GlRenderer::Impl::ItemRects(int width, int height) {
+  itemRects.clear();
+  for (const UiDrawItem& item : uiItems) {
+    UiVertex quad[4];
+    TextTexture* tex = nullptr;
+    itemRects.push_back(ItemQuad(item, quad, tex) ? QuadPixels(quad, width, height) : PixelRect{});
+  }
+}
+
+void GlRenderer::Impl::DrawInterfaceItems(int width, int height, std::vector<PixelRect>* rects,
+                                          const PixelRect* clip) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -981,60 +1085,25 @@ void GlRenderer::Impl::DrawInterfaceItems(int width, int height, std::vector<Pix
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   for (const UiDrawItem& item : uiItems) {
-    const Vec2 c0 = item.corners[0], ax = item.corners[1] - c0, ay = item.corners[3] - c0;
-    const float w = glm::length(ax), h = glm::length(ay);
-    if (w < 0.5f || h < 0.5f) continue;
     UiVertex quad[4];
+    TextTexture* tex = nullptr;
+    if (!ItemQuad(item, quad, tex)) continue;
+    const PixelRect r = QuadPixels(quad, width, height);
+    if (clip && !r.Overlaps(*clip)) continue;
     const UiProgram* p = nullptr;
-    if (item.kind == UiDrawItem::Kind::Text) {
-      const float nodeScale = item.canvasScale > 0 ? item.pixelsPerUnit / item.canvasScale : 1.0f;
-      // The rectangle in the raster's pixels: the text is laid out (wrapped, shrunk) to fit it.
-      const float boxWidth = nodeScale > 0 ? w / nodeScale : w,
-                  boxHeight = nodeScale > 0 ? h / nodeScale : h;
-      TextTexture* tex = TextureFor(item, static_cast<int>(std::lround(boxWidth)),
-                                    static_cast<int>(std::lround(boxHeight)));
-      if (!tex || tex->width == 0) continue;
-      // Placed by alignment inside the rectangle, in the rectangle's own (possibly turned) frame.
-      const float tw = static_cast<float>(tex->width) * nodeScale,
-                  th = static_cast<float>(tex->height) * nodeScale;
-      const int a = static_cast<int>(item.text->alignment);
-      const float fx = static_cast<float>(a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right
-      const float fy = 1.0f - static_cast<float>(a / 3) * 0.5f;  // 1 upper, 0.5 middle, 0 lower
-      const Vec2 ux = ax / w, uy = ay / h;
-      // Whole-pixel offsets keep glyphs crisp at full size.
-      const Vec2 origin = c0 + ux * std::round((w - tw) * fx) + uy * std::round((h - th) * fy);
-      quad[0] = {origin, {0, 1}};
-      quad[1] = {origin + ux * tw, {1, 1}};
-      quad[2] = {origin + ux * tw + uy * th, {1, 0}};
-      quad[3] = {origin + uy * th, {0, 0}};
+    if (tex) {
       glBindTexture(GL_TEXTURE_2D, tex->texture);
       p = &use(UiKind::Text);
     } else {
-      quad[0] = {item.corners[0], {0, 0}};
-      quad[1] = {item.corners[1], {1, 0}};
-      quad[2] = {item.corners[2], {1, 1}};
-      quad[3] = {item.corners[3], {0, 1}};
       const int shape = ShapeId(item.picture);
       p = &use(shape <= kLastPanelShape ? UiKind::Panel : UiKind::Icon);
       glUniform1i(p->shape, shape);
-      glUniform2f(p->size, w, h);
+      glUniform2f(p->size, glm::length(item.corners[1] - item.corners[0]),
+                  glm::length(item.corners[3] - item.corners[0]));
       glUniform1f(p->roundness, item.roundness);
     }
     SetColor(p->color, item.color);
-    if (rects) {
-      float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-      for (const UiVertex& v : quad) {
-        x0 = std::min(x0, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        x1 = std::max(x1, v.position.x);
-        y1 = std::max(y1, v.position.y);
-      }
-      const PixelRect r =
-          PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                    static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
-              .Clipped(width, height);
-      if (!r.Empty()) rects->push_back(r);
-    }
+    if (rects && !r.Empty()) rects->push_back(r);
     // Corners come as a loop; a strip wants 0, 1, 3, 2.
     const UiVertex strip[4] = {quad[0], quad[1], quad[3], quad[2]};
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof strip, strip);
@@ -1211,7 +1280,7 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const Camera& cam, co
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::Render(Engine& engine, int width, int height) {
+bool GlRenderer::Render(Engine& engine, int width, int height) {
   Impl& m = *impl_;
   if (!m.hasPending) {
     m.uiCollected = false;
@@ -1241,6 +1310,12 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
   if (!kept) m.sceneKept = false;
   const GLuint sceneTarget = kept ? m.scene.fbo : target;
   const int viewW = kept ? sceneW : width, viewH = kept ? sceneH : height;
+  // Where the frame's target still holds the last frame, only what changed is composed again:
+  // the changed part of the kept scene, and the interface items that changed.
+  const bool targetKept = m.offscreen || m.windowKept;
+  bool whole = !(kept && m.partial && targetKept && m.composed && m.composedW == width &&
+                 m.composedH == height);
+  m.damage.clear();
 
   if (cam) {
     const Light* light = world.MainLight();
@@ -1280,13 +1355,50 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
       glDisable(GL_SCISSOR_TEST);
       m.clipScene = false;
     }
+    if (!whole) {
+      m.ItemRects(width, height);
+      if (m.itemHashes.size() != m.composedHashes.size()) {
+        whole = true;
+      } else {
+        for (size_t i = 0; i < m.itemHashes.size(); ++i) {
+          if (m.itemHashes[i] == m.composedHashes[i]) continue;
+          m.damage.push_back(m.composedRects[i]);
+          m.damage.push_back(m.itemRects[i]);
+        }
+      }
+    }
+    if (!whole && !changes.Empty()) {
+      // In the target's pixels, widened by the scale-up filter's reach.
+      const auto toWindow = [](int v, int from, int to) {
+        return static_cast<int>(static_cast<int64_t>(v) * to / from);
+      };
+      const int margin = viewScaled ? 2 : 0;
+      m.damage.push_back(PixelRect{toWindow(changes.x0, viewW, width) - margin,
+                                   toWindow(changes.y0, viewH, height) - margin,
+                                   toWindow(changes.x1, viewW, width) + margin + 1,
+                                   toWindow(changes.y1, viewH, height) + margin + 1}
+                             .Clipped(width, height));
+    }
+    std::erase_if(m.damage, [](const PixelRect& r) { return r.Empty(); });
+    JoinOverlapping(m.damage);
     if (kept) {
       m.sceneKept = true;
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-      glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        sceneW == width && sceneH == height ? GL_NEAREST : GL_LINEAR);
+      const GLenum filter = sceneW == width && sceneH == height ? GL_NEAREST : GL_LINEAR;
+      if (whole) {
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
+      }
+      // The scissor clips a whole copy: the pixels copied are those the whole copy gives.
+      glEnable(GL_SCISSOR_TEST);
+      for (const PixelRect& r : whole ? std::vector<PixelRect>{} : m.damage) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
+      }
+      glDisable(GL_SCISSOR_TEST);
     }
+  } else {
+    whole = true;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
@@ -1295,14 +1407,53 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  m.DrawInterface(engine, width, height, target);
+  m.changedRects.clear();
+  if (!targetKept) {
+    m.DrawInterface(engine, width, height, target);
+  } else {
+    // A kept target needs no interface layer: only the items over the changed pixels are drawn.
+    m.CollectInterface(engine, width, height);
+    if (whole) {
+      m.DrawInterfaceItems(width, height, nullptr);
+      m.ItemRects(width, height);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : whole ? std::vector<PixelRect>{} : m.damage) {
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      m.DrawInterfaceItems(width, height, nullptr, &r);
+      m.changedRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    }
+    glDisable(GL_SCISSOR_TEST);
+    m.uiCollected = false;
+    m.uiLastSeen = m.uiSignature;
+    m.composedHashes = m.itemHashes;
+    m.composedRects = m.itemRects;
+  }
   glBindVertexArray(0);
+  m.composed = targetKept;
+  m.composedW = width;
+  m.composedH = height;
   if (m.offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.window.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  // The window itself is copied whole from the offscreen frame.
+  return whole || m.offscreen;
+}
+
+const std::vector<WindowRect>& GlRenderer::ChangedRects() const {
+  return impl_->changedRects;
+}
+
+void GlRenderer::SetWindowKept(bool kept) {
+  impl_->windowKept = kept;
+  impl_->composed = false;
+}
+
+void GlRenderer::InvalidateWindow() {
+  impl_->composed = false;
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgb) const {

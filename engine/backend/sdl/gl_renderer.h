@@ -14,6 +14,11 @@ namespace engine::sdl {
 
 class TextRasterizer;
 
+// Pixels of the window, [x, x + width) x [y, y + height), y up as GL counts.
+struct WindowRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Needs a current GL context for its whole life. Render draws one frame into the default
 // framebuffer: shadow map, opaque meshes, alpha-blended meshes far to near, trails, then the
 // interface in screen space. It reads the engine's registries and never changes the scene.
@@ -29,8 +34,15 @@ class GlRenderer {
 
   // `es`: the context is OpenGL ES (the shader version line differs). False with a reason.
   bool Init(bool es, std::string& error);
-  // width, height: drawable size in pixels.
-  void Render(Engine& engine, int width, int height);
+  // width, height: drawable size in pixels. Returns where the window's pixels changed: all of
+  // them (true), or only `ChangedRects()` (false, and none at all when that is empty).
+  bool Render(Engine& engine, int width, int height);
+  const std::vector<WindowRect>& ChangedRects() const;
+  // The window keeps its pixels from one frame to the next (it is presented by copying parts of
+  // a back buffer that is never swapped away): a frame need only draw what changed in it.
+  void SetWindowKept(bool kept);
+  // The window's pixels are lost (exposed, resized, shown again): the next frame draws them all.
+  void InvalidateWindow();
   // After the frame's step, before Render: whether this frame would look any different from the
   // last one drawn (scene, interface, camera, light, size). An unchanged frame need not be drawn.
   bool Changed(Engine& engine, int width, int height);

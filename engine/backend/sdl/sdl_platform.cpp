@@ -4,12 +4,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 #include <epoxy/gl.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -63,6 +71,64 @@ float PreferredRenderScale() {
   return 1.0f;
 }
 
+#ifndef __EMSCRIPTEN__
+// Presents parts of a GLX window's back buffer (GLX_MESA_copy_sub_buffer). The back buffer is
+// then never swapped away and keeps every pixel, so a frame copies out only what changed. Worth it
+// on a software rasteriser, where presenting the whole window is a copy of all its pixels; looked
+// up at run time, as SDL loads GL itself and may have made an EGL context instead.
+class SubBufferPresenter {
+ public:
+  bool Open() {
+    using GetContext = void* (*)();
+    using GetDrawable = unsigned long (*)();
+    using Query = const char* (*)(void*, int);
+    using GetProc = void* (*)(const unsigned char*);
+    using DefaultScreen = int (*)(void*);
+    void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!gl || !x11) return false;
+    const auto context = reinterpret_cast<GetContext>(dlsym(gl, "glXGetCurrentContext"));
+    const auto display = reinterpret_cast<GetContext>(dlsym(gl, "glXGetCurrentDisplay"));
+    const auto drawable = reinterpret_cast<GetDrawable>(dlsym(gl, "glXGetCurrentDrawable"));
+    const auto query = reinterpret_cast<Query>(dlsym(gl, "glXQueryExtensionsString"));
+    const auto proc = reinterpret_cast<GetProc>(dlsym(gl, "glXGetProcAddressARB"));
+    const auto screen = reinterpret_cast<DefaultScreen>(dlsym(x11, "XDefaultScreen"));
+    // Only a current GLX context: with EGL current, glXGetCurrentContext reads empty.
+    if (!context || !display || !drawable || !query || !proc || !screen || !context()) return false;
+    display_ = display();
+    drawable_ = drawable();
+    if (!display_ || !drawable_) return false;
+    const char* extensions = query(display_, screen(display_));
+    const std::string_view name = "GLX_MESA_copy_sub_buffer";
+    bool listed = false;
+    for (std::string_view rest = extensions ? extensions : ""; !rest.empty() && !listed;) {
+      const size_t space = rest.find(' ');
+      listed = rest.substr(0, space) == name;
+      rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+    }
+    if (!listed) return false;
+    copy_ = reinterpret_cast<Copy>(
+        proc(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+    return copy_ != nullptr;
+  }
+  void Present(int x, int y, int width, int height) const {
+    copy_(display_, drawable_, x, y, width, height);
+  }
+
+ private:
+  using Copy = void (*)(void*, unsigned long, int, int, int, int);
+  void* display_ = nullptr;
+  unsigned long drawable_ = 0;
+  Copy copy_ = nullptr;
+};
+
+bool SoftwareRasterizer() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+}
+#endif
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -77,6 +143,10 @@ struct SdlPlatform::Impl {
   bool sdlUp = false, ttfUp = false;
   std::unique_ptr<TextRasterizer> text;
   std::unique_ptr<GlRenderer> renderer;
+#ifndef __EMSCRIPTEN__
+  std::optional<SubBufferPresenter> presenter;
+#endif
+  void Present(bool whole);
   SdlAudioOutput mixer;
   SdlVibration vibration;
   std::vector<SDL_GameController*> controllers;
@@ -113,6 +183,7 @@ struct SdlPlatform::Impl {
   void LogInterface();
   void UpdateSwapInterval();
   void OpenAudio();
+  void OpenControllers();
 };
 
 SdlPlatform::Impl::~Impl() {
@@ -185,9 +256,20 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
+#ifndef __EMSCRIPTEN__
+  // Fontconfig reads its configuration and caches while the window and its context are made.
+  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
+#else
+  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
+#endif
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
+  // Mesa's software rasteriser starts a thread per core. A kept frame redraws a few small
+  // rectangles, and waking fifteen threads for them costs more CPU than they save; four still
+  // draw a whole 1080 x 1920 frame well within a frame's time. A player's own setting stands.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
@@ -235,7 +317,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   m.ttfUp = true;
-  m.text = std::make_unique<TextRasterizer>();
+  m.text = std::make_unique<TextRasterizer>(fonts.get());
   // Without a font every button would be blank: the game does not start.
   if (!m.text->MissingFonts().empty()) {
     error = m.text->MissingFonts();
@@ -252,14 +334,17 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   // Every pixel of every frame drawn again: what the kept scene and interface must look like.
   if (const char* full = std::getenv("RAILSLIDE_FULL_REDRAW"); full && *full && *full != '0')
     m.renderer->SetPartialRedraw(false);
-
 #ifndef __EMSCRIPTEN__
-  m.OpenAudio();
+  if (SoftwareRasterizer() && !std::getenv("RAILSLIDE_SWAP")) {
+    m.presenter.emplace();
+    if (!m.presenter->Open()) m.presenter.reset();
+  }
+  m.renderer->SetWindowKept(m.presenter.has_value());
 #endif
-  SDL_InitSubSystem(SDL_INIT_HAPTIC);
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  m.vibration.Rescan();
-  Vibration::SetDevice(&m.vibration);
+
+#ifdef __EMSCRIPTEN__
+  m.OpenControllers();
+#endif
 
 #ifdef __EMSCRIPTEN__
   // The page keeps the data folder in IndexedDB; each finished write is copied there.
@@ -474,6 +559,13 @@ void SdlPlatform::Impl::OpenAudio() {
   }
 }
 
+void SdlPlatform::Impl::OpenControllers() {
+  SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  vibration.Rescan();
+  Vibration::SetDevice(&vibration);
+}
+
 void SdlPlatform::Impl::UpdateSwapInterval() {
   // Pacing to the target ourselves needs the swap not to wait; with no target, vsync caps the rate.
   const int want = (!options.pace || Time::targetFrameRate() > 0) ? 0 : 1;
@@ -523,8 +615,9 @@ bool SdlPlatform::Frame(double dt) {
       !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
     return !last;
   }
+  if (m.redraw) m.renderer->InvalidateWindow();
   m.redraw = false;
-  m.renderer->Render(m.engine, m.drawableW, m.drawableH);
+  const bool whole = m.renderer->Render(m.engine, m.drawableW, m.drawableH);
   ++m.framesDrawn;
   if (screenshot) {
     std::vector<uint8_t> rgb;
@@ -537,7 +630,7 @@ bool SdlPlatform::Frame(double dt) {
       return false;
     }
   }
-  SDL_GL_SwapWindow(m.window);
+  m.Present(whole);
   if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
@@ -546,8 +639,33 @@ bool SdlPlatform::Frame(double dt) {
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
   // second) comes after the first frame; the mixer starts every live voice when it opens.
   if (m.framesDrawn == 1) m.OpenAudio();
+#else
+  // Nothing on the first frame needs the sound device, haptics or game controllers, and opening
+  // them takes a while on some systems (a sound server, a scan of the input devices): they wait
+  // until it is shown. The mixer starts every live voice when it opens.
+  if (m.framesDrawn == 1 && !last) {
+    m.OpenAudio();
+    m.OpenControllers();
+  }
 #endif
   return !last;
+}
+
+void SdlPlatform::Impl::Present(bool whole) {
+#ifndef __EMSCRIPTEN__
+  if (presenter) {
+    if (whole) {
+      presenter->Present(0, 0, drawableW, drawableH);
+    } else {
+      for (const WindowRect& r : renderer->ChangedRects())
+        presenter->Present(r.x, r.y, r.width, r.height);
+    }
+    return;
+  }
+#else
+  (void)whole;  // the browser always shows the whole canvas
+#endif
+  SDL_GL_SwapWindow(window);
 }
 
 void SdlPlatform::Finish() {

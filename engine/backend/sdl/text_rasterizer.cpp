@@ -28,8 +28,7 @@ bool IsFile(const std::string& path) {
 #ifndef __EMSCRIPTEN__
 // The system's DejaVu Sans of that weight, wherever the distribution keeps it; "" when fontconfig
 // knows none (it would offer another family, which may lack the game's letters).
-std::string FontconfigFile(bool bold) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+std::string FontconfigFile(FcConfig* config, bool bold) {
   if (!config) return {};
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
@@ -53,23 +52,16 @@ std::string FontconfigFile(bool bold) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
   return file;
 }
 #endif
 
-// RAILSLIDE_FONT_DIR (the browser's bundled folder, or a player's own) first, then the system's
-// fonts through fontconfig.
-std::string FindFont(const char* file, bool bold) {
+// RAILSLIDE_FONT_DIR's copy (the browser's bundled folder, or a player's own), or "".
+std::string BundledFont(const char* file) {
   if (const char* env = std::getenv("RAILSLIDE_FONT_DIR"); env && *env) {
     const std::string bundled = std::string(env) + "/" + file;
     if (IsFile(bundled)) return bundled;
   }
-#ifndef __EMSCRIPTEN__
-  if (std::string found = FontconfigFile(bold); IsFile(found)) return found;
-#else
-  (void)bold;
-#endif
   return {};
 }
 
@@ -90,8 +82,27 @@ int WrappedAlign(TextAlignment a) {
 
 }  // namespace
 
-TextRasterizer::TextRasterizer()
-    : regular_(FindFont(kRegular, false)), bold_(FindFont(kBold, true)) {
+// The bundled folder first, then the system's fonts through fontconfig, its configuration loaded
+// once for both.
+FontFiles FindFonts() {
+  FontFiles found{BundledFont(kRegular), BundledFont(kBold)};
+#ifndef __EMSCRIPTEN__
+  if (found.regular.empty() || found.bold.empty()) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    for (auto [path, bold] : {std::pair{&found.regular, false}, std::pair{&found.bold, true}}) {
+      if (!path->empty()) continue;
+      if (std::string file = FontconfigFile(config, bold); IsFile(file)) *path = std::move(file);
+    }
+    if (config) FcConfigDestroy(config);
+  }
+#endif
+  return found;
+}
+
+TextRasterizer::TextRasterizer() : TextRasterizer(FindFonts()) {}
+
+TextRasterizer::TextRasterizer(FontFiles files)
+    : regular_(std::move(files.regular)), bold_(std::move(files.bold)) {
   if (regular_.empty() || bold_.empty()) {
     missing_ = std::string("no DejaVu Sans font found (") + (regular_.empty() ? kRegular : "") +
                (regular_.empty() && bold_.empty() ? " and " : "") + (bold_.empty() ? kBold : "") +

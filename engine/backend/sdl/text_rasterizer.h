@@ -25,10 +25,18 @@ struct RasterText {
   std::vector<uint8_t> rgba;  // white glyphs with coverage in alpha, top row first
 };
 
+// The DejaVu Sans files of both weights; "" for one not found. Needs no SDL, so it may run on
+// another thread while the window opens.
+struct FontFiles {
+  std::string regular, bold;
+};
+FontFiles FindFonts();
+
 // Needs TTF_Init (the platform does it). Fonts are opened once per size and weight.
 class TextRasterizer final : public TextMeasurer {
  public:
   TextRasterizer();
+  explicit TextRasterizer(FontFiles files);
   ~TextRasterizer() override;
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
