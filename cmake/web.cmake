@@ -17,6 +17,11 @@ add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_compile_options(-flto)
 add_link_options(-Os -flto)
+# Function names in the .wasm for a browser's profiler (a bigger download: never for release).
+option(RAILSLIDE_WEB_PROFILING "Keep function names in the browser build, for profiling" OFF)
+if(RAILSLIDE_WEB_PROFILING)
+  add_link_options(--profiling-funcs)
+endif()
 include_directories(BEFORE SYSTEM ${RAILSLIDE_COMPAT_DIR}/libcxx13 ${RAILSLIDE_WEB_LIBS}/include)
 # Exceptions carry CLI11's and nlohmann-json's parse errors and the no-thread fallback of the
 # music, and are compiled in only where they are caught: everywhere, they cost 3 % of the

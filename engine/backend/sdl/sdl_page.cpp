@@ -18,7 +18,14 @@ EM_JS(void, railslide_page_fullscreen, (int on), {
 EM_JS(void, railslide_page_screen, (const char* name, int paused), {
   if (Module.railslideScreen) Module.railslideScreen(UTF8ToString(name), paused !== 0);
 });
+EM_JS(void, railslide_page_mark, (const char* name), {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('railslide:' + UTF8ToString(name));
+});
 // clang-format on
+
+void PageMark(const char* name) {
+  railslide_page_mark(name);
+}
 
 void PageVibrate(int milliseconds) {
   railslide_page_vibrate(milliseconds);
@@ -40,6 +47,7 @@ void PageReportScreen(const std::string& sceneName, bool paused) {
 void PageVibrate(int) {}
 void PageFullscreen(bool) {}
 void PageReportScreen(const std::string&, bool) {}
+void PageMark(const char*) {}
 #endif
 
 }  // namespace engine::sdl

@@ -12,5 +12,8 @@ void PageVibrate(int milliseconds);
 void PageFullscreen(bool on);
 // Tells the page the active scene's name and whether the game is paused, when either changed.
 void PageReportScreen(const std::string& sceneName, bool paused);
+// A named moment of the start-up on the page's clock (performance.mark "railslide:NAME"), so a
+// benchmark can say where the time before the first frame goes.
+void PageMark(const char* name);
 
 }  // namespace engine::sdl

@@ -197,6 +197,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   m.sdlUp = true;
+  PageMark("sdl");
   // SDL falls back to an invisible driver when no display answers; that is only wanted when
   // asked for by name (SDL_VIDEODRIVER=offscreen renders screenshots without an X server).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -226,6 +227,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
 #endif
     return false;
   }
+  PageMark("context");
   if (std::string iconError;
       !options.iconPath.empty() && !SetWindowIcon(m.window, options.iconPath, iconError)) {
     Log::Warning("window: no icon: " + iconError);
@@ -241,6 +243,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     error = m.text->MissingFonts();
     return false;
   }
+  PageMark("fonts");
   m.engine.Ui().textMeasurer = m.text.get();  // layouts measure with the font they are drawn in
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
@@ -248,6 +251,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     error = "renderer: " + glErr;
     return false;
   }
+  PageMark("renderer");
   m.renderer->SetOffscreen(!options.screenshot.empty());
   // Every pixel of every frame drawn again: what the kept scene and interface must look like.
   if (const char* full = std::getenv("RAILSLIDE_FULL_REDRAW"); full && *full && *full != '0')
@@ -511,6 +515,7 @@ bool SdlPlatform::Frame(double dt) {
     m.redraw = true;
   }
   m.engine.Step(dt);
+  if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
   PageReportScreen(m.engine.ActiveScene().Name(), m.paused);
   ++m.framesDone;
@@ -538,6 +543,7 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   SDL_GL_SwapWindow(m.window);
+  if (m.framesDrawn == 1) PageMark("first-frame");
   if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
