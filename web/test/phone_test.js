@@ -72,9 +72,10 @@ function stubs() {
   }});
 }
 
-async function openPhone(browser, url, view, {stub = true, insets = null} = {}) {
+async function openPhone(browser, url, view, {stub = true, insets = null, german = false} = {}) {
   const page = await browser.newPage();
   if (stub) await page.evaluateOnNewDocument(stubs);
+  if (german) await page.evaluateOnNewDocument(germanBrowser);
   await page.setViewport({...view, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   const cdp = await page.createCDPSession();
   if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
@@ -201,7 +202,53 @@ async function shareSheet(browser, base) {
   await page.close();
 }
 
-// The browser's install offer: kept for the menu, shown there once, never again after an answer.
+// A German browser: the page's own texts come from the game's catalogue for its language.
+function germanBrowser() {
+  Object.defineProperty(navigator, 'languages', {configurable: true, get: () => ['de-DE', 'de']});
+  Object.defineProperty(navigator, 'language', {configurable: true, get: () => 'de-DE'});
+}
+
+// The German of an English text, as po/de.po has it.
+function german(english) {
+  const po = fs.readFileSync(path.join(__dirname, '../../po/de.po'), 'utf8');
+  const joined = (text) => text.split('\n').map((l) => l.trim()).filter((l) => l.startsWith('"'))
+    .map((l) => JSON.parse(l)).join('');
+  for (const entry of po.split(/\n\n+/)) {
+    const m = /^msgid ((?:".*"\n?)+)msgstr ((?:".*"\n?)+)/m.exec(entry);
+    if (m && joined(m[1]) === english) return joined(m[2]);
+  }
+  fail('po/de.po has no entry for ' + JSON.stringify(english));
+}
+
+// Where the menu's title, subtitle and buttons stand (CSS pixels), for the page's own boxes to
+// keep clear of.
+const menuParts = ['TitleShadow', 'Subtitle', 'MakeLevelButton', 'DailyButton', 'PlayButton', 'ContinueButton',
+  'ShopButton', 'LevelsButton', 'SettingsButton'].map((n) => 'MenuCanvas/MainScreen/' + n);
+async function clearOfMenu(read, boxId, view, what) {
+  const boxes = await read(`(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const parts = {};
+    for (const p of ${JSON.stringify(menuParts)}) {
+      const t = Module.ccall('railslide_node_rect', 'string', ['string'], [p]);
+      if (!t) continue;
+      const [x0, y0, x1, y1, sw, sh] = t.trim().split(/\\s+/).map(Number);
+      const kx = c.width / sw, ky = c.height / sh;
+      parts[p] = [c.left + x0 * kx, c.top + (sh - y1) * ky, c.left + x1 * kx, c.top + (sh - y0) * ky];
+    }
+    const b = document.getElementById('${boxId}').getBoundingClientRect();
+    return {parts, box: [b.left, b.top, b.right, b.bottom]};
+  })()`);
+  const [l, t, r, b] = boxes.box;
+  if (l < 0 || t < 0 || r > view.width || b > view.height) fail(`${what}: the box ${JSON.stringify(boxes.box)} leaves the ${view.width} x ${view.height} page`);
+  if (!boxes.parts['MenuCanvas/MainScreen/TitleShadow'] || !boxes.parts['MenuCanvas/MainScreen/PlayButton'] ||
+    !Object.values(boxes.parts).flat().every(Number.isFinite)) fail(`${what}: the menu's title or PLAY is not shown: ${JSON.stringify(boxes.parts)}`);
+  for (const [name, [pl, pt, pr, pb]] of Object.entries(boxes.parts)) {
+    if (pl < r && l < pr && pt < b && t < pb) fail(`${what}: the box ${JSON.stringify(boxes.box.map(Math.round))} covers ${name} at ${JSON.stringify([pl, pt, pr, pb].map(Math.round))}`);
+  }
+}
+
+// The browser's install offer: kept for the menu, shown there once, never again after an answer;
+// in the player's language, under the title and clear of every button, upright or on its side.
 async function installOffer(browser, base) {
   const offer = `(() => { const e = new Event('beforeinstallprompt', {cancelable: true});
     e.prompt = () => { window.railslidePrompted = (window.railslidePrompted || 0) + 1; return Promise.resolve(); };
@@ -212,9 +259,19 @@ async function installOffer(browser, base) {
   await frames(read, 10);
   if (await read(shown)) fail('install offer shown inside a level');
   await page.close();
-  const menu = await openPhone(browser, base + '?seed=5', portrait);
+  const menu = await openPhone(browser, base + '?seed=5', portrait, {german: true});
   await menu.read(offer);
   await until(menu.read, shown, (v) => v === true, 'install offer on the menu');
+  const said = await menu.read('[...document.querySelectorAll("#install span, #install button")].map((e) => e.textContent)');
+  const want = ['Play Railslide like an app, even offline.', 'Install', 'Not now'].map(german);
+  if (JSON.stringify(said) !== JSON.stringify(want)) fail(`install offer in German: ${JSON.stringify(said)}, expected ${JSON.stringify(want)}`);
+  for (const view of [portrait, landscape]) {
+    await menu.page.setViewport({...view, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await until(menu.read, 'innerWidth', (w) => w === view.width, 'the page turned');
+    await frames(menu.read, 10);
+    await clearOfMenu(menu.read, 'install', view, `install offer at ${view.width} x ${view.height}`);
+    if (shots) await menu.page.screenshot({path: path.join(shots, `phone-install-${view.width}x${view.height}.png`)});
+  }
   await menu.page.tap('#install-yes');
   await until(menu.read, 'window.railslidePrompted || 0', (n) => n === 1, 'the browser\'s prompt');
   await until(menu.read, shown, (v) => v === false, 'install offer closed');
@@ -244,7 +301,7 @@ async function offlineShell(browser) {
   fs.cpSync(dir, site, {recursive: true});
   const {server, base} = await startServer(site);
   try {
-    const first = await openPhone(browser, base + '?seed=5', portrait, {stub: false});
+    const first = await openPhone(browser, base + '?seed=5', portrait, {stub: false, german: true});
     await until(first.read, 'navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)', (v) => v === true, 'offline copy in charge');
     for (const query of ['?level=2', '?code=BIhEUB2xldmVsLWFpkhJgiI8', '']) {
       await first.page.goto(base + query);
@@ -262,6 +319,9 @@ async function offlineShell(browser) {
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*';/, "const VERSION = 'next-build';"));
     await first.read('navigator.serviceWorker.getRegistration().then((r) => r.update())');
     await until(first.read, '!document.getElementById("update").hidden', (v) => v === true, 'new version offered');
+    const said = await first.read('[...document.querySelectorAll("#update span, #update button")].map((e) => e.textContent)');
+    const want = ['A new version of Railslide is ready.', 'Reload'].map(german);
+    if (JSON.stringify(said) !== JSON.stringify(want)) fail(`update notice in German: ${JSON.stringify(said)}, expected ${JSON.stringify(want)}`);
     if (shots) await first.page.screenshot({path: path.join(shots, 'phone-update-offer.png')});
     const reloaded = first.page.waitForNavigation();
     await first.page.tap('#update-reload');

@@ -1,5 +1,6 @@
 // The browser page's services that SDL does not reach: vibration, full screen of the whole page,
-// and what the game shows (for the wake lock and the install offer). No-ops on the desktop.
+// what the game shows (for the wake lock and the install offer), and the page's own texts in the
+// game's language. No-ops on the desktop.
 #pragma once
 
 #include <string>
@@ -15,5 +16,7 @@ void PageReportScreen(const std::string& sceneName, bool paused);
 // A named moment of the start-up on the page's clock (performance.mark "railslide:NAME"), so a
 // benchmark can say where the time before the first frame goes.
 void PageMark(const char* name);
+// Tells the page the browser gives no WebGL 2 context, so it says so in the player's words.
+void PageReportNoWebGl2();
 
 }  // namespace engine::sdl

@@ -219,6 +219,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // The page tells the player in words; this is for the console.
     error = "this browser gives no WebGL 2 context (" + esError + ")";
+    PageReportNoWebGl2();
 #else
     error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " +
             (esError.empty() ? "skipped" : esError) +
