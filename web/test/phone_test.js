@@ -283,7 +283,20 @@ async function installOffer(browser, base) {
   await again.page.close();
 }
 
-// The page's button and the game's FULL SCREEN setting both reach the browser's full screen.
+// A node of the game's menu, pressed by a touch where the layout puts it.
+async function tapNode(page, read, nodePath) {
+  const at = await until(read, `(() => {
+    const t = Module.ccall('railslide_node_rect', 'string', ['string'], ['${nodePath}']);
+    if (!t) return null;
+    const [x0, y0, x1, y1, sw, sh] = t.trim().split(/\\s+/).map(Number);
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    return [c.left + (x0 + x1) / 2 * c.width / sw, c.top + (sh - (y0 + y1) / 2) * c.height / sh];
+  })()`, (v) => v !== null, nodePath + ' shown');
+  await page.touchscreen.tap(at[0], at[1]);
+}
+
+// The page's button and the game's FULL SCREEN setting both reach the browser's full screen, and
+// the setting says what the page shows.
 async function fullScreen(browser, base) {
   const {page, read} = await openPhone(browser, base + '?seed=5', portrait);
   await until(read, 'document.getElementById("fullscreen").hidden', (v) => v === false, 'full-screen button on the menu');
@@ -291,6 +304,14 @@ async function fullScreen(browser, base) {
   await until(read, '!!document.fullscreenElement', (v) => v === true, 'full screen from the button');
   await page.tap('#fullscreen');
   await until(read, '!!document.fullscreenElement', (v) => v === false, 'full screen left from the button');
+
+  const caption = `Module.ccall('railslide_node_rect', 'string', ['string'], ['MenuCanvas/Settings/FullScreen']) ? 'shown' : 'hidden'`;
+  await tapNode(page, read, 'MenuCanvas/MainScreen/SettingsButton');
+  await until(read, caption, (v) => v === 'shown', 'the settings panel');
+  for (const on of [true, false]) {
+    await tapNode(page, read, 'MenuCanvas/Settings/FullScreen');
+    await until(read, '!!document.fullscreenElement', (v) => v === on, `FULL SCREEN in the settings turned ${on ? 'on' : 'off'}`);
+  }
   await page.close();
 }
 
@@ -352,7 +373,7 @@ async function main() {
     ['render-scale', [], renderScale, 'a slowed phone stepped its render scale down; a fixed scale stayed'],
     ['share', [], shareSheet, 'links went to the share sheet, with the clipboard as the fallback'],
     ['install', [], installOffer, 'the install offer came once, on the menu'],
-    ['fullscreen', [], fullScreen, 'the full-screen button went full screen and back'],
+    ['fullscreen', [], fullScreen, 'the full-screen button and the FULL SCREEN setting went full screen and back'],
     ['offline', [], (browser) => offlineShell(browser), 'the offline copy kept one page, and offered and brought a new version'],
   ];
   const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;
