@@ -102,6 +102,12 @@ if (typeof window !== 'undefined') {
     });
   };
 
+  // The compiler starts on the game's code as it downloads, before railslide.js (which would ask
+  // for it only once it has itself arrived and run): on a slow phone that is most of a second.
+  // A server that sends the code under another type gets it compiled whole instead.
+  const compiledGame = webgl2 && typeof WebAssembly === 'object' && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('railslide.wasm'))
+    .catch(() => fetch('railslide.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes))) : null;
+
   var Module = window.Module = {
     canvas,
     arguments: [...args, '--report-first-frame'],
@@ -131,7 +137,9 @@ if (typeof window !== 'undefined') {
     monitorRunDependencies(left) {
       if (left === 0) show(0.95, 'Starting');
     },
-    preRun: [() => {
+    // As soon as railslide.js has run, before the game's code is ready: the saves' reading from
+    // IndexedDB then overlaps the compiling.
+    preInit: [() => {
       const FS = Module.FS;
       Module.ENV.RAILSLIDE_CONTENT_DIR = '/content';
       Module.ENV.RAILSLIDE_FONT_DIR = '/fonts';
@@ -163,6 +171,12 @@ if (typeof window !== 'undefined') {
       });
     }],
     noInitialRun: !webgl2,
+    // The game's code compiles while railslide.js is still on its way (see below).
+    instantiateWasm: compiledGame ? (imports, receive) => {
+      compiledGame.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance),
+        (e) => fail('The game could not start: ' + e));
+      return {};
+    } : undefined,
     onAbort(what) { fail('The game stopped: ' + what); },
     // Sharing a level: the share sheet, else the clipboard, else the link shown for copying by
     // hand. The game asks how it went (railslideLinkState).
