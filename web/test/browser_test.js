@@ -632,6 +632,32 @@ async function benchmark(base) {
       });
       console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps[1].toFixed(0)} frames per second, ${fps[0].toFixed(0)} of them drawn`);
     }
+    // A level's start: the developer panel's SKIP from the level before the largest, after a
+    // player's look at that board; the longest frame (the game's own work in it, from the loop's
+    // start to its end) of the 60 after the press.
+    for (const slowdown of [1, 4]) {
+      const longest = [];
+      for (let i = 0; i < 3; i++) {
+        longest.push(await fresh(`?seed=5&dev&level=${largest}`, async (page) => {
+          await page.evaluate(() => {
+            window.railslideWork = [];
+            let began = 0;
+            Module.preMainLoop = () => { began = performance.now(); };
+            const counting = Module.postMainLoop;
+            Module.postMainLoop = () => { counting(); window.railslideWork.push(performance.now() - began); };
+          });
+          await frames(page, 30);
+          if (slowdown > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+          await new Promise((r) => setTimeout(r, 3000));
+          const from = await page.evaluate(() => window.railslideWork.length);
+          await tap(page, ...(await centreOf(page, 'Canvas/DevPanel/SKIP')));
+          await frames(page, 60);
+          return page.evaluate((k) => Math.max(...window.railslideWork.slice(k)), from);
+        }));
+      }
+      longest.sort((a, b) => a - b);
+      console.log(`bench: start of level ${largest + 1} (SKIP from ${largest})${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: longest frame median ${longest[1].toFixed(0)} ms (runs: ${longest.map((v) => v.toFixed(0)).join(', ')})`);
+    }
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
