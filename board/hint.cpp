@@ -2,6 +2,7 @@
 // move are tried too, so the answer does not hang on how the search breaks ties.
 #include "board/hint.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -79,6 +80,7 @@ namespace {
 class FrameHintSearch final : public HintSearch {
  public:
   explicit FrameHintSearch(std::chrono::microseconds perFrame) : perFrame_(perFrame) {}
+  explicit FrameHintSearch(int64_t states) : states_(states) {}
 
   void Begin(const BoardModel& board, int32_t maxMoves) override {
     SolveLimits limits = SolveLimits::Hint();
@@ -89,7 +91,9 @@ class FrameHintSearch final : public HintSearch {
   // visited table wait for the next frame.
   std::optional<Hint> Poll() override {
     if (!search_) return std::nullopt;
-    if (perFrame_ == std::chrono::microseconds::max()) {
+    if (states_ > 0) {
+      if (!search_->Step(states_)) return std::nullopt;
+    } else if (perFrame_ == std::chrono::microseconds::max()) {
       search_->Step(std::numeric_limits<int64_t>::max());
     } else {
       const auto until = std::chrono::steady_clock::now() + perFrame_;
@@ -103,10 +107,13 @@ class FrameHintSearch final : public HintSearch {
   }
   bool Busy() const override { return search_.has_value(); }
   void Cancel() override { search_.reset(); }
-  bool SearchesAhead() const override { return perFrame_ != std::chrono::microseconds::max(); }
+  bool SearchesAhead() const override {
+    return states_ > 0 || perFrame_ != std::chrono::microseconds::max();
+  }
 
  private:
-  std::chrono::microseconds perFrame_;
+  std::chrono::microseconds perFrame_ = std::chrono::microseconds::max();
+  int64_t states_ = 0;  // when set, the share of each Poll in arrangements rather than time
   std::optional<SolveSearch> search_;
 };
 
@@ -211,6 +218,10 @@ class ThreadHintSearch final : public HintSearch {
 
 std::unique_ptr<HintSearch> MakeFrameHintSearch(std::chrono::microseconds perFrame) {
   return std::make_unique<FrameHintSearch>(perFrame);
+}
+
+std::unique_ptr<HintSearch> MakeStateSlicedHintSearch(int64_t states) {
+  return std::make_unique<FrameHintSearch>(std::max<int64_t>(states, 1));
 }
 
 std::unique_ptr<HintSearch> MakeHintSearch() {

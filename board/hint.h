@@ -61,9 +61,9 @@ class HintSearch {
 // A frame's share of the hint search where it runs on the frame loop: a 60 Hz frame keeps most
 // of its 16 ms for drawing.
 inline constexpr std::chrono::microseconds kHintFrameBudget{4000};
-// Arrangements the frame search takes between looks at the clock: well under a millisecond, in
-// a browser too.
-inline constexpr int64_t kHintSlice = 256;
+// Arrangements the frame search expands between looks at the clock. Each brings up to a hundred
+// new ones on 8 x 8, so 256 ran to 14 ms natively; 64 stay near 4 ms there and under 2 ms on 7 x 7.
+inline constexpr int64_t kHintSlice = 64;
 
 // A worker thread where the platform has threads, else a search on the frame loop in slices of
 // kHintFrameBudget.
@@ -72,5 +72,8 @@ std::unique_ptr<HintSearch> MakeHintSearch();
 // same frames every run, keep the default: the whole search in the frame that asks.
 std::unique_ptr<HintSearch> MakeFrameHintSearch(
     std::chrono::microseconds perFrame = std::chrono::microseconds::max());
+// The frame-loop search, `states` arrangements of it each Poll: a search that spans frames in the
+// same frames on every run, however busy the machine.
+std::unique_ptr<HintSearch> MakeStateSlicedHintSearch(int64_t states);
 
 }  // namespace railslide

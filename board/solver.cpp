@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "board/route_search.h"
@@ -258,6 +260,33 @@ struct Node {
   uint8_t h;        // the bound on moves still needed
 };
 
+// The nodes in chunks of fixed size: growing never moves the nodes already stored, so no slice
+// of a sliced search waits on copying tens of megabytes, and at most one chunk stands spare.
+template <typename Bits>
+class NodeStore {
+ public:
+  size_t size() const { return size_; }
+  Node<Bits>& operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+  const Node<Bits>& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+  void push_back(const Node<Bits>& node) {
+    if ((size_ & kMask) == 0 && (size_ >> kShift) == chunks_.size()) {
+      chunks_.push_back(std::make_unique_for_overwrite<Node<Bits>[]>(kChunk));
+    }
+    (*this)[size_++] = node;
+  }
+  size_t Bytes() const {
+    return chunks_.size() * kChunk * sizeof(Node<Bits>) +
+           chunks_.capacity() * sizeof(std::unique_ptr<Node<Bits>[]>);
+  }
+
+ private:
+  static constexpr size_t kShift = 15;
+  static constexpr size_t kChunk = size_t{1} << kShift;
+  static constexpr size_t kMask = kChunk - 1;
+  std::vector<std::unique_ptr<Node<Bits>[]>> chunks_;
+  size_t size_ = 0;
+};
+
 template <typename Bits>
 uint64_t StateHash(Bits rails, uint8_t empty) {
   return Mix(Fold(rails) ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull));
@@ -268,8 +297,8 @@ uint64_t StateHash(Bits rails, uint8_t empty) {
 template <typename Bits>
 class StateTable {
  public:
-  explicit StateTable(const std::vector<Node<Bits>>& nodes) : nodes_(nodes) {
-    slots_.assign(size_t{1} << (64 - shift_), 0);
+  explicit StateTable(const NodeStore<Bits>& nodes) : nodes_(nodes), slots_(Zeroed(kFirstSize)) {
+    size_ = kFirstSize;
   }
 
   // The index of the node with this state, or the slot to fill as a negative number.
@@ -277,22 +306,17 @@ class StateTable {
     return Find(rails, empty, StateHash(rails, empty));
   }
   int64_t Find(Bits rails, uint8_t empty, uint64_t hash) const {
-    const uint64_t tag = hash >> 32;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Home(hash);; i = (i + 1) & mask) {
-      const uint64_t slot = slots_[i];
-      if (slot == 0) return -static_cast<int64_t>(i) - 1;
-      if ((slot >> 32) != tag) continue;
-      const uint32_t at = static_cast<uint32_t>(slot) - 1;
-      const Node<Bits>& n = nodes_[at];
-      if (n.rails == rails && n.empty == empty) return at;
-    }
+    const int64_t found = Probe(slots_.get(), size_, shift_, rails, empty, hash);
+    if (found >= 0 || !old_) return found;
+    // Not moved over yet, maybe: the old table keeps every slot until it is dropped.
+    const int64_t before = Probe(old_.get(), size_ / 2, shift_ + 1, rails, empty, hash);
+    return before >= 0 ? before : found;
   }
   // The slot a lookup starts from, fetched ahead while other work goes on.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash, shift_)]); }
   // Once that slot is in: the node it names, when it looks like the state.
   void PrefetchNode(uint64_t hash) const {
-    const uint64_t slot = slots_[Home(hash)];
+    const uint64_t slot = slots_[Home(hash, shift_)];
     if (slot != 0 && (slot >> 32) == (hash >> 32)) {
       __builtin_prefetch(&nodes_[static_cast<uint32_t>(slot) - 1]);
     }
@@ -300,35 +324,77 @@ class StateTable {
   void Insert(int64_t slot, uint32_t index) {
     const Node<Bits>& n = nodes_[index];
     slots_[static_cast<size_t>(-slot - 1)] = Slot(StateHash(n.rails, n.empty), index);
+    if (old_) MoveOver(kMovedPerInsert);
     // Three quarters full: the tags keep long probes cheap, and the hint's memory stays small.
-    if (4 * (++used_) > 3 * slots_.size()) Grow();
+    if (4 * (++used_) > 3 * size_) Grow();
   }
-  size_t Bytes() const { return slots_.size() * sizeof(uint64_t); }
+  size_t Bytes() const { return (size_ + (old_ ? size_ / 2 : 0)) * sizeof(uint64_t); }
 
  private:
+  struct Free {
+    void operator()(uint64_t* p) const { std::free(p); }
+  };
+  using Slots = std::unique_ptr<uint64_t[], Free>;
+  static constexpr size_t kFirstSize = 1024;
+  // The old table is emptied long before the new one fills: it holds 3/4 of its size, and the
+  // new one grows again after 3/4 of the old size more states.
+  static constexpr size_t kMovedPerInsert = 8;
+
+  // Zeroed pages straight from the system: the memory is touched as slots are filled, not all at
+  // once in the slice that grows the table.
+  static Slots Zeroed(size_t count) {
+    Slots slots(static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t))));
+    if (!slots) throw std::bad_alloc();
+    return slots;
+  }
+  int64_t Probe(const uint64_t* slots, size_t size, int32_t shift, Bits rails, uint8_t empty,
+                uint64_t hash) const {
+    const uint64_t tag = hash >> 32;
+    const size_t mask = size - 1;
+    for (size_t i = Home(hash, shift);; i = (i + 1) & mask) {
+      const uint64_t slot = slots[i];
+      if (slot == 0) return -static_cast<int64_t>(i) - 1;
+      if ((slot >> 32) != tag) continue;
+      const uint32_t at = static_cast<uint32_t>(slot) - 1;
+      const Node<Bits>& n = nodes_[at];
+      if (n.rails == rails && n.empty == empty) return at;
+    }
+  }
   static uint64_t Slot(uint64_t hash, uint32_t index) {
     return (hash & 0xFFFFFFFF00000000ull) | (uint64_t{index} + 1);
   }
   // A state's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
-  // growing table moves its slots without reading a node: a sliced search's frame never waits
-  // on a million scattered reads.
-  size_t Home(uint64_t hash) const { return static_cast<size_t>(hash >> shift_); }
-  void Grow() {
-    std::vector<uint64_t> old(slots_.size() * 2, 0);
-    old.swap(slots_);
-    --shift_;
-    const size_t mask = slots_.size() - 1;
-    for (const uint64_t slot : old) {
+  // growing table moves its slots without reading a node.
+  static size_t Home(uint64_t hash, int32_t shift) { return static_cast<size_t>(hash >> shift); }
+  // A few of the old table's slots into the new one, so that no single insert, and no slice of
+  // a sliced search, pays for moving a million of them.
+  void MoveOver(size_t count) {
+    const size_t oldSize = size_ / 2;
+    const size_t mask = size_ - 1;
+    for (const size_t end = std::min(oldSize, moved_ + count); moved_ < end; ++moved_) {
+      const uint64_t slot = old_[moved_];
       if (slot == 0) continue;
-      size_t i = Home(slot);
+      size_t i = Home(slot, shift_);
       while (slots_[i] != 0) i = (i + 1) & mask;
       slots_[i] = slot;
     }
+    if (moved_ == oldSize) old_.reset();
+  }
+  void Grow() {
+    if (old_) MoveOver(size_ / 2);
+    old_ = std::move(slots_);
+    slots_ = Zeroed(size_ * 2);
+    size_ *= 2;
+    --shift_;
+    moved_ = 0;
   }
 
-  const std::vector<Node<Bits>>& nodes_;
-  int32_t shift_ = 64 - 10;  // 1024 slots to begin with
-  std::vector<uint64_t> slots_;
+  const NodeStore<Bits>& nodes_;
+  int32_t shift_ = 64 - 10;  // kFirstSize slots to begin with
+  Slots slots_;
+  size_t size_ = 0;
+  Slots old_;         // the table before the last growth, while its slots are being moved over
+  size_t moved_ = 0;  // old_ slots moved so far
   size_t used_ = 0;
 };
 
@@ -423,9 +489,16 @@ class Search final : public SearchCore {
  public:
   Search(const BoardModel& start, SolveLimits limits)
       : start_(start), scratch_(start), g_(start), limits_(limits) {
+    if (limits_.maxBytes > 0) {
+      limits_.maxStates = std::min(limits_.maxStates, limits_.maxBytes / kBytesPerState);
+    }
     if (limits_.maxStates < 1) limits_.maxStates = 1;
     Begin();
   }
+
+  // What a stored state holds at most, measured at the end of searches near their budget: the
+  // node, its share of the state table while it grows, and of the open list.
+  static constexpr int64_t kBytesPerState = sizeof(Bits) > 8 ? 56 : 38;
 
   bool Step(int64_t budget) override {
     for (int64_t taken = 0; !done_ && taken < budget; ++taken) Advance();
@@ -487,7 +560,7 @@ class Search final : public SearchCore {
   }
   void End() {
     result_.statesExplored = std::max<int64_t>(result_.statesExplored, nodes_.size());
-    size_t bytes = nodes_.capacity() * sizeof(Node<Bits>) + table_.Bytes() + open_.Bytes();
+    size_t bytes = nodes_.Bytes() + table_.Bytes() + open_.Bytes();
     if (bound_) bytes += bound_->Bytes();
     result_.bytes = static_cast<int64_t>(bytes);
     done_ = true;
@@ -586,11 +659,6 @@ class Search final : public SearchCore {
       const int32_t h = std::max(bound, inherited);
       if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
       const auto at = static_cast<uint32_t>(nodes_.size());
-      // Grown by half, never past the budget, so a search near its budget holds little spare.
-      if (nodes_.size() == nodes_.capacity()) {
-        nodes_.reserve(static_cast<size_t>(std::min<int64_t>(
-            limits_.maxStates, static_cast<int64_t>(nodes_.size() + nodes_.size() / 2 + 1024))));
-      }
       nodes_.push_back(
           {child.rails, index, static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
       table_.Insert(found, at);
@@ -684,7 +752,7 @@ class Search final : public SearchCore {
   std::optional<RouteBound<Bits>> route_;
   std::optional<BoundCache<Bits>> bound_;
   std::optional<EmptyReach<Bits>> reach_;
-  std::vector<Node<Bits>> nodes_;
+  NodeStore<Bits> nodes_;
   StateTable<Bits> table_{nodes_};
   OpenList open_;
   // One expansion's successors: each is a rail tile beside a slot the empty one walks to, and a

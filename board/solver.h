@@ -54,10 +54,16 @@ struct SolveLimits {
   // Boards past 64 slots (8 x 8 and up) always take it, and the nearest states first.
   bool countPlainMoves = false;
 
+  // When above 0, the budget also stops short of this much memory, at what a state costs on the
+  // board's size: past 64 slots a state takes about half as much again.
+  int64_t maxBytes = 0;
+
   // For hints from a board a player has reached: boards far into a careless play take up to
-  // about 1.3 million states; 1.5 million stay near 50 MB, under the 64 MB a hint may hold.
+  // about 1.3 million states; 1.5 million stay near 50 MB, under the 64 MB a hint may hold, and
+  // boards past 64 slots stop at 60 MB.
   static SolveLimits Hint() {
     SolveLimits limits{1'500'000};
+    limits.maxBytes = 60ll << 20;
     limits.nearestFirst = true;
     limits.countPlainMoves = true;
     return limits;

@@ -1,6 +1,7 @@
 // The hint asks the exact solver off the frame loop and charges only for a move it can show.
 #include "flow/hint_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -134,12 +135,13 @@ void HintController::RequestHint() {
   BeginSearch(*target);
 }
 
-// From the swipe that makes a board no known line covers, its search runs on the worker: the
-// slide's own time is a head start, so a press, which waits for the tile to land, finds the
-// answer ready or part-way. Nothing is charged until a move is shown, and a
-// board on a known line, as in a replay of the level's best, costs the frame no allocation.
+// Once a board no known line covers has rested a few frames, its search runs on the worker, so
+// a press finds the answer ready or part-way; a board that moves on at once is never searched.
+// Nothing is charged until a move is shown, and a board on a known line, as in a replay of the
+// level's best, costs the frame no allocation.
 void HintController::SearchAhead() {
-  if (!ahead_ || pending_ || searching_ || !TakesMoves()) return;
+  if (!ahead_ || pending_ || searching_ || !Askable()) return;
+  if (restFrames_ < kRestFramesBeforeSearch) return;
   if (bestSearch_ && bestSearch_->Busy()) return;  // one search at a time, the level's first
   if (aheadFor_ && IsCurrent(*aheadFor_)) return;
   TakeCurrent(aheadFor_);
@@ -193,6 +195,7 @@ bool HintController::OnKnownLine(const BoardModel& on, int32_t movesLeft) const 
 
 void HintController::OnUpdate() {
   if (engine::Input::GetKeyDown(engine::Key::H)) RequestHint();
+  restFrames_ = board && board->AtRest() ? std::min(restFrames_ + 1, kRestFramesBeforeSearch) : 0;
   const auto now = Current();
   UpdateBest();
   if (shown_ && shownStamp_ != now) Hide();

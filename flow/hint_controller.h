@@ -27,6 +27,11 @@ class UIController;
 // Less than the three stars a level pays at best, so a hint a level still leaves the player ahead.
 inline constexpr int32_t kHintPrice = 2;
 
+// Frames the board rests before a search nobody has asked for begins: a player swiping tile
+// after tile never waits on those searches, and each would be dropped by the next swipe. A press
+// still searches at once.
+inline constexpr int32_t kRestFramesBeforeSearch = 6;
+
 class HintController : public engine::Component {
  public:
   // --- wired by the scene ---
@@ -106,8 +111,7 @@ class HintController : public engine::Component {
   // Whether a known line answers the board, without building the answer.
   bool OnKnownLine(const BoardModel& board, int32_t movesLeft) const;
   std::optional<Stamp> Current() const;
-  // The board still takes moves, whether or not a tile is under way: the rules have already
-  // moved it at the swipe, so its search may start while the slide plays.
+  // The board still takes moves, whether or not a tile is under way.
   bool TakesMoves() const;
   // The board when it is at rest and still takes moves: the one a hint may be asked for.
   bool Askable() const;
@@ -125,7 +129,8 @@ class HintController : public engine::Component {
   void UpdateBest();
 
   std::unique_ptr<HintSearch> search_;
-  bool ahead_ = false;  // search each new board before the press
+  bool ahead_ = false;      // search each new board before the press
+  int32_t restFrames_ = 0;  // frames in a row the board has been at rest, up to the wait
   // The boards below keep their storage once taken, so the frames after allocate nothing.
   bool searching_ = false;
   std::optional<Target> searchFor_;  // the board search_ is on, while searching_

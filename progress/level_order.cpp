@@ -107,6 +107,13 @@ void CarryOverLevelOrder(const std::string& savePath, Save& save, const LevelsDa
                     kept);
 }
 
+void OpenFirstAddedLevel(const IntArray& stars, IntArray& open, const LevelsDatabase* database) {
+  if (!database || !open || open->empty()) return;
+  const auto known = static_cast<int64_t>(open->size());
+  if (known >= database->LevelsCount() || ReadAt(stars, known - 1) <= 0) return;
+  WriteAt(open, known, 1);
+}
+
 void NoteLevelOrder(const LevelsDatabase* database) {
   if (database && database->LevelsCount() > 0)
     engine::Preferences::SetInt(kLevelOrderKey, database->order);

@@ -28,6 +28,11 @@ int32_t MoveToOrder(Save& save, int32_t& currentLevel, const LevelsDatabase& dat
 // lost: nothing moves twice. Does nothing for a database without levels.
 void CarryOverLevelOrder(const std::string& savePath, Save& save, const LevelsDatabase* database);
 
+// Levels added after the save was written have no entry in it. The first of them opens when the
+// last level the save knows has stars, as solving that level would have opened the next one had
+// it been there; `open` is the record's own copy of the unlock marks.
+void OpenFirstAddedLevel(const IntArray& stars, IntArray& open, const LevelsDatabase* database);
+
 // A fresh start follows the database's order from the first save on.
 void NoteLevelOrder(const LevelsDatabase* database);
 

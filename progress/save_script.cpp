@@ -81,6 +81,7 @@ void Apply(const Save& save, LevelData& data) {
   if (stars || marks)
     engine::Log::Warning("Save file: brought " + std::to_string(stars) + " stars (0 to 3) and " +
                          std::to_string(marks) + " unlock marks (0 or 1) into range");
+  OpenFirstAddedLevel(data.totalStars, data.levelOpen, data.LevelsDatabaseRef);
 }
 
 void ReportFailedSave(const std::string& error) {

@@ -4,8 +4,9 @@
 # saves made then name levels by those places, which become the levels' ids. Then
 # railslide-levels arrange replaces the levels that teach nothing (the greedy player solves them,
 # a twin route, too few rail slides for their chapter) with spares made for that chapter, each
-# taking the id of the level it replaces, and orders every chapter by optimum. The same tool
-# build gives the same file, byte for byte.
+# taking the id of the level it replaces, and orders every chapter by optimum. Chapters made
+# later follow with new ids, so the levels before them keep theirs. The same tool build gives the
+# same file, byte for byte.
 # Usage: scripts/make_levels.sh [path/to/railslide-levels]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,7 +66,17 @@ for i in "${!chapters[@]}"; do
   spare_files+=("$work/spares$i.json")
 done
 join "$work/first.json" "${parts[@]}"
+# Chapters added after the first six shipped, one a line, each given new ids after the last.
+added=(
+  "--size 8x8 --tunnel --gold 3 --optimum 28-40 --count 24 --seed 107 --budget 400000 --no-greedy --min-rails 9"
+)
+added_files=()
+for i in "${!added[@]}"; do
+  generate "$work/added$i.json" "${added[$i]}"
+  added_files+=(--add "$work/added$i.json")
+done
 # The first tunnel chapter comes before the three-gold one: it asks fewer decisions, and the score
 # climbs from chapter to chapter.
-"$tool" arrange "$work/first.json" "${spare_files[@]}" --chapters 1,2,4,3,5,6 >"$work/all"
+"$tool" arrange "$work/first.json" "${spare_files[@]}" --chapters 1,2,4,3,5,6 \
+  "${added_files[@]}" >"$work/all"
 mv "$work/all" "$file"

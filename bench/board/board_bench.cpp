@@ -338,13 +338,16 @@ void BM_HintAtThePress(benchmark::State& state) {
       static_cast<double>(readyAtPress) / static_cast<double>(waits.size());
 }
 
-// Hints from boards far into a careless player's play on the last chapter, each asked with the
-// moves left, as the game asks: a random walk of a quarter to all of the level's move limit,
-// which may leave no room (the hint must prove that too). The walks are seeded, so runs compare.
+// Hints from boards far into a careless player's play on a chapter of twenty levels from the
+// second argument (the 7 x 7 chapter from 101, the 8 x 8 one from 121 once it ships), each asked
+// with the moves left, as the game asks: a random walk of a quarter to all of the level's move
+// limit, which may leave no room (the hint must prove that too). The walks are seeded, so runs
+// compare.
 void BM_HintFarWalked(benchmark::State& state) {
   const Shipped& s = ShippedLevels();
-  if (s.boards.size() < 120) {
-    state.SkipWithError("fewer shipped levels than the last chapter");
+  const auto first = static_cast<size_t>(state.range(1)) - 1;
+  if (s.boards.size() < first + 20) {
+    state.SkipWithError("fewer shipped levels than the chapter asked for");
     return;
   }
   struct Ask {
@@ -356,7 +359,7 @@ void BM_HintFarWalked(benchmark::State& state) {
   std::vector<Ask> asks;
   engine::Pcg32 random(29);
   for (int n = 0; n < state.range(0); ++n) {
-    const size_t level = 100 + static_cast<size_t>(n) % 20;
+    const size_t level = first + static_cast<size_t>(n) % 20;
     BoardModel board = s.boards[level];
     const int32_t limit = s.maxMoves[level];
     const int32_t played = PlayerWalk(board, random.Range(limit / 4, limit), random);
@@ -438,7 +441,11 @@ BENCHMARK(BM_HintAtThePress)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
-BENCHMARK(BM_HintFarWalked)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HintFarWalked)
+    ->Args({200, 101})
+    ->Args({200, 121})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_GenerateLevel7x7)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
   const BoardModel second = testing::Board({"#=o#", "=_G#", "o=o=", "##=#"}, {2, 0}, {1, 3});
   const Hint expected = FindHint(second, -1);
   std::unique_ptr<HintSearch> searches[] = {MakeHintSearch(), MakeFrameHintSearch(),
-                                            MakeFrameHintSearch(std::chrono::microseconds{1})};
+                                            MakeFrameHintSearch(std::chrono::microseconds{1}),
+                                            MakeStateSlicedHintSearch(kHintSlice)};
   for (auto& search : searches) {
     EXPECT_FALSE(search->Busy());
     EXPECT_FALSE(search->Poll());
@@ -144,6 +145,7 @@ TEST(Hint, TheThreadAndTheFrameSearchAnswerOnce) {
   EXPECT_TRUE(searches[0]->SearchesAhead());
   EXPECT_FALSE(searches[1]->SearchesAhead());
   EXPECT_TRUE(searches[2]->SearchesAhead());
+  EXPECT_TRUE(searches[3]->SearchesAhead());
 }
 
 // On the frame loop with a frame's share of time, the hardest shipped board takes many frames

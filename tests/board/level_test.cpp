@@ -147,14 +147,15 @@ TEST(Rating, BoundariesGoToTheBetterTier) {
 }
 
 // The music manager resolves these names, so the file may use no others.
-// Six chapters of twenty: the starter levels first, boards that grow to 7 x 7, neighbours on
-// different tracks, every level under its own id, and each chapter opening with a breather.
-// How each chapter climbs is railslide-levels curve --check's to say (board_shipped_levels_curve).
-TEST(ShippedLevels, SixChaptersEachOpeningWithABreather) {
+// Seven chapters of twenty: the starter levels first, boards that grow to 7 x 7 and then a
+// chapter of 8 x 8, neighbours on different tracks, every level under its own id, and each chapter
+// opening with a breather. How each chapter climbs is railslide-levels curve --check's to say
+// (board_shipped_levels_curve).
+TEST(ShippedLevels, SevenChaptersEachOpeningWithABreather) {
   const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
   const auto& levels = file.database->levels;
-  ASSERT_EQ(levels.size(), 120u);
+  ASSERT_EQ(levels.size(), 140u);
   EXPECT_GE(file.database->order, 2);
   const std::set<std::string> tracks = {"level-a", "level-b", "level-c", "level-d"};
   std::vector<int32_t> optima;
@@ -165,7 +166,7 @@ TEST(ShippedLevels, SixChaptersEachOpeningWithABreather) {
       EXPECT_NE(levels[i].levelMusic, levels[i - 1].levelMusic) << "level " << i + 1;
     }
     ids.insert(levels[i].id);
-    const GridPos most = i < 20 ? GridPos{5, 6} : GridPos{7, 7};
+    const GridPos most = i < 20 ? GridPos{5, 6} : i < 120 ? GridPos{7, 7} : GridPos{8, 8};
     EXPECT_GE(levels[i].size.x, 3);
     EXPECT_GE(levels[i].size.y, 3);
     EXPECT_LE(levels[i].size.x, most.x) << "level " << i + 1;
@@ -177,15 +178,20 @@ TEST(ShippedLevels, SixChaptersEachOpeningWithABreather) {
     // The editor gives made levels the same move limit for their optimum.
     EXPECT_EQ(levels[i].maxMoves, GeneratedMaxMoves(solved.optimum)) << "level " << i + 1;
   }
-  // Saves name the first 120 levels by these ids.
+  // Saves name the first 120 levels by these ids; the chapter added later takes new ones, so no
+  // saved record lands on it.
   EXPECT_EQ(ids.size(), levels.size());
   EXPECT_EQ(*ids.begin(), 1);
-  EXPECT_EQ(*ids.rbegin(), 120);
+  EXPECT_EQ(*ids.rbegin(), 140);
+  for (size_t i = 120; i < levels.size(); ++i) {
+    EXPECT_GT(levels[i].id, 120) << "level " << i + 1;
+    EXPECT_EQ(levels[i].size, (GridPos{8, 8})) << "level " << i + 1;
+    EXPECT_LE(optima[i], 40) << "level " << i + 1;
+  }
   // The first three teach, as they always did.
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(levels[static_cast<size_t>(i)].id, i + 1);
   EXPECT_EQ(levels.front().size, (GridPos{3, 3}));
-  EXPECT_EQ(levels.back().size, (GridPos{7, 7}));
-  for (size_t chapter = 1; chapter < 6; ++chapter) {
+  for (size_t chapter = 1; chapter < 7; ++chapter) {
     const size_t first = chapter * 20;
     EXPECT_LT(optima[first], optima[first - 1])
         << "chapter " << chapter + 1 << " opens with a breather";

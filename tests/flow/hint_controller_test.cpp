@@ -126,13 +126,14 @@ TEST_F(HintTest, ABoardOnAKnownOptimalLineIsAnsweredWithoutASearch) {
   }
 }
 
-// The search ahead of the press, as a player meets it: a swipe off the known lines starts the
-// search for the board it makes while the tile is still sliding, at no charge; H then finds the
-// answer ready, and a swipe during a search drops it for the new board's.
+// The search ahead of the press, as a player meets it: once the board a swipe off the known lines
+// makes has rested a few frames, its search starts, at no charge; H then finds the answer ready.
+// A board that moves on before then is never searched, and a swipe during a search drops it.
 TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSlide) {
   Play(kAheadLevel);
-  // One slice a frame, so a search spans frames as it does on the worker.
-  Hints().SetSearch(MakeFrameHintSearch(std::chrono::microseconds{1}), true);
+  // A small share of states a frame, so a search spans frames as it does on the worker, in the
+  // same frames on every run.
+  Hints().SetSearch(MakeStateSlicedHintSearch(64), true);
   Money() = 20;
   ASSERT_TRUE(run.RunUntil([this] { return Hints().BestOptimum() >= 0; }, 300));
   // A slide by its key, other than `avoid` and `back`; the tile is under way on return.
@@ -153,8 +154,8 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
   };
   auto land = [this] {
     EXPECT_TRUE(run.RunUntil([] { return FindInScene<LevelController>()->AtRest(); }, 60));
-    run.Step();
   };
+  auto rest = [this] { run.Steps(kRestFramesBeforeSearch); };
   auto reverse = [](engine::GridPos d) { return engine::GridPos{-d.x, -d.y}; };
   auto optimumHere = [this] {
     SolveLimits limits;
@@ -162,14 +163,19 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
     return Solve(*FindInScene<LevelController>()->Model(), limits).optimum;
   };
 
-  // Off the level's line: the search starts while the tile slides, and ends with nobody asking.
+  // Off the level's line: nothing while the tile slides or just after; the search starts once
+  // the board has rested, and ends with nobody asking.
   const int64_t begun = Hints().SearchesBegun();
   const engine::GridPos first = slideOff(Hints().BestLine().front(), std::nullopt);
-  run.Step();  // the hint looks at the board before the slide starts in the frame of the key
+  run.Step();
   EXPECT_FALSE(FindInScene<LevelController>()->AtRest()) << "the tile should still slide";
+  EXPECT_FALSE(Hints().Searching());
+  land();
+  run.Step();
+  EXPECT_FALSE(Hints().Searching()) << "searched a board the player had only just made";
+  rest();
   EXPECT_TRUE(Hints().Searching());
   EXPECT_EQ(Hints().SearchesBegun(), begun + 1);
-  land();
   ASSERT_TRUE(run.RunUntil([this] { return !Hints().Searching(); }, 3000));
   EXPECT_FALSE(Hints().ShownMove());
   EXPECT_EQ(Money(), 20) << "charged for a hint nobody asked for";
@@ -182,17 +188,23 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
   EXPECT_EQ(Hints().LastHint()->optimum, optimumHere());
   EXPECT_EQ(Money(), 20 - kHintPrice);
 
-  // A slide off the hint's line starts a search; another slide while it runs drops it.
+  // Swipes in a row, each as the last tile lands, begin no search at all.
   const engine::GridPos second = slideOff(*Hints().ShownMove(), reverse(first));
   land();
+  const engine::GridPos third = slideOff(std::nullopt, reverse(second));
+  land();
+  EXPECT_FALSE(Hints().Searching());
+  EXPECT_EQ(Hints().SearchesBegun(), begun + 1);
+  // At rest, a search starts; a slide while it runs drops it, and the new board's starts once
+  // that board has rested.
+  rest();
   ASSERT_TRUE(Hints().Searching()) << "the search should span more frames than this";
   EXPECT_EQ(Hints().SearchesBegun(), begun + 2);
-  slideOff(std::nullopt, reverse(second));
+  slideOff(std::nullopt, reverse(third));
   run.Step();
-  // One search at a time: the new board's can only have begun if the old one was dropped.
-  EXPECT_TRUE(Hints().Searching());
-  EXPECT_EQ(Hints().SearchesBegun(), begun + 3) << "the search for the board left behind goes on";
+  EXPECT_FALSE(Hints().Searching()) << "the search for the board left behind goes on";
   land();
+  rest();
   EXPECT_TRUE(Hints().Searching());
   EXPECT_EQ(Hints().SearchesBegun(), begun + 3);
   // H while it runs waits for the rest of that search rather than starting one.
@@ -209,7 +221,8 @@ TEST_F(HintTest, TheSearchAheadOfThePressIsReadyAtThePressAndDroppedByTheNextSli
   run.PressKey(KeyOf(*Hints().ShownMove()));
   land();
   EXPECT_EQ(optimumHere(), optimum - 1);
-  run.Steps(3);
+  rest();
+  run.Step();
   EXPECT_EQ(Hints().SearchesBegun(), begun + 3) << "searched a board on the hint's line";
   EXPECT_EQ(Money(), 20 - 2 * kHintPrice);
 }

@@ -391,34 +391,61 @@ TEST_F(LevelSelectorTest, TwentyLevelsMakeTwoPages) {
   EXPECT_EQ(Selector().currentPage, 0);
 }
 
-// Saves from the 16-level game hold 16 entries (or 20, padded to pages); on the 120-level game
-// they keep their stars, show the new levels locked, and reach the last page.
-TEST_F(LevelSelectorTest, AnOldSaveKeepsItsStarsAcrossTwelvePages) {
-  ASSERT_EQ(GameLevels().LevelsCount(), 120);
-  for (const size_t entries : {size_t{16}, size_t{20}}) {
-    SCOPED_TRACE(entries);
-    std::vector<int32_t> open(entries, 0), stars(entries, 0);
-    for (size_t i = 0; i < 16; ++i) open[i] = 1, stars[i] = 1 + static_cast<int32_t>(i % 3);
+// Saves from the 16-level game hold 16 entries (or 20, padded to pages), saves from the 120-level
+// game 120. On the 140-level game every star stays on its level and the pages reach the last one.
+// Of the levels added since, the first opens when the last level the save knew was won, as winning
+// it opens the next; the rest stay locked until played to.
+TEST_F(LevelSelectorTest, OlderSavesKeepEveryStarAcrossFourteenPages) {
+  ASSERT_EQ(GameLevels().LevelsCount(), 140);
+  struct Case {
+    size_t entries;  // in the save's arrays
+    size_t played;   // levels opened, each with stars i % 4 but the last
+    int32_t lastStars;
+    bool nextOpen;  // the first level past those played
+  };
+  for (const Case c : {Case{16, 16, 2, true}, Case{20, 16, 2, false}, Case{120, 120, 3, true},
+                       Case{120, 120, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, last stars " + std::to_string(c.lastStars));
+    std::vector<int32_t> open(c.entries, 0), stars(c.entries, 0);
+    for (size_t i = 0; i < c.played; ++i) open[i] = 1, stars[i] = static_cast<int32_t>(i % 4);
+    stars[c.played - 1] = c.lastStars;
     Save s = Progress(9, {1, 0, 0}, 0, {});
     s.levelOpen = MakeIntArray(open);
     s.totalStars = MakeIntArray(stars);
     WriteSave(s);
     StartMenu();
     Tap("MenuCanvas/MainScreen/LevelsButton");
-    NextPage();
-    EXPECT_EQ(StarsShown(*ButtonFor("level 16")), 1 + 15 % 3);
-    EXPECT_EQ(StarsShown(*ButtonFor("level 14")), 1 + 13 % 3);
-    EXPECT_TRUE(Locked(*ButtonFor("level 17")));
-    for (int page = 2; page < 14; ++page) NextPage();  // two steps past the end do nothing
-    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 12 of 12");
-    EXPECT_EQ(Slot(9).levelText->text, "level 120");
-    EXPECT_TRUE(Locked(Slot(9)));
-    for (int page = 12; page > 2; --page) Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
+    for (int page = 0; page < 16; ++page) {  // two steps past the end do nothing
+      const int shown = std::min(page, 13);
+      for (size_t slot = 0; slot < 10; ++slot) {
+        const size_t level = static_cast<size_t>(shown) * 10 + slot;
+        const LevelButton& b = Slot(slot);
+        ASSERT_EQ(b.levelText->text, "level " + std::to_string(level + 1));
+        if (level < c.played) {
+          EXPECT_FALSE(Locked(b)) << level + 1;
+          EXPECT_EQ(StarsShown(b), stars[level]) << level + 1;
+        } else if (level == c.played && c.nextOpen) {
+          EXPECT_FALSE(Locked(b)) << level + 1;
+          EXPECT_EQ(StarsShown(b), 0) << level + 1;
+        } else {
+          EXPECT_TRUE(Locked(b)) << level + 1;
+        }
+      }
+      if (shown == 12) {
+        run.Step();
+        EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/LevelsTitle"),
+                  c.entries == 120 && c.nextOpen ? "Night 0 / 60" : "Night: locked");
+      }
+      NextPage();
+    }
+    EXPECT_EQ(Text("MenuCanvas/LevelSelectorUI/PageText"), "page 14 of 14");
+    for (int page = 14; page > 2; --page) Tap("MenuCanvas/LevelSelectorUI/PreviousPage");
     Tap(&ButtonFor("level 15")->node());  // picking a level saves the record
     const Save saved = ReadSave();
     EXPECT_EQ(saved.levelIndex, 14);
-    for (size_t i = 0; i < 16; ++i)
+    for (size_t i = 0; i < c.entries; ++i)
       EXPECT_EQ(ReadAt(saved.totalStars, static_cast<int64_t>(i)), stars[i]) << i;
+    EXPECT_EQ(ReadAt(saved.levelOpen, static_cast<int64_t>(c.played)), c.nextOpen ? 1 : 0);
     ASSERT_TRUE(RunUntilScene("Main"));
     run.Step();
     EXPECT_EQ(FindInScene<LevelController>()->currentLevel, &GameLevels().GetLevel(14));

@@ -159,40 +159,50 @@ TEST_F(LevelOrderTest, AFreshStartAndAnUpToDateSaveMoveNothing) {
 }
 
 // The shipped file: a save of the first 120 levels with a different record on every level, and
-// a game of more levels than the save knows.
-TEST_F(LevelOrderTest, ShippedLevelsKeepEveryRecordByIdAndLevelsPastTheSaveStartLocked) {
+// a game of more levels than the save knows. Of those, the first opens only when the last level
+// the save knows was won (winning it opens the next); the others wait to be played to.
+TEST_F(LevelOrderTest, ShippedLevelsKeepEveryRecordByIdAndOnlyTheFirstNewLevelMayOpen) {
   auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
   LevelsDatabase& database = *file.database;
   ASSERT_GE(database.order, 2);
-  Save save;
-  std::vector<int32_t> stars;
-  std::vector<int32_t> open;
-  for (int32_t i = 0; i < 120; ++i) {
-    stars.push_back(i % 4);
-    open.push_back(i < 70 ? 1 : 0);
-  }
-  save.totalStars = MakeIntArray(stars);
-  save.levelOpen = MakeIntArray(open);
-  save.levelIndex = 69;
-  ASSERT_TRUE(WriteSaveFile(SavePath(), save).ok);
-  const Record loaded = Load(database);
-  ASSERT_GE(loaded.totalStars->size(), 120u);
-  std::set<int32_t> ids;
-  for (int32_t i = 0; i < database.LevelsCount(); ++i) {
-    const int32_t id = database.levels[static_cast<size_t>(i)].id;
-    ids.insert(id);
-    const int32_t expected = id <= 120 ? stars[static_cast<size_t>(id - 1)] : 0;
-    EXPECT_EQ(loaded.GetStars(i), expected) << "level " << i + 1 << ", id " << id;
-    if (id <= 120 && open[static_cast<size_t>(id - 1)]) {
-      EXPECT_EQ(loaded.GetLevelOpen(i), 1);
+  ASSERT_GT(database.LevelsCount(), 121);
+  for (const int32_t lastStars : {2, 0}) {
+    SCOPED_TRACE(lastStars);
+    Save save;
+    std::vector<int32_t> stars;
+    std::vector<int32_t> open;
+    for (int32_t i = 0; i < 120; ++i) {
+      stars.push_back(i % 4);
+      open.push_back(i < 70 ? 1 : 0);
     }
-    if (id > 120) {
-      EXPECT_EQ(loaded.GetLevelOpen(i), 0) << "level " << i + 1;
+    // The last of the 120 in play, by its id.
+    const auto last = static_cast<size_t>(database.levels[119].id - 1);
+    stars[last] = lastStars;
+    open[last] = 1;
+    save.totalStars = MakeIntArray(stars);
+    save.levelOpen = MakeIntArray(open);
+    save.levelIndex = 69;
+    ASSERT_TRUE(WriteSaveFile(SavePath(), save).ok);
+    fs::remove(SavePath() + ".order1");
+    const Record loaded = Load(database, 0, true);
+    ASSERT_GE(loaded.totalStars->size(), 120u);
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < database.LevelsCount(); ++i) {
+      const int32_t id = database.levels[static_cast<size_t>(i)].id;
+      ids.insert(id);
+      const int32_t expected = id <= 120 ? stars[static_cast<size_t>(id - 1)] : 0;
+      EXPECT_EQ(loaded.GetStars(i), expected) << "level " << i + 1 << ", id " << id;
+      if (id <= 120 && open[static_cast<size_t>(id - 1)]) {
+        EXPECT_EQ(loaded.GetLevelOpen(i), 1);
+      }
+      if (i >= 120) {
+        EXPECT_EQ(loaded.GetLevelOpen(i), i == 120 && lastStars > 0 ? 1 : 0) << "level " << i + 1;
+      }
     }
+    EXPECT_EQ(static_cast<int32_t>(ids.size()), database.LevelsCount());
+    EXPECT_EQ(database.levels[static_cast<size_t>(loaded.selectedLevel)].id, 70);
   }
-  EXPECT_EQ(static_cast<int32_t>(ids.size()), database.LevelsCount());
-  EXPECT_EQ(database.levels[static_cast<size_t>(loaded.selectedLevel)].id, 70);
 }
 
 }  // namespace

@@ -505,7 +505,20 @@ TEST_F(GameSceneTest, AtPhoneSizeNothingTheRiderOrASwitchNeedsIsCovered) {
   for (int32_t level = 0; level < GameLevels().LevelsCount(); ++level) {
     SCOPED_TRACE(level);
     StartGame(level);
-    run.RunSeconds(3);  // the camera glide and the lead-in are over
+    // The longer lead rails of a big board take the rider longer: wait for it to stand on its
+    // station under the start, with the camera where it frames the board.
+    const GridPos start = Board().Model()->Start(), size = Board().Model()->Size();
+    const engine::Vec3 station{static_cast<float>(start.x), 0, static_cast<float>(start.y - 1)};
+    const engine::WorldPoint centre{static_cast<float>(size.x) * 0.5f - 0.5f, 0,
+                                    static_cast<float>(size.y) * 0.5f - 0.5f};
+    ASSERT_TRUE(run.RunUntil(
+        [&] {
+          const CameraController& camera = *CameraController::instance;
+          return glm::distance(PlayerController::instance->node().Position(), station) < 1e-3f &&
+                 glm::distance(camera.node().Position(), camera.FramingTarget(centre, size)) <
+                     1e-3f;
+        },
+        30 * 30));
     const engine::ScreenRect rider = ScreenBounds(PlayerController::instance->node());
     ASSERT_LT(rider.min.x, rider.max.x);
     engine::Node* overlay = engine.ActiveScene().Find("Canvas/TapToPlay");

@@ -64,12 +64,12 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOption) {
 // A level number is checked against the content, so the content's log lines come first.
 TEST(CommandLine, ALevelPastTheLastIsRefusedByNumber) {
   TempFolder tmp;
-  for (const char* level : {"121", "999999"}) {
+  for (const char* level : {"141", "999999"}) {
     const Outcome o =
         RunProgram({"--headless", "--frames", "1", "--data-dir", tmp.Path(), "--level", level});
     EXPECT_EQ(o.exitCode, 2) << o.err;
     ASSERT_FALSE(Lines(o.err).empty());
-    EXPECT_EQ(Lines(o.err).back(), std::string("railslide: --level must be from 1 to 120 (got ") +
+    EXPECT_EQ(Lines(o.err).back(), std::string("railslide: --level must be from 1 to 140 (got ") +
                                        level + ") (see --help)");
   }
 }

@@ -246,9 +246,9 @@ TEST_F(DemoScreenshot, RoundedPanelsCutTheirCornersAndFillTheirEdges) {
   }
 }
 
-// Autoplay on the last level: tiles have slid and one is sliding, the move counter has changed
-// and the hint arrow pulses. A frame that redrew only what changed must show what drawing every
-// pixel shows; the kept interface layer may round a blended pixel by one step.
+// Autoplay on level 120, a 7 x 7 board: tiles have slid and one is sliding, the move counter has
+// changed and the hint arrow pulses. A frame that redrew only what changed must show what drawing
+// every pixel shows; the kept interface layer may round a blended pixel by one step.
 TEST(KeptFrames, DrawWhatAFullRedrawDraws) {
   TempFolder dir;
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
