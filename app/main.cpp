@@ -287,6 +287,9 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   so.height = o.height;
   // The player's last choice (F11 or the settings), unless this is a batch run for a screenshot.
   so.fullscreen = o.fullscreen || (o.screenshot.empty() && engine::PlayerOptions::Fullscreen());
+#ifdef __EMSCRIPTEN__
+  so.fullscreen = false;  // a page goes full screen only from a press
+#endif
   so.frames = o.frames.value_or(0);
   so.fixedDt = o.dt.value_or(0);
   so.screenshot = o.screenshot;

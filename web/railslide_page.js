@@ -300,6 +300,13 @@ if (typeof window !== 'undefined') {
     }
   };
   const fullscreenAvailable = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  // However the page enters or leaves full screen (the browser's Esc or back gesture too), the
+  // game's FULL SCREEN setting follows.
+  for (const type of ['fullscreenchange', 'webkitfullscreenchange']) {
+    document.addEventListener(type, () => {
+      if (Module.calledRun && Module._railslide_page_fullscreen_changed) Module._railslide_page_fullscreen_changed(fullscreenElement() ? 1 : 0);
+    });
+  }
   if (fullscreenAvailable) {
     fullscreenButton.addEventListener('click', () => {
       setFullscreen(!fullscreenElement());

@@ -308,10 +308,19 @@ async function fullScreen(browser, base) {
   const caption = `Module.ccall('railslide_node_rect', 'string', ['string'], ['MenuCanvas/Settings/FullScreen']) ? 'shown' : 'hidden'`;
   await tapNode(page, read, 'MenuCanvas/MainScreen/SettingsButton');
   await until(read, caption, (v) => v === 'shown', 'the settings panel');
-  for (const on of [true, false]) {
+  const press = async (on, what) => {
     await tapNode(page, read, 'MenuCanvas/Settings/FullScreen');
-    await until(read, '!!document.fullscreenElement', (v) => v === on, `FULL SCREEN in the settings turned ${on ? 'on' : 'off'}`);
-  }
+    await until(read, '!!document.fullscreenElement', (v) => v === on, what);
+  };
+  await press(true, 'FULL SCREEN in the settings turned on');
+  await press(false, 'FULL SCREEN in the settings turned off');
+  // Left by the browser's own means (Esc, a back gesture), the setting follows: one press goes
+  // full screen again.
+  await press(true, 'FULL SCREEN turned on again');
+  await read('document.exitFullscreen()');
+  await until(read, '!!document.fullscreenElement', (v) => v === false, 'full screen left by the browser');
+  await frames(read, 5);
+  await press(true, 'FULL SCREEN after the browser had left it');
   await page.close();
 }
 

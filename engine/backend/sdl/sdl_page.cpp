@@ -6,6 +6,7 @@
 #endif
 
 #include <string>
+#include <utility>
 
 #include "engine/i18n/translation.h"
 
@@ -27,6 +28,17 @@ namespace engine::sdl {
            "browser's settings, updating the browser, or another browser such as a recent "
            "Firefox, Chrome, Edge or Safari."),
 };
+
+namespace {
+std::optional<bool>& FullscreenChange() {
+  static std::optional<bool> change;
+  return change;
+}
+}  // namespace
+
+std::optional<bool> TakePageFullscreenChange() {
+  return std::exchange(FullscreenChange(), std::nullopt);
+}
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
@@ -87,6 +99,11 @@ void PageReportNoWebGl2() {}
 #ifdef __EMSCRIPTEN__
 // One of the page's texts (its English, as the page holds it) in the game's current language;
 // English where the catalogue has none.
+// The page's full screen changed (by the game's request or the browser's own means).
+extern "C" EMSCRIPTEN_KEEPALIVE void railslide_page_fullscreen_changed(int on) {
+  engine::sdl::FullscreenChange() = on != 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* railslide_page_text(const char* english) {
   static std::string answer;
   answer.clear();

@@ -3,6 +3,7 @@
 // game's language. No-ops on the desktop.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace engine::sdl {
@@ -16,6 +17,9 @@ void PageReportScreen(const std::string& sceneName, bool paused);
 // A named moment of the start-up on the page's clock (performance.mark "railslide:NAME"), so a
 // benchmark can say where the time before the first frame goes.
 void PageMark(const char* name);
+// The page's full screen as the browser last changed it (the player may leave it by the
+// browser's own keys and gestures); nullopt when it has not changed since the last call.
+std::optional<bool> TakePageFullscreenChange();
 // Tells the page the browser gives no WebGL 2 context, so it says so in the player's words.
 void PageReportNoWebGl2();
 

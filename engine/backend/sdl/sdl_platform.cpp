@@ -291,6 +291,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.renderer->SetRenderScale(
       static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
 #ifdef __EMSCRIPTEN__
+  // A page opens in its tab (full screen waits for a press, by the browser's rule): the setting
+  // says so.
+  if (PlayerOptions::Fullscreen()) PlayerOptions::RememberFullscreen(false);
   // A phone's browser may not keep up at the device's full resolution: unless the player fixed a
   // scale, the frames' pace picks it.
   m.autoRenderScale = options.renderScale <= 0 && !Preferences::HasKey(kRenderScaleKey);
@@ -503,6 +506,16 @@ bool SdlPlatform::Frame(double dt) {
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
+#ifdef __EMSCRIPTEN__
+  // The player may leave the page's full screen by the browser's own means: the setting follows.
+  if (const std::optional<bool> shown = TakePageFullscreenChange();
+      shown && *shown != m.fullscreen) {
+    m.fullscreen = *shown;
+    PlayerOptions::RememberFullscreen(*shown);
+    m.UpdateSizes();
+    m.redraw = true;
+  }
+#endif
   if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
       want && *want != m.fullscreen) {
     m.fullscreen = *want;
