@@ -340,8 +340,9 @@ if (typeof window !== 'undefined') {
       }
       Module.railslideAwake = !!this.lock;
       const offer = this.screen === 'Menu' && this.installEvent && !installOffered();
+      const wasHidden = installBox.hidden;
       installBox.hidden = !offer;
-      if (offer) placeInstallOffer();
+      if (offer && wasHidden) followMenu();
       // On the menu only, in a corner the menu leaves free; in a level, FULL SCREEN in the settings.
       fullscreenButton.hidden = !(this.screen === 'Menu' && fullscreenAvailable);
     },
@@ -367,15 +368,18 @@ if (typeof window !== 'undefined') {
       return;  // the game stopped; the box keeps its place from the style sheet
     }
     if (!heading) return;
-    installBox.style.top = Math.round(heading.bottom + 8) + 'px';
-    installBox.style.bottom = 'auto';
-    const right = actions && actions.left > heading.right ? window.innerWidth - actions.left + 8 : null;
-    installBox.style.right = right === null ? '' : Math.round(right) + 'px';
+    const top = Math.round(heading.bottom + 8) + 'px';
+    const right = actions && actions.left > heading.right ? Math.round(window.innerWidth - actions.left + 8) + 'px' : '';
+    if (installBox.style.top !== top) installBox.style.top = top;
+    if (installBox.style.right !== right) installBox.style.right = right;
   };
-  // After a resize the game lays the menu out in its next frame.
-  window.addEventListener('resize', () => {
-    if (!installBox.hidden) requestAnimationFrame(() => requestAnimationFrame(placeInstallOffer));
-  });
+  // The menu lays itself out again whenever the game's canvas changes (a turn, a notch's inset
+  // arriving, the interface size): while shown, the offer follows it frame by frame.
+  const followMenu = () => {
+    if (installBox.hidden) return;
+    placeInstallOffer();
+    requestAnimationFrame(followMenu);
+  };
   const installOffered = () => {
     try { return localStorage.getItem('railslide-install-offered') === '1'; } catch (e) { return false; }
   };

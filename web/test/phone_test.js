@@ -56,6 +56,8 @@ function stubs() {
     return Promise.reject(new DOMException('the test said no', answer));
   };
   navigator.canShare = () => true;
+  // Headless Chromium offers the install of its own accord; only the test's offers count.
+  window.addEventListener('beforeinstallprompt', (e) => { if (e.isTrusted) e.stopImmediatePropagation(); }, true);
   Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {
     request(type) {
       window.railslideCalls.wakeLock.push(type);
@@ -72,10 +74,11 @@ function stubs() {
   }});
 }
 
-async function openPhone(browser, url, view, {stub = true, insets = null, german = false} = {}) {
+async function openPhone(browser, url, view, {stub = true, insets = null, german = false, init = null} = {}) {
   const page = await browser.newPage();
   if (stub) await page.evaluateOnNewDocument(stubs);
   if (german) await page.evaluateOnNewDocument(germanBrowser);
+  if (init) await page.evaluateOnNewDocument(init);
   await page.setViewport({...view, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   const cdp = await page.createCDPSession();
   if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
@@ -259,9 +262,17 @@ async function installOffer(browser, base) {
   await frames(read, 10);
   if (await read(shown)) fail('install offer shown inside a level');
   await page.close();
-  const menu = await openPhone(browser, base + '?seed=5', portrait, {german: true});
-  await menu.read(offer);
+  // Offered before the game's first frame, as a browser may: a notch's inset then moves the menu
+  // down after the offer is placed, and the offer moves with it.
+  const early = () => window.addEventListener('DOMContentLoaded', () => {
+    const e = new Event('beforeinstallprompt', {cancelable: true});
+    e.prompt = () => { window.railslidePrompted = (window.railslidePrompted || 0) + 1; return Promise.resolve(); };
+    window.dispatchEvent(e);
+  });
+  const menu = await openPhone(browser, base + '?seed=5', portrait, {german: true, insets: {top: 47, bottom: 34, left: 0, right: 0}, init: early});
   await until(menu.read, shown, (v) => v === true, 'install offer on the menu');
+  await frames(menu.read, 10);
+  await clearOfMenu(menu.read, 'install', portrait, 'install offer placed at the first frame');
   const said = await menu.read('[...document.querySelectorAll("#install span, #install button")].map((e) => e.textContent)');
   const want = ['Play Railslide like an app, even offline.', 'Install', 'Not now'].map(german);
   if (JSON.stringify(said) !== JSON.stringify(want)) fail(`install offer in German: ${JSON.stringify(said)}, expected ${JSON.stringify(want)}`);
