@@ -19,6 +19,7 @@
 #include "engine/ads/ad_service.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/backend/sdl/sdl_page.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/backend/sdl/text_rasterizer.h"
 #include "engine/core/data_folder.h"
@@ -286,6 +287,9 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   so.height = o.height;
   // The player's last choice (F11 or the settings), unless this is a batch run for a screenshot.
   so.fullscreen = o.fullscreen || (o.screenshot.empty() && engine::PlayerOptions::Fullscreen());
+#ifdef __EMSCRIPTEN__
+  so.fullscreen = false;  // a page goes full screen only from a press
+#endif
   so.frames = o.frames.value_or(0);
   so.fixedDt = o.dt.value_or(0);
   so.screenshot = o.screenshot;
@@ -313,7 +317,9 @@ int RunWindow(engine::Engine& engine, const Options& o) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());
     return 1;
   }
+  engine::sdl::PageMark("window");
   if (const int code = StartScenes(engine, o)) return code;
+  engine::sdl::PageMark("scene");
   const int code = platform.Run();
 #ifndef __EMSCRIPTEN__
   if (code == 0) return DumpLayout(engine, o);
@@ -324,6 +330,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::sdl::PageMark("main");
   CLI::App app{"Railslide: a 3-D sliding-rail puzzle game.", "railslide"};
   app.set_version_flag("--version", std::string("railslide ") + RAILSLIDE_VERSION);
   Options o;

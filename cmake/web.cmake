@@ -17,15 +17,20 @@ add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_compile_options(-flto)
 add_link_options(-Os -flto)
+# Function names in the .wasm for a browser's profiler (a bigger download: never for release).
+option(RAILSLIDE_WEB_PROFILING "Keep function names in the browser build, for profiling" OFF)
+if(RAILSLIDE_WEB_PROFILING)
+  add_link_options(--profiling-funcs)
+endif()
 include_directories(BEFORE SYSTEM ${RAILSLIDE_COMPAT_DIR}/libcxx13 ${RAILSLIDE_WEB_LIBS}/include)
-# Exceptions carry CLI11's and nlohmann-json's parse errors and the no-thread fallback of the
-# music, and are compiled in only where they are caught: everywhere, they cost 3 % of the
-# download and a wrapper around every call that might throw.
+# Exceptions carry CLI11's parse errors and the no-thread fallback of the music, and are
+# compiled in only where they are caught: everywhere, they cost 3 % of the download and a wrapper
+# around every call that might throw (JSON is read by events, without them: the level file's
+# reading took an eighth of the start-up with them).
 add_link_options(-fexceptions)
 # Called once every folder is added: the settings of particular files and libraries.
 function(railslide_web_source_settings)
-  foreach(file app/main.cpp board/level_file.cpp flow/code_play.cpp flow/my_levels.cpp
-      flow/versioned_json_file.cpp audio/music_loader.cpp)
+  foreach(file app/main.cpp audio/music_loader.cpp)
     get_filename_component(folder ${file} DIRECTORY)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}
       PROPERTIES COMPILE_OPTIONS -fexceptions)

@@ -1,6 +1,7 @@
 // Level start, advance, restart and skip.
 #include "flow/game_controller.h"
 
+#include "audio/music_loader.h"
 #include "audio/music_manager.h"
 #include "board/daily.h"
 #include "board/level.h"
@@ -124,6 +125,24 @@ void GameController::StartGame() {
   // automatic advance must find this level open and CONTINUE leading to it.
   if (SaveScript* s = SceneSaveScript()) s->SaveData();
   BlendToLevelMusic();
+  PrepareNextMusic(index);
+}
+
+// A track is made the first time it is wanted, which in a browser takes a frame of its own of a
+// twentieth of a second or more: at the next level's start that frame held up the board's first
+// moves. Made while the player looks at this level's board at rest, it is ready when wanted.
+void GameController::PrepareNextMusic(int32_t index) {
+  const LevelsDatabase* db = SceneLevels();
+  if (!db || db->LevelsCount() == 0) return;
+  const int32_t next = index + 1 < db->LevelsCount() ? index + 1 : 0;
+  StopRoutine(nextMusic_);
+  nextMusic_ = StartRoutine(NextMusicAfterSettling(db->GetLevel(next).levelMusic));
+}
+
+engine::Routine GameController::NextMusicAfterSettling(std::string track) {
+  // Past the board's appearance and the start of this level's own track.
+  co_await engine::WaitSeconds(1.0);
+  RequestMusicTrack(track);
 }
 
 void GameController::LoadCurrentGame() {
@@ -133,6 +152,7 @@ void GameController::LoadCurrentGame() {
   if (!board || !record || !db || db->LevelsCount() == 0) return;
   Level& level = db->GetLevel(record->selectedLevel);
   Deal(level, PlayMode{PlayKind::Campaign, record->selectedLevel, {}, 0}, record->selectedLevel);
+  PrepareNextMusic(record->selectedLevel);
 }
 
 void GameController::IncreaseCurrentLevel() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
 
@@ -46,6 +47,10 @@ class GameController : public engine::Component {
   bool StartHandedLevel();
   void Deal(Level& level, const PlayMode& mode, int32_t shownIndex);
   void BlendToLevelMusic();
+  // Asks for the music of the level after `index` once this one's board has settled.
+  void PrepareNextMusic(int32_t index);
+  engine::Routine NextMusicAfterSettling(std::string track);
+  engine::RoutineHandle nextMusic_;
 };
 
 }  // namespace railslide

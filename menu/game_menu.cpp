@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/kel_monetization_wrapper.h"
+#include "audio/music_loader.h"
 #include "audio/music_manager.h"
 #include "board/level.h"
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
 #include "engine/framework/ease.h"
+#include "engine/framework/settings.h"
 #include "engine/framework/settings_panel.h"
 #include "engine/i18n/translation.h"
 #include "engine/render/camera.h"
@@ -54,6 +56,7 @@ void GameMenu::OnStart() {
   if (!IsShown(selectedTrain)) selectedTrain = 0;
   MoveCameraToSelectedTrain(selectedTrain);
   if (MusicManager* music = MusicManager::Instance()) music->BlendToTrack(menuMusic, false);
+  StartRoutine(PrepareLevelMusic());
   if (KelMonetizationWrapper* ads = KelMonetizationWrapper::Instance()) {
     ads->rewardedAdWatched.Add(this, &GameMenu::RewardedAdCompleted);
   }
@@ -232,19 +235,37 @@ void GameMenu::Quit() {
   engine::Engine::Current().RequestQuit();
 }
 
+namespace {
+
+// The furthest level: the one before the first locked entry, or the last level when every level
+// is open. Entries past the end of the array count as locked.
+int32_t FurthestLevel(const LevelData& record) {
+  const int32_t count = record.LevelsDatabaseRef ? record.LevelsDatabaseRef->LevelsCount() : 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (record.GetLevelOpen(k) == 0) return std::max(k - 1, 0);
+  }
+  return std::max(count - 1, 0);
+}
+
+}  // namespace
+
+// The music of the levels PLAY and CONTINUE open, made while the menu is at rest: a track is made
+// the first time it is wanted, which in a browser takes a frame of its own at the level's start.
+engine::Routine GameMenu::PrepareLevelMusic() {
+  co_await engine::WaitRealSeconds(2.0);
+  const LevelData* record = levelData ? levelData : Record();
+  const LevelsDatabase* db = record ? record->LevelsDatabaseRef : nullptr;
+  if (!db || db->LevelsCount() == 0) co_return;
+  const int32_t current = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
+  for (const int32_t index : {current, FurthestLevel(*record)}) {
+    if (index >= 0 && index < db->LevelsCount()) RequestMusicTrack(db->GetLevel(index).levelMusic);
+  }
+}
+
 void GameMenu::ContinueGame() {
   LevelData* record = levelData ? levelData : Record();
   if (record) {
-    const int32_t count = record->LevelsDatabaseRef ? record->LevelsDatabaseRef->LevelsCount() : 0;
-    // The furthest level: the one before the first locked entry, or the last level when every
-    // level is open. Entries past the end of the array count as locked.
-    int32_t level = std::max(count - 1, 0);
-    for (int32_t k = 0; k < count; ++k) {
-      if (record->GetLevelOpen(k) == 0) {
-        level = std::max(k - 1, 0);
-        break;
-      }
-    }
+    const int32_t level = FurthestLevel(*record);
     record->selectedLevel = level;
     if (saveScript) saveScript->SaveData();
   }

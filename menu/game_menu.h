@@ -75,6 +75,7 @@ class GameMenu : public engine::Component {
 
  private:
   void ShowRewardedAdButtonIfReady();
+  engine::Routine PrepareLevelMusic();
   LevelData* Record() const;
   int32_t PriceOf(int32_t index) const;
   bool IsShown(int32_t index) const {

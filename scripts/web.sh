@@ -14,7 +14,7 @@ usage() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 6 ] && jobs=6
+[ "$jobs" -gt 4 ] && jobs=4
 
 packages=(emscripten cmake ninja-build dpkg-dev fonts-dejavu-core python3-fonttools gettext librsvg2-bin brotli
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev

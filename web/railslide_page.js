@@ -60,15 +60,31 @@ if (typeof window !== 'undefined') {
     loading.style.display = '';
     status.textContent = text;
   };
-  // The game draws with WebGL 2; without it nothing would ever appear, so the page says why at
-  // once, in a player's words, and does not start the game.
-  const webgl2 = (() => {
+  // The game draws with WebGL 2; without it nothing would ever appear, so the page says why in a
+  // player's words. A browser that has never heard of it is told at once; one that has it switched
+  // off is told when the game asks for its context (a context made here only to ask would cost a
+  // tenth of a second before the first frame).
+  const webgl2 = typeof WebGL2RenderingContext !== 'undefined';
+  const noWebGl2 = 'This browser cannot show the game: it needs WebGL 2, which is switched off or not ' +
+    'available here. Try switching on hardware acceleration (graphics acceleration) in the ' +
+    "browser's settings, updating the browser, or another browser such as a recent Firefox, " +
+    'Chrome, Edge or Safari.';
+
+  // The page's texts in the game's language (the player's choice, else the browser's), once the
+  // game runs; English before.
+  const text = (english) => {
     try {
-      return !!document.createElement('canvas').getContext('webgl2');
-    } catch (e) {
-      return false;
+      if (Module.calledRun && Module._railslide_page_text) return Module.ccall('railslide_page_text', 'string', ['string'], [english]);
+    } catch (e) { /* the game stopped: its English */ }
+    return english;
+  };
+  const translatePage = () => {
+    for (const e of document.querySelectorAll('[data-text]')) e.textContent = text(e.dataset.text);
+    for (const e of document.querySelectorAll('[data-label]')) {
+      e.title = text(e.dataset.label);
+      e.setAttribute('aria-label', e.title);
     }
-  })();
+  };
 
   // Writes land in memory first; this copies the data folder to IndexedDB, one copy at a time.
   // IDBFS applies a copy in a single transaction, so a closed tab leaves the last whole copy.
@@ -85,6 +101,12 @@ if (typeof window !== 'undefined') {
       if (again) { again = false; syncData(); } else Module.railslideSyncing = false;
     });
   };
+
+  // The compiler starts on the game's code as it downloads, before railslide.js (which would ask
+  // for it only once it has itself arrived and run): on a slow phone that is most of a second.
+  // A server that sends the code under another type gets it compiled whole instead.
+  const compiledGame = webgl2 && typeof WebAssembly === 'object' && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('railslide.wasm'))
+    .catch(() => fetch('railslide.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes))) : null;
 
   var Module = window.Module = {
     canvas,
@@ -115,7 +137,9 @@ if (typeof window !== 'undefined') {
     monitorRunDependencies(left) {
       if (left === 0) show(0.95, 'Starting');
     },
-    preRun: [() => {
+    // As soon as railslide.js has run, before the game's code is ready: the saves' reading from
+    // IndexedDB then overlaps the compiling.
+    preInit: [() => {
       const FS = Module.FS;
       Module.ENV.RAILSLIDE_CONTENT_DIR = '/content';
       Module.ENV.RAILSLIDE_FONT_DIR = '/fonts';
@@ -147,10 +171,17 @@ if (typeof window !== 'undefined') {
       });
     }],
     noInitialRun: !webgl2,
+    // The game's code compiles while railslide.js is still on its way (see below).
+    instantiateWasm: compiledGame ? (imports, receive) => {
+      compiledGame.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance),
+        (e) => fail('The game could not start: ' + e));
+      return {};
+    } : undefined,
     onAbort(what) { fail('The game stopped: ' + what); },
     // Sharing a level: the share sheet, else the clipboard, else the link shown for copying by
     // hand. The game asks how it went (railslideLinkState).
     railslideCopyLink(link) {
+      translatePage();
       Module.railslideLinkState = 'pending';
       // A phone's share sheet reaches the player's apps; the clipboard is the fallback.
       if (navigator.share && (!navigator.canShare || navigator.canShare({url: link}))) {
@@ -179,6 +210,8 @@ if (typeof window !== 'undefined') {
     // The game says which screen is up and whether it is paused: the page keeps the screen awake
     // while a level is played and offers to install the game from the menu.
     railslideScreen(name, paused) {
+      // A new scene or a closed panel is where a new language choice shows: the page follows.
+      translatePage();
       phone.screen = name;
       phone.paused = Module.railslidePaused = paused;
       phone.update();
@@ -199,12 +232,10 @@ if (typeof window !== 'undefined') {
     }, (e) => refused(e && e.name ? e.name : String(e)));
   };
 
+  Module.railslideNoWebGl2 = () => fail(text(noWebGl2));
   if (!webgl2) {
-    fail('This browser cannot show the game: it needs WebGL 2, which is switched off or not ' +
-      'available here. Try switching on hardware acceleration (graphics acceleration) in the ' +
-      "browser's settings, updating the browser, or another browser such as a recent Firefox, " +
-      'Chrome, Edge or Safari.');
-    console.error('railslide: no WebGL 2 context; the game was not started');
+    fail(noWebGl2);
+    console.error('railslide: no WebGL 2 in this browser; the game was not started');
   }
 
   const shareBox = document.getElementById('share');
@@ -269,6 +300,13 @@ if (typeof window !== 'undefined') {
     }
   };
   const fullscreenAvailable = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  // However the page enters or leaves full screen (the browser's Esc or back gesture too), the
+  // game's FULL SCREEN setting follows.
+  for (const type of ['fullscreenchange', 'webkitfullscreenchange']) {
+    document.addEventListener(type, () => {
+      if (Module.calledRun && Module._railslide_page_fullscreen_changed) Module._railslide_page_fullscreen_changed(fullscreenElement() ? 1 : 0);
+    });
+  }
   if (fullscreenAvailable) {
     fullscreenButton.addEventListener('click', () => {
       setFullscreen(!fullscreenElement());
@@ -302,10 +340,45 @@ if (typeof window !== 'undefined') {
       }
       Module.railslideAwake = !!this.lock;
       const offer = this.screen === 'Menu' && this.installEvent && !installOffered();
+      const wasHidden = installBox.hidden;
       installBox.hidden = !offer;
+      if (offer && wasHidden) followMenu();
       // On the menu only, in a corner the menu leaves free; in a level, FULL SCREEN in the settings.
       fullscreenButton.hidden = !(this.screen === 'Menu' && fullscreenAvailable);
     },
+  };
+  // Where a node of the game stands on the page (CSS pixels), by its layout path; null when hidden.
+  const nodeBox = (nodePath) => {
+    const found = Module.ccall('railslide_node_rect', 'string', ['string'], [nodePath]);
+    if (!found) return null;
+    const [x0, y0, x1, y1, sw, sh] = found.trim().split(/\s+/).map(Number);
+    const c = canvas.getBoundingClientRect();
+    const kx = c.width / sw, ky = c.height / sh;
+    return {left: c.left + x0 * kx, top: c.top + (sh - y1) * ky, right: c.left + x1 * kx, bottom: c.top + (sh - y0) * ky};
+  };
+  // The offer sits under the menu's title, where the vehicle shows, and beside the buttons when
+  // the screen is wide enough to put them in a column of their own: never over the title or a
+  // button. The menu lays itself out again with the window, so the offer follows it.
+  const placeInstallOffer = () => {
+    let heading, actions;
+    try {
+      heading = nodeBox('MenuCanvas/MainScreen/Subtitle');
+      actions = nodeBox('MenuCanvas/MainScreen/DailyButton') || nodeBox('MenuCanvas/MainScreen/PlayButton');
+    } catch (e) {
+      return;  // the game stopped; the box keeps its place from the style sheet
+    }
+    if (!heading) return;
+    const top = Math.round(heading.bottom + 8) + 'px';
+    const right = actions && actions.left > heading.right ? Math.round(window.innerWidth - actions.left + 8) + 'px' : '';
+    if (installBox.style.top !== top) installBox.style.top = top;
+    if (installBox.style.right !== right) installBox.style.right = right;
+  };
+  // The menu lays itself out again whenever the game's canvas changes (a turn, a notch's inset
+  // arriving, the interface size): while shown, the offer follows it frame by frame.
+  const followMenu = () => {
+    if (installBox.hidden) return;
+    placeInstallOffer();
+    requestAnimationFrame(followMenu);
   };
   const installOffered = () => {
     try { return localStorage.getItem('railslide-install-offered') === '1'; } catch (e) { return false; }
@@ -333,6 +406,7 @@ if (typeof window !== 'undefined') {
   const updateBox = document.getElementById('update');
   let reloading = false;
   const offerUpdate = (registration) => {
+    translatePage();
     updateBox.hidden = false;
     document.getElementById('update-reload').onclick = () => {
       if (registration.waiting) registration.waiting.postMessage('railslide-update');

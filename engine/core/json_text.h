@@ -32,6 +32,56 @@ struct JsonText {
   std::string duplicateKey;  // set when the fault is a key given twice in one object
 };
 
+// Builds the value as nlohmann's own reader does and notes what the strict reading refuses. A
+// reader of events rather than a parse that throws: the browser build pays for every call a
+// thrown exception could cross, and this one is read before the first frame.
+template <class Json>
+class StrictJsonEvents {
+ public:
+  explicit StrictJsonEvents(Json& out) : dom_(out, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(typename Json::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(typename Json::number_unsigned_t value) {
+    return dom_.number_unsigned(value);
+  }
+  bool number_float(typename Json::number_float_t value, const typename Json::string_t& text) {
+    return dom_.number_float(value, text);
+  }
+  bool string(typename Json::string_t& value) { return dom_.string(value); }
+  bool binary(typename Json::binary_t& value) { return dom_.binary(value); }
+  bool start_object(std::size_t size) {
+    openObjects_.emplace_back();
+    return dom_.start_object(size);
+  }
+  bool key(typename Json::string_t& name) {
+    lastKey = name;
+    if (!openObjects_.empty() && !openObjects_.back().insert(name).second && duplicateKey.empty())
+      duplicateKey = name;
+    return dom_.key(name);
+  }
+  bool end_object() {
+    if (!openObjects_.empty()) openObjects_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) { return dom_.start_array(size); }
+  bool end_array() { return dom_.end_array(); }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    error = e.what();
+    return false;
+  }
+
+  std::string error;  // nlohmann's message, when the text is not JSON
+  std::string duplicateKey;
+  std::string lastKey;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::vector<std::set<std::string>> openObjects_;
+};
+
 template <class Json>
 JsonText<Json> ParseJsonStrict(std::string_view text) {
   JsonText<Json> result;
@@ -57,38 +107,26 @@ JsonText<Json> ParseJsonStrict(std::string_view text) {
       --depth;
     }
   }
-  std::vector<std::set<std::string>> openObjects;
-  std::string lastKey;
-  const typename Json::parser_callback_t watch = [&](int, typename Json::parse_event_t event,
-                                                     Json& parsed) {
-    using Event = typename Json::parse_event_t;
-    if (event == Event::object_start) openObjects.emplace_back();
-    if (event == Event::object_end && !openObjects.empty()) openObjects.pop_back();
-    if (event == Event::key) {
-      lastKey = parsed.template get<std::string>();
-      if (!openObjects.empty() && !openObjects.back().insert(lastKey).second &&
-          result.duplicateKey.empty())
-        result.duplicateKey = lastKey;
-    }
-    return true;
-  };
-  try {
-    Json value = Json::parse(text.begin(), text.end(), watch);
-    if (!result.duplicateKey.empty()) {
-      result.error = "key \"" + JsonShown(result.duplicateKey) + "\" appears twice in one object";
-      return result;
-    }
-    result.value = std::move(value);
-  } catch (const typename Json::exception& e) {
-    std::string what = e.what();
+  Json value;
+  StrictJsonEvents<Json> events(value);
+  const bool parsed = Json::sax_parse(text.begin(), text.end(), &events);
+  result.duplicateKey = events.duplicateKey;
+  if (!parsed) {
+    std::string what = events.error;
     // Drop nlohmann's "[json.exception.parse_error.101] " tag; the position and cause stay.
     if (const auto close = what.find("] ");
         what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
       what = what.substr(close + 2);
     result.error = JsonShown(what, 160);
-    if (!lastKey.empty() && what.find("number overflow") != std::string::npos)
-      result.error += " (the value of \"" + JsonShown(lastKey) + "\")";
+    if (!events.lastKey.empty() && what.find("number overflow") != std::string::npos)
+      result.error += " (the value of \"" + JsonShown(events.lastKey) + "\")";
+    return result;
   }
+  if (!events.duplicateKey.empty()) {
+    result.error = "key \"" + JsonShown(events.duplicateKey) + "\" appears twice in one object";
+    return result;
+  }
+  result.value = std::move(value);
   return result;
 }
 

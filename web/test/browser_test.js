@@ -568,51 +568,99 @@ async function shareLink(browser, base, clipboard) {
   await opened.page.close();
 }
 
-// Each measurement in a browser of its own on a fresh profile: a first visit, nothing cached.
+// A player's cold load: one running browser (its start-up is no part of a page's load), each
+// load in a fresh context of its own, with nothing cached (an incognito context starts empty).
 async function benchmark(base) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
+  const browser = await launch(profile);
   const fresh = async (query, measure, cpuSlowdown = 1) => {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-bench-'));
-    const browser = await launch(profile);
+    const context = await browser.createBrowserContext();
     try {
-      const {page} = await open(browser, base + query, async (p) => {
+      const {page} = await open(context, base + query, async (p) => {
         if (cpuSlowdown > 1) await (await p.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: cpuSlowdown});
       });
       return await measure(page);
     } finally {
-      await browser.close();
-      fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+      await context.close();
     }
   };
   // What a first visit downloads, as a static host sends it compressed.
   const served = ['index.html', 'railslide_page.js', 'railslide.js', 'railslide.wasm', 'railslide.data'];
   const sizes = served.map((f) => zlib.gzipSync(fs.readFileSync(path.join(dir, f)), {level: 9}).length);
-  console.log(`bench: download ${(sizes.reduce((a, b) => a + b) / 1e6).toFixed(2)} MB gzipped (${served.map((f, i) => `${f} ${(sizes[i] / 1e3).toFixed(0)} kB`).join(', ')})`);
-  for (const slowdown of [1, 4]) {
-    const first = [];
-    for (let i = 0; i < 5; i++) first.push(await fresh('?seed=5', (page) => page.evaluate(() => Module.firstFrameMs), slowdown));
-    first.sort((a, b) => a - b);
-    console.log(`bench: first frame after navigation${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: median ${first[2].toFixed(0)} ms (runs: ${first.map((f) => f.toFixed(0)).join(', ')})`);
-  }
-  const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
-  const cells = (l) => l.grid.length * l.grid[0].length;
-  let largest = 0;
-  levels.forEach((l, i) => { if (cells(l) > cells(levels[largest])) largest = i; });
-  for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
-    const fps = await fresh(query, async (page) => {
-      await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
-      // Counted inside the page: the frames the game drew over 5 s of the page's clock.
-      // A frame that would look like the last one is not drawn, so both counts are shown.
-      return page.evaluate(() => new Promise((done) => {
-        const d0 = window.railslideDrawn, f0 = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
-        const tick = () => {
-          const t = performance.now() - t0;
-          if (t < 5000) requestAnimationFrame(tick);
-          else done([(window.railslideDrawn - d0) / (t / 1000), (Browser.mainLoop.currentFrameNumber - f0) / (t / 1000)]);
-        };
-        requestAnimationFrame(tick);
-      }));
-    });
-    console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps[1].toFixed(0)} frames per second, ${fps[0].toFixed(0)} of them drawn`);
+  console.log(`bench: download ${(sizes.reduce((a, b) => a + b) / 1e6).toFixed(3)} MB gzipped (${served.map((f, i) => `${f} ${(sizes[i] / 1e3).toFixed(0)} kB`).join(', ')})`);
+  // Where the time goes: the files' arrival and the game's own marks of its start-up.
+  const startUp = (page) => page.evaluate(() => {
+    const at = {};
+    for (const e of performance.getEntriesByType('resource')) {
+      const name = e.name.split('/').pop();
+      if (/^railslide\.(js|wasm|data)$/.test(name)) at[name] = e.responseEnd;
+    }
+    for (const m of performance.getEntriesByType('mark')) if (m.name.startsWith('railslide:')) at[m.name.slice(10)] = m.startTime;
+    at.shown = Module.firstFrameMs;
+    return at;
+  });
+  const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  try {
+    // A browser that has run a page before: its GPU process is up, as on a player's phone.
+    await fresh('?seed=5', () => null);
+    for (const slowdown of [1, 4]) {
+      const runs = [];
+      for (let i = 0; i < 5; i++) runs.push(await fresh('?seed=5', startUp, slowdown));
+      const shown = runs.map((r) => r.shown);
+      console.log(`bench: first frame after navigation${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: median ${median(shown).toFixed(0)} ms (runs: ${shown.map((f) => f.toFixed(0)).join(', ')})`);
+      const phases = Object.keys(runs[0]).filter((k) => runs.every((r) => k in r)).sort((a, b) => runs[0][a] - runs[0][b]);
+      console.log(`bench:   medians, ms from navigation: ${phases.map((k) => `${k} ${median(runs.map((r) => r[k])).toFixed(0)}`).join(', ')}`);
+    }
+    const levels = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/levels/levels.json'))).levels;
+    const cells = (l) => l.grid.length * l.grid[0].length;
+    let largest = 0;
+    levels.forEach((l, i) => { if (cells(l) > cells(levels[largest])) largest = i; });
+    for (const [name, query] of [['menu', '?seed=5'], [`level ${largest + 1} (largest)`, `?seed=5&level=${largest + 1}`]]) {
+      const fps = await fresh(query, async (page) => {
+        await new Promise((r) => setTimeout(r, 3000));  // past the start-up and the music synthesis
+        // Counted inside the page: the frames the game drew over 5 s of the page's clock.
+        // A frame that would look like the last one is not drawn, so both counts are shown.
+        return page.evaluate(() => new Promise((done) => {
+          const d0 = window.railslideDrawn, f0 = Browser.mainLoop.currentFrameNumber, t0 = performance.now();
+          const tick = () => {
+            const t = performance.now() - t0;
+            if (t < 5000) requestAnimationFrame(tick);
+            else done([(window.railslideDrawn - d0) / (t / 1000), (Browser.mainLoop.currentFrameNumber - f0) / (t / 1000)]);
+          };
+          requestAnimationFrame(tick);
+        }));
+      });
+      console.log(`bench: ${name} at ${width} x ${height} on SwiftShader: ${fps[1].toFixed(0)} frames per second, ${fps[0].toFixed(0)} of them drawn`);
+    }
+    // A level's start: the developer panel's SKIP from the level before the largest, after a
+    // player's look at that board; the longest frame (the game's own work in it, from the loop's
+    // start to its end) of the 60 after the press.
+    for (const slowdown of [1, 4]) {
+      const longest = [];
+      for (let i = 0; i < 3; i++) {
+        longest.push(await fresh(`?seed=5&dev&level=${largest}`, async (page) => {
+          await page.evaluate(() => {
+            window.railslideWork = [];
+            let began = 0;
+            Module.preMainLoop = () => { began = performance.now(); };
+            const counting = Module.postMainLoop;
+            Module.postMainLoop = () => { counting(); window.railslideWork.push(performance.now() - began); };
+          });
+          await frames(page, 30);
+          if (slowdown > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+          await new Promise((r) => setTimeout(r, 3000));
+          const from = await page.evaluate(() => window.railslideWork.length);
+          await tap(page, ...(await centreOf(page, 'Canvas/DevPanel/SKIP')));
+          await frames(page, 60);
+          return page.evaluate((k) => Math.max(...window.railslideWork.slice(k)), from);
+        }));
+      }
+      longest.sort((a, b) => a - b);
+      console.log(`bench: start of level ${largest + 1} (SKIP from ${largest})${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: longest frame median ${longest[1].toFixed(0)} ms (runs: ${longest.map((v) => v.toFixed(0)).join(', ')})`);
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
   }
 }
 

@@ -56,6 +56,8 @@ function stubs() {
     return Promise.reject(new DOMException('the test said no', answer));
   };
   navigator.canShare = () => true;
+  // Headless Chromium offers the install of its own accord; only the test's offers count.
+  window.addEventListener('beforeinstallprompt', (e) => { if (e.isTrusted) e.stopImmediatePropagation(); }, true);
   Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {
     request(type) {
       window.railslideCalls.wakeLock.push(type);
@@ -72,9 +74,11 @@ function stubs() {
   }});
 }
 
-async function openPhone(browser, url, view, {stub = true, insets = null} = {}) {
+async function openPhone(browser, url, view, {stub = true, insets = null, german = false, init = null} = {}) {
   const page = await browser.newPage();
   if (stub) await page.evaluateOnNewDocument(stubs);
+  if (german) await page.evaluateOnNewDocument(germanBrowser);
+  if (init) await page.evaluateOnNewDocument(init);
   await page.setViewport({...view, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   const cdp = await page.createCDPSession();
   if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
@@ -201,7 +205,53 @@ async function shareSheet(browser, base) {
   await page.close();
 }
 
-// The browser's install offer: kept for the menu, shown there once, never again after an answer.
+// A German browser: the page's own texts come from the game's catalogue for its language.
+function germanBrowser() {
+  Object.defineProperty(navigator, 'languages', {configurable: true, get: () => ['de-DE', 'de']});
+  Object.defineProperty(navigator, 'language', {configurable: true, get: () => 'de-DE'});
+}
+
+// The German of an English text, as po/de.po has it.
+function german(english) {
+  const po = fs.readFileSync(path.join(__dirname, '../../po/de.po'), 'utf8');
+  const joined = (text) => text.split('\n').map((l) => l.trim()).filter((l) => l.startsWith('"'))
+    .map((l) => JSON.parse(l)).join('');
+  for (const entry of po.split(/\n\n+/)) {
+    const m = /^msgid ((?:".*"\n?)+)msgstr ((?:".*"\n?)+)/m.exec(entry);
+    if (m && joined(m[1]) === english) return joined(m[2]);
+  }
+  fail('po/de.po has no entry for ' + JSON.stringify(english));
+}
+
+// Where the menu's title, subtitle and buttons stand (CSS pixels), for the page's own boxes to
+// keep clear of.
+const menuParts = ['TitleShadow', 'Subtitle', 'MakeLevelButton', 'DailyButton', 'PlayButton', 'ContinueButton',
+  'ShopButton', 'LevelsButton', 'SettingsButton'].map((n) => 'MenuCanvas/MainScreen/' + n);
+async function clearOfMenu(read, boxId, view, what) {
+  const boxes = await read(`(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const parts = {};
+    for (const p of ${JSON.stringify(menuParts)}) {
+      const t = Module.ccall('railslide_node_rect', 'string', ['string'], [p]);
+      if (!t) continue;
+      const [x0, y0, x1, y1, sw, sh] = t.trim().split(/\\s+/).map(Number);
+      const kx = c.width / sw, ky = c.height / sh;
+      parts[p] = [c.left + x0 * kx, c.top + (sh - y1) * ky, c.left + x1 * kx, c.top + (sh - y0) * ky];
+    }
+    const b = document.getElementById('${boxId}').getBoundingClientRect();
+    return {parts, box: [b.left, b.top, b.right, b.bottom]};
+  })()`);
+  const [l, t, r, b] = boxes.box;
+  if (l < 0 || t < 0 || r > view.width || b > view.height) fail(`${what}: the box ${JSON.stringify(boxes.box)} leaves the ${view.width} x ${view.height} page`);
+  if (!boxes.parts['MenuCanvas/MainScreen/TitleShadow'] || !boxes.parts['MenuCanvas/MainScreen/PlayButton'] ||
+    !Object.values(boxes.parts).flat().every(Number.isFinite)) fail(`${what}: the menu's title or PLAY is not shown: ${JSON.stringify(boxes.parts)}`);
+  for (const [name, [pl, pt, pr, pb]] of Object.entries(boxes.parts)) {
+    if (pl < r && l < pr && pt < b && t < pb) fail(`${what}: the box ${JSON.stringify(boxes.box.map(Math.round))} covers ${name} at ${JSON.stringify([pl, pt, pr, pb].map(Math.round))}`);
+  }
+}
+
+// The browser's install offer: kept for the menu, shown there once, never again after an answer;
+// in the player's language, under the title and clear of every button, upright or on its side.
 async function installOffer(browser, base) {
   const offer = `(() => { const e = new Event('beforeinstallprompt', {cancelable: true});
     e.prompt = () => { window.railslidePrompted = (window.railslidePrompted || 0) + 1; return Promise.resolve(); };
@@ -212,9 +262,27 @@ async function installOffer(browser, base) {
   await frames(read, 10);
   if (await read(shown)) fail('install offer shown inside a level');
   await page.close();
-  const menu = await openPhone(browser, base + '?seed=5', portrait);
-  await menu.read(offer);
+  // Offered before the game's first frame, as a browser may: a notch's inset then moves the menu
+  // down after the offer is placed, and the offer moves with it.
+  const early = () => window.addEventListener('DOMContentLoaded', () => {
+    const e = new Event('beforeinstallprompt', {cancelable: true});
+    e.prompt = () => { window.railslidePrompted = (window.railslidePrompted || 0) + 1; return Promise.resolve(); };
+    window.dispatchEvent(e);
+  });
+  const menu = await openPhone(browser, base + '?seed=5', portrait, {german: true, insets: {top: 47, bottom: 34, left: 0, right: 0}, init: early});
   await until(menu.read, shown, (v) => v === true, 'install offer on the menu');
+  await frames(menu.read, 10);
+  await clearOfMenu(menu.read, 'install', portrait, 'install offer placed at the first frame');
+  const said = await menu.read('[...document.querySelectorAll("#install span, #install button")].map((e) => e.textContent)');
+  const want = ['Play Railslide like an app, even offline.', 'Install', 'Not now'].map(german);
+  if (JSON.stringify(said) !== JSON.stringify(want)) fail(`install offer in German: ${JSON.stringify(said)}, expected ${JSON.stringify(want)}`);
+  for (const view of [portrait, landscape]) {
+    await menu.page.setViewport({...view, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await until(menu.read, 'innerWidth', (w) => w === view.width, 'the page turned');
+    await frames(menu.read, 10);
+    await clearOfMenu(menu.read, 'install', view, `install offer at ${view.width} x ${view.height}`);
+    if (shots) await menu.page.screenshot({path: path.join(shots, `phone-install-${view.width}x${view.height}.png`)});
+  }
   await menu.page.tap('#install-yes');
   await until(menu.read, 'window.railslidePrompted || 0', (n) => n === 1, 'the browser\'s prompt');
   await until(menu.read, shown, (v) => v === false, 'install offer closed');
@@ -226,7 +294,20 @@ async function installOffer(browser, base) {
   await again.page.close();
 }
 
-// The page's button and the game's FULL SCREEN setting both reach the browser's full screen.
+// A node of the game's menu, pressed by a touch where the layout puts it.
+async function tapNode(page, read, nodePath) {
+  const at = await until(read, `(() => {
+    const t = Module.ccall('railslide_node_rect', 'string', ['string'], ['${nodePath}']);
+    if (!t) return null;
+    const [x0, y0, x1, y1, sw, sh] = t.trim().split(/\\s+/).map(Number);
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    return [c.left + (x0 + x1) / 2 * c.width / sw, c.top + (sh - (y0 + y1) / 2) * c.height / sh];
+  })()`, (v) => v !== null, nodePath + ' shown');
+  await page.touchscreen.tap(at[0], at[1]);
+}
+
+// The page's button and the game's FULL SCREEN setting both reach the browser's full screen, and
+// the setting says what the page shows.
 async function fullScreen(browser, base) {
   const {page, read} = await openPhone(browser, base + '?seed=5', portrait);
   await until(read, 'document.getElementById("fullscreen").hidden', (v) => v === false, 'full-screen button on the menu');
@@ -234,6 +315,23 @@ async function fullScreen(browser, base) {
   await until(read, '!!document.fullscreenElement', (v) => v === true, 'full screen from the button');
   await page.tap('#fullscreen');
   await until(read, '!!document.fullscreenElement', (v) => v === false, 'full screen left from the button');
+
+  const caption = `Module.ccall('railslide_node_rect', 'string', ['string'], ['MenuCanvas/Settings/FullScreen']) ? 'shown' : 'hidden'`;
+  await tapNode(page, read, 'MenuCanvas/MainScreen/SettingsButton');
+  await until(read, caption, (v) => v === 'shown', 'the settings panel');
+  const press = async (on, what) => {
+    await tapNode(page, read, 'MenuCanvas/Settings/FullScreen');
+    await until(read, '!!document.fullscreenElement', (v) => v === on, what);
+  };
+  await press(true, 'FULL SCREEN in the settings turned on');
+  await press(false, 'FULL SCREEN in the settings turned off');
+  // Left by the browser's own means (Esc, a back gesture), the setting follows: one press goes
+  // full screen again.
+  await press(true, 'FULL SCREEN turned on again');
+  await read('document.exitFullscreen()');
+  await until(read, '!!document.fullscreenElement', (v) => v === false, 'full screen left by the browser');
+  await frames(read, 5);
+  await press(true, 'FULL SCREEN after the browser had left it');
   await page.close();
 }
 
@@ -244,7 +342,7 @@ async function offlineShell(browser) {
   fs.cpSync(dir, site, {recursive: true});
   const {server, base} = await startServer(site);
   try {
-    const first = await openPhone(browser, base + '?seed=5', portrait, {stub: false});
+    const first = await openPhone(browser, base + '?seed=5', portrait, {stub: false, german: true});
     await until(first.read, 'navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)', (v) => v === true, 'offline copy in charge');
     for (const query of ['?level=2', '?code=BIhEUB2xldmVsLWFpkhJgiI8', '']) {
       await first.page.goto(base + query);
@@ -262,6 +360,9 @@ async function offlineShell(browser) {
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*';/, "const VERSION = 'next-build';"));
     await first.read('navigator.serviceWorker.getRegistration().then((r) => r.update())');
     await until(first.read, '!document.getElementById("update").hidden', (v) => v === true, 'new version offered');
+    const said = await first.read('[...document.querySelectorAll("#update span, #update button")].map((e) => e.textContent)');
+    const want = ['A new version of Railslide is ready.', 'Reload'].map(german);
+    if (JSON.stringify(said) !== JSON.stringify(want)) fail(`update notice in German: ${JSON.stringify(said)}, expected ${JSON.stringify(want)}`);
     if (shots) await first.page.screenshot({path: path.join(shots, 'phone-update-offer.png')});
     const reloaded = first.page.waitForNavigation();
     await first.page.tap('#update-reload');
@@ -292,7 +393,7 @@ async function main() {
     ['render-scale', [], renderScale, 'a slowed phone stepped its render scale down; a fixed scale stayed'],
     ['share', [], shareSheet, 'links went to the share sheet, with the clipboard as the fallback'],
     ['install', [], installOffer, 'the install offer came once, on the menu'],
-    ['fullscreen', [], fullScreen, 'the full-screen button went full screen and back'],
+    ['fullscreen', [], fullScreen, 'the full-screen button and the FULL SCREEN setting went full screen and back'],
     ['offline', [], (browser) => offlineShell(browser), 'the offline copy kept one page, and offered and brought a new version'],
   ];
   const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;

@@ -5,7 +5,40 @@
 #include <emscripten.h>
 #endif
 
+#include <string>
+#include <utility>
+
+#include "engine/i18n/translation.h"
+
 namespace engine::sdl {
+
+// The page's own notices and buttons (web/index.html, web/railslide_page.js), here for the
+// catalogues: the page asks for each in the language the game is shown in.
+[[maybe_unused]] constexpr const char* kPageTexts[] = {
+    TrNoop("Play Railslide like an app, even offline."),
+    TrNoop("Install"),
+    TrNoop("Not now"),
+    TrNoop("A new version of Railslide is ready."),
+    TrNoop("Reload"),
+    TrNoop("Full screen"),
+    TrNoop("Copy this link:"),
+    TrNoop("Done"),
+    TrNoop("This browser cannot show the game: it needs WebGL 2, which is switched off or not "
+           "available here. Try switching on hardware acceleration (graphics acceleration) in the "
+           "browser's settings, updating the browser, or another browser such as a recent "
+           "Firefox, Chrome, Edge or Safari."),
+};
+
+namespace {
+std::optional<bool>& FullscreenChange() {
+  static std::optional<bool> change;
+  return change;
+}
+}  // namespace
+
+std::optional<bool> TakePageFullscreenChange() {
+  return std::exchange(FullscreenChange(), std::nullopt);
+}
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
@@ -18,7 +51,24 @@ EM_JS(void, railslide_page_fullscreen, (int on), {
 EM_JS(void, railslide_page_screen, (const char* name, int paused), {
   if (Module.railslideScreen) Module.railslideScreen(UTF8ToString(name), paused !== 0);
 });
+EM_JS(void, railslide_page_mark, (const char* name), {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('railslide:' + UTF8ToString(name));
+});
+EM_JS(void, railslide_page_no_webgl2, (), {
+  if (Module.railslideNoWebGl2) Module.railslideNoWebGl2();
+});
 // clang-format on
+
+void PageMark(const char* name) {
+  railslide_page_mark(name);
+}
+
+void PageReportNoWebGl2() {
+  // Before any scene, so before the player's choice is applied: the browser's languages, which
+  // the page puts in LANGUAGE, choose the message's.
+  Translation::Use(Translation::Match(Translation::FromEnvironment()));
+  railslide_page_no_webgl2();
+}
 
 void PageVibrate(int milliseconds) {
   railslide_page_vibrate(milliseconds);
@@ -40,6 +90,24 @@ void PageReportScreen(const std::string& sceneName, bool paused) {
 void PageVibrate(int) {}
 void PageFullscreen(bool) {}
 void PageReportScreen(const std::string&, bool) {}
+void PageMark(const char*) {}
+void PageReportNoWebGl2() {}
 #endif
 
 }  // namespace engine::sdl
+
+#ifdef __EMSCRIPTEN__
+// One of the page's texts (its English, as the page holds it) in the game's current language;
+// English where the catalogue has none.
+// The page's full screen changed (by the game's request or the browser's own means).
+extern "C" EMSCRIPTEN_KEEPALIVE void railslide_page_fullscreen_changed(int on) {
+  engine::sdl::FullscreenChange() = on != 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* railslide_page_text(const char* english) {
+  static std::string answer;
+  answer.clear();
+  if (english) answer = engine::Tr(english);
+  return answer.c_str();
+}
+#endif

@@ -279,6 +279,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   m.sdlUp = true;
+  PageMark("sdl");
   // SDL falls back to an invisible driver when no display answers; that is only wanted when
   // asked for by name (SDL_VIDEODRIVER=offscreen renders screenshots without an X server).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -300,6 +301,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // The page tells the player in words; this is for the console.
     error = "this browser gives no WebGL 2 context (" + esError + ")";
+    PageReportNoWebGl2();
 #else
     error = "cannot create an OpenGL ES 3.0 or OpenGL 3.3 context (ES: " +
             (esError.empty() ? "skipped" : esError) +
@@ -308,6 +310,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
 #endif
     return false;
   }
+  PageMark("context");
   if (std::string iconError;
       !options.iconPath.empty() && !SetWindowIcon(m.window, options.iconPath, iconError)) {
     Log::Warning("window: no icon: " + iconError);
@@ -323,6 +326,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     error = m.text->MissingFonts();
     return false;
   }
+  PageMark("fonts");
   m.engine.Ui().textMeasurer = m.text.get();  // layouts measure with the font they are drawn in
   m.renderer = std::make_unique<GlRenderer>(*m.text);
   std::string glErr;
@@ -330,6 +334,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     error = "renderer: " + glErr;
     return false;
   }
+  PageMark("renderer");
   m.renderer->SetOffscreen(!options.screenshot.empty());
   // Every pixel of every frame drawn again: what the kept scene and interface must look like.
   if (const char* full = std::getenv("RAILSLIDE_FULL_REDRAW"); full && *full && *full != '0')
@@ -371,6 +376,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   m.renderer->SetRenderScale(
       static_cast<float>(options.renderScale > 0 ? options.renderScale : PreferredRenderScale()));
 #ifdef __EMSCRIPTEN__
+  // A page opens in its tab (full screen waits for a press, by the browser's rule): the setting
+  // says so.
+  if (PlayerOptions::Fullscreen()) PlayerOptions::RememberFullscreen(false);
   // A phone's browser may not keep up at the device's full resolution: unless the player fixed a
   // scale, the frames' pace picks it.
   m.autoRenderScale = options.renderScale <= 0 && !Preferences::HasKey(kRenderScaleKey);
@@ -590,6 +598,16 @@ bool SdlPlatform::Frame(double dt) {
   if (m.quit) return false;
   if (m.inputLog.is_open()) m.LogInput();
   m.UpdateSwapInterval();
+#ifdef __EMSCRIPTEN__
+  // The player may leave the page's full screen by the browser's own means: the setting follows.
+  if (const std::optional<bool> shown = TakePageFullscreenChange();
+      shown && *shown != m.fullscreen) {
+    m.fullscreen = *shown;
+    PlayerOptions::RememberFullscreen(*shown);
+    m.UpdateSizes();
+    m.redraw = true;
+  }
+#endif
   if (const std::optional<bool> want = PlayerOptions::TakeFullscreenRequest();
       want && *want != m.fullscreen) {
     m.fullscreen = *want;
@@ -603,6 +621,7 @@ bool SdlPlatform::Frame(double dt) {
     m.redraw = true;
   }
   m.engine.Step(dt);
+  if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
   PageReportScreen(m.engine.ActiveScene().Name(), m.paused);
   ++m.framesDone;
@@ -631,6 +650,7 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   m.Present(whole);
+  if (m.framesDrawn == 1) PageMark("first-frame");
   if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kRegular = "DejaVuSans.ttf";
 constexpr const char* kBold = "DejaVuSans-Bold.ttf";
+constexpr size_t kCachedWidths = 4096;
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -132,9 +133,15 @@ TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
 }
 
 int TextRasterizer::LineWidth(const std::string& line, int pixelSize, bool bold) {
+  auto key = std::make_tuple(pixelSize, bold, line);
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   TTF_Font* font = Font(pixelSize, bold);
   int w = 0, h = 0;
   if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+  // Counters and typed codes bring new lines all the time: the cache starts again, never grows
+  // without end.
+  if (widths_.size() >= kCachedWidths) widths_.clear();
+  widths_.emplace(std::move(key), w);
   return w;
 }
 

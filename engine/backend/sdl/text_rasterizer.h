@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,8 @@ class TextRasterizer final : public TextMeasurer {
   TTF_Font* Font(int pixelSize, bool bold);
   std::string regular_, bold_, missing_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // A layout asks for the same lines at the same sizes again and again while it fits a screen.
+  std::map<std::tuple<int, bool, std::string>, int, std::less<>> widths_;
   bool warned_ = false;
 };
 
