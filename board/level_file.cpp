@@ -23,6 +23,12 @@ std::string Slot(GridPos p) {
   return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
 
+// Messages are built only on the way out: a good file, the common case, is read before the first
+// frame and pays for no strings it never shows.
+std::string Quoted(const char* key) {
+  return std::string("\"") + key + "\"";
+}
+
 std::string OneLine(std::string text) {
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
@@ -31,18 +37,17 @@ std::string OneLine(std::string text) {
 
 std::optional<std::string> ReadInt(const json& object, const char* key, int32_t& out) {
   const json& value = object.at(key);
-  const std::string name = std::string("\"") + key + "\"";
-  if (!value.is_number_integer()) return name + " must be a whole number";
+  if (!value.is_number_integer()) return Quoted(key) + " must be a whole number";
   if (value.is_number_unsigned()) {
     if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-      return name + " is out of range";
+      return Quoted(key) + " is out of range";
     }
     out = static_cast<int32_t>(value.get<uint64_t>());
     return std::nullopt;
   }
   const int64_t v = value.get<int64_t>();
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-    return name + " is out of range";
+    return Quoted(key) + " is out of range";
   }
   out = static_cast<int32_t>(v);
   return std::nullopt;
@@ -50,18 +55,17 @@ std::optional<std::string> ReadInt(const json& object, const char* key, int32_t&
 
 std::optional<std::string> ReadSlot(const json& object, const char* key, GridPos& out) {
   const json& value = object.at(key);
-  const std::string shape =
-      std::string("\"") + key + "\" must be a slot [x, y] of two whole numbers";
-  if (!value.is_array() || value.size() != 2) return shape;
+  const auto shape = [key] { return Quoted(key) + " must be a slot [x, y] of two whole numbers"; };
+  if (!value.is_array() || value.size() != 2) return shape();
   int32_t xy[2] = {0, 0};
   for (size_t i = 0; i < 2; ++i) {
-    if (!value[i].is_number_integer()) return shape;
+    if (!value[i].is_number_integer()) return shape();
     const bool huge = value[i].is_number_unsigned() &&
                       value[i].get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()};
     const int64_t v = huge ? 0 : value[i].get<int64_t>();
     if (huge || v < std::numeric_limits<int32_t>::min() ||
         v > std::numeric_limits<int32_t>::max()) {
-      return std::string("\"") + key + "\" is out of range";
+      return Quoted(key) + " is out of range";
     }
     xy[i] = static_cast<int32_t>(v);
   }
@@ -74,24 +78,25 @@ std::optional<std::string> ReadGrid(const json& object, const char* key, GridPos
                                     std::vector<Level::IntArray>& types,
                                     std::vector<Level::IntArray>* extras) {
   const json& rows = object.at(key);
-  const std::string name = std::string("\"") + key + "\"";
-  if (!rows.is_array() || rows.empty()) return name + " must be a non-empty list of row strings";
+  if (!rows.is_array() || rows.empty()) {
+    return Quoted(key) + " must be a non-empty list of row strings";
+  }
   if (rows.size() > kMaxSide) {
-    return name + " has " + std::to_string(rows.size()) + " rows; at most " +
+    return Quoted(key) + " has " + std::to_string(rows.size()) + " rows; at most " +
            std::to_string(kMaxSide) + " are supported";
   }
   const int32_t height = static_cast<int32_t>(rows.size());
   int32_t width = -1;
   for (int32_t r = 0; r < height; ++r) {
     const json& row = rows[static_cast<size_t>(r)];
-    const std::string rowName = name + " row " + std::to_string(r + 1);
-    if (!row.is_string()) return rowName + " must be a string";
+    const auto rowName = [key, r] { return Quoted(key) + " row " + std::to_string(r + 1); };
+    if (!row.is_string()) return rowName() + " must be a string";
     const std::string& text = row.get_ref<const std::string&>();
     const int32_t length = static_cast<int32_t>(text.size());
     if (width < 0) {
-      if (length < 1) return rowName + " is empty";
+      if (length < 1) return rowName() + " is empty";
       if (length > kMaxSide) {
-        return rowName + " has " + std::to_string(length) + " slots; at most " +
+        return rowName() + " has " + std::to_string(length) + " slots; at most " +
                std::to_string(kMaxSide) + " are supported";
       }
       width = length;
@@ -102,7 +107,7 @@ std::optional<std::string> ReadGrid(const json& object, const char* key, GridPos
                        Level::IntArray(std::vector<int32_t>(static_cast<size_t>(height), 0)));
       }
     } else if (length != width) {
-      return rowName + " has " + std::to_string(length) + " slots but row 1 has " +
+      return rowName() + " has " + std::to_string(length) + " slots but row 1 has " +
              std::to_string(width) + "; every row needs the same width";
     }
     const int32_t y = height - 1 - r;
@@ -111,7 +116,7 @@ std::optional<std::string> ReadGrid(const json& object, const char* key, GridPos
       const auto cell = CellFromChar(c);
       if (!cell) {
         const bool printable = c >= 0x20 && c < 0x7f;
-        return rowName + ", column " + std::to_string(x + 1) + ": unknown slot character " +
+        return rowName() + ", column " + std::to_string(x + 1) + ": unknown slot character " +
                (printable
                     ? std::string("'") + c + "'"
                     : std::string("(byte ") + std::to_string(static_cast<unsigned char>(c)) + ")") +
@@ -190,7 +195,7 @@ std::optional<std::string> ReadLevel(const json& object, Level& level) {
   if (auto e = ReadSlot(object, "finish", level.finish)) return e;
   for (const char* key : {"isLevelCorrect", "needUpdateShuffle"}) {
     if (object.contains(key) && !object.at(key).is_boolean()) {
-      return std::string("\"") + key + "\" must be true or false";
+      return Quoted(key) + " must be true or false";
     }
   }
   level.isLevelCorrect = object.value("isLevelCorrect", false);
@@ -282,7 +287,6 @@ std::optional<std::string> CheckContentRules(const Level& level) {
     return std::to_string(empties.size()) + " empty slots '_' at " + where +
            "; a level needs exactly one";
   }
-  const std::string boardName = std::to_string(size.x) + " x " + std::to_string(size.y) + " board";
   struct End {
     const char* name;
     GridPos slot;
@@ -291,13 +295,18 @@ std::optional<std::string> CheckContentRules(const Level& level) {
   };
   for (const End end :
        {End{"start", level.start, 0, "bottom"}, End{"finish", level.finish, size.y - 1, "top"}}) {
-    const std::string name = std::string(end.name) + " " + Slot(end.slot);
-    if (!b.OnBoard(end.slot)) return name + " is off the " + boardName;
+    const auto name = [&end] { return std::string(end.name) + " " + Slot(end.slot); };
+    if (!b.OnBoard(end.slot)) {
+      return name() + " is off the " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+             " board";
+    }
     if (b.At(end.slot).type != CellType::Rails) {
-      return name + " is '" + CharFromCell(b.At(end.slot)) + "', not a rail slot ('=', 'G' or 'M')";
+      return name() + " is '" + CharFromCell(b.At(end.slot)) +
+             "', not a rail slot ('=', 'G' or 'M')";
     }
     if (end.slot.y != end.row) {
-      return name + " is not in the " + end.rowName + " row (y = " + std::to_string(end.row) + ")";
+      return name() + " is not in the " + end.rowName + " row (y = " + std::to_string(end.row) +
+             ")";
     }
   }
   if (level.start == level.finish) return "start and finish are the same slot " + Slot(level.start);
@@ -390,8 +399,8 @@ LevelsFileResult LoadLevelsFile(const std::string& path) {
     result.error = path + ": cannot read the file" + (error.empty() ? "" : ": " + OneLine(error));
     return result;
   }
-  const std::string text(bytes->begin(), bytes->end());
-  return ParseLevelsText(text, path);
+  return ParseLevelsText(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 LevelResult ParseLevelJson(const json& object, std::string_view source) {

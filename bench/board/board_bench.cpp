@@ -35,6 +35,18 @@ BoardModel FromRows(const std::vector<std::string>& rows, GridPos start, GridPos
 }
 
 // A snake through every column with gold on the way: the longest chain a 7 x 7 board holds.
+// The shipped level file read and checked, as the menu does before its first frame.
+void BM_ReadShippedLevels(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
+    if (!file.database) {
+      state.SkipWithError(file.error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(file.database->levels.data());
+  }
+}
+
 void BM_RouteSearch7x7Snake(benchmark::State& state) {
   const BoardModel board =
       FromRows({"=======", "o_oooo=", "=G=====", "=oooooo", "=====G=", "oooooo=", "======="},
@@ -426,6 +438,7 @@ void BM_GenerateLevel7x7(benchmark::State& state) {
       static_cast<double>(boards) / static_cast<double>(state.iterations());
 }
 
+BENCHMARK(BM_ReadShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteSearch7x7Snake);
 BENCHMARK(BM_RouteSearch7x7DenseFail);
 BENCHMARK(BM_SolveHardestShippedLevel)->Unit(benchmark::kMillisecond);
