@@ -16,25 +16,16 @@ need_root() {
   [ "$(id -u)" -eq 0 ] || { echo "package: $1 needs root" >&2; exit 1; }
 }
 
-install_missing() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "package: installing ${missing[*]}"
-  need_root "installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+# shellcheck source=scripts/packages.sh
+source "$root/scripts/packages.sh"
 
 build() {
-  install_missing dpkg-dev debhelper lintian librsvg2-bin
+  install_missing package dpkg-dev debhelper lintian librsvg2-bin
   # The build's own dependencies, as debian/control names them.
   local deps
   deps=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | sed -E 's/\([^)]*\)//g')
   # shellcheck disable=SC2086
-  [ -z "$deps" ] || install_missing $deps
+  [ -z "$deps" ] || install_missing package $deps
   # dpkg-buildpackage writes beside the source folder: build from a clean copy inside build/.
   rm -rf "$out"
   mkdir -p "$out/src"
@@ -48,7 +39,7 @@ build() {
 
 # Errors fail the build; the warnings left are listed in the README.
 run_lintian() {
-  install_missing lintian
+  install_missing package lintian
   echo "package: lintian $(basename "$1")"
   lintian --fail-on error --display-info "$1" | tee "$out/lintian.txt" || { echo "package: lintian reports errors" >&2; exit 1; }
   echo "package: lintian: $(grep -c '^E:' "$out/lintian.txt" || true) errors, $(grep -c '^W:' "$out/lintian.txt" || true) warnings"
@@ -80,7 +71,7 @@ base_system() {
   local cache=${XDG_CACHE_HOME:-$HOME/.cache}/railslide
   base=$cache/bookworm-minbase.tar
   [ -f "$base" ] && return 0
-  install_missing debootstrap
+  install_missing package debootstrap
   mkdir -p "$cache"
   local work=$cache/bookworm-minbase.work
   rm -rf "$work"

@@ -20,21 +20,8 @@ packages=(emscripten cmake ninja-build dpkg-dev fonts-dejavu-core python3-fontto
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsdl2-mixer-dev)
 
-install_missing() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "web: installing ${missing[*]}"
-  local sudo=
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null 2>&1 || { echo "web: installing ${missing[*]} needs root" >&2; exit 1; }
-    sudo=sudo
-  fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+# shellcheck source=scripts/packages.sh
+source "$root/scripts/packages.sh"
 
 # The source packages are the ones the desktop build links against, at the same versions.
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer)
@@ -177,9 +164,9 @@ serve() {
 # The browser test's driver (puppeteer-core, from npm as the lock file pins it), kept beside the
 # libraries and reused while the lock file is unchanged.
 test_deps() {
-  install_missing chromium
+  install_missing web chromium
   # Any node and npm will do (some machines carry their own, with npm inside nodejs).
-  command -v npm >/dev/null 2>&1 || install_missing nodejs npm
+  command -v npm >/dev/null 2>&1 || install_missing web nodejs npm
   cache_dir=${XDG_CACHE_HOME:-$HOME/.cache}/railslide
   local lock
   lock=$(sha256sum web/test/package-lock.json | cut -c1-16)
@@ -207,10 +194,10 @@ browser_test() {
 }
 
 case "${1:-build}" in
-  build) install_missing "${packages[@]}"; libs_ready; build_game ;;
-  libs) install_missing "${packages[@]}"; libs_ready; echo "$libs" ;;
+  build) install_missing web "${packages[@]}"; libs_ready; build_game ;;
+  libs) install_missing web "${packages[@]}"; libs_ready; echo "$libs" ;;
   serve) shift; serve "$@" ;;
-  dist) install_missing "${packages[@]}"; libs_ready; build_game; dist ;;
+  dist) install_missing web "${packages[@]}"; libs_ready; build_game; dist ;;
   test) shift; browser_test "$@" ;;
   *) usage ;;
 esac
