@@ -142,7 +142,8 @@ void HintController::RequestHint() {
 void HintController::SearchAhead() {
   if (!ahead_ || pending_ || searching_ || !Askable()) return;
   if (restFrames_ < kRestFramesBeforeSearch) return;
-  if (bestSearch_ && bestSearch_->Busy()) return;  // one search at a time, the level's first
+  // One search at a time, the level's first.
+  if (bestSearch_ && (bestWait_ < kRestFramesBeforeSearch || bestSearch_->Busy())) return;
   if (aheadFor_ && IsCurrent(*aheadFor_)) return;
   TakeCurrent(aheadFor_);
   if (ready_ && IsCurrent(*readyFor_)) return;
@@ -244,8 +245,7 @@ void HintController::UpdateBest() {
     bestFor_ = session->CurrentLevel();
     best_ = -1;
     bestLine_.clear();
-    BoardFromLevel start = bestFor_ ? BoardModel::FromLevel(*bestFor_) : BoardFromLevel{};
-    if (start.board) bestSearch_->Begin(*start.board, -1);
+    bestWait_ = 0;
     // Room for this level's board, taken now, so the first look at a board after a move does
     // not allocate; a move count of -1 matches no board.
     if (Current()) {
@@ -255,6 +255,9 @@ void HintController::UpdateBest() {
       Keep(readyFor_, *aheadFor_);
     }
   }
+  // The level's first frames are drawn before its search takes a core: a launch that shows one
+  // frame pays nothing for it, and the banner needs the answer only at the level's end.
+  if (bestWait_ < kRestFramesBeforeSearch && ++bestWait_ == kRestFramesBeforeSearch) BeginBest();
   if (const std::optional<Hint> answer = bestSearch_->Poll()) {
     if (answer->status == HintStatus::Move || answer->status == HintStatus::Solved) {
       best_ = answer->optimum;
@@ -268,6 +271,10 @@ void HintController::UpdateBest() {
 
 void HintController::SetBestSearch(std::unique_ptr<HintSearch> search) {
   bestSearch_ = std::move(search);
+  if (bestWait_ >= kRestFramesBeforeSearch) BeginBest();
+}
+
+void HintController::BeginBest() {
   if (!bestSearch_ || !bestFor_ || best_ >= 0) return;
   if (BoardFromLevel start = BoardModel::FromLevel(*bestFor_); start.board)
     bestSearch_->Begin(*start.board, -1);

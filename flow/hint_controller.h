@@ -58,6 +58,8 @@ class HintController : public engine::Component {
   // The hint on display for the board as it stands, if any.
   std::optional<engine::GridPos> ShownMove() const { return shown_ ? shown_->move : std::nullopt; }
   bool Pending() const { return pending_; }
+  // The level's best-line search has begun: it waits for the level's first frames.
+  bool BestSearchBegun() const { return bestWait_ >= kRestFramesBeforeSearch; }
   // A search for the board as it stands is running, asked for or ahead of the player's press.
   bool Searching() const { return searching_; }
   // Searches begun for the player's hints, ahead of a press or on one.
@@ -127,6 +129,7 @@ class HintController : public engine::Component {
   void Hide();
   void OnVideoWatched();
   void UpdateBest();
+  void BeginBest();
 
   std::unique_ptr<HintSearch> search_;
   bool ahead_ = false;      // search each new board before the press
@@ -141,6 +144,7 @@ class HintController : public engine::Component {
   std::unique_ptr<HintSearch> bestSearch_;  // the level's optimum from its start, for the banner
   const Level* bestFor_ = nullptr;
   int32_t best_ = -1;
+  int32_t bestWait_ = 0;  // frames the level has been shown, up to the wait before its search
   std::vector<engine::GridPos> bestLine_;
   bool pending_ = false;
   bool videoAsked_ = false;

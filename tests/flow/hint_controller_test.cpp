@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -266,6 +268,46 @@ TEST_F(HintTest, RefusalsCostNothing) {
   EXPECT_TRUE(Hints().ShownMove());
   EXPECT_EQ(Hints().freeHints, 0);
   EXPECT_EQ(Money(), kHintPrice - 1);
+}
+
+// The frame search, counting the searches begun on it.
+class CountedSearch : public HintSearch {
+ public:
+  explicit CountedSearch(int32_t& begun) : begun_(begun) {}
+  void Begin(const BoardModel& board, int32_t maxMoves) override {
+    ++begun_;
+    inner_->Begin(board, maxMoves);
+  }
+  std::optional<Hint> Poll() override { return inner_->Poll(); }
+  bool Busy() const override { return inner_->Busy(); }
+  void Cancel() override { inner_->Cancel(); }
+  bool SearchesAhead() const override { return false; }
+
+ private:
+  int32_t& begun_;
+  std::unique_ptr<HintSearch> inner_ = MakeFrameHintSearch();
+};
+
+// The level's first frames are drawn before its best line is searched for, and the search then
+// runs once and answers, whatever the player does meanwhile.
+TEST_F(HintTest, TheLevelsFirstFramesDoNotWaitOnItsBestLine) {
+  StartGame(3);  // the level's first frame
+  EXPECT_FALSE(Hints().BestSearchBegun());
+  int32_t begun = 0;
+  Hints().SetBestSearch(std::make_unique<CountedSearch>(begun));
+  EXPECT_EQ(begun, 0);
+  run.Tap({270, 480});
+  for (int32_t frame = 2; frame < kRestFramesBeforeSearch; ++frame) {
+    run.Step();
+    EXPECT_EQ(begun, 0) << "frame " << frame;
+    EXPECT_EQ(Hints().BestOptimum(), -1);
+  }
+  const engine::GridPos first = HarmlessMove();
+  BoardView().RequestMove(first);
+  run.Steps(2 * kRestFramesBeforeSearch);
+  EXPECT_EQ(begun, 1);
+  EXPECT_EQ(Hints().BestOptimum(),
+            Solve(*BoardModel::FromLevel(*BoardView().currentLevel).board).optimum);
 }
 
 // Played on the hints alone, the level ends in its optimum, and the banner says so.
