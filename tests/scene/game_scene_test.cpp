@@ -7,6 +7,7 @@
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
+#include "board/hint.h"
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
 #include "board/solver.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/game_controller.h"
+#include "flow/hint_controller.h"
 #include "flow/moves_counter.h"
 #include "flow/scene_progress.h"
 #include "flow/ui_controller.h"
@@ -205,7 +207,11 @@ TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
   };
   for (int pass = 0; pass < 2; ++pass) {
     StartGame(largest);
+    // The level's best line is worked out in the frame that asks for it, before the moves: on
+    // the worker it would land whenever the machine lets it, and taking it in allocates.
+    FindInScene<HintController>()->SetBestSearch(MakeFrameHintSearch());
     run.Steps(45);
+    ASSERT_GE(FindInScene<HintController>()->BestOptimum(), 0);
     ASSERT_TRUE(Board().HasMines());
     const Level* level = Board().currentLevel;
     // The first play's stars are forgotten, so the second pays again and opens the stars window.
