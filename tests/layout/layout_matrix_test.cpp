@@ -24,6 +24,7 @@
 #include "menu/level_editor.h"
 #include "menu/my_levels_screen.h"
 #include "tests/menu/menu_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace railslide {
 namespace {
@@ -87,13 +88,7 @@ class LayoutMatrixTest : public MenuFixture {
     return true;
   }
   GridPos HarmlessMove() {
-    for (GridPos d : {GridPos::Right(), GridPos::Left(), GridPos::Up(), GridPos::Down()}) {
-      BoardModel copy = *Board().Model();
-      if (!Move(copy, d)) continue;
-      RouteSearch search;
-      if (!search.IsLevelComplete(copy)) return d;
-    }
-    return GridPos::Right();
+    return testing::FindHarmlessMove(*Board().Model()).value_or(GridPos::Right());
   }
   bool Shows(const char* path) {
     engine::Node* n = engine.ActiveScene().Find(path);

@@ -18,6 +18,7 @@
 #include "engine/framework/settings.h"
 #include "progress/save_file.h"
 #include "progress/save_script.h"
+#include "tests/support/save_folder_fixture.h"
 
 namespace railslide {
 namespace {
@@ -26,26 +27,8 @@ namespace fs = std::filesystem;
 using engine::LogLevel;
 using engine::SettingKey;
 
-class LevelOrderTest : public ::testing::Test {
+class LevelOrderTest : public testing::SaveFolderFixture {
  protected:
-  void SetUp() override {
-    dir_ = (fs::temp_directory_path() /
-            ("railslide-order-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::DataFolder::SetOverride(dir_);
-    engine::Preferences::Reload();
-  }
-  void TearDown() override {
-    engine::DataFolder::Reset();
-    engine::Preferences::Reload();
-    fs::remove_all(dir_);
-  }
-
-  std::string SavePath() const { return dir_ + "/gameData.sv"; }
-
   struct Record {
     int32_t selectedLevel = 0;
     IntArray totalStars;
@@ -72,8 +55,6 @@ class LevelOrderTest : public ::testing::Test {
             engine::Preferences::GetInt(kLevelOrderKey, 0),
             engine::Settings::GetInt(SettingKey::CurrentLevel)};
   }
-
-  std::string dir_;
 };
 
 // Five levels: ids 1 to 5 were the first order; now the second and the fifth have moved.

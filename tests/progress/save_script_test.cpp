@@ -24,6 +24,7 @@
 #include "progress/save_codec.h"
 #include "progress/save_file.h"
 #include "progress/save_notices.h"
+#include "tests/support/save_folder_fixture.h"
 
 namespace railslide {
 namespace {
@@ -77,26 +78,8 @@ class RecordReader : public engine::Component {
   void OnStart() override { moneyAtStart = levelData->money; }
 };
 
-class SaveScriptTest : public ::testing::Test {
+class SaveScriptTest : public testing::SaveFolderFixture {
  protected:
-  void SetUp() override {
-    dir_ = (fs::temp_directory_path() /
-            ("railslide-progress-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::DataFolder::SetOverride(dir_);
-    engine::Preferences::Reload();
-  }
-  void TearDown() override {
-    engine::DataFolder::Reset();
-    engine::Preferences::Reload();
-    fs::remove_all(dir_);
-  }
-
-  std::string SavePath() const { return dir_ + "/gameData.sv"; }
-
   struct Scene {
     LevelData* data;
     SaveScript* script;
@@ -117,8 +100,6 @@ class SaveScriptTest : public ::testing::Test {
     engine.Step(1.0 / 30);
     return s;
   }
-
-  std::string dir_;
 };
 
 TEST_F(SaveScriptTest, FirstStartWritesTheAuthoredRecordAndTheNextStartReadsIt) {

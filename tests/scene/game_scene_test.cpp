@@ -71,17 +71,6 @@ class GameSceneTest : public testing::GameFixture {
     run.Steps(run.MouseDrag(from, to, 3));
     Settle();
   }
-  // A move that is allowed now and does not solve the board.
-  GridPos HarmlessMove() {
-    for (GridPos d : {GridPos::Right(), GridPos::Left(), GridPos::Up(), GridPos::Down()}) {
-      BoardModel copy = *Board().Model();
-      if (!Move(copy, d)) continue;
-      RouteSearch search;
-      if (!search.IsLevelComplete(copy)) return d;
-    }
-    ADD_FAILURE() << "no harmless move";
-    return GridPos::Right();
-  }
   std::vector<GridPos> Solution() {
     SolveResult solved = Solve(*Board().Model());
     EXPECT_EQ(solved.status, SolveStatus::Solved) << solved.message;

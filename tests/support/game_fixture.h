@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <unistd.h>
 #include <string>
@@ -22,6 +23,18 @@
 #include "flow/scene_progress.h"
 
 namespace railslide::testing {
+
+// A move allowed on `board` that does not solve it, if there is one.
+inline std::optional<engine::GridPos> FindHarmlessMove(const BoardModel& board) {
+  for (engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
+                            engine::GridPos::Up(), engine::GridPos::Down()}) {
+    BoardModel copy = board;
+    if (!Move(copy, d)) continue;
+    RouteSearch search;
+    if (!search.IsLevelComplete(copy)) return d;
+  }
+  return std::nullopt;
+}
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -59,15 +72,9 @@ class GameFixture : public ::testing::Test {
   LevelController& BoardView() { return *FindInScene<LevelController>(); }
   // A move allowed now that does not solve the board.
   engine::GridPos HarmlessMove() {
-    for (engine::GridPos d : {engine::GridPos::Right(), engine::GridPos::Left(),
-                              engine::GridPos::Up(), engine::GridPos::Down()}) {
-      BoardModel copy = *Session().Board();
-      if (!Move(copy, d)) continue;
-      RouteSearch search;
-      if (!search.IsLevelComplete(copy)) return d;
-    }
-    ADD_FAILURE() << "no harmless move";
-    return engine::GridPos::Right();
+    const std::optional<engine::GridPos> move = FindHarmlessMove(*Session().Board());
+    if (!move) ADD_FAILURE() << "no harmless move";
+    return move.value_or(engine::GridPos::Right());
   }
   // Plays moves as the keys would, one tile shaken back and forth, until `left` moves are left.
   void UseMovesUntil(int32_t left) {
