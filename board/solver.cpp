@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 #include "board/route_search.h"
 
@@ -154,12 +155,15 @@ class RouteBound {
 
   int32_t Cheapest() {
     const size_t golds = g_.golds.size();
-    if (golds == 0) return Distances(g_.finish, {g_.start})[0];
+    if (golds == 0) return Distances(g_.finish, std::span(&g_.start, 1))[0];
     std::array<std::array<int32_t, kMaxGold + 1>, kMaxGold + 1> from{};
     const auto first = Distances(g_.finish, targets_);
+    // A way costs the same both ways, so each gold bar only looks for the bars after it and the
+    // start: the search from the last bar ends as soon as it meets the start.
     for (size_t i = 0; i < golds; ++i) {
-      const auto d = Distances(g_.golds[i], targets_);
-      for (size_t j = 0; j <= golds; ++j) from[i][j] = d[j];
+      const auto d = Distances(g_.golds[i], std::span(targets_).subspan(i + 1));
+      for (size_t j = i + 1; j <= golds; ++j) from[i][j] = d[j - i - 1];
+      for (size_t j = i + 1; j < golds; ++j) from[j][i] = from[i][j];
     }
     std::array<size_t, kMaxGold> order{};
     for (size_t i = 0; i < golds; ++i) order[i] = i;
@@ -175,7 +179,7 @@ class RouteBound {
 
   // Cheapest way from `source` to each target, counting the weight of every slot on it, both
   // ends included. Grows the set of slots within cost c, one c at a time.
-  std::array<int32_t, kMaxGold + 1> Distances(Bits source, const std::vector<Bits>& targets) {
+  std::array<int32_t, kMaxGold + 1> Distances(Bits source, std::span<const Bits> targets) {
     std::array<int32_t, kMaxGold + 1> result;
     result.fill(kInfinite);
     size_t left = targets.size();
