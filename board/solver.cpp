@@ -584,7 +584,7 @@ class Search final : public SearchCore {
     }
     route_.emplace(g_, limits_.countPlainMoves);
     if (limits_.countPlainMoves) reach_.emplace(g_);
-    if (!limits_.dropCovered) cache_.emplace(*route_);
+    cache_.emplace(*route_);
 
     Bits rails = 0;
     for (Bits b = g_.sliding; b; b &= b - 1) {
@@ -623,13 +623,13 @@ class Search final : public SearchCore {
   // other is expanded.
   void Advance() {
     const std::optional<int32_t> f = open_.LowestF();
-    if (!f) {
+    if (!f && !passedLimit_) {
       result_.status = SolveStatus::Unsolvable;
       result_.message = "no arrangement the tiles can reach completes the route (" +
                         std::to_string(nodes_.size()) + " tried)";
       return End();
     }
-    if (limits_.maxMoves >= 0 && *f > limits_.maxMoves) {
+    if (!f || (limits_.maxMoves >= 0 && *f > limits_.maxMoves)) {
       result_.status = SolveStatus::Unsolvable;
       result_.message = "no arrangement within " + std::to_string(limits_.maxMoves) +
                         " moves completes the route";
@@ -670,6 +670,13 @@ class Search final : public SearchCore {
     return held + open_.MostOnePushAdds() <= static_cast<size_t>(limits_.maxBytes);
   }
 
+  // Where states are dropped, a state no line within the move limit passes is never stored: no
+  // answer hangs on it. The search that keeps every state stores it, as its counts always had.
+  bool PastLimit(int32_t f) {
+    if (!limits_.dropCovered || limits_.maxMoves < 0 || f <= limits_.maxMoves) return false;
+    passedLimit_ = true;
+    return true;
+  }
   int32_t Route(Bits rails) { return cache_ ? (*cache_)(rails) : (*route_)(rails); }
   // The whole bound, given the route bound of the rail tiles.
   int32_t Bound(int32_t route, Bits rails, uint8_t empty) const {
@@ -735,6 +742,7 @@ class Search final : public SearchCore {
         const int32_t h = old.h == kDropped
                               ? std::max(Bound(place.Route(), child.rails, child.empty), inherited)
                               : std::max<int32_t>(old.h, inherited);
+        if (PastLimit(g + h)) continue;
         if (!Affords(false, false)) return false;
         old.g = static_cast<uint16_t>(g);
         old.h = static_cast<uint8_t>(h);
@@ -743,10 +751,14 @@ class Search final : public SearchCore {
         if (limits_.dropCovered) DropCovered(place.First(), child.empty, g, open);
         continue;
       }
+      // The cheapest parts of the bound first: most states past the limit show it early.
+      if (PastLimit(g + inherited)) continue;
       const int32_t route = place.slot ? place.Route() : Route(child.rails);
+      if (route < kInfinite && PastLimit(g + route)) continue;
       const int32_t bound = Bound(route, child.rails, child.empty);
       if (bound >= kInfinite) continue;
       const int32_t h = std::max(bound, inherited);
+      if (PastLimit(g + h)) continue;
       if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
       if (!Affords(true, !place.slot)) return false;
       if (limits_.dropCovered) DropCovered(place.First(), child.empty, g, open);
@@ -884,6 +896,7 @@ class Search final : public SearchCore {
   };
   std::array<Child, 4 * Geometry<Bits>::kSlots> children_{};
   SolveResult result_;
+  bool passedLimit_ = false;  // a state was left unstored for the move limit
   bool done_ = false;
 };
 
