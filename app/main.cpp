@@ -25,6 +25,7 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/heap.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -330,6 +331,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ShareOneHeap();
   engine::sdl::PageMark("main");
   CLI::App app{"Railslide: a 3-D sliding-rail puzzle game.", "railslide"};
   app.set_version_flag("--version", std::string("railslide ") + RAILSLIDE_VERSION);
