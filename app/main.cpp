@@ -165,6 +165,8 @@ int RunWindow(engine::Engine& engine, const Options& o) {
 #else
   engine::sdl::SdlPlatform platform(engine);
 #endif
+  // The level file and the sounds are made while the window and its context open.
+  if (!o.demo) railslide::PrepareContentAhead();
   std::string error;
   if (!platform.Open(so, error)) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());
