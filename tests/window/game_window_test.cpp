@@ -181,7 +181,8 @@ class GameWindow : public GameTwin {
     pid = launched.pid;
     ASSERT_GT(pid, 0) << "the program did not start";
     window = launched.window;
-    ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
+    ASSERT_FALSE(window.empty()) << "no Railslide window appeared; the program's log:\n"
+                                 << testing::ReadFile(play.File("log"));
     AwaitFrame(ready + kSettle);
   }
   void TearDown() override {

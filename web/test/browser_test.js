@@ -303,11 +303,35 @@ async function boxOf(page, path, inset = 0.15) {
     (r.y + (1 - inset) * r.h) / height];
 }
 const playButton = 'MenuCanvas/MainScreen/PlayButton';
+const tapToPlay = 'Canvas/TapToPlay';
 // A button's colour without its caption: the strip at its left end.
 async function edgeOf(page, path) {
   const r = await rectOf(page, path);
   if (!r) fail('no visible ' + path + ' on the page');
   return [(r.x + 0.06 * r.w) / width, (r.y + 0.3 * r.h) / height, (r.x + 0.22 * r.w) / width, (r.y + 0.7 * r.h) / height];
+}
+
+// Waits, a few frames at a time up to a generous limit, until a node of the game shows (or, with
+// `shown` false, has gone): a loaded machine takes more frames to get there, never fewer.
+async function untilNode(page, path, shown, what) {
+  for (let i = 0; i < 300; i++) {
+    if (Boolean(await rectOf(page, path)) === shown) return;
+    await frames(page, 3);
+  }
+  fail(`${what}: ${path} ${shown ? 'never showed' : 'never went away'}`);
+}
+
+// A probe of what the game settles into (a board gliding in, a tile sliding): shots up to
+// `limit` frames apart, until the box holds, then the probe as usual on the last one.
+async function probeSettled(page, name, box, kind, least, shotName, limit = 600) {
+  for (let waited = 0; ; waited += 10) {
+    const image = await shot(page, shotName);
+    if (share(image, ...box, kind) >= least || waited >= limit) {
+      probe(image, name, box, kind, least);
+      return image;
+    }
+    await frames(page, 10);
+  }
 }
 
 async function tap(page, x, y) {
@@ -326,17 +350,15 @@ async function menuAndSwipe(browser, base) {
 
   // PLAY opens level 1, where the middle tile sits left of the empty slot.
   await tap(page, ...(await centreOf(page, playButton)));
+  await untilNode(page, tapToPlay, true, 'PLAY');
   await frames(page, 60);
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
-  await frames(page, 30);
-  const level = await shot(page, 'level');
+  await untilNode(page, tapToPlay, false, 'the tap on the card');
   const slot = level1Slot, middle = level1Middle;
   // The first level's lesson marks the empty slot until the first move, so only the tile is probed.
-  probe(level, 'level 1 middle tile', middle, 'cream', 0.8);
+  await probeSettled(page, 'level 1 middle tile', middle, 'cream', 0.8, 'level');
   await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height], 6, () => shot(page, 'mid-slide'));
-  await frames(page, 60);
-  const after = await shot(page, 'after-swipe');
-  probe(after, 'slot after the swipe', slot, 'cream', 0.8);
+  const after = await probeSettled(page, 'slot after the swipe', slot, 'cream', 0.8, 'after-swipe');
   probe(after, 'where the tile was', middle, 'dirt', 0.8);
   checkLog(lines, 'menu and swipe');
   await page.close();
@@ -448,15 +470,14 @@ const level1Slot = [0.63, 0.45, 0.74, 0.5], level1Middle = [0.45, 0.45, 0.55, 0.
 async function linkOpensLevel(browser, base) {
   const {page, lines} = await open(browser, `${base}?code=${levelOneCode}&seed=5`);
   await waitForLine(page, lines, new RegExp(`^\\[info\\] Playing a shared level: ${levelOneCode}$`), 5000, 'link');
+  await untilNode(page, tapToPlay, true, 'link');
   await frames(page, 60);
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
-  await frames(page, 30);
-  const level = await shot(page, 'i20c-browser-link');
+  await untilNode(page, tapToPlay, false, 'the tap on the card');
+  const level = await probeSettled(page, 'linked level 1 middle tile', level1Middle, 'cream', 0.8, 'i20c-browser-link');
   probe(level, 'linked level 1 empty slot', level1Slot, 'dirt', 0.8);
-  probe(level, 'linked level 1 middle tile', level1Middle, 'cream', 0.8);
   await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height]);
-  await frames(page, 60);
-  probe(await shot(page, 'link-after-swipe'), 'linked level: slot after the swipe', level1Slot, 'cream', 0.8);
+  await probeSettled(page, 'linked level: slot after the swipe', level1Slot, 'cream', 0.8, 'link-after-swipe');
   checkLog(lines, 'link');
   await page.close();
 
