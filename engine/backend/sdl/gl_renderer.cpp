@@ -904,6 +904,7 @@ uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
   if (const Camera* cam = world.MainCamera()) {
     h.Add(cam->ViewMatrix());
     h.Add(cam->fieldOfView);
+    h.Add(cam->lensShift);
     h.Add(cam->nearClipPlane);
     h.Add(cam->farClipPlane);
     h.Add(cam->backgroundColor);
