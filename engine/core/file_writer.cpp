@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -97,6 +98,34 @@ class Writer {
     done_.wait(lock, [&] { return order_.empty() && !busy_; });
   }
 
+  // A read waits only when its file has a write queued or under way, found through links and
+  // other spellings: reading the save need not wait on the disk for a preference written just
+  // before it.
+  void Wait(const std::string& path) {
+    {
+      std::unique_lock lock(mutex_);
+      if (order_.empty() && !writing_) return;
+    }
+    std::error_code ec;
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(path, ec);
+    if (ec) {
+      Wait();
+      return;
+    }
+    bool pending = false;
+    {
+      std::unique_lock lock(mutex_);
+      const auto same = [&](const File* file) {
+        std::error_code e;
+        const std::filesystem::path p = std::filesystem::weakly_canonical(file->path, e);
+        return e || p == wanted;
+      };
+      for (const File* file : order_) pending = pending || same(file);
+      if (writing_) pending = pending || same(writing_);
+    }
+    if (pending) Wait();
+  }
+
   // Reports on the calling thread, outside the lock: a report may log or queue a notice.
   void Report() {
     {
@@ -131,11 +160,14 @@ class Writer {
     std::swap(file.next, file.writing);
     const FileWriter::FailureReport report = file.onFailure;
     busy_ = true;
+    writing_ = &file;
     lock.unlock();
     FileResult result = WriteFileAtomic(file.path, file.writing);
     lock.lock();
     busy_ = false;
+    writing_ = nullptr;
     if (!result.ok) failures_.push_back({report, std::move(result.error)});
+    done_.notify_all();
     return true;
   }
 
@@ -160,6 +192,7 @@ class Writer {
   std::vector<Failure> reporting_;
   bool released_ = false;
   bool busy_ = false;
+  const File* writing_ = nullptr;  // the file the writer has taken, while it writes
   bool stopping_ = false;
   std::thread thread_;
   pid_t threadProcess_ = 0;
@@ -194,6 +227,10 @@ void FileWriter::Flush() {
 
 void FileWriter::WaitUntilWritten() {
   TheWriter().Wait();
+}
+
+void FileWriter::WaitUntilWritten(const std::string& path) {
+  TheWriter().Wait(path);
 }
 
 }  // namespace engine

@@ -30,6 +30,8 @@ class FileWriter {
   // Waits for the queued writes without reporting anything, so a read sees the newest content;
   // any thread may call it.
   static void WaitUntilWritten();
+  // The same for one file only, named as it was queued.
+  static void WaitUntilWritten(const std::string& path);
 };
 
 }  // namespace engine

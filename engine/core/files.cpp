@@ -25,7 +25,7 @@ std::string Limit(uint64_t bytes) {
 
 PathKind KindOf(const std::string& path) {
   // A file still queued for writing is what the game has, as far as the game is concerned.
-  FileWriter::WaitUntilWritten();
+  FileWriter::WaitUntilWritten(path);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
   if (S_ISREG(st.st_mode)) return PathKind::File;
@@ -70,7 +70,7 @@ OpenedFile OpenRegularFile(const std::string& path) {
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error,
                                                   uint64_t maxBytes) {
-  FileWriter::WaitUntilWritten();
+  FileWriter::WaitUntilWritten(path);
   const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = text;
     return std::nullopt;
@@ -294,7 +294,7 @@ KeptCopy MoveAside(const std::string& requested, const std::string& suffix, int 
 std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, std::string* error,
                                                  uint64_t maxBytes, bool* cut) {
   if (cut) *cut = false;
-  FileWriter::WaitUntilWritten();
+  FileWriter::WaitUntilWritten(path);
   const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = text;
     return std::nullopt;

@@ -1,7 +1,10 @@
 // Preference store persistence: round trip, defaults, and a corrupt file kept aside.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include <unistd.h>
 #include <fstream>
@@ -164,6 +167,49 @@ TEST_F(PreferencesTest, QueuedWritesKeepTheirOrderAndOnlyTheNewestContent) {
   EXPECT_NE(failures[0].find(lost), std::string::npos) << failures[0];
   FileWriter::Flush();
   EXPECT_EQ(failures.size(), 1u) << "a failure is reported once";
+}
+
+// A read waits for its own file's queued write, not for others': the level's save is read while
+// the preference written just before is still on its way to the disk. The writer is held inside
+// the first file's write (the written hook) until the test lets it go.
+TEST_F(PreferencesTest, AReadWaitsOnlyForItsOwnFilesWrite) {
+  std::filesystem::create_directories(dir);
+  const std::string held = (dir / "held.txt").string(), behind = (dir / "behind.txt").string(),
+                    other = (dir / "other.txt").string();
+  ASSERT_TRUE(WriteFileAtomic(other, std::string("on disk")).ok);
+  static std::mutex mutex;
+  static std::condition_variable changed;
+  static bool inWrite = false, letGo = false, writeDone = false;
+  static std::string heldPath;
+  inWrite = letGo = writeDone = false;
+  heldPath = held;
+  SetFileWrittenHook([](const std::string& path) {
+    if (path != heldPath) return;
+    std::unique_lock lock(mutex);
+    inWrite = true;
+    changed.notify_all();
+    // Generous: the test lets go at once; only a read that wrongly waits keeps it here.
+    changed.wait_for(lock, std::chrono::seconds(60), [] { return letGo; });
+    writeDone = true;
+  });
+  FileWriter::Queue(held, std::string_view("held"), nullptr);
+  FileWriter::Queue(behind, std::string_view("behind"), nullptr);
+  FileWriter::EndOfFrame();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [] { return inWrite; }));
+  }
+  EXPECT_EQ(FileText(other), "on disk");
+  EXPECT_EQ(KindOf(other), PathKind::File);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(writeDone) << "reading another file waited for the held write";
+    letGo = true;
+  }
+  changed.notify_all();
+  // A file queued behind the held one is read only once it is written.
+  EXPECT_EQ(FileText(behind), "behind");
+  EXPECT_EQ(FileText(held), "held");
 }
 
 // The several values one frame sets cost one write, a value set again unchanged costs none, and a

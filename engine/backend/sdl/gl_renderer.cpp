@@ -141,9 +141,9 @@ enum class LitKind { Shadowed, Plain, Unlit };
 constexpr int kLitKinds = 3;
 constexpr const char* kLitDefines[kLitKinds] = {"#define SHADOWS\n", "", "#define UNLIT\n"};
 
-// The interface shader's compiled variants: labels, the cheap panel shapes, every picture.
-enum class UiKind { Text, Panel, Icon };
-constexpr int kUiKinds = 3;
+// The interface shader's compiled variants: labels with the cheap panel shapes, every picture.
+enum class UiKind { Panel, Icon };
+constexpr int kUiKinds = 2;
 
 // An offscreen framebuffer with colour and depth renderbuffers.
 struct ColorDepthTarget {
@@ -252,6 +252,7 @@ struct GlRenderer::Impl {
 
   GLuint depth = 0, trail = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint whiteTex = 0;  // one white texel: the coverage of a panel drawn with the label's program
   GLuint trailVao = 0, trailVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -417,6 +418,7 @@ GlRenderer::~GlRenderer() {
   for (const Impl::UiProgram& p : m.ui) glDeleteProgram(p.id);
   glDeleteFramebuffers(1, &m.shadowFbo);
   glDeleteTextures(1, &m.shadowTex);
+  glDeleteTextures(1, &m.whiteTex);
   glDeleteVertexArrays(1, &m.trailVao);
   glDeleteBuffers(1, &m.trailVbo);
   glDeleteVertexArrays(1, &m.uiVao);
@@ -503,7 +505,7 @@ bool GlRenderer::Init(bool es, std::string& error) {
   if (!m.depth) return false;
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
   m.depthLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
-  const char* uiDefines[kUiKinds] = {"#define TEXT\n", "", "#define ICONS\n"};
+  const char* uiDefines[kUiKinds] = {"", "#define ICONS\n"};
   for (int k = 0; k < kUiKinds; ++k) {
     Impl::UiProgram& p = m.ui[static_cast<size_t>(k)];
     p.id = Link(header + uiDefines[k], kUiVertex, kUiFragment, error);
@@ -515,6 +517,15 @@ bool GlRenderer::Init(bool es, std::string& error) {
     p.roundness = glGetUniformLocation(p.id, "uRoundness");
     p.texture = glGetUniformLocation(p.id, "uTexture");
   }
+
+  glGenTextures(1, &m.whiteTex);
+  glBindTexture(GL_TEXTURE_2D, m.whiteTex);
+  const uint8_t white = 255;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenTextures(1, &m.shadowTex);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
@@ -1157,11 +1168,14 @@ void GlRenderer::Impl::DrawInterfaceItems(int width, int height, std::vector<Pix
     if (clip && !r.Overlaps(*clip)) continue;
     const UiProgram* p = nullptr;
     if (tex) {
+      // A label is a plain rectangle whose coverage comes from its glyphs.
       glBindTexture(GL_TEXTURE_2D, tex->texture);
-      p = &use(UiKind::Text);
+      p = &use(UiKind::Panel);
+      glUniform1i(p->shape, 0);
     } else {
       const int shape = ShapeId(item.picture);
       p = &use(shape <= kLastPanelShape ? UiKind::Panel : UiKind::Icon);
+      if (shape <= kLastPanelShape) glBindTexture(GL_TEXTURE_2D, whiteTex);
       glUniform1i(p->shape, shape);
       glUniform2f(p->size, glm::length(item.corners[1] - item.corners[0]),
                   glm::length(item.corners[3] - item.corners[0]));

@@ -147,8 +147,10 @@ void main() {
 )";
 
 // Pictures are signed distances in the quad's own pixel frame, so every size stays sharp.
-// Compiled three times: TEXT (a label's texture), panels (rect, rounded, circle, ring) and, with
-// ICONS, every picture; a software rasteriser would otherwise work out every shape per pixel.
+// Compiled twice: panels (rect, rounded, circle, ring) and labels, which are rectangles whose
+// coverage is their texture's (a panel reads one white texel); and, with ICONS, every picture.
+// A software rasteriser would otherwise work out every shape per pixel; a label's texture
+// lookup on panels costs less than a program of its own kept by the driver.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
@@ -230,17 +232,16 @@ float Distance(vec2 p, vec2 h) {
 }
 
 void main() {
-#ifdef TEXT
-  // A label's texture holds its glyphs' coverage only: they are white.
-  fragColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).r);
-#else
   vec2 h = uSize * 0.5;
   vec2 p = (vUv - 0.5) * uSize;
   float d = Distance(p, h);
   float aa = max(fwidth(d), 1e-3);
   float coverage = uShape == 0 ? 1.0 : clamp(0.5 - d / aa, 0.0, 1.0);
-  fragColor = vec4(uColor.rgb, uColor.a * coverage);
+#ifndef ICONS
+  // A label's texture holds its glyphs' coverage only: they are white.
+  coverage *= texture(uTexture, vUv).r;
 #endif
+  fragColor = vec4(uColor.rgb, uColor.a * coverage);
 }
 )";
 
