@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "flow/code_play.h"
 #include "flow/daily_play.h"
 
@@ -129,5 +130,23 @@ extern "C" RAILSLIDE_EXPORT const char* railslide_node_rect(const char* path) {
        {r.min.x, r.min.y, r.max.x, r.max.y, static_cast<float>(running->Input().ScreenWidth()),
         static_cast<float>(running->Input().ScreenHeight())})
     answer += std::to_string(v) + " ";
+  return answer.c_str();
+}
+
+// What a shown node says, for the browser test to read a caption: its own text, else its
+// "Caption" child's; "" when it is missing, hidden or says nothing.
+extern "C" RAILSLIDE_EXPORT const char* railslide_node_text(const char* path) {
+  static std::string answer;
+  answer.clear();
+  engine::Engine* running = engine::Engine::CurrentOrNull();
+  if (!running || !path) return answer.c_str();
+  const engine::Node* node = running->ActiveScene().Find(path);
+  if (!node || !node->ActiveInHierarchy()) return answer.c_str();
+  const auto* text = node->GetComponent<engine::Text>();
+  if (!text) {
+    const engine::Node* caption = node->Find("Caption");
+    text = caption ? caption->GetComponent<engine::Text>() : nullptr;
+  }
+  if (text) answer = text->text;
   return answer.c_str();
 }

@@ -328,10 +328,14 @@ async function fullScreen(browser, base) {
   // Left by the browser's own means (Esc, a back gesture), the setting follows: one press goes
   // full screen again.
   await press(true, 'FULL SCREEN turned on again');
+  // The panel stays open while the browser leaves full screen: its caption follows at once.
+  const said = `Module.ccall('railslide_node_text', 'string', ['string'], ['MenuCanvas/Settings/FullScreen'])`;
+  await until(read, said, (v) => v === 'FULL SCREEN: ON', 'the caption in full screen');
   await read('document.exitFullscreen()');
   await until(read, '!!document.fullscreenElement', (v) => v === false, 'full screen left by the browser');
-  await frames(read, 5);
+  await until(read, said, (v) => v === 'FULL SCREEN: OFF', 'the open panel\'s caption after the browser left full screen');
   await press(true, 'FULL SCREEN after the browser had left it');
+  await until(read, said, (v) => v === 'FULL SCREEN: ON', 'the caption after going full screen again');
   await page.close();
 }
 
