@@ -725,6 +725,10 @@ async function main() {
     if (second.lines.includes('[info] No existing save.') || Number(money) < 9) {
       fail('second visit: the save was not found (' + second.seen[0] + ')');
     }
+    // The preferences live beside the save: lost, the save would be taken for one of the old
+    // level order and its stars moved on every visit.
+    const moved = second.lines.find((l) => /Level order \d+ to \d+/.test(l));
+    if (moved) fail('second visit: the preferences were lost: ' + moved);
     say('the second visit went on from the save: ' + second.seen[0]);
 
     // Offline: once the service worker holds the files, a reload without a network still plays.
