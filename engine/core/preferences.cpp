@@ -20,9 +20,9 @@ struct PreferenceCache {
   bool loaded = false;
   // True while the file holds exactly the entries: setting a value it has already writes nothing.
   bool fileCurrent = false;
-  std::string path;  // the file the entries came from
+  std::string path;            // the file the entries came from
   uint64_t folderChanges = 0;  // DataFolder::Changes() when they were read
-  std::string text;  // the last text queued, its storage kept for the next
+  std::string text;            // the last text queued, its storage kept for the next
 };
 
 namespace {

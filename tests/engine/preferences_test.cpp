@@ -66,7 +66,8 @@ TEST_F(PreferencesTest, TheStoreFollowsTheDataFolderWhenItChanges) {
   FileWriter::Flush();
   Preferences::Reload();
   EXPECT_EQ(Preferences::GetInt("selectedTrain", 0), 2);
-  EXPECT_FALSE(std::filesystem::exists(dir / Preferences::kFileName)) << "written to the old folder";
+  EXPECT_FALSE(std::filesystem::exists(dir / Preferences::kFileName))
+      << "written to the old folder";
 }
 
 // Every float comes back bit for bit, the ones that need all nine digits among them.
