@@ -2,6 +2,8 @@
 #include "app/scenes.h"
 
 #include "app/demo_scene.h"
+#include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "content/content.h"
 #include "devtools/auto_player.h"
 #include "engine/core/data_folder.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "flow/code_play.h"
 #include "flow/daily_play.h"
+#include "flow/hint_controller.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -148,5 +151,32 @@ extern "C" RAILSLIDE_EXPORT const char* railslide_node_text(const char* path) {
     text = caption ? caption->GetComponent<engine::Text>() : nullptr;
   }
   if (text) answer = text->text;
+  return answer.c_str();
+}
+
+// The hint as the player meets it, for the browser's hint benchmark to play a board and time the
+// answer: one line of JSON, or "" outside a level.
+extern "C" RAILSLIDE_EXPORT const char* railslide_hint_state() {
+  static std::string answer;
+  answer.clear();
+  engine::Engine* running = engine::Engine::CurrentOrNull();
+  const engine::Node* node = running ? running->ActiveScene().Find("Canvas/Hints") : nullptr;
+  const auto* hints = node ? node->GetComponent<railslide::HintController>() : nullptr;
+  if (!hints || !hints->session || !hints->board) return answer.c_str();
+  const auto flag = [](bool on) { return on ? "true" : "false"; };
+  answer = std::string("{\"rest\":") + flag(hints->board->AtRest()) +
+           ",\"movesUsed\":" + std::to_string(hints->session->MovesUsed()) +
+           ",\"movesLeft\":" + std::to_string(hints->session->MovesLeft()) +
+           ",\"searching\":" + flag(hints->Searching()) + ",\"pending\":" + flag(hints->Pending()) +
+           ",\"searches\":" + std::to_string(hints->SearchesBegun()) +
+           ",\"best\":" + std::to_string(hints->BestOptimum());
+  if (const std::optional<engine::GridPos> shown = hints->ShownMove())
+    answer += std::string(",\"shown\":\"") + railslide::MoveLetter(*shown) + "\"";
+  if (const std::optional<railslide::Hint>& last = hints->LastHint()) {
+    answer += ",\"status\":" + std::to_string(static_cast<int>(last->status)) +
+              ",\"optimum\":" + std::to_string(last->optimum) +
+              ",\"states\":" + std::to_string(last->states);
+  }
+  answer += "}";
   return answer.c_str();
 }

@@ -700,7 +700,14 @@ async function main() {
   const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
   const profile = path.join(profiles, 'visits');
   try {
-    if (bench) return await benchmark(base);
+    if (bench) {
+      // --only start, hint or daily: one of the benchmarks (frame_bench.js has the last two).
+      const only = option('--only');
+      if (!only || only === 'start') await benchmark(base);
+      if (only && only !== 'start') await require('./frame_bench.js').run(only, base, args);
+      else if (!only) await require('./frame_bench.js').run('hint', base, args);
+      return;
+    }
     await withoutWebGl2(path.join(profiles, 'no-webgl2'), base);
     say('without WebGL 2 the page said so and what to try');
     let browser = await launch(path.join(profiles, 'swipe'));
@@ -762,8 +769,9 @@ async function main() {
   }
 }
 
-// The phone test (phone_test.js) drives the same build with these.
-module.exports = {fail, decodePng, share, probe, startServer, launch, waitForLine, checkLog};
+// The phone test (phone_test.js) and the frame benchmark (frame_bench.js) drive the same build
+// with these.
+module.exports = {fail, decodePng, share, probe, startServer, launch, waitForLine, checkLog, open, frames, press, centreOf, rectOf};
 
 if (require.main === module) {
   main().then(() => console.log('browser: all passed'), (e) => {
