@@ -692,9 +692,25 @@ function checkQueryOptions() {
   }
 }
 
+// The language of the page's notices before the game runs: the kept choice, else the browser's
+// wishes matched as the game matches them.
+function checkPageLanguage() {
+  const {railslidePageLanguage} = require(path.join(__dirname, '..', 'railslide_page.js'));
+  const shipped = ['de', 'fr', 'pt_BR'];
+  const cases = [
+    ['de', ['fr-FR'], 'de'], ['en', ['de-DE'], 'en'], ['', ['de-AT', 'fr'], 'de'], ['', ['pt-PT'], 'pt_BR'],
+    ['', ['pt-br'], 'pt_BR'], ['', ['ja', 'fr'], 'fr'], ['', ['en-US', 'de'], 'en'], ['xx', ['ja'], 'en'], ['', [''], 'en'],
+  ];
+  for (const [saved, wishes, want] of cases) {
+    const got = railslidePageLanguage(saved, wishes, shipped);
+    if (got !== want) fail(`page language for ${JSON.stringify({saved, wishes})}: ${got}, expected ${want}`);
+  }
+}
+
 async function main() {
   if (!dir || !serveScript) fail('usage: node browser_test.js --dir BUILD_WEB --serve SERVE_PY [--shots DIR] [--bench]');
   checkQueryOptions();
+  checkPageLanguage();
   if (shots) fs.mkdirSync(shots, {recursive: true});
   const {server, base} = await startServer();
   const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
