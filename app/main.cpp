@@ -1,19 +1,15 @@
 // The railslide program: command line, then the window (or the headless runner) and the frame loop.
-#include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <regex>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
+#include "app/options.h"
 #include "app/scenes.h"
+#ifndef __EMSCRIPTEN__
+#include "app/cli_options.h"
+#endif
 #include "board/level_code.h"
 #include "content/content.h"
 #include "engine/ads/ad_service.h"
@@ -40,54 +36,11 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-struct Options {
-  std::string dataDir;
-  std::string size = "540x960";
-  bool fullscreen = false;
-  std::string seedText;
-  std::optional<uint64_t> seed;
-  bool dev = false;
-  bool headless = false;
-  std::string framesText;
-  std::optional<int64_t> frames;
-  std::string screenshot;
-  std::string dumpLayout;
-  std::string dtText;
-  std::optional<double> dt;
-  std::string inputLog;
-  bool reportFirstFrame = false;
-  bool demo = false;
-  std::string levelText;
-  std::optional<int> level;
-  std::string code;
-  bool codeGiven = false;
-  bool dataDirGiven = false;
-  bool autoplay = false;
-  bool showBest = false;
-  bool daily = false;
-  std::string adAppKey;
-  std::string renderScaleText;
-  std::optional<double> renderScale;
-  bool quiet = false;
-  bool verbose = false;
-  int width = 540, height = 960;
-};
+using railslide::Options;
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "railslide: %s (see --help)\n", message.c_str());
   return kUsageError;
-}
-
-// Option text goes into one-line messages; keep it short.
-std::string Shown(const std::string& text) {
-  return text.size() > 40 ? text.substr(0, 40) + "..." : text;
-}
-
-// Digits only, in range: CLI11 would take "9223372036854775808" and run for ever.
-bool WholeNumber(const std::string& text, int64_t& out) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && text[0] != '+' &&
-         text[0] != '-';
 }
 
 // RAILSLIDE_LOG sets the least level of log line shown; --quiet and --verbose win over it.
@@ -101,113 +54,13 @@ std::string ApplyLogLevel(bool quiet, bool verbose) {
     } else if (v == "error") {
       least = engine::LogLevel::Error;
     } else if (v != "info") {
-      return "RAILSLIDE_LOG must be info, warning or error (got \"" + Shown(v) + "\")";
+      return "RAILSLIDE_LOG must be info, warning or error (got \"" +
+             (v.size() > 40 ? v.substr(0, 40) + "..." : v) + "\")";
     }
   }
   if (quiet) least = engine::LogLevel::Warning;
   engine::Log::SetMinimumLevel(least);
   return {};
-}
-
-// Checks what CLI11 cannot: the shape of --size, ranges, and option combinations.
-std::optional<std::string> Validate(Options& o) {
-  static const std::regex sizePattern(R"(^\s*(\d{1,5})\s*[xX]\s*(\d{1,5})\s*$)");
-  std::smatch m;
-  if (!std::regex_match(o.size, m, sizePattern))
-    return "--size must be WIDTHxHEIGHT, like 540x960 (got \"" + o.size + "\")";
-  o.width = std::stoi(m[1]);
-  o.height = std::stoi(m[2]);
-  if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384) {
-    return "--size must be between 16x16 and 16384x16384 (got " + o.size + ")";
-  }
-  if (!o.seedText.empty()) {
-    // By hand: a minus sign must be refused, not wrapped round into a huge seed.
-    static const std::regex digits(R"(^\d{1,20}$)");
-    errno = 0;
-    const unsigned long long v =
-        std::regex_match(o.seedText, digits) ? std::strtoull(o.seedText.c_str(), nullptr, 10) : 0;
-    if (!std::regex_match(o.seedText, digits) || errno == ERANGE) {
-      return "--seed must be a whole number from 0 to 18446744073709551615 (got \"" + o.seedText +
-             "\")";
-    }
-    o.seed = static_cast<uint64_t>(v);
-  }
-  if (!o.framesText.empty()) {
-    int64_t v = 0;
-    if (!WholeNumber(o.framesText, v) || v < 1)
-      return "--frames must be a whole number from 1 to 9223372036854775807 (got \"" +
-             Shown(o.framesText) + "\")";
-    o.frames = v;
-  }
-  if (!o.dtText.empty()) {
-    const char* text = o.dtText.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno == ERANGE || !(v > 0 && v <= 1))
-      return "--dt must be a number of seconds, more than 0 and at most 1 (got " + Shown(o.dtText) +
-             ")";
-    o.dt = v;
-  }
-  if (o.headless && !o.frames)
-    return "--headless needs --frames N: without a window nothing else ends the run";
-  if (!o.levelText.empty()) {
-    int64_t v = 0;
-    if (!WholeNumber(o.levelText, v) || v < 1 || v > 1000000)
-      return "--level must be a level number, 1 or more (got " + Shown(o.levelText) + ")";
-    o.level = static_cast<int>(v);
-  }
-  if (o.codeGiven && (o.level || o.autoplay))
-    return "--code plays one level and cannot be used with --level or --autoplay";
-  if (o.daily && (o.codeGiven || o.level))
-    return "--daily plays today's puzzle and cannot be used with --level or --code";
-  if (o.showBest && !o.autoplay) return "--show-best needs --autoplay";
-  if (o.quiet && o.verbose) return "--quiet and --verbose cannot be used together";
-  if (o.dataDirGiven && o.dataDir.empty())
-    return "--data-dir must name a folder (got an empty name)";
-  if (!o.renderScaleText.empty()) {
-    const char* text = o.renderScaleText.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno == ERANGE || !(v >= 0.25 && v <= 1))
-      return "--render-scale must be a number from 0.25 to 1 (got " + Shown(o.renderScaleText) +
-             ")";
-    o.renderScale = v;
-  }
-  if (!o.screenshot.empty()) {
-    if (o.headless) return "--screenshot needs a window and cannot be used with --headless";
-    const std::filesystem::path p(o.screenshot);
-    std::string ext = p.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".png") return "--screenshot must name a .png file (got \"" + o.screenshot + "\")";
-    const std::filesystem::path dir = p.parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
-      return "--screenshot folder does not exist: " + dir.string();
-    }
-  }
-  if (!o.dumpLayout.empty()) {
-    const std::filesystem::path p(o.dumpLayout);
-    std::string ext = p.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".json")
-      return "--dump-layout must name a .json file (got \"" + Shown(o.dumpLayout) + "\")";
-    const std::filesystem::path dir = p.parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
-      return "--dump-layout folder does not exist: " + dir.string();
-  }
-  if (!o.dataDir.empty()) {
-    std::error_code ec;
-    const std::filesystem::path d(o.dataDir);
-    if (std::filesystem::exists(d, ec) && !std::filesystem::is_directory(d, ec)) {
-      return "--data-dir is not a folder: " + o.dataDir;
-    }
-    std::filesystem::create_directories(d, ec);
-    if (ec) return "--data-dir cannot be created: " + o.dataDir + ": " + ec.message();
-  }
-  return std::nullopt;
 }
 
 // 0 when the first scene runs, else the exit code.
@@ -312,6 +165,8 @@ int RunWindow(engine::Engine& engine, const Options& o) {
 #else
   engine::sdl::SdlPlatform platform(engine);
 #endif
+  // The level file and the sounds are made while the window and its context open.
+  if (!o.demo) railslide::PrepareContentAhead();
   std::string error;
   if (!platform.Open(so, error)) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());
@@ -331,59 +186,16 @@ int RunWindow(engine::Engine& engine, const Options& o) {
 
 int main(int argc, char** argv) {
   engine::sdl::PageMark("main");
+  Options o;
+#ifdef __EMSCRIPTEN__
+  // The page's query string is the command line; CLI11's setting up of every option cost a
+  // slow phone a tenth of a second before the first frame.
+  if (const auto problem = railslide::ReadArgumentsByHand(argc, argv, o))
+    return UsageError(*problem);
+#else
   CLI::App app{"Railslide: a 3-D sliding-rail puzzle game.", "railslide"};
   app.set_version_flag("--version", std::string("railslide ") + RAILSLIDE_VERSION);
-  Options o;
-  app.add_option("--data-dir", o.dataDir,
-                 "Folder for the save file and preferences (created if missing)")
-      ->type_name("DIR");
-  app.add_option("--size", o.size, "Window size in pixels, WIDTHxHEIGHT")
-      ->type_name("WxH")
-      ->capture_default_str();
-  app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_option("--seed", o.seedText,
-                 "Seed for the random generator, 0 or more (default: from the clock)")
-      ->type_name("N");
-  app.add_flag("--dev", o.dev, "Development build: frame-rate overlay and developer panel");
-  app.add_flag("--headless", o.headless,
-               "No window: fixed steps and a silent mixer (needs --frames)");
-  app.add_option("--frames", o.framesText, "Stop after N frames")->type_name("N");
-  app.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png, then exit")
-      ->type_name("FILE.png");
-  app.add_option("--dt", o.dtText, "Fixed frame time in seconds, for reproducible runs")
-      ->type_name("SECONDS");
-  app.add_option("--level", o.levelText, "Open the game at level N (1 is the first)")
-      ->type_name("N");
-  app.add_option("--code", o.code,
-                 "Play the level a level code holds; its stars are kept apart from the campaign's")
-      ->type_name("CODE");
-  app.add_flag("--autoplay", o.autoplay,
-               "Play every level with the solver's moves, one line per level");
-  app.add_flag("--daily", o.daily, "Play today's daily puzzle");
-  app.add_option("--render-scale", o.renderScaleText,
-                 "Draw the 3-D scene at this fraction of the window's pixels, 0.25 to 1, under a "
-                 "sharp interface "
-                 "(default: the render_scale preference, else 1)")
-      ->type_name("FRACTION");
-  app.add_option("--ad-app-key", o.adAppKey,
-                 "App key for the advertising service (else $RAILSLIDE_AD_APP_KEY)")
-      ->type_name("KEY");
-  app.add_flag("--quiet", o.quiet,
-               "Log warnings and errors only (else $RAILSLIDE_LOG: info, warning or error)");
-  app.add_flag("--verbose", o.verbose, "Log everything, information lines included (the default)");
-  // For the window tests and benchmarks only.
-  app.add_option("--dump-layout", o.dumpLayout,
-                 "After the last frame, write every shown element's rectangle to FILE.json")
-      ->group("");
-  app.add_option("--input-log", o.inputLog, "Write the input the engine sees to FILE")->group("");
-  app.add_flag("--show-best", o.showBest,
-               "With --autoplay: replay the optimal line at the first level's result")
-      ->group("");
-  app.add_flag("--demo", o.demo, "Open the renderer demonstration instead of the game")->group("");
-  app.add_flag("--report-first-frame", o.reportFirstFrame,
-               "Print first-frame when the first frame is shown, frames-drawn N each second")
-      ->group("");
-
+  railslide::AddCliOptions(app, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -391,9 +203,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
-  o.dataDirGiven = app.count("--data-dir") > 0;
-  o.codeGiven = app.count("--code") > 0;
-  if (const auto problem = Validate(o)) return UsageError(*problem);
+  railslide::NoteGivenOptions(app, o);
+#endif
+  if (const auto problem = railslide::Validate(o)) return UsageError(*problem);
   if (const std::string problem = ApplyLogLevel(o.quiet, o.verbose); !problem.empty())
     return UsageError(problem);
 

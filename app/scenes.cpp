@@ -1,6 +1,8 @@
 // Scene registration: the game's scenes, or the renderer demonstration the window tests open.
 #include "app/scenes.h"
 
+#include <future>
+
 #include "app/demo_scene.h"
 #include "board/scene/level_controller.h"
 #include "board/scene/play_session.h"
@@ -33,6 +35,19 @@
 #endif
 
 namespace railslide {
+namespace {
+std::future<PreparedContent>& ContentAhead() {
+  static std::future<PreparedContent> ahead;
+  return ahead;
+}
+}  // namespace
+
+void PrepareContentAhead() {
+#ifndef __EMSCRIPTEN__
+  // The browser build may have no threads: there the content is read when the scenes register.
+  ContentAhead() = std::async(std::launch::async, PrepareGameContent);
+#endif
+}
 
 SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
   SceneSetup setup;
@@ -42,7 +57,9 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
     setup.ok = true;
     return setup;
   }
-  const ContentResult content = LoadGameContent({.synthesiseMusic = sound});
+  std::future<PreparedContent>& ahead = ContentAhead();
+  const ContentResult content = LoadGameContent({.synthesiseMusic = sound},
+                                                ahead.valid() ? ahead.get() : PrepareGameContent());
   if (!content.ok) {
     setup.error = "cannot load the game's content: " + content.error;
     return setup;

@@ -20,6 +20,9 @@ struct SceneSetup {
 // renderer demonstration.
 // `sound` false (headless runs) skips synthesising the music nobody would hear.
 SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound = true);
+// Starts reading the game's content on a thread of its own, for the next RegisterScenes: the
+// window opens meanwhile.
+void PrepareContentAhead();
 // The game scene's name, for starting straight at a level.
 std::string GameSceneName();
 // Opens a level code for the next game scene. Empty on success, else the fault.

@@ -12,10 +12,17 @@
 #include <vector>
 
 #include "audio/music_library.h"
+#include "audio/music_manager.h"
 #include "audio/music_synth.h"
+#include "audio/sequencer.h"
 
 namespace railslide {
 namespace {
+
+engine::ClipPtr PlayingTrack() {
+  const MusicManager* music = MusicManager::Instance();
+  return music ? music->currentClip : nullptr;
+}
 
 class Synthesis {
  public:
@@ -24,6 +31,7 @@ class Synthesis {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
       queue_.clear();
+      warm_.clear();
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
@@ -44,14 +52,25 @@ class Synthesis {
     delivered_.clear();
   }
 
-  void Request(const std::string& name) {
+  bool Request(const std::string& name) {
+    // A track made before may have handed its warmed-up reader to a start since: warm it again.
+    const engine::ClipPtr made = MusicLibrary::Find(name);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!started_ || std::find(asked_.begin(), asked_.end(), name) != asked_.end()) return;
-      asked_.push_back(name);
-      queue_.push_back(name);
+      if (!started_) return false;
+      if (made) {
+        // The track playing now needs no second reader.
+        if (ReadyToStart(*made) || PlayingTrack() == made) return false;
+        if (std::find(warm_.begin(), warm_.end(), made) == warm_.end()) warm_.push_back(made);
+      } else if (std::find(asked_.begin(), asked_.end(), name) != asked_.end()) {
+        return true;
+      } else {
+        asked_.push_back(name);
+        queue_.push_back(name);
+      }
     }
     wake_.notify_one();
+    return true;
   }
 
   void Collect() {
@@ -81,7 +100,7 @@ class Synthesis {
     }
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      finished_.wait(lock, [this] { return queue_.empty() && making_ == 0; });
+      finished_.wait(lock, [this] { return queue_.empty() && warm_.empty() && making_ == 0; });
     }
     Collect();
   }
@@ -100,7 +119,7 @@ class Synthesis {
   void Work() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || !warm_.empty(); });
       if (stopping_) return;
       lock.unlock();
       MakeNext();
@@ -108,15 +127,32 @@ class Synthesis {
     }
   }
 
-  // Makes the next track asked for; false when none is waiting.
+  // Makes the next track asked for, or warms one up again; false when none is waiting.
   bool MakeNext() {
     std::string name;
+    engine::ClipPtr rewarm;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.empty()) return false;
-      name = std::move(queue_.front());
-      queue_.pop_front();
+      if (queue_.empty() && warm_.empty()) return false;
+      if (!queue_.empty()) {
+        name = std::move(queue_.front());
+        queue_.pop_front();
+      } else {
+        rewarm = std::move(warm_.front());
+        warm_.pop_front();
+      }
       ++making_;
+    }
+    if (rewarm) {
+      WarmUpStream(*rewarm);
+      // Dropped here, on the worker: a clip the library has let go of since ends with it.
+      rewarm.reset();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --making_;
+      }
+      finished_.notify_all();
+      return true;
     }
     engine::ClipPtr clip = StreamMusicTrack(name);
     {
@@ -137,6 +173,7 @@ class Synthesis {
   std::condition_variable wake_, finished_;
   std::vector<std::string> asked_;
   std::deque<std::string> queue_;
+  std::deque<engine::ClipPtr> warm_;  // made tracks to warm up again
   std::vector<std::pair<std::string, engine::ClipPtr>> done_;
   std::vector<std::pair<std::string, engine::ClipPtr>> delivered_;  // collected so far
   std::thread worker_;
@@ -155,8 +192,8 @@ void StartMusicSynthesis() {
 void DeclareMusicTracks() {
   Synthesis::Declare();
 }
-void RequestMusicTrack(const std::string& name) {
-  TheSynthesis().Request(name);
+bool RequestMusicTrack(const std::string& name) {
+  return TheSynthesis().Request(name);
 }
 void CollectSynthesisedMusic() {
   TheSynthesis().Collect();

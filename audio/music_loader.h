@@ -11,8 +11,10 @@ namespace railslide {
 // current engine's library.
 void StartMusicSynthesis();
 // Frame loop only: a worker thread (in a browser, the frame loop) makes this track to stream, once;
-// CollectSynthesisedMusic then adds it. Does nothing before StartMusicSynthesis.
-void RequestMusicTrack(const std::string& name);
+// CollectSynthesisedMusic then adds it. A track made before whose start took its warmed-up reader
+// is warmed up again the same way. True while the track is on its way (made or warmed later);
+// false when it is ready now, unknown, or nothing makes tracks (before StartMusicSynthesis).
+bool RequestMusicTrack(const std::string& name);
 // Declares the track names only: runs without sound (headless, most tests) skip the synthesis.
 void DeclareMusicTracks();
 // Frame loop only: moves the tracks finished so far into the music library.

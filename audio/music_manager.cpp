@@ -7,6 +7,7 @@
 
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
+#include "audio/sequencer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/preferences.h"
@@ -87,8 +88,18 @@ void MusicManager::TryWaitingTrack() {
     }
     return;
   }
+  // A track played before is warmed up again off the frame loop; a start waits for it, unless
+  // nothing warms tracks (then the start does it).
+  if (!HeldByAPlayingPlayer(clip) && !ReadyToStart(*clip) && RequestMusicTrack(waitingTrack_))
+    return;
   waitingTrack_.clear();
   BlendToMusic(std::move(clip), waitingForce_);
+}
+
+bool MusicManager::HeldByAPlayingPlayer(const engine::ClipPtr& clip) const {
+  return std::any_of(aud.begin(), aud.end(), [&](const engine::AudioPlayer* player) {
+    return player && player->Clip() == clip && player->IsPlaying();
+  });
 }
 
 void MusicManager::OnUpdate() {

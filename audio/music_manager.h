@@ -34,6 +34,8 @@ class MusicManager : public engine::Component {
 
  private:
   void TryWaitingTrack();
+  // Blending to such a clip starts no new reader of it.
+  bool HeldByAPlayingPlayer(const engine::ClipPtr& clip) const;
 
   std::string waitingTrack_;
   bool waitingForce_ = false;

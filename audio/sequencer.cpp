@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <variant>
 
@@ -703,7 +705,7 @@ struct StreamPlan {
   std::vector<PlannedVoice> voices;
   std::vector<uint32_t> byStart;  // voice indices by their first frame in the loop
   int64_t warmUp = 0;             // frames a reader plays silently before frame 0
-  int64_t sendFrames = 0;         // echo history kept, a power of two
+  int64_t sendFrames = 0;         // echo history kept: what the furthest repeat reads back
   size_t mostActive = 0;          // voices sounding at once, at most
   float level = 0;
 };
@@ -715,21 +717,7 @@ class LoopReader final : public engine::ClipReader {
  public:
   static constexpr int64_t kChunk = 256;
 
-  // A copy has the same room for sounding notes, so it never grows on the audio thread.
-  LoopReader(const LoopReader& other)
-      : plan_(other.plan_),
-        send_(other.send_),
-        left_(other.left_),
-        right_(other.right_),
-        t_(other.t_),
-        cycleStart_(other.cycleStart_),
-        cursor_(other.cursor_),
-        pos_(other.pos_),
-        have_(other.have_),
-        mostSounding_(other.mostSounding_) {
-    active_.reserve(plan_->mostActive + 1);
-    active_ = other.active_;
-  }
+  LoopReader(const LoopReader&) = delete;
   LoopReader& operator=(const LoopReader&) = delete;
 
   explicit LoopReader(std::shared_ptr<const StreamPlan> plan)
@@ -767,23 +755,29 @@ class LoopReader final : public engine::ClipReader {
 
   // The next `count` (at most kChunk) frames of the mix, before levelling, into Left() and Right().
   void Mix(int64_t count) {
+    assert(count <= kChunk);  // the echo history holds one stretch beyond the furthest repeat
     Activate(count);
     mostSounding_ = std::max(mostSounding_, active_.size());
     std::fill_n(left_.begin(), count, 0.0f);
     std::fill_n(right_.begin(), count, 0.0f);
-    const int64_t mask = plan_->sendFrames - 1;
-    for (int64_t f = t_; f < t_ + count; ++f) send_[static_cast<size_t>(f & mask)] = 0.0f;
-    for (Active& a : active_) Play(a, count);
+    const int64_t at = SendIndex(t_);
+    ForSendSpans(at, count, [&](int64_t from, int64_t, int64_t n) {
+      std::fill_n(send_.begin() + from, n, 0.0f);
+    });
+    for (Active& a : active_) Play(a, count, at);
     std::erase_if(
         active_, [&](const Active& a) { return a.start + plan_->voices[a.index].n <= t_ + count; });
     if (plan_->delay > 0) {
       const StreamPlan& p = *plan_;
+      const int64_t size = p.sendFrames;
+      std::array<int64_t, kEchoTaps> tap{};
+      for (size_t k = 0; k < kEchoTaps; ++k) tap[k] = SendIndex(t_ - p.offset[k]);
       for (int64_t i = 0; i < count; ++i) {
-        const int64_t f = t_ + i;
-        const float a = send_[static_cast<size_t>((f - p.offset[0]) & mask)];
-        const float b = send_[static_cast<size_t>((f - p.offset[1]) & mask)];
-        const float c2 = send_[static_cast<size_t>((f - p.offset[2]) & mask)];
-        const float d = send_[static_cast<size_t>((f - p.offset[3]) & mask)];
+        const float a = send_[static_cast<size_t>(tap[0])];
+        const float b = send_[static_cast<size_t>(tap[1])];
+        const float c2 = send_[static_cast<size_t>(tap[2])];
+        const float d = send_[static_cast<size_t>(tap[3])];
+        for (int64_t& t : tap) t = t + 1 == size ? 0 : t + 1;
         left_[static_cast<size_t>(i)] +=
             a * p.tapLeft[0] + b * p.tapLeft[1] + c2 * p.tapLeft[2] + d * p.tapLeft[3];
         right_[static_cast<size_t>(i)] +=
@@ -807,6 +801,20 @@ class LoopReader final : public engine::ClipReader {
     std::array<float, kBlock> block{};
   };
 
+  // Where frame f lies in the echo history, which holds the last sendFrames frames.
+  int64_t SendIndex(int64_t f) const {
+    const int64_t r = f % plan_->sendFrames;
+    return r < 0 ? r + plan_->sendFrames : r;
+  }
+  // Calls add(history index, offset into the stretch, count) for the one or two unbroken runs of
+  // `n` frames of history from index `at`.
+  template <typename Add>
+  void ForSendSpans(int64_t at, int64_t n, Add add) const {
+    const int64_t first = std::min(n, plan_->sendFrames - at);
+    add(at, int64_t{0}, first);
+    if (first < n) add(int64_t{0}, first, n - first);
+  }
+
   void WrapCursor() {
     if (cursor_ < plan_->byStart.size()) return;
     cursor_ = 0;
@@ -829,9 +837,9 @@ class LoopReader final : public engine::ClipReader {
     }
   }
 
-  void Play(Active& a, int64_t count) {
+  // `at` is the history index of frame t_.
+  void Play(Active& a, int64_t count, int64_t at) {
     const PlannedVoice& v = plan_->voices[a.index];
-    const int64_t mask = plan_->sendFrames - 1;
     const int64_t to = std::min(t_ + count, a.start + v.n);
     for (int64_t f = std::max(t_, a.start); f < to;) {
       const int64_t frame = f - a.start;
@@ -846,8 +854,13 @@ class LoopReader final : public engine::ClipReader {
         r[i] += x[i] * v.right;
       }
       if (v.echo > 0) {
-        for (int64_t i = 0; i < take; ++i)
-          send_[static_cast<size_t>((f + i) & mask)] += x[i] * v.echo;
+        int64_t from = at + (f - t_);
+        if (from >= plan_->sendFrames) from -= plan_->sendFrames;
+        ForSendSpans(from, take, [&](int64_t into, int64_t skip, int64_t n) {
+          float* __restrict s = send_.data() + into;
+          const float* __restrict y = x + skip;
+          for (int64_t i = 0; i < n; ++i) s[i] += y[i] * v.echo;
+        });
       }
       f += take;
     }
@@ -865,17 +878,36 @@ class LoopReader final : public engine::ClipReader {
   size_t mostSounding_ = 0;
 };
 
-// Keeps one reader warmed up at frame 0 and hands out copies: starting a track then costs a
-// copy of its echo history (a megabyte at most) instead of the warm-up on the frame loop.
+// Made with one reader warmed up at frame 0, off the frame loop, which the first start takes
+// over. After that the stream keeps only the plan: a reader held for a track that is not about to
+// play would be its echo history (up to most of a megabyte) for nothing. WarmUp makes another
+// before a track plays again; a start without one warms up on the spot.
 class ScoreStream final : public engine::ClipStream {
  public:
-  explicit ScoreStream(std::shared_ptr<const StreamPlan> plan) : warm_(std::move(plan)) {}
+  explicit ScoreStream(std::shared_ptr<const StreamPlan> plan)
+      : plan_(std::move(plan)), warm_(std::make_unique<LoopReader>(plan_)) {}
   std::unique_ptr<engine::ClipReader> Open() const override {
-    return std::make_unique<LoopReader>(warm_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (warm_) return std::move(warm_);
+    }
+    return std::make_unique<LoopReader>(plan_);
+  }
+  bool IsWarm() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return warm_ != nullptr;
+  }
+  void WarmUp() const {
+    if (IsWarm()) return;
+    auto reader = std::make_unique<LoopReader>(plan_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!warm_) warm_ = std::move(reader);
   }
 
  private:
-  LoopReader warm_;
+  std::shared_ptr<const StreamPlan> plan_;
+  mutable std::mutex mutex_;
+  mutable std::unique_ptr<LoopReader> warm_;
 };
 
 }  // namespace
@@ -965,8 +997,8 @@ std::shared_ptr<StreamPlan> PlanStream(const Score& score) {
     }
   }
   p.warmUp = longest + furthest;
-  p.sendFrames = 1;
-  while (p.sendFrames < furthest + LoopReader::kChunk + 1) p.sendFrames *= 2;
+  // A stretch's repeats read back at most `furthest` frames from its own frames.
+  p.sendFrames = furthest + LoopReader::kChunk;
   // Room for every voice at once until a pass over the loop has counted the most that sound.
   p.mostActive = p.voices.size();
   return plan;
@@ -1004,7 +1036,20 @@ engine::ClipPtr StreamClip(const Score& score, std::shared_ptr<StreamPlan> plan)
   return clip;
 }
 
+const ScoreStream* AsScoreStream(const engine::AudioClip& clip) {
+  return dynamic_cast<const ScoreStream*>(clip.stream.get());
+}
+
 }  // namespace
+
+bool ReadyToStart(const engine::AudioClip& clip) {
+  const ScoreStream* stream = AsScoreStream(clip);
+  return !stream || stream->IsWarm();
+}
+
+void WarmUpStream(const engine::AudioClip& clip) {
+  if (const ScoreStream* stream = AsScoreStream(clip)) stream->WarmUp();
+}
 
 ScoreFacts MeasureScore(const Score& score) {
   return Measure(PlanStream(score));

@@ -72,4 +72,11 @@ engine::ClipPtr StreamScore(const Score& score);
 // the loop's start is played before the clip's stream is read.
 engine::ClipPtr StreamScore(const Score& score, const ScoreFacts& facts);
 
+// A streamed score keeps a reader warmed up at its first frame only until a start takes it over.
+// Whether starting the clip costs no warm-up now (true for any clip that is not a streamed score).
+bool ReadyToStart(const engine::AudioClip& clip);
+// Warms up a reader again for the next start of a streamed score; nothing for other clips. Any
+// thread; it takes as long as the stretch before the loop's start, so keep it off the frame loop.
+void WarmUpStream(const engine::AudioClip& clip);
+
 }  // namespace railslide

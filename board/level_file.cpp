@@ -35,8 +35,8 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-std::optional<std::string> ReadInt(const json& object, const char* key, int32_t& out) {
-  const json& value = object.at(key);
+// The readers take the field's value, found once by the caller, and its key for the messages.
+std::optional<std::string> ReadInt(const json& value, const char* key, int32_t& out) {
   if (!value.is_number_integer()) return Quoted(key) + " must be a whole number";
   if (value.is_number_unsigned()) {
     if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
@@ -53,8 +53,7 @@ std::optional<std::string> ReadInt(const json& object, const char* key, int32_t&
   return std::nullopt;
 }
 
-std::optional<std::string> ReadSlot(const json& object, const char* key, GridPos& out) {
-  const json& value = object.at(key);
+std::optional<std::string> ReadSlot(const json& value, const char* key, GridPos& out) {
   const auto shape = [key] { return Quoted(key) + " must be a slot [x, y] of two whole numbers"; };
   if (!value.is_array() || value.size() != 2) return shape();
   int32_t xy[2] = {0, 0};
@@ -74,10 +73,9 @@ std::optional<std::string> ReadSlot(const json& object, const char* key, GridPos
 }
 
 // Rows top first into x-major tables. The row count and width are checked here; the characters too.
-std::optional<std::string> ReadGrid(const json& object, const char* key, GridPos& size,
+std::optional<std::string> ReadGrid(const json& rows, const char* key, GridPos& size,
                                     std::vector<Level::IntArray>& types,
                                     std::vector<Level::IntArray>* extras) {
-  const json& rows = object.at(key);
   if (!rows.is_array() || rows.empty()) {
     return Quoted(key) + " must be a non-empty list of row strings";
   }
@@ -170,42 +168,59 @@ std::optional<std::string> CheckSolvedLayout(const Level& level) {
 // Fields, their types and the grid; then the content rules. The message has no source prefix.
 std::optional<std::string> ReadLevel(const json& object, Level& level) {
   if (!object.is_object()) return std::string("a level must be a JSON object");
-  static const char* const kKnown[] = {"maxMoves", "music",  "start",          "finish",
-                                       "grid",     "solved", "isLevelCorrect", "needUpdateShuffle",
-                                       "id"};
-  for (const auto& item : object.items()) {
-    if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown)) {
-      return "unknown field \"" + OneLine(item.key()) + "\"";
-    }
+  enum Field {
+    kMaxMoves,
+    kMusic,
+    kStart,
+    kFinish,
+    kGrid,
+    kSolved,
+    kCorrect,
+    kReshuffle,
+    kId,
+    kAll
+  };
+  static constexpr const char* kNames[kAll] = {
+      "maxMoves",          "music", "start", "finish", "grid", "solved", "isLevelCorrect",
+      "needUpdateShuffle", "id"};
+  // Each field looked up once, in one pass: looking a key up by name compares it with the
+  // object's keys, and the shipped file's levels are read before the first frame.
+  const json* field[kAll] = {};
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string& key = it.key();
+    int found = 0;
+    while (found < kAll && key != kNames[found]) ++found;
+    if (found == kAll) return "unknown field \"" + OneLine(key) + "\"";
+    field[found] = &it.value();
   }
-  for (const char* key : {"maxMoves", "music", "start", "finish", "grid"}) {
-    if (!object.contains(key)) return std::string("missing field \"") + key + "\"";
+  for (const Field f : {kMaxMoves, kMusic, kStart, kFinish, kGrid}) {
+    if (!field[f]) return std::string("missing field \"") + kNames[f] + "\"";
   }
-  if (auto e = ReadInt(object, "maxMoves", level.maxMoves)) return e;
-  if (object.contains("id")) {
-    if (auto e = ReadInt(object, "id", level.id)) return e;
+  if (auto e = ReadInt(*field[kMaxMoves], kNames[kMaxMoves], level.maxMoves)) return e;
+  if (field[kId]) {
+    if (auto e = ReadInt(*field[kId], kNames[kId], level.id)) return e;
     if (level.id < 1) return "\"id\" is " + std::to_string(level.id) + "; ids start at 1";
   }
-  const json& music = object.at("music");
+  const json& music = *field[kMusic];
   if (!music.is_string() || music.get_ref<const std::string&>().empty()) {
     return std::string("\"music\" must be a track name");
   }
   level.levelMusic = music.get<std::string>();
-  if (auto e = ReadSlot(object, "start", level.start)) return e;
-  if (auto e = ReadSlot(object, "finish", level.finish)) return e;
-  for (const char* key : {"isLevelCorrect", "needUpdateShuffle"}) {
-    if (object.contains(key) && !object.at(key).is_boolean()) {
-      return Quoted(key) + " must be true or false";
-    }
+  if (auto e = ReadSlot(*field[kStart], kNames[kStart], level.start)) return e;
+  if (auto e = ReadSlot(*field[kFinish], kNames[kFinish], level.finish)) return e;
+  for (const Field f : {kCorrect, kReshuffle}) {
+    if (field[f] && !field[f]->is_boolean()) return Quoted(kNames[f]) + " must be true or false";
   }
-  level.isLevelCorrect = object.value("isLevelCorrect", false);
-  level.needUpdateShuffle = object.value("needUpdateShuffle", false);
-  if (auto e = ReadGrid(object, "grid", level.size, level.itemsShuffled, &level.extraProps))
+  level.isLevelCorrect = field[kCorrect] && field[kCorrect]->get<bool>();
+  level.needUpdateShuffle = field[kReshuffle] && field[kReshuffle]->get<bool>();
+  if (auto e = ReadGrid(*field[kGrid], kNames[kGrid], level.size, level.itemsShuffled,
+                        &level.extraProps))
     return e;
   if (auto e = CheckContentRules(level)) return e;
-  if (object.contains("solved")) {
+  if (field[kSolved]) {
     GridPos solvedSize;
-    if (auto e = ReadGrid(object, "solved", solvedSize, level.items, nullptr)) return e;
+    if (auto e = ReadGrid(*field[kSolved], kNames[kSolved], solvedSize, level.items, nullptr))
+      return e;
     if (solvedSize != level.size) return std::string("\"solved\" must have the shape of \"grid\"");
     if (auto e = CheckSolvedLayout(level)) return e;
   }
@@ -350,7 +365,7 @@ LevelsFileResult ParseLevelsJson(const json& document, std::string_view source) 
   }
   LevelsDatabase database;
   if (document.contains("order")) {
-    if (auto e = ReadInt(document, "order", database.order); e || database.order < 1) {
+    if (auto e = ReadInt(document.at("order"), "order", database.order); e || database.order < 1) {
       result.error = prefix + "\"order\" must be a whole number from 1";
       return result;
     }

@@ -48,6 +48,7 @@ uint64_t Fold(Wide b) {
 }
 constexpr int32_t kInfinite = 255;  // no route can ever be laid
 constexpr int32_t kMaxCost = 1000;  // g and f stay below this
+constexpr uint8_t kDropped = 255;   // a stored bound no state has: another state covers this one
 constexpr int32_t kMaxGold = 6;     // the bound tries every order of the gold bars
 constexpr int32_t kMaxSlots = 128;  // (width + 1) x height: 10 x 10 fits, 11 x 11 does not
 
@@ -251,13 +252,15 @@ class EmptyReach {
   Bits targets_ = 0;
 };
 
+// Packed to four bytes: a state costs 20 bytes, not 24, and every state of a search is one.
 template <typename Bits>
-struct Node {
-  Bits rails;       // sliding slots holding rail tiles
-  uint32_t parent;  // index of the node this one was reached from
-  uint16_t g;       // moves made
-  uint8_t empty;    // bit index of the empty slot
-  uint8_t h;        // the bound on moves still needed
+struct __attribute__((packed, aligned(4))) Node {
+  Bits rails;        // sliding slots holding rail tiles
+  uint32_t parent;   // index of the node this one was reached from
+  uint32_t sibling;  // 1 + index of the next node with the same rail tiles, 0 after the last
+  uint16_t g;        // moves made
+  uint8_t empty;     // bit index of the empty slot
+  uint8_t h;         // the bound on moves still needed; kDropped once another state covers it
 };
 
 // The nodes in chunks of fixed size: growing never moves the nodes already stored, so no slice
@@ -278,6 +281,11 @@ class NodeStore {
     return chunks_.size() * kChunk * sizeof(Node<Bits>) +
            chunks_.capacity() * sizeof(std::unique_ptr<Node<Bits>[]>);
   }
+  // What one more node would hold: a new chunk when this one is full.
+  size_t BytesWithOneMore() const {
+    const bool full = (size_ & kMask) == 0 && (size_ >> kShift) == chunks_.size();
+    return Bytes() + (full ? kChunk * sizeof(Node<Bits>) : 0);
+  }
 
  private:
   static constexpr size_t kShift = 15;
@@ -288,12 +296,15 @@ class NodeStore {
 };
 
 template <typename Bits>
-uint64_t StateHash(Bits rails, uint8_t empty) {
-  return Mix(Fold(rails) ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull));
+uint64_t RailsHash(Bits rails) {
+  return Mix(Fold(rails));
 }
 
-// Open addressing over node indices. Each slot keeps the high half of the state's hash beside
-// the index, so a probe only reads the node (a second cache miss) when the state likely matches.
+// Open addressing over the rail tiles' layouts: a slot names the first node with that layout,
+// and the nodes with the same rail tiles but the empty slot elsewhere follow it as siblings, so
+// a state's look-up also finds the states it could walk to over plain tiles. Each slot keeps the
+// high half of the hash beside the index, so a probe only reads a node (a second cache miss) when
+// the layout likely matches.
 template <typename Bits>
 class StateTable {
  public:
@@ -301,34 +312,52 @@ class StateTable {
     size_ = kFirstSize;
   }
 
-  // The index of the node with this state, or the slot to fill as a negative number.
-  int64_t Find(Bits rails, uint8_t empty) const {
-    return Find(rails, empty, StateHash(rails, empty));
-  }
-  int64_t Find(Bits rails, uint8_t empty, uint64_t hash) const {
-    const int64_t found = Probe(slots_.get(), size_, shift_, rails, empty, hash);
-    if (found >= 0 || !old_) return found;
-    // Not moved over yet, maybe: the old table keeps every slot until it is dropped.
-    const int64_t before = Probe(old_.get(), size_ / 2, shift_ + 1, rails, empty, hash);
-    return before >= 0 ? before : found;
+  // Where a layout stands: the slot naming its first node, or none and the free slot to fill.
+  struct Place {
+    uint64_t* slot = nullptr;
+    size_t free = 0;
+    // The first node with the layout, or -1.
+    int64_t First() const {
+      return slot ? static_cast<int64_t>(static_cast<uint32_t>(*slot)) - 1 : -1;
+    }
+  };
+
+  Place Find(Bits rails, uint64_t hash) {
+    Place place = Probe(slots_.get(), size_, shift_, rails, hash);
+    if (place.slot || !old_) return place;
+    // Not moved over yet, maybe: the old table keeps every slot until it is dropped, and a
+    // slot changed there is moved over as it stands.
+    const Place before = Probe(old_.get(), size_ / 2, shift_ + 1, rails, hash);
+    return before.slot ? before : place;
   }
   // The slot a lookup starts from, fetched ahead while other work goes on.
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash, shift_)]); }
-  // Once that slot is in: the node it names, when it looks like the state.
+  // Once that slot is in: the node it names, when it looks like the layout.
   void PrefetchNode(uint64_t hash) const {
     const uint64_t slot = slots_[Home(hash, shift_)];
     if (slot != 0 && (slot >> 32) == (hash >> 32)) {
       __builtin_prefetch(&nodes_[static_cast<uint32_t>(slot) - 1]);
     }
   }
-  void Insert(int64_t slot, uint32_t index) {
-    const Node<Bits>& n = nodes_[index];
-    slots_[static_cast<size_t>(-slot - 1)] = Slot(StateHash(n.rails, n.empty), index);
+  // Makes node `index` the first of its layout; the caller has linked the old first as its
+  // sibling.
+  void Insert(const Place& place, uint32_t index, uint64_t hash) {
+    if (place.slot) {
+      *place.slot = Slot(hash, index);
+    } else {
+      slots_[place.free] = Slot(hash, index);
+      ++used_;
+    }
     if (old_) MoveOver(kMovedPerInsert);
     // Three quarters full: the tags keep long probes cheap, and the hint's memory stays small.
-    if (4 * (++used_) > 3 * size_) Grow();
+    if (4 * used_ > 3 * size_) Grow();
   }
   size_t Bytes() const { return (size_ + (old_ ? size_ / 2 : 0)) * sizeof(uint64_t); }
+  // What one more layout would hold, with the growth it may set off.
+  size_t BytesWithOneMore() const {
+    if (4 * (used_ + 1) <= 3 * size_) return Bytes();
+    return 3 * size_ * sizeof(uint64_t);
+  }
 
  private:
   struct Free {
@@ -337,7 +366,7 @@ class StateTable {
   using Slots = std::unique_ptr<uint64_t[], Free>;
   static constexpr size_t kFirstSize = 1024;
   // The old table is emptied long before the new one fills: it holds 3/4 of its size, and the
-  // new one grows again after 3/4 of the old size more states.
+  // new one grows again after 3/4 of the old size more layouts.
   static constexpr size_t kMovedPerInsert = 8;
 
   // Zeroed pages straight from the system: the memory is touched as slots are filled, not all at
@@ -347,23 +376,20 @@ class StateTable {
     if (!slots) throw std::bad_alloc();
     return slots;
   }
-  int64_t Probe(const uint64_t* slots, size_t size, int32_t shift, Bits rails, uint8_t empty,
-                uint64_t hash) const {
+  Place Probe(uint64_t* slots, size_t size, int32_t shift, Bits rails, uint64_t hash) const {
     const uint64_t tag = hash >> 32;
     const size_t mask = size - 1;
     for (size_t i = Home(hash, shift);; i = (i + 1) & mask) {
       const uint64_t slot = slots[i];
-      if (slot == 0) return -static_cast<int64_t>(i) - 1;
+      if (slot == 0) return {nullptr, i};
       if ((slot >> 32) != tag) continue;
-      const uint32_t at = static_cast<uint32_t>(slot) - 1;
-      const Node<Bits>& n = nodes_[at];
-      if (n.rails == rails && n.empty == empty) return at;
+      if (nodes_[static_cast<uint32_t>(slot) - 1].rails == rails) return {&slots[i], 0};
     }
   }
   static uint64_t Slot(uint64_t hash, uint32_t index) {
     return (hash & 0xFFFFFFFF00000000ull) | (uint64_t{index} + 1);
   }
-  // A state's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
+  // A layout's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
   // growing table moves its slots without reading a node.
   static size_t Home(uint64_t hash, int32_t shift) { return static_cast<size_t>(hash >> shift); }
   // A few of the old table's slots into the new one, so that no single insert, and no slice of
@@ -440,7 +466,10 @@ class OpenList {
     auto& byH = buckets_[fi];
     const auto hi = static_cast<size_t>(rank);
     if (hi >= byH.size()) byH.resize(hi + 1);
+    const size_t before = byH[hi].capacity();
     byH[hi].push_back(index);
+    bytes_ += (byH[hi].capacity() - before) * sizeof(uint32_t);
+    largest_ = std::max(largest_, byH[hi].capacity());
     ++counts_[fi];
     // The bound is not consistent, so a cheaper way may land below the bucket being worked on.
     cursor_ = std::min(cursor_, fi);
@@ -461,18 +490,21 @@ class OpenList {
     --counts_[cursor_];
     return index;
   }
-  size_t Bytes() const {
-    size_t bytes = counts_.capacity() * sizeof(size_t);
-    for (const auto& byH : buckets_) {
-      for (const auto& list : byH) bytes += list.capacity() * sizeof(uint32_t);
-    }
-    return bytes;
+  // The lists' room, kept as they grow: asked after every state, so never summed over them.
+  size_t Bytes() const { return bytes_ + counts_.capacity() * sizeof(size_t); }
+  // The most one more push may add: a list doubles at most as big as the biggest one yet, or a
+  // new f's bucket.
+  size_t MostOnePushAdds() const {
+    return std::max<size_t>(largest_, 1024) * sizeof(uint32_t) +
+           (counts_.capacity() + 64) * (sizeof(size_t) + 64);
   }
 
  private:
   std::vector<std::vector<std::vector<uint32_t>>> buckets_;
   std::vector<size_t> counts_;
   size_t cursor_ = 0;  // no state lies below it
+  size_t bytes_ = 0;
+  size_t largest_ = 0;
 };
 
 // Everything a search holds between slices.
@@ -489,16 +521,9 @@ class Search final : public SearchCore {
  public:
   Search(const BoardModel& start, SolveLimits limits)
       : start_(start), scratch_(start), g_(start), limits_(limits) {
-    if (limits_.maxBytes > 0) {
-      limits_.maxStates = std::min(limits_.maxStates, limits_.maxBytes / kBytesPerState);
-    }
     if (limits_.maxStates < 1) limits_.maxStates = 1;
     Begin();
   }
-
-  // What a stored state holds at most, measured at the end of searches near their budget: the
-  // node, its share of the state table while it grows, and of the open list.
-  static constexpr int64_t kBytesPerState = sizeof(Bits) > 8 ? 56 : 38;
 
   bool Step(int64_t budget) override {
     for (int64_t taken = 0; !done_ && taken < budget; ++taken) Advance();
@@ -548,8 +573,8 @@ class Search final : public SearchCore {
           "no arrangement can lay a route from the finish to the start through every gold bar";
       return End();
     }
-    nodes_.push_back({rails, 0, 0, emptyIndex, static_cast<uint8_t>(h)});
-    table_.Insert(table_.Find(rails, emptyIndex), 0);
+    nodes_.push_back({rails, 0, 0, 0, emptyIndex, static_cast<uint8_t>(h)});
+    table_.Insert(table_.Find(rails, RailsHash(rails)), 0, RailsHash(rails));
     open_.Push(0, h, Rank(h));
   }
 
@@ -560,9 +585,7 @@ class Search final : public SearchCore {
   }
   void End() {
     result_.statesExplored = std::max<int64_t>(result_.statesExplored, nodes_.size());
-    size_t bytes = nodes_.Bytes() + table_.Bytes() + open_.Bytes();
-    if (bound_) bytes += bound_->Bytes();
-    result_.bytes = static_cast<int64_t>(bytes);
+    result_.bytes = static_cast<int64_t>(Held(nodes_.Bytes(), table_.Bytes()));
     done_ = true;
   }
 
@@ -592,14 +615,30 @@ class Search final : public SearchCore {
     ++result_.statesExpanded;
     if (!Expand(index)) {
       result_.status = SolveStatus::Unknown;
-      result_.message = "unknown: the budget of " + std::to_string(limits_.maxStates) +
-                        " arrangements ran out with no solution under " + std::to_string(*f) +
-                        " moves";
+      const std::string budget = static_cast<int64_t>(nodes_.size()) >= limits_.maxStates
+                                     ? std::to_string(limits_.maxStates) + " arrangements"
+                                     : std::to_string(limits_.maxBytes >> 20) + " MB";
+      result_.message = "unknown: the budget of " + budget + " ran out with no solution under " +
+                        std::to_string(*f) + " moves";
       End();
     }
   }
 
   int32_t Rank(int32_t h) const { return limits_.nearestFirst ? h : 0; }
+
+  // What the search holds, with the nodes and the table as given.
+  size_t Held(size_t nodes, size_t table) const {
+    return nodes + table + open_.Bytes() + (bound_ ? bound_->Bytes() : 0);
+  }
+  // Whether the memory budget takes one more push, and a node and a layout where asked, with
+  // any growth they set off: counted before, so the memory never passes the budget, even for
+  // the moment of a growth.
+  bool Affords(bool node, bool layout) const {
+    if (limits_.maxBytes <= 0) return true;
+    const size_t held = Held(node ? nodes_.BytesWithOneMore() : nodes_.Bytes(),
+                             layout ? table_.BytesWithOneMore() : table_.Bytes());
+    return held + open_.MostOnePushAdds() <= static_cast<size_t>(limits_.maxBytes);
+  }
 
   int32_t Bound(Bits rails, uint8_t empty) {
     const int32_t route = (*bound_)(rails);
@@ -628,7 +667,7 @@ class Search final : public SearchCore {
           // The tile at n slides back against d into the walked-to slot.
           const Bits rails = node.rails ^ n ^ g_.Shift(n, d ^ 1);
           const auto empty = static_cast<uint8_t>(Lowest(n));
-          const uint64_t hash = StateHash(rails, empty);
+          const uint64_t hash = RailsHash(rails);
           table_.Prefetch(hash);
           bound_->Prefetch(rails);
           children_[count++] = {rails, hash, empty, static_cast<int16_t>(walk + 1)};
@@ -643,28 +682,73 @@ class Search final : public SearchCore {
       const int32_t g = node.g + child.steps;
       // What the parent still needed, less this step, still holds for the child.
       const int32_t inherited = node.h - child.steps;
-      const int64_t found = table_.Find(child.rails, child.empty, child.hash);
-      if (found >= 0) {
-        Node<Bits>& old = nodes_[static_cast<size_t>(found)];
-        if (g < old.g) {
-          old.g = static_cast<uint16_t>(g);
-          old.h = static_cast<uint8_t>(std::max<int32_t>(old.h, inherited));
-          old.parent = index;
-          open_.Push(static_cast<uint32_t>(found), g + old.h, Rank(old.h));
+      const auto place = table_.Find(child.rails, child.hash);
+      // Where the empty slot walks while these rail tiles stand.
+      const Bits open = g_.sliding & ~child.rails;
+      int64_t same = -1;
+      bool covered = false;
+      for (int64_t at = place.First(); at >= 0 && !covered;
+           at = static_cast<int64_t>(nodes_[static_cast<size_t>(at)].sibling) - 1) {
+        const Node<Bits>& other = nodes_[static_cast<size_t>(at)];
+        if (other.empty == child.empty) {
+          same = at;
+          covered = g >= other.g;
+          if (!limits_.dropCovered) break;
+        } else if (limits_.dropCovered && g > other.g) {
+          covered = Walks(other.empty, child.empty, open, g - other.g);
         }
+      }
+      if (covered) continue;
+      if (same >= 0) {
+        Node<Bits>& old = nodes_[static_cast<size_t>(same)];
+        const int32_t h = old.h == kDropped ? std::max(Bound(child.rails, child.empty), inherited)
+                                            : std::max<int32_t>(old.h, inherited);
+        if (!Affords(false, false)) return false;
+        old.g = static_cast<uint16_t>(g);
+        old.h = static_cast<uint8_t>(h);
+        old.parent = index;
+        open_.Push(static_cast<uint32_t>(same), g + h, Rank(h));
+        if (limits_.dropCovered) DropCovered(place.First(), child.empty, g, open);
         continue;
       }
       const int32_t bound = Bound(child.rails, child.empty);
       if (bound >= kInfinite) continue;
       const int32_t h = std::max(bound, inherited);
       if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
+      if (!Affords(true, !place.slot)) return false;
+      if (limits_.dropCovered) DropCovered(place.First(), child.empty, g, open);
       const auto at = static_cast<uint32_t>(nodes_.size());
-      nodes_.push_back(
-          {child.rails, index, static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
-      table_.Insert(found, at);
+      nodes_.push_back({child.rails, index, static_cast<uint32_t>(place.First() + 1),
+                        static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
+      table_.Insert(place, at, child.hash);
       open_.Push(at, g + h, Rank(h));
     }
     return true;
+  }
+
+  // Whether the empty slot walks from `from` to `to` over `open` in at most `limit` moves.
+  bool Walks(int32_t from, int32_t to, Bits open, int32_t limit) const {
+    const Bits target = Bits{1} << to;
+    Bits reached = Bits{1} << from;
+    for (int32_t d = 0; d < limit; ++d) {
+      const Bits next = reached | (g_.Spread(reached) & open);
+      if (next & target) return true;
+      if (next == reached) return false;
+      reached = next;
+    }
+    return false;
+  }
+
+  // The states with the same rail tiles that a state reached for `g` moves covers: its empty
+  // slot walks to theirs for no more than they cost, and walking changes nothing else, so every
+  // line on from them is as cheap from it. They are never expanded from the costlier way.
+  void DropCovered(int64_t first, int32_t empty, int32_t g, Bits open) {
+    for (int64_t at = first; at >= 0;
+         at = static_cast<int64_t>(nodes_[static_cast<size_t>(at)].sibling) - 1) {
+      Node<Bits>& other = nodes_[static_cast<size_t>(at)];
+      if (other.h == kDropped || other.g <= g || other.empty == empty) continue;
+      if (Walks(empty, other.empty, open, other.g - g)) other.h = kDropped;
+    }
   }
 
   const BoardModel& Decode(const Node<Bits>& node, BoardModel& board) const {

@@ -54,18 +54,24 @@ struct SolveLimits {
   // Boards past 64 slots (8 x 8 and up) always take it, and the nearest states first.
   bool countPlainMoves = false;
 
-  // When above 0, the budget also stops short of this much memory, at what a state costs on the
-  // board's size: past 64 slots a state takes about half as much again.
+  // A state is dropped when another with the same rail tiles was reached for no more than its
+  // cost less the empty slot's walk between the two: walking over plain tiles changes nothing
+  // else, so the cheaper one reaches all the other does. The optimum stays exact with far fewer
+  // states, but the line found and the count of states differ, as with nearestFirst.
+  bool dropCovered = false;
+
+  // When above 0, the budget also stops short of this much memory: the search counts what it
+  // holds before each state it stores.
   int64_t maxBytes = 0;
 
-  // For hints from a board a player has reached: boards far into a careless play take up to
-  // about 1.3 million states; 1.5 million stay near 50 MB, under the 64 MB a hint may hold, and
-  // boards past 64 slots stop at 60 MB.
+  // For hints from a board a player has reached: the memory is the budget, 60 MB, under the
+  // 64 MB a hint may hold; that is about 1.7 million states on 7 x 7 and 1.1 million on 8 x 8.
   static SolveLimits Hint() {
-    SolveLimits limits{1'500'000};
+    SolveLimits limits{8'000'000};
     limits.maxBytes = 60ll << 20;
     limits.nearestFirst = true;
     limits.countPlainMoves = true;
+    limits.dropCovered = true;
     return limits;
   }
 };

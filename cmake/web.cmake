@@ -23,14 +23,14 @@ if(RAILSLIDE_WEB_PROFILING)
   add_link_options(--profiling-funcs)
 endif()
 include_directories(BEFORE SYSTEM ${RAILSLIDE_COMPAT_DIR}/libcxx13 ${RAILSLIDE_WEB_LIBS}/include)
-# Exceptions carry CLI11's parse errors and the no-thread fallback of the music, and are
-# compiled in only where they are caught: everywhere, they cost 3 % of the download and a wrapper
-# around every call that might throw (JSON is read by events, without them: the level file's
+# Exceptions carry the no-thread fallback of the music, and are compiled in only where they
+# are caught: everywhere, they cost 3 % of the download and a wrapper around every call that
+# might throw (JSON is read by events, and the options by hand, without them: the level file's
 # reading took an eighth of the start-up with them).
 add_link_options(-fexceptions)
 # Called once every folder is added: the settings of particular files and libraries.
 function(railslide_web_source_settings)
-  foreach(file app/main.cpp audio/music_loader.cpp)
+  foreach(file audio/music_loader.cpp)
     get_filename_component(folder ${file} DIRECTORY)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}
       PROPERTIES COMPILE_OPTIONS -fexceptions)

@@ -23,22 +23,40 @@ LevelsDatabase& GameLevels() {
   return Database();
 }
 
-ContentResult LoadGameContent(ContentOptions options) {
+PreparedContent PrepareGameContent() {
+  PreparedContent prepared;
   const ContentFolderResult folder = FindContentFolder(ProgramContentPlaces());
-  if (folder.path.empty()) return {false, folder.error};
-  const std::string levelsPath = folder.path + "/levels/levels.json";
-  LevelsFileResult levels = LoadLevelsFile(levelsPath);
-  if (!levels.database) return {false, levels.error};
+  if (folder.path.empty()) {
+    prepared.error = folder.error;
+    return prepared;
+  }
+  prepared.levelsPath = folder.path + "/levels/levels.json";
+  LevelsFileResult levels = LoadLevelsFile(prepared.levelsPath);
+  if (!levels.database) {
+    prepared.error = levels.error;
+    return prepared;
+  }
+  prepared.levels = std::move(levels.database);
+  prepared.sounds = sounds::MakeSoundBank();
+  return prepared;
+}
+
+ContentResult LoadGameContent(ContentOptions options) {
+  return LoadGameContent(options, PrepareGameContent());
+}
+
+ContentResult LoadGameContent(ContentOptions options, PreparedContent prepared) {
+  if (!prepared.levels) return {false, prepared.error};
   if (options.synthesiseMusic) {
     StartMusicSynthesis();
   } else {
     DeclareMusicTracks();
   }
-  if (std::optional<std::string> error = CheckLevelMusic(*levels.database, levelsPath))
+  if (std::optional<std::string> error = CheckLevelMusic(*prepared.levels, prepared.levelsPath))
     return {false, *error};
-  Database() = std::move(*levels.database);
+  Database() = std::move(*prepared.levels);
   Database().Init();
-  sounds::RegisterSoundBank();
+  sounds::RegisterSoundBank(std::move(prepared.sounds));
   return {true, {}};
 }
 

@@ -1,9 +1,13 @@
 // Loading the game's content and registering its scenes with the engine.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/level.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 
 namespace railslide {
@@ -21,9 +25,20 @@ struct ContentOptions {
   bool synthesiseMusic = true;
 };
 
+// What loading reads and makes before it registers anything: the level file and the sounds.
+// Touches no engine state, so a thread may make it while the window opens.
+struct PreparedContent {
+  std::string error;  // the content folder or the level file, when either is missing or bad
+  std::string levelsPath;
+  std::optional<LevelsDatabase> levels;
+  std::vector<std::pair<std::string, engine::ClipPtr>> sounds;
+};
+PreparedContent PrepareGameContent();
+
 // Reads the level file, synthesises the sounds and starts the music's synthesis. Call once
-// before the first scene.
+// before the first scene, on the engine's thread; `prepared` may come from another thread.
 ContentResult LoadGameContent(ContentOptions options = {});
+ContentResult LoadGameContent(ContentOptions options, PreparedContent prepared);
 // The level database every scene's progress record refers to.
 LevelsDatabase& GameLevels();
 

@@ -223,7 +223,8 @@ void BuildMainScreen(Node* screens, GameMenu* menu) {
   MenuLabel(heading, "Subtitle", engine::Tr("slide the tiles, link the rails"), 26,
             {0.95f, 0.97f, 1, 1}, {0, 40});
   // The vehicle on its stage shows through here.
-  Gap(screen, "Stage", {200, 150});
+  Gap(screen, "Stage", {200, 150})->GetComponent<engine::LayoutItem>()->alignSelf =
+      engine::LayoutAlign::Stretch;
 
   Node* actions = &Column(screen, "Actions", 10)->node();
   Column(actions, "MakeSlot", 0);  // the level editor's button, when there is an editor
@@ -269,7 +270,8 @@ void BuildShop(Node* screens, GameMenu* menu) {
       ->node()
       .GetComponent<engine::Button>()
       ->onClick.Add(menu, &GameMenu::MoveLeft);
-  Gap(stage, "Vehicle", {200, 84});
+  Gap(stage, "Vehicle", {200, 84})->GetComponent<engine::LayoutItem>()->alignSelf =
+      engine::LayoutAlign::Stretch;
   Sized(&ArrowButton(stage, "RightArrow", false, kCenter, {0, 0}, 84)->node(), {84, 84})
       ->node()
       .GetComponent<engine::Button>()
@@ -502,6 +504,10 @@ void BuildMenuScene(engine::Scene& scene) {
   auto* layout = frame->AddComponent<MenuLayout>();
   layout->canvas = canvas->GetComponent<engine::Canvas>();
   layout->turning = {menu->mainScreenUI, menu->levelSelectorUI, screens->Find("EditorUI")};
+  auto* framing = camera->AddComponent<ShowroomFraming>();
+  framing->camera = cam;
+  framing->menu = menu;
+  framing->stages = {menu->mainScreenUI->Find("Stage"), menu->shopUI->Find("Stage/Vehicle")};
   BuildPopUp(canvas, menu);
   BuildSettingsPanel(canvas);
   BuildLoading(canvas, menu);

@@ -86,10 +86,16 @@ engine::ClipPtr CartMovementClip() {
   return Make("cartMovementClip", std::move(out));
 }
 
-void RegisterSoundBank() {
-  engine::SoundPlayer::AddToBank("swipeClip", SwipeClip());
-  engine::SoundPlayer::AddToBank("buttonSound", ButtonClip());
-  engine::SoundPlayer::AddToBank("cartMovementClip", CartMovementClip());
+SoundBankClips MakeSoundBank() {
+  SoundBankClips clips;
+  clips.emplace_back("swipeClip", SwipeClip());
+  clips.emplace_back("buttonSound", ButtonClip());
+  clips.emplace_back("cartMovementClip", CartMovementClip());
+  return clips;
+}
+
+void RegisterSoundBank(SoundBankClips clips) {
+  for (auto& [name, clip] : clips) engine::SoundPlayer::AddToBank(name, std::move(clip));
 }
 
 }  // namespace railslide::sounds

@@ -1,6 +1,10 @@
 // Sound effects synthesised at start-up: the swipe, the button click and the rider's rumble.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/audio/audio.h"
 
 namespace railslide::sounds {
@@ -10,8 +14,11 @@ engine::ClipPtr ButtonClip();
 // Loops seamlessly: a whole number of wheel clacks.
 engine::ClipPtr CartMovementClip();
 
-// Puts the three cues in the sound player's bank under the names the game plays them by:
-// "swipeClip", "buttonSound" and "cartMovementClip".
-void RegisterSoundBank();
+using SoundBankClips = std::vector<std::pair<std::string, engine::ClipPtr>>;
+// The three cues under the names the game plays them by: "swipeClip", "buttonSound" and
+// "cartMovementClip". Touches no engine state, so any thread may make them.
+SoundBankClips MakeSoundBank();
+// Puts the cues in the sound player's bank (made now when not given).
+void RegisterSoundBank(SoundBankClips clips = MakeSoundBank());
 
 }  // namespace railslide::sounds

@@ -136,6 +136,32 @@ if (typeof window !== 'undefined') {
   const compiledGame = webgl2 && typeof WebAssembly === 'object' && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('railslide.wasm'))
     .catch(() => fetch('railslide.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes))) : null;
 
+  // The saves' database opens while the game's code downloads, not once railslide.js has run:
+  // in a fresh profile that took a slow phone a tenth of a second on the way to the first frame.
+  // The file system takes an open database of its name as its own (see preInit), and this asks
+  // for it as the file system does: the same version, store and index.
+  const savesFolder = '/libsdl', savesVersion = 21, savesStore = 'FILE_DATA';
+  const savesDb = webgl2 && typeof indexedDB !== 'undefined' ? new Promise((resolve) => {
+    let request;
+    try {
+      request = indexedDB.open(savesFolder, savesVersion);
+    } catch (e) {
+      resolve(null);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      const store = db.objectStoreNames.contains(savesStore) ? request.transaction.objectStore(savesStore) : db.createObjectStore(savesStore);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    request.onsuccess = () => resolve(request.result);
+    // The file system then tries for itself and reports what is wrong.
+    request.onerror = (e) => {
+      e.preventDefault();
+      resolve(null);
+    };
+  }) : Promise.resolve(null);
+
   var Module = window.Module = {
     canvas,
     arguments: [...args, '--report-first-frame'],
@@ -163,7 +189,10 @@ if (typeof window !== 'undefined') {
       else if (what) show(downloaded, text('Starting'));  // the runtime's own "Running..."
     },
     monitorRunDependencies(left) {
-      if (left === 0) show(0.95, text('Starting'));
+      if (left !== 0) return;
+      show(0.95, text('Starting'));
+      // With a status to show, the runtime would start main only after two timer turns.
+      delete Module.setStatus;
     },
     // As soon as railslide.js has run, before the game's code is ready: the saves' reading from
     // IndexedDB then overlaps the compiling.
@@ -175,8 +204,8 @@ if (typeof window !== 'undefined') {
       const languages = (navigator.languages || [navigator.language || '']).map((l) => l.replace('-', '_'));
       if (languages.length && languages[0]) Module.ENV.LANGUAGE = languages.join(':');
       // SDL's data folder for the save file and preferences: /libsdl/railslide.
-      FS.mkdir('/libsdl');
-      FS.mount(Module.IDBFS, {}, '/libsdl');
+      FS.mkdir(savesFolder);
+      FS.mount(Module.IDBFS, {}, savesFolder);
       Module.addRunDependency('railslide-storage');
       // The browser's counterpart of the data folder's lock: one tab of this origin holds it
       // until it closes, and a second tab plays without saving, as a second copy on a desktop does.
@@ -193,9 +222,14 @@ if (typeof window !== 'undefined') {
           Module.removeRunDependency('railslide-lock');
         });
       }
-      FS.syncfs(true, (err) => {
-        if (err) console.error('railslide: browser storage could not be read, progress starts afresh: ' + err);
-        Module.removeRunDependency('railslide-storage');
+      savesDb.then((db) => {
+        const IDBFS = Module.IDBFS;
+        if (db && IDBFS.DB_VERSION === savesVersion && IDBFS.DB_STORE_NAME === savesStore && !IDBFS.dbs[savesFolder]) IDBFS.dbs[savesFolder] = db;
+        else if (db) db.close();
+        FS.syncfs(true, (err) => {
+          if (err) console.error('railslide: browser storage could not be read, progress starts afresh: ' + err);
+          Module.removeRunDependency('railslide-storage');
+        });
       });
     }],
     noInitialRun: !webgl2,

@@ -52,17 +52,20 @@ class StrictJsonEvents {
   bool string(typename Json::string_t& value) { return dom_.string(value); }
   bool binary(typename Json::binary_t& value) { return dom_.binary(value); }
   bool start_object(std::size_t size) {
-    openObjects_.emplace_back();
+    if (depth_ == openObjects_.size()) openObjects_.emplace_back();
+    OpenObject& object = openObjects_[depth_++];
+    object.few.clear();
+    object.many.clear();
     return dom_.start_object(size);
   }
   bool key(typename Json::string_t& name) {
     lastKey = name;
-    if (!openObjects_.empty() && !openObjects_.back().insert(name).second && duplicateKey.empty())
+    if (depth_ > 0 && !openObjects_[depth_ - 1].Add(name) && duplicateKey.empty())
       duplicateKey = name;
     return dom_.key(name);
   }
   bool end_object() {
-    if (!openObjects_.empty()) openObjects_.pop_back();
+    if (depth_ > 0) --depth_;
     return dom_.end_object();
   }
   bool start_array(std::size_t size) { return dom_.start_array(size); }
@@ -78,8 +81,32 @@ class StrictJsonEvents {
   std::string lastKey;
 
  private:
+  // The keys of one object seen so far. Objects of the game's files hold a handful of keys, and a
+  // look through a list kept per depth costs no allocation per object (a set per object cost the
+  // level file a third of its reading in the browser); a big object is looked up in a set.
+  struct OpenObject {
+    static constexpr size_t kFew = 16;
+    std::vector<std::string> few;
+    std::set<std::string> many;
+
+    bool Add(const std::string& name) {
+      if (!many.empty()) return many.insert(name).second;
+      for (const std::string& seen : few)
+        if (seen == name) return false;
+      if (few.size() < kFew) {
+        few.push_back(name);
+      } else {
+        many.insert(few.begin(), few.end());
+        many.insert(name);
+      }
+      return true;
+    }
+  };
+
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
-  std::vector<std::set<std::string>> openObjects_;
+  // Reused from object to object: only the first [depth_] are open.
+  std::vector<OpenObject> openObjects_;
+  size_t depth_ = 0;
 };
 
 template <class Json>

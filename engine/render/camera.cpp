@@ -28,13 +28,17 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+  Mat4 m = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+  // Clip w is the depth in front of the camera, so these add the shift after the divide.
+  m[2][0] = lensShift.x;
+  m[2][1] = lensShift.y;
+  return m;
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
   const Vec2 size = ScreenSize();
-  const float ndcX = 2.0f * screen.x / size.x - 1.0f;
-  const float ndcY = 2.0f * screen.y / size.y - 1.0f;
+  const float ndcX = 2.0f * screen.x / size.x - 1.0f - lensShift.x;
+  const float ndcY = 2.0f * screen.y / size.y - 1.0f - lensShift.y;
   const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * screen.z;
   const Vec3 local(ndcX * halfHeight * (size.x / size.y), ndcY * halfHeight, screen.z);
   return node().Position() + node().Rotation() * local;
@@ -45,8 +49,8 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   const Vec3 local = glm::inverse(node().Rotation()) * (world - node().Position());
   if (std::fabs(local.z) < 1e-12f) return {size.x * 0.5f, size.y * 0.5f, 0};
   const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * local.z;
-  const float ndcX = local.x / (halfHeight * (size.x / size.y));
-  const float ndcY = local.y / halfHeight;
+  const float ndcX = local.x / (halfHeight * (size.x / size.y)) + lensShift.x;
+  const float ndcY = local.y / halfHeight + lensShift.y;
   return {(ndcX + 1.0f) * 0.5f * size.x, (ndcY + 1.0f) * 0.5f * size.y, local.z};
 }
 

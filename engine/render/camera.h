@@ -13,6 +13,9 @@ namespace engine {
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
+  // Where the view's centre lands on screen, in normalised device units (0 = the middle, 1 = the
+  // right or top edge): a shifted lens frames a subject off-centre without turning the camera.
+  Vec2 lensShift{0.0f};
   float nearClipPlane = 0.1f;
   float farClipPlane = 200.0f;
   RGBA backgroundColor{0.55f, 0.75f, 0.95f, 1};

@@ -86,8 +86,8 @@ class UiSystem {
   // owned. Null measures by an estimate.
   TextMeasurer* textMeasurer = nullptr;
 
-  // The board's rectangle on screen (pixels, y up) while one is shown; set by the game's camera,
-  // so that layout checks can keep the interface off it.
+  // The board's rectangle on screen (pixels, y up) while one is shown, or the vehicle on the
+  // menu's stage; set by the camera framing it, so that layout checks keep the interface off it.
   std::function<std::optional<ScreenRect>()> boardOnScreen;
 
   // By sorting order, in registration order within one; rebuilt at each call into a kept list.

@@ -103,8 +103,19 @@ TEST(Sequencer, StreamedLoopIsTheRenderedLoopSampleForSample) {
   };
   for (size_t c = 0; c < std::size(cases); ++c) {
     SCOPED_TRACE(c);
-    ExpectStreamMatchesRender(*StreamScore(cases[c]), *RenderScore(cases[c]), 2.5);
+    const engine::ClipPtr streamed = StreamScore(cases[c]);
+    const engine::ClipPtr rendered = RenderScore(cases[c]);
+    // The reader warmed up when the clip was made, then one warmed up by the start itself, then
+    // one warmed up again ahead of the start.
+    EXPECT_TRUE(ReadyToStart(*streamed));
+    ExpectStreamMatchesRender(*streamed, *rendered, 2.5);
+    EXPECT_FALSE(ReadyToStart(*streamed));
+    ExpectStreamMatchesRender(*streamed, *rendered, 2.5);
+    WarmUpStream(*streamed);
+    EXPECT_TRUE(ReadyToStart(*streamed));
+    ExpectStreamMatchesRender(*streamed, *rendered, 2.5);
   }
+  EXPECT_TRUE(ReadyToStart(*RenderScore(cases[0])));  // nothing to warm up in a whole clip
 }
 
 TEST(Sequencer, SwingDelaysTheOffBeatEighth) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "board/generator.h"
 #include "board/level_file.h"
 #include "board/route_search.h"
 #include "board_test_util.h"
@@ -99,6 +100,7 @@ TEST(Solver, SlicedSearchEndsAsTheWholeOne) {
       {Board({"=oo=", "o=_o", "=oo=", "o==o"}, {1, 0}, {2, 3}), SolveLimits{40}},
       {*BoardModel::FromLevel(file.database->levels.at(59)).board, noRoom},
       {*BoardModel::FromLevel(file.database->levels.at(59)).board, {}},
+      {*BoardModel::FromLevel(file.database->levels.at(59)).board, SolveLimits::Hint()},
   };
   for (const Case& c : cases) {
     const SolveResult whole = Solve(c.board, c.limits);
@@ -142,6 +144,7 @@ TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
   for (const SolveLimits& limits : {SolveLimits{}, SolveLimits::Hint()}) {
     SolveLimits narrowLimits = stronger;
     narrowLimits.maxStates = limits.maxStates;
+    narrowLimits.dropCovered = limits.dropCovered;
     const SolveResult a = Solve(narrow, narrowLimits);
     const SolveResult b = Solve(wide, limits);
     ASSERT_EQ(a.status, SolveStatus::Solved) << a.message;
@@ -151,6 +154,36 @@ TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
     EXPECT_EQ(b.statesExplored, a.statesExplored);
     EXPECT_EQ(b.statesExpanded, a.statesExpanded);
   }
+}
+
+// Dropping the states another covers must never lose the optimum: on boards far into a careless
+// play, where the empty slot has wandered and many states share their rail tiles, the hint's
+// search gives the same optimum (or the same "no room") with and without it, with fewer states.
+TEST(Solver, DroppingCoveredStatesKeepsTheOptimum) {
+  const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
+  ASSERT_TRUE(file.database) << file.error;
+  engine::Pcg32 random(29);
+  int64_t kept = 0, all = 0;
+  for (const size_t number : {40, 55, 70, 85, 90, 95, 100, 104}) {
+    const Level& level = file.database->levels.at(number - 1);
+    BoardModel board = *BoardModel::FromLevel(level).board;
+    const int32_t made = PlayerWalk(board, level.maxMoves / 2, random);
+    SolveLimits dropping = SolveLimits::Hint();
+    dropping.maxMoves = level.maxMoves - made;
+    SolveLimits keeping = dropping;
+    keeping.dropCovered = false;
+    const SolveResult a = Solve(board, dropping);
+    const SolveResult b = Solve(board, keeping);
+    const std::string what = "level " + std::to_string(number) + " after " + std::to_string(made);
+    ASSERT_NE(b.status, SolveStatus::Unknown) << what;
+    EXPECT_EQ(a.status, b.status) << what;
+    EXPECT_EQ(a.optimum, b.optimum) << what;
+    EXPECT_EQ(a.moves.size(), b.moves.size()) << what;
+    EXPECT_LE(a.statesExplored, b.statesExplored) << what;
+    kept += a.statesExplored;
+    all += b.statesExplored;
+  }
+  EXPECT_LT(kept, all);
 }
 
 // 10 x 10 is the widest state; past it the solver says so instead of guessing.

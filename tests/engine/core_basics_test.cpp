@@ -1,6 +1,11 @@
-// Log capture, the seeded random source and world-to-slot rounding.
+// Log capture, the seeded random source, world-to-slot rounding and the strict JSON reader.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/types.h"
@@ -19,6 +24,38 @@ TEST(WorldToSlot, RoundsHalfToEven) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WorldToSlot(c.w), c.expected) << c.w.x << "," << c.w.z;
+  }
+}
+
+// The keys of one object are told apart at every size of object; a key reused by a sibling or
+// a nested object is no fault.
+TEST(StrictJson, AKeyTwiceInOneObjectIsFoundAtAnySize) {
+  const auto keys = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i)
+      text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    return text;
+  };
+  const struct {
+    std::string text;
+    std::string duplicate;  // "" when the text is good
+  } cases[] = {
+      {R"({"a": 1, "b": {"a": 2, "b": [{"a": 3}, {"a": 4}]}, "c": {"a": 5}})", ""},
+      {R"({"a": 1, "b": 2, "a": 3})", "a"},
+      {R"({"a": {"x": 1}, "b": {"x": 2, "y": 3, "x": 4}})", "x"},
+      // The inner object closed: its keys are not the outer one's.
+      {R"({"a": {"b": 1}, "b": 2})", ""},
+      {R"([{"a": 1}, {"a": 2, "a": 3}])", "a"},
+      {"{" + keys(0, 40) + "\"last\": 0}", ""},
+      {"{" + keys(0, 40) + "\"k3\": 0}", "k3"},
+      {"{" + keys(0, 40) + "\"k39\": 0}", "k39"},
+      {"{" + keys(0, 16) + "\"k15\": 0}", "k15"},
+      {"{\"big\": {" + keys(0, 30) + "\"end\": 0}, " + keys(0, 3) + "\"k1\": 0}", "k1"},
+  };
+  for (const auto& c : cases) {
+    const JsonText<nlohmann::json> read = ParseJsonStrict<nlohmann::json>(c.text);
+    EXPECT_EQ(read.duplicateKey, c.duplicate) << c.text;
+    EXPECT_EQ(read.value.has_value(), c.duplicate.empty()) << c.text << ": " << read.error;
   }
 }
 

@@ -151,6 +151,30 @@ TEST_F(TextFitTest, LayoutShrinksCaptionsAndWrapsParagraphsToTheirBox) {
   EXPECT_LE(word.width, 150);
 }
 
+// Each weight's one font changes size as it is asked: whatever size it had last, a line measures
+// and draws as it does in a font opened at its own size.
+TEST_F(TextFitTest, OneFontPerWeightMeasuresAndDrawsEverySizeAsAFontOfItsOwn) {
+  const std::string line = "WEITERSPIELEN 12 / 60";
+  const std::pair<int, bool> asked[] = {{30, false}, {12, false}, {30, true},
+                                        {47, false}, {30, false}, {12, true}};
+  for (const auto& [px, bold] : asked) {
+    SCOPED_TRACE(std::to_string(px) + (bold ? " bold" : ""));
+    engine::sdl::TextRasterizer fresh;
+    EXPECT_EQ(fonts->LineWidth(line + " " + std::to_string(px), px, bold),
+              fresh.LineWidth(line + " " + std::to_string(px), px, bold));
+    EXPECT_EQ(fonts->LineSkip(px, bold), fresh.LineSkip(px, bold));
+    EXPECT_EQ(fonts->LineHeight(px, bold), fresh.LineHeight(px, bold));
+    engine::sdl::RasterText shared, own;
+    ASSERT_TRUE(fonts->Rasterize(line, px, bold, false, 2000, 200,
+                                 engine::TextAlignment::MiddleCenter, shared));
+    ASSERT_TRUE(fresh.Rasterize(line, px, bold, false, 2000, 200,
+                                engine::TextAlignment::MiddleCenter, own));
+    EXPECT_EQ(shared.width, own.width);
+    EXPECT_EQ(shared.height, own.height);
+    EXPECT_TRUE(shared.rgba == own.rgba);
+  }
+}
+
 TEST_F(TextFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
   for (const engine::Language& language : engine::Translation::Shipped()) {
     ASSERT_TRUE(engine::Translation::Use(language.code));

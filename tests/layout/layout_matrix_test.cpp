@@ -1,6 +1,6 @@
 // Every screen in every window shape, interface size and language, read back as rectangles: no two
 // elements overlap unless one holds the other, all stay inside the window, and the board in play
-// stays clear of the interface.
+// and the vehicle on the menu's stage stay clear of the interface.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,7 +58,8 @@ class LayoutMatrixTest : public MenuFixture {
     const char* name;
     // Reaches the screen from a fresh installation; false when it could not.
     std::function<bool()> open;
-    bool boardClear = false;  // the player can move: nothing may lie on the board
+    // Nothing may lie on the board the player moves, or on the vehicle the menu shows.
+    bool boardClear = false;
   };
 
   LevelController& Board() { return *FindInScene<LevelController>(); }
@@ -97,14 +98,15 @@ class LayoutMatrixTest : public MenuFixture {
 
   std::vector<Screen> Screens() {
     return {
-        {"menu", [&] { return StartMenu(), true; }},
+        {"menu", [&] { return StartMenu(), true; }, true},
         {"shop",
          [&] {
            StartMenu();
            Menu().OpenShop();
            run.Steps(2);
            return Shows("MenuCanvas/Frame/ShopUI");
-         }},
+         },
+         true},
         {"shop window",
          [&] {
            StartMenu();

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include "audio/music_manager.h"
+
+#include "audio/music_library.h"
+#include "audio/music_loader.h"
+#include "audio/sequencer.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -134,6 +138,42 @@ TEST_F(MusicManagerTest, TheLastRequestWinsWhateverTheTiming) {
     }
     EXPECT_EQ(playing, 1);  // each script starts where the one before left off
   }
+}
+
+// A start takes over the streamed track's warmed-up reader; asked for again later, the track is
+// warmed up again on the synthesis thread, and the fade waits for that rather than warm it up on
+// the frame loop.
+TEST_F(MusicManagerTest, ATrackPlayedBeforeWaitsToBeWarmedUpAgainOffTheFrameLoop) {
+  StartMusicSynthesis();
+  FinishMusicSynthesis();
+  const engine::ClipPtr first = MusicLibrary::Find("menu");
+  const engine::ClipPtr second = MusicLibrary::Find("level-a");
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(ReadyToStart(*first));
+  music->BlendToTrack("menu", false);
+  run.Steps(25);
+  EXPECT_EQ(music->aud[0]->Clip(), first);
+  // What the mixer does when the player starts.
+  std::unique_ptr<engine::ClipReader> playing = first->stream->Open();
+  EXPECT_FALSE(ReadyToStart(*first));
+  // Asked for while it plays, it is not warmed up beside the reader it has.
+  EXPECT_FALSE(RequestMusicTrack("menu"));
+  music->BlendToTrack("level-a", false);
+  run.Steps(25);
+  playing.reset();  // the fade is over, and the mixer lets a stopped voice's reader go
+  EXPECT_EQ(music->currentClip, second);
+  EXPECT_FALSE(ReadyToStart(*first));
+
+  music->BlendToTrack("menu", false);
+  run.Step();
+  EXPECT_EQ(music->currentClip, second) << "started before it was warmed up again";
+  FinishMusicSynthesis();  // waits for the synthesis thread
+  EXPECT_TRUE(ReadyToStart(*first));
+  run.Step();
+  EXPECT_EQ(music->currentClip, first);
+  EXPECT_EQ(music->aud[0]->Clip(), first);
+  EXPECT_TRUE(music->aud[0]->IsPlaying());
+  EXPECT_EQ(music->aud[1]->Clip(), second);
 }
 
 TEST_F(MusicManagerTest, VolumeAtOrBelowATenthPausesAndAboveItPlays) {

@@ -46,6 +46,28 @@ TEST_F(RenderTest, ScreenAndWorldPointsRoundTrip) {
   EXPECT_NEAR(glm::distance(centre, expected), 0.0f, 1e-4f);
 }
 
+TEST_F(RenderTest, AShiftedLensMovesTheDrawnImageAndTheScreenPointsAlike) {
+  Camera* cam = MakeCamera({1, 6, -5}, {30, 10, 0});
+  for (const Vec2 shift : {Vec2(0, 0), Vec2(0.3f, -0.2f), Vec2(-0.5f, 0.4f)}) {
+    SCOPED_TRACE(shift.x);
+    cam->lensShift = shift;
+    // Where the drawing puts a point, through the matrices the renderer uses.
+    const Mat4 clip = cam->ProjectionMatrix(540.0f / 960.0f) * cam->ViewMatrix();
+    for (const Vec3 world : {Vec3(0, 0, 0), Vec3(3, 1, 2), Vec3(-2, 0.5f, 4)}) {
+      const glm::vec4 c = clip * glm::vec4(world, 1.0f);
+      const Vec3 screen = cam->WorldToScreenPoint(world);
+      EXPECT_NEAR(screen.x, (c.x / c.w + 1) * 270.0f, 1e-2f);
+      EXPECT_NEAR(screen.y, (c.y / c.w + 1) * 480.0f, 1e-2f);
+      const Vec3 back = cam->ScreenToWorldPoint(screen);
+      EXPECT_NEAR(glm::distance(back, world), 0.0f, 1e-3f);
+    }
+    // The view's axis lands where the shift says.
+    const Vec3 axis = cam->WorldToScreenPoint(cam->node().Position() + cam->node().Forward());
+    EXPECT_NEAR(axis.x, (shift.x + 1) * 270.0f, 1e-2f);
+    EXPECT_NEAR(axis.y, (shift.y + 1) * 480.0f, 1e-2f);
+  }
+}
+
 TEST_F(RenderTest, CameraLookingDownSpansTheWidthItsFieldOfViewGives) {
   // A camera straight down at height h: the screen spans 2 h tan(fov / 2) x aspect across x.
   Camera* cam = MakeCamera({0, 10, 0}, {90, 0, 0});

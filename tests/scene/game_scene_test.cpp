@@ -205,7 +205,8 @@ TEST_F(GameSceneTest, AWarmSolvedLevelAllocatesNothingUpToTheNextBoard) {
     const Level* level = Board().currentLevel;
     // The first play's stars are forgotten, so the second pays again and opens the stars window.
     Record().SetStars(largest, 0);
-    const std::vector<GridPos> moves = Solution();
+    // The line the level's best search knows, so no board of the play needs a search of its own.
+    const std::vector<GridPos> moves = FindHint(*Board().Model(), -1).line;
     ASSERT_GE(moves.size(), 2u);
     int frames = 0;
     const auto step = [&](const char* when, size_t m) {

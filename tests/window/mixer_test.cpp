@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "audio/music_manager.h"
@@ -112,6 +113,48 @@ TEST_F(MixerTest, PauseFadesAndHoldsResumeCarriesOnStopAndReleaseEnd) {
   audio.ReleaseVoice(id);
   Feed();
   EXPECT_FALSE(mixer.Report(id).exists);
+}
+
+// A stream whose readers count themselves: each is a track's echo history in the game.
+struct CountedStream final : engine::ClipStream {
+  struct Reader final : engine::ClipReader {
+    explicit Reader(int& n) : live(n) { ++live; }
+    ~Reader() override { --live; }
+    void Read(int16_t* out, int frames) override { std::fill_n(out, frames * 2, int16_t{500}); }
+    int& live;
+  };
+  std::unique_ptr<engine::ClipReader> Open() const override {
+    return std::make_unique<Reader>(live);
+  }
+  mutable int live = 0;
+};
+
+TEST_F(MixerTest, AStoppedStreamLetsGoOfItsReaderAndAPauseKeepsIt) {
+  auto stream = std::make_shared<CountedStream>();
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->stream = stream;
+  clip->streamFrames = VoiceMixer::kRate;
+  engine::AudioSystem& audio = engine.Audio();
+  const uint32_t id = Voice(clip, true);
+  audio.Play(id);
+  Feed();
+  EXPECT_EQ(Mix(10).back(), 500);
+  EXPECT_EQ(stream->live, 1);
+  audio.Pause(id);
+  Feed();
+  EXPECT_EQ(stream->live, 1) << "a paused stream resumes where it was";
+  audio.Resume(id);
+  audio.Stop(id);
+  Feed();
+  EXPECT_EQ(stream->live, 0);
+  EXPECT_EQ(Mix(10).back(), 0);
+  audio.Play(id);
+  Feed();
+  EXPECT_EQ(stream->live, 1);
+  EXPECT_EQ(Mix(10).back(), 500);
+  audio.ReleaseVoice(id);
+  Feed();
+  EXPECT_EQ(stream->live, 0);
 }
 
 TEST_F(MixerTest, MusicCrossFadeReachesTheMixedGains) {

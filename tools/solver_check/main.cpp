@@ -155,7 +155,14 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
     reference.maxStates = 200'000'000;
     reference.maxMoves = left;
     begin = Clock::now();
-    const SolveResult exact = previous::Solve(board, reference);
+    SolveResult exact = previous::Solve(board, reference);
+    if (exact.status == SolveStatus::Unsupported) {
+      // Past 64 slots the previous solver takes no board: the reference is the search every
+      // state is kept by, the one the 8 x 8 levels were proven with.
+      SolveLimits keeping = reference;
+      keeping.maxStates = 12'000'000;
+      exact = Solve(board, keeping);
+    }
     old.Add(MsSince(begin), static_cast<double>(exact.statesExplored),
             static_cast<double>(exact.bytes) / 1048576.0);
     const int32_t want = OptimumOf(exact);
@@ -270,7 +277,9 @@ int main(int argc, char** argv) {
   walks->add_option("--last", last, "last level of the range (default 120)");
   walks->add_option("--count", count, "boards, spread over the range (default 200)");
   walks->add_option("--seed", seed, "seed of the walks (default 1)");
-  walks->add_flag("--compare", compare, "hold each hint to the previous solver, unbounded");
+  walks->add_flag("--compare", compare,
+                  "hold each hint to the previous solver, unbounded (past 64 slots, to the search "
+                  "that keeps every state, up to 12 million)");
 
   int year = 2027;
   std::string out;

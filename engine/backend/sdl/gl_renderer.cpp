@@ -139,6 +139,7 @@ struct GpuMesh {
 // The lit shader's compiled variants.
 enum class LitKind { Shadowed, Plain, Unlit };
 constexpr int kLitKinds = 3;
+constexpr const char* kLitDefines[kLitKinds] = {"#define SHADOWS\n", "", "#define UNLIT\n"};
 
 // The interface shader's compiled variants: labels, the cheap panel shapes, every picture.
 enum class UiKind { Text, Panel, Icon };
@@ -286,8 +287,22 @@ struct GlRenderer::Impl {
   struct LitProgram {
     GLuint id = 0;
     Uniforms u{};
+    uint64_t frameSet = 0;  // the frame whose light and camera its uniforms hold
   };
   std::array<LitProgram, kLitKinds> lit{};
+  // Every lit scene with a shadow caster draws with the shadowed variant; the plain one serves
+  // only scenes without casters and the unlit one only the hint's marker, so those two are made
+  // when first drawn with.
+  bool litFailed[kLitKinds] = {};
+  LitProgram* Lit(LitKind kind);
+  bool MakeLit(LitKind kind, std::string& error);
+  // The light and camera of the frame being drawn, set on a lit program as it is bound.
+  struct LitFrame {
+    Mat4 viewProj{1.0f}, lightViewProj{1.0f};
+    Vec3 lightDir{0}, lightColor{1}, ambientSky{0}, ambientGround{0}, cameraPos{0};
+    float shadowStrength = 0.5f;
+  } litFrame;
+  void SetLitFrame(LitProgram& p);
   // This frame's meshes in drawing order, kept between frames so a frame allocates nothing.
   struct DrawItem {
     const MeshRenderer* r;
@@ -479,18 +494,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
   const std::string header =
       es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
          : "#version 330 core\n";
-  const char* defines[kLitKinds] = {"#define SHADOWS\n", "", "#define UNLIT\n"};
-  for (int k = 0; k < kLitKinds; ++k) {
-    Impl::LitProgram& p = m.lit[static_cast<size_t>(k)];
-    p.id = Link(header + defines[k], kLitVertex, kLitFragment, error);
-    if (!p.id) return false;
-    auto L = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-    p.u = {L("uModel"),       L("uNormalMatrix"),  L("uViewProj"),  L("uLightViewProj"),
-           L("uColor"),       L("uEmission"),      L("uLightDir"),  L("uLightColor"),
-           L("uAmbientSky"),  L("uAmbientGround"), L("uCameraPos"), L("uShadowStrength"),
-           L("uShadowTexel"), L("uShadowMap")};
-  }
   m.header = header;
+  if (!m.MakeLit(LitKind::Shadowed, error)) return false;
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
   if (!m.depth) return false;
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
@@ -560,6 +565,49 @@ bool GlRenderer::Init(bool es, std::string& error) {
   // wanted again only for a program made later, which loads them anew.
   glReleaseShaderCompiler();
   return true;
+}
+
+bool GlRenderer::Impl::MakeLit(LitKind kind, std::string& error) {
+  LitProgram& p = lit[static_cast<size_t>(kind)];
+  p.id = Link(header + kLitDefines[static_cast<size_t>(kind)], kLitVertex, kLitFragment, error);
+  if (!p.id) return false;
+  auto L = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.u = {L("uModel"),       L("uNormalMatrix"),  L("uViewProj"),  L("uLightViewProj"),
+         L("uColor"),       L("uEmission"),      L("uLightDir"),  L("uLightColor"),
+         L("uAmbientSky"),  L("uAmbientGround"), L("uCameraPos"), L("uShadowStrength"),
+         L("uShadowTexel"), L("uShadowMap")};
+  p.frameSet = 0;
+  return true;
+}
+
+// nullptr (logged once) when the variant does not build: its meshes are left out.
+GlRenderer::Impl::LitProgram* GlRenderer::Impl::Lit(LitKind kind) {
+  const auto k = static_cast<size_t>(kind);
+  if (!lit[k].id && !litFailed[k]) {
+    std::string error;
+    if (!MakeLit(kind, error)) {
+      Log::Error("renderer: " + error);
+      litFailed[k] = true;
+    }
+    glReleaseShaderCompiler();
+  }
+  return lit[k].id ? &lit[k] : nullptr;
+}
+
+void GlRenderer::Impl::SetLitFrame(LitProgram& p) {
+  if (p.frameSet == frame) return;
+  p.frameSet = frame;
+  const LitFrame& f = litFrame;
+  glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+  SetVec3(p.u.lightDir, f.lightDir);
+  SetVec3(p.u.lightColor, f.lightColor);
+  SetVec3(p.u.ambientSky, f.ambientSky);
+  SetVec3(p.u.ambientGround, f.ambientGround);
+  SetVec3(p.u.cameraPos, f.cameraPos);
+  glUniform1f(p.u.shadowStrength, f.shadowStrength);
+  glUniform1f(p.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+  glUniform1i(p.u.shadowMap, 0);
 }
 
 GpuMesh* GlRenderer::Impl::Upload(const MeshPtr& mesh) {
@@ -712,13 +760,16 @@ void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, b
       return a.kind != b.kind ? a.kind < b.kind : a.distance < b.distance;
     });
   }
-  const LitProgram* bound = nullptr;
+  LitProgram* bound = nullptr;
   for (const DrawItem& it : drawItems) {
-    const LitProgram& p = lit[static_cast<size_t>(it.kind)];
-    if (bound != &p) {
-      glUseProgram(p.id);
-      bound = &p;
+    if (!bound || bound != &lit[static_cast<size_t>(it.kind)]) {
+      LitProgram* p = Lit(it.kind);
+      if (!p) continue;
+      glUseProgram(p->id);
+      SetLitFrame(*p);
+      bound = p;
     }
+    const LitProgram& p = *bound;
     const Mat4 model = it.r->node().LocalToWorld();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -744,16 +795,22 @@ bool GlRenderer::Impl::CollectTrail(const TrailRenderer& t) {
 // eye.
 void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam,
                                   const Mat4& viewProj) {
-  if (world.Trails().empty() || !LinkLater(trail, kTrailVertex, kTrailFragment)) return;
-  trailViewProj = glGetUniformLocation(trail, "uViewProj");
   const Vec3 eye = cam.node().Position();
-  glUseProgram(trail);
-  glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glBindVertexArray(trailVao);
-  glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
+  bool ready = false;
   for (const TrailRenderer* t : world.Trails()) {
     trailVertices.clear();
     if (!CollectTrail(*t)) continue;
+    // A rider waiting at the start has a ribbon with no points yet: the program (and the
+    // compiler it reloads) waits for the first ribbon there is to draw.
+    if (!ready) {
+      if (!LinkLater(trail, kTrailVertex, kTrailFragment)) return;
+      trailViewProj = glGetUniformLocation(trail, "uViewProj");
+      glUseProgram(trail);
+      glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      glBindVertexArray(trailVao);
+      glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
+      ready = true;
+    }
     const std::vector<TrailPoint>& pts = trailPoints;
     for (size_t i = 0; i < pts.size(); ++i) {
       const Vec3 prev = pts[i > 0 ? i - 1 : i].pos, next = pts[i + 1 < pts.size() ? i + 1 : i].pos;
@@ -829,6 +886,7 @@ uint64_t GlRenderer::Impl::Signature(Engine& engine, int width, int height) {
   if (const Camera* cam = world.MainCamera()) {
     h.Add(cam->ViewMatrix());
     h.Add(cam->fieldOfView);
+    h.Add(cam->lensShift);
     h.Add(cam->nearClipPlane);
     h.Add(cam->farClipPlane);
     h.Add(cam->backgroundColor);
@@ -1254,19 +1312,16 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const Camera& cam, co
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
-  for (const LitProgram& p : lit) {
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    SetVec3(p.u.lightDir, lightDir);
-    SetVec3(p.u.lightColor, light ? Rgb(light->color, light->intensity) : Vec3(1));
-    SetVec3(p.u.ambientSky, light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f));
-    SetVec3(p.u.ambientGround, light ? Rgb(light->groundAmbientColor) : Vec3(0.3f));
-    SetVec3(p.u.cameraPos, cam.node().Position());
-    glUniform1f(p.u.shadowStrength, light ? light->shadowStrength : 0.5f);
-    glUniform1f(p.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
-    glUniform1i(p.u.shadowMap, 0);
-  }
+  litFrame = {viewProj,
+              lightViewProj,
+              lightDir,
+              light ? Rgb(light->color, light->intensity) : Vec3(1),
+              light ? Rgb(light->ambientColor) : Vec3(0.45f, 0.5f, 0.6f),
+              light ? Rgb(light->groundAmbientColor) : Vec3(0.3f),
+              cam.node().Position(),
+              light ? light->shadowStrength : 0.5f};
+  // A frame may draw the scene twice (a scaled copy, then the rest): each pass sets them anew.
+  for (LitProgram& p : lit) p.frameSet = 0;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
 

@@ -114,22 +114,50 @@ TextRasterizer::TextRasterizer(FontFiles files)
 
 TextRasterizer::~TextRasterizer() {
   if (TTF_WasInit()) {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (Face& face : faces_) {
+      if (face.font) TTF_CloseFont(face.font);
+    }
   }
 }
 
 TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
-  const auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  Face& face = faces_[bold ? 1 : 0];
+  if (face.font && face.size == pixelSize) return face.font;
+  if (face.failed) return nullptr;
   const std::string& path = bold ? bold_ : regular_;
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-  if (!font) {
-    if (!warned_) Log::Warning("text: cannot open font " + path + ": " + TTF_GetError());
+  if (!face.font) {
+    face.font = TTF_OpenFont(path.c_str(), pixelSize);
+    face.size = pixelSize;
+  } else if (TTF_SetFontSize(face.font, pixelSize) == 0) {
+    face.size = pixelSize;
+  } else {
+    // The face keeps its last size, which would measure wrongly: treat this size as unusable.
+    if (!warned_)
+      Log::Warning("text: cannot set font " + path + " to " + std::to_string(pixelSize) +
+                   " px: " + TTF_GetError());
     warned_ = true;
     return nullptr;
   }
-  fonts_[key] = font;
-  return font;
+  if (!face.font) {
+    face.failed = true;
+    if (!warned_) Log::Warning("text: cannot open font " + path + ": " + TTF_GetError());
+    warned_ = true;
+  }
+  return face.font;
+}
+
+TTF_Font* TextRasterizer::AnySize(bool bold) {
+  const Face& face = faces_[bold ? 1 : 0];
+  return face.font ? face.font : Font(16, bold);
+}
+
+const TextRasterizer::Metrics* TextRasterizer::SizeMetrics(int pixelSize, bool bold) {
+  const auto key = std::make_pair(pixelSize, bold);
+  if (auto it = metrics_.find(key); it != metrics_.end()) return &it->second;
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font) return nullptr;
+  return &metrics_.emplace(key, Metrics{TTF_FontLineSkip(font), TTF_FontHeight(font)})
+              .first->second;
 }
 
 int TextRasterizer::LineWidth(const std::string& line, int pixelSize, bool bold) {
@@ -146,18 +174,18 @@ int TextRasterizer::LineWidth(const std::string& line, int pixelSize, bool bold)
 }
 
 int TextRasterizer::LineSkip(int pixelSize, bool bold) {
-  TTF_Font* font = Font(pixelSize, bold);
-  return font ? TTF_FontLineSkip(font) : pixelSize;
+  const Metrics* m = SizeMetrics(pixelSize, bold);
+  return m ? m->skip : pixelSize;
 }
 
 int TextRasterizer::LineHeight(int pixelSize, bool bold) {
-  TTF_Font* font = Font(pixelSize, bold);
-  return font ? TTF_FontHeight(font) : pixelSize;
+  const Metrics* m = SizeMetrics(pixelSize, bold);
+  return m ? m->height : pixelSize;
 }
 
 bool TextRasterizer::Covers(uint32_t codePoint) {
-  TTF_Font* regular = Font(16, false);
-  TTF_Font* heavy = Font(16, true);
+  TTF_Font* regular = AnySize(false);
+  TTF_Font* heavy = AnySize(true);
   return regular && heavy && TTF_GlyphIsProvided32(regular, codePoint) &&
          TTF_GlyphIsProvided32(heavy, codePoint);
 }
@@ -170,7 +198,7 @@ TextLayout TextRasterizer::Layout(const std::string& text, int pixelSize, bool b
 bool TextRasterizer::Rasterize(const std::string& text, int pixelSize, bool bold, bool wrap,
                                int boxWidth, int boxHeight, TextAlignment alignment,
                                RasterText& out) {
-  if (text.empty() || !Font(pixelSize < 1 ? 1 : pixelSize, bold)) return false;
+  if (text.empty() || !AnySize(bold)) return false;
   const TextLayout layout = Layout(text, pixelSize, bold, wrap, boxWidth, boxHeight);
   TTF_Font* font = Font(layout.pixelSize, bold);
   if (!font) return false;

@@ -1,6 +1,7 @@
 // Text to pixels through SDL_ttf with the DejaVu fonts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,7 +34,8 @@ struct FontFiles {
 };
 FontFiles FindFonts();
 
-// Needs TTF_Init (the platform does it). Fonts are opened once per size and weight.
+// Needs TTF_Init (the platform does it). Each weight's font is opened once and set to the size
+// asked for: a face per size cost a parse of the file and its shaping tables every time.
 class TextRasterizer final : public TextMeasurer {
  public:
   TextRasterizer();
@@ -61,9 +63,23 @@ class TextRasterizer final : public TextMeasurer {
   const std::string& MissingFonts() const { return missing_; }
 
  private:
+  // The weight's font at that size; nullptr when it cannot be opened.
   TTF_Font* Font(int pixelSize, bool bold);
+  // The weight's font at whatever size it has (for what does not depend on the size).
+  TTF_Font* AnySize(bool bold);
+  struct Face {
+    TTF_Font* font = nullptr;
+    int size = 0;
+    bool failed = false;
+  };
+  struct Metrics {
+    int skip = 0, height = 0;
+  };
+  const Metrics* SizeMetrics(int pixelSize, bool bold);
   std::string regular_, bold_, missing_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::array<Face, 2> faces_;  // regular, bold
+  // Kept so that a layout's size search does not set the font's size just to read these.
+  std::map<std::pair<int, bool>, Metrics> metrics_;
   // A layout asks for the same lines at the same sizes again and again while it fits a screen.
   std::map<std::tuple<int, bool, std::string>, int, std::less<>> widths_;
   bool warned_ = false;

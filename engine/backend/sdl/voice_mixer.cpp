@@ -19,6 +19,7 @@ float Toward(float value, float target, float step) {
 VoiceMixer::VoiceMixer() {
   // Room for a busy moment's voices, so a new one rarely reallocates while the audio thread waits.
   channels_.reserve(64);
+  released_.reserve(64);
   acc_.assign(static_cast<size_t>(kBlock) * 2, 0.0f);
   scratch_.assign(static_cast<size_t>(kBlock) * 2, 0);
 }
@@ -141,6 +142,11 @@ void VoiceMixer::Commit() {
     if (!u.playing) {
       it->playing = false;
       it->gain = 0;
+      // A stopped voice restarts with a new reader: a stream's history is freed now, off the lock.
+      if (it->reader) {
+        released_.emplace_back();
+        released_.back().reader = std::move(it->reader);
+      }
     }
   }
   updates_.clear();
