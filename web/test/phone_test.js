@@ -268,13 +268,14 @@ async function noticesBeforeTheGame(browser, base) {
   if (!chosen.includes('Loading') || chosen.some((t) => !['Loading', 'Starting'].includes(t))) fail(`English chosen in a German browser: the page said ${JSON.stringify(chosen)} at the next start`);
   await page.close();
 
-  // Failed starts, in the browser's German: no WebGL 2 at all, and a damaged download; in a
-  // context of their own, which no offline copy serves.
-  const fresh = await browser.createBrowserContext();
+  // Failed starts, in the browser's German: no WebGL 2 at all, and a damaged download; each in a
+  // context of its own, which no offline copy serves.
+  let fresh = await browser.createBrowserContext();
   const noWebGl = await openPhone(fresh, base + '?seed=5', portrait, {german: true, init: () => { delete window.WebGL2RenderingContext; }, waitForFrame: false});
   const said = await until(noWebGl.read, 'document.getElementById("loading").classList.contains("failed") && document.getElementById("status").textContent', (v) => !!v, 'the page without WebGL 2');
   if (said !== germanStarting('This browser cannot show the game')) fail('without WebGL 2 in German the page said ' + JSON.stringify(said));
-  await noWebGl.page.close();
+  await fresh.close();
+  fresh = await browser.createBrowserContext();
   const broken = await openPhone(fresh, base + '?seed=5', portrait, {german: true, waitForFrame: false, prepare: async (p) => {
     await p.setRequestInterception(true);
     p.on('request', (r) => (r.url().endsWith('/railslide.wasm') ? r.respond({status: 404, body: 'gone'}) : r.continue()));
