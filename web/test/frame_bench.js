@@ -40,7 +40,7 @@ const record = (page) => page.evaluate(() => {
   Module.postMainLoop = () => {
     counting();
     const work = performance.now() - began;
-    window.railslideFrames.push([began, work, Module.ccall('railslide_hint_state', 'string', [], [])]);
+    window.railslideFrames.push([began, work, Module.ccall('railslide_hint_state', 'string', [], []), window.railslideScene]);
   };
 });
 const recorded = (page, from = 0) => page.evaluate((k) => window.railslideFrames.slice(k), from);
@@ -204,7 +204,8 @@ async function dailyDay(page, base, day) {
   await until(page, () => window.railslideScene, (s) => s === 'Main', `${day}: the daily puzzle`, 600000);
   const list = await recorded(page);
   // Up to the frame that loaded the game scene; that one builds the level, not the puzzle.
-  return frameFigures(list.slice(0, -1));
+  const opened = list.findIndex((f) => f[3] === 'Main');
+  return frameFigures(list.slice(0, opened < 0 ? list.length : opened));
 }
 
 async function dailyBench(browser, base, args) {
