@@ -210,8 +210,13 @@ async function dailyDay(page, base, day) {
 
 async function dailyBench(browser, base, args) {
   const days = [];
-  if (args.includes('--days') && args[args.indexOf('--days') + 1] === 'all') {
-    for (let t = Date.UTC(2027, 0, 1); t < Date.UTC(2028, 0, 1); t += 86400000) days.push(new Date(t).toISOString().slice(0, 10));
+  // --days all, FROM:TO (both days in), or D1,D2,...; else the slowest days natively.
+  const asked = args.includes('--days') ? args[args.indexOf('--days') + 1] : '';
+  if (asked === 'all' || asked.includes(':')) {
+    const [from, to] = asked === 'all' ? ['2027-01-01', '2027-12-31'] : asked.split(':');
+    for (let t = Date.parse(from + 'T00:00:00Z'); t <= Date.parse(to + 'T00:00:00Z'); t += 86400000) days.push(new Date(t).toISOString().slice(0, 10));
+  } else if (asked) {
+    days.push(...asked.split(','));
   } else {
     days.push(...JSON.parse(fs.readFileSync(path.join(__dirname, 'hint_boards.json'), 'utf8')).dailyDays);
   }
