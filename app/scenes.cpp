@@ -4,6 +4,8 @@
 #include <future>
 
 #include "app/demo_scene.h"
+#include "board/scene/level_controller.h"
+#include "board/scene/play_session.h"
 #include "content/content.h"
 #include "devtools/auto_player.h"
 #include "engine/core/data_folder.h"
@@ -13,8 +15,10 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "flow/code_play.h"
 #include "flow/daily_play.h"
+#include "flow/hint_controller.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -146,5 +150,50 @@ extern "C" RAILSLIDE_EXPORT const char* railslide_node_rect(const char* path) {
        {r.min.x, r.min.y, r.max.x, r.max.y, static_cast<float>(running->Input().ScreenWidth()),
         static_cast<float>(running->Input().ScreenHeight())})
     answer += std::to_string(v) + " ";
+  return answer.c_str();
+}
+
+// What a shown node says, for the browser test to read a caption: its own text, else its
+// "Caption" child's; "" when it is missing, hidden or says nothing.
+extern "C" RAILSLIDE_EXPORT const char* railslide_node_text(const char* path) {
+  static std::string answer;
+  answer.clear();
+  engine::Engine* running = engine::Engine::CurrentOrNull();
+  if (!running || !path) return answer.c_str();
+  const engine::Node* node = running->ActiveScene().Find(path);
+  if (!node || !node->ActiveInHierarchy()) return answer.c_str();
+  const auto* text = node->GetComponent<engine::Text>();
+  if (!text) {
+    const engine::Node* caption = node->Find("Caption");
+    text = caption ? caption->GetComponent<engine::Text>() : nullptr;
+  }
+  if (text) answer = text->text;
+  return answer.c_str();
+}
+
+// The hint as the player meets it, for the browser's hint benchmark to play a board and time the
+// answer: one line of JSON, or "" outside a level.
+extern "C" RAILSLIDE_EXPORT const char* railslide_hint_state() {
+  static std::string answer;
+  answer.clear();
+  engine::Engine* running = engine::Engine::CurrentOrNull();
+  const engine::Node* node = running ? running->ActiveScene().Find("Canvas/Hints") : nullptr;
+  const auto* hints = node ? node->GetComponent<railslide::HintController>() : nullptr;
+  if (!hints || !hints->session || !hints->board) return answer.c_str();
+  const auto flag = [](bool on) { return on ? "true" : "false"; };
+  answer = std::string("{\"rest\":") + flag(hints->board->AtRest()) +
+           ",\"movesUsed\":" + std::to_string(hints->session->MovesUsed()) +
+           ",\"movesLeft\":" + std::to_string(hints->session->MovesLeft()) +
+           ",\"searching\":" + flag(hints->Searching()) + ",\"pending\":" + flag(hints->Pending()) +
+           ",\"searches\":" + std::to_string(hints->SearchesBegun()) +
+           ",\"best\":" + std::to_string(hints->BestOptimum());
+  if (const std::optional<engine::GridPos> shown = hints->ShownMove())
+    answer += std::string(",\"shown\":\"") + railslide::MoveLetter(*shown) + "\"";
+  if (const std::optional<railslide::Hint>& last = hints->LastHint()) {
+    answer += ",\"status\":" + std::to_string(static_cast<int>(last->status)) +
+              ",\"optimum\":" + std::to_string(last->optimum) +
+              ",\"states\":" + std::to_string(last->states);
+  }
+  answer += "}";
   return answer.c_str();
 }

@@ -233,7 +233,8 @@ std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engi
   return std::nullopt;
 }
 
-int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random) {
+int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random,
+                   std::vector<GridPos>* line) {
   RouteSearch search;
   GridPos last{0, 0};
   int32_t made = 0;
@@ -249,6 +250,7 @@ int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random) {
     if (count == 0) break;
     last = allowed[static_cast<size_t>(random.Range(0, count))];
     Move(board, last);
+    if (line) line->push_back(last);
     ++made;
   }
   return made;

@@ -71,8 +71,10 @@ std::optional<BoardModel> Scramble(const BoardModel& solved, int32_t steps, engi
 
 // A careless player's play from a board: up to `moves` random slides that step straight back
 // only when nothing else slides, ending early on a solved board, as the game stops taking swipes
-// there. Returns the moves made. Hints must answer every board this reaches.
-int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random);
+// there. Returns the moves made, and appends them to `line` when given. Hints must answer every
+// board this reaches.
+int32_t PlayerWalk(BoardModel& board, int32_t moves, engine::Pcg32& random,
+                   std::vector<engine::GridPos>* line = nullptr);
 
 // The same request gives the same levels on every machine and build: our own random stream,
 // integers only, one thread.

@@ -86,17 +86,21 @@ class FrameHintSearch final : public HintSearch {
     SolveLimits limits = SolveLimits::Hint();
     limits.maxMoves = maxMoves;
     search_.emplace(board, limits);
+    asked_ = false;
   }
   // Slices of the search until the frame's share of time is spent; the open list and the
   // visited table wait for the next frame.
   std::optional<Hint> Poll() override {
     if (!search_) return std::nullopt;
     if (states_ > 0) {
-      if (!search_->Step(states_)) return std::nullopt;
+      const int64_t share =
+          asked_ ? states_ * kHintAskedFrameBudget.count() / kHintFrameBudget.count() : states_;
+      if (!search_->Step(share)) return std::nullopt;
     } else if (perFrame_ == std::chrono::microseconds::max()) {
       search_->Step(std::numeric_limits<int64_t>::max());
     } else {
-      const auto until = std::chrono::steady_clock::now() + perFrame_;
+      const auto until = std::chrono::steady_clock::now() +
+                         (asked_ ? std::max(perFrame_, kHintAskedFrameBudget) : perFrame_);
       while (!search_->Step(kHintSlice)) {
         if (std::chrono::steady_clock::now() >= until) return std::nullopt;
       }
@@ -107,6 +111,7 @@ class FrameHintSearch final : public HintSearch {
   }
   bool Busy() const override { return search_.has_value(); }
   void Cancel() override { search_.reset(); }
+  void Asked() override { asked_ = search_.has_value(); }
   bool SearchesAhead() const override {
     return states_ > 0 || perFrame_ != std::chrono::microseconds::max();
   }
@@ -115,6 +120,7 @@ class FrameHintSearch final : public HintSearch {
   std::chrono::microseconds perFrame_ = std::chrono::microseconds::max();
   int64_t states_ = 0;  // when set, the share of each Poll in arrangements rather than time
   std::optional<SolveSearch> search_;
+  bool asked_ = false;  // the player waits on search_
 };
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)

@@ -52,6 +52,9 @@ class HintSearch {
   virtual bool Busy() const = 0;
   // Drops the running search, if any, within one slice of it: its answer never comes.
   virtual void Cancel() = 0;
+  // The player has asked and waits for the running search: one on the frame loop may take a
+  // larger share of each frame until it answers.
+  virtual void Asked() {}
   // Whether a search nobody asked for yet may run: beside the frame loop, or in slices small
   // enough for the frames to carry. A frame search that runs whole in the asking frame (tests and
   // autoplay, for the same frames every run) does not.
@@ -61,6 +64,9 @@ class HintSearch {
 // A frame's share of the hint search where it runs on the frame loop: a 60 Hz frame keeps most
 // of its 16 ms for drawing.
 inline constexpr std::chrono::microseconds kHintFrameBudget{4000};
+// Once the player waits on it: the board is at rest then, so a 60 Hz frame has little else to do,
+// and the hardest boards answer in seconds rather than many.
+inline constexpr std::chrono::microseconds kHintAskedFrameBudget{10000};
 // Arrangements the frame search expands between looks at the clock. Each brings up to a hundred
 // new ones on 8 x 8, so 256 ran to 14 ms natively; 64 stay near 4 ms there and under 2 ms on 7 x 7.
 inline constexpr int64_t kHintSlice = 64;
@@ -73,7 +79,8 @@ std::unique_ptr<HintSearch> MakeHintSearch();
 std::unique_ptr<HintSearch> MakeFrameHintSearch(
     std::chrono::microseconds perFrame = std::chrono::microseconds::max());
 // The frame-loop search, `states` arrangements of it each Poll: a search that spans frames in the
-// same frames on every run, however busy the machine.
+// same frames on every run, however busy the machine. Asked, it takes as many more a frame as
+// the asked budget is larger than the one ahead.
 std::unique_ptr<HintSearch> MakeStateSlicedHintSearch(int64_t states);
 
 }  // namespace railslide

@@ -107,7 +107,7 @@ function(railslide_web_program target)
   # The page and the offline pieces sit beside the program.
   set(page_files)
   set(copies
-    web/index.html index.html web/railslide_page.js railslide_page.js
+    web/index.html index.html
     web/manifest.webmanifest manifest.webmanifest data/${RAILSLIDE_APP_ID}.svg icon.svg
     LICENSE LICENSE.txt NOTICES NOTICES.txt)
   while(copies)
@@ -117,6 +117,12 @@ function(railslide_web_program target)
       DEPENDS ${PROJECT_SOURCE_DIR}/${from})
     list(APPEND page_files ${out}/${to})
   endwhile()
+  # The page's script carries its notices from before the game runs in every catalogue's language.
+  add_custom_command(OUTPUT ${out}/railslide_page.js
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/page_texts.py ${PROJECT_SOURCE_DIR}/web/railslide_page.js
+      ${PROJECT_SOURCE_DIR}/po ${out}/railslide_page.js
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/page_texts.py ${PROJECT_SOURCE_DIR}/web/railslide_page.js ${catalogues})
+  list(APPEND page_files ${out}/railslide_page.js)
   foreach(size 192 512)
     railslide_icon_png(${size} ${out}/icon-${size}.png)
     list(APPEND page_files ${out}/icon-${size}.png)

@@ -131,8 +131,9 @@ void HintController::RequestHint() {
     return;
   }
   if ((known_ = FromKnownLine(target->board, target->movesLeft))) return;
-  if (searching_ && IsCurrent(*searchFor_)) return;  // under way ahead of the press: wait for it
-  BeginSearch(*target);
+  // Under way ahead of the press, or begun now: the player waits for it.
+  if (!(searching_ && IsCurrent(*searchFor_))) BeginSearch(*target);
+  search_->Asked();
 }
 
 // Once a board no known line covers has rested a few frames, its search runs on the worker, so

@@ -37,6 +37,27 @@ function railslideArguments(search) {
   return {args, problems};
 }
 
+// The page's notices from before the game runs, by language (from po/, filled in as the build
+// copies this script into the site).
+const pageTexts = {};
+
+// The language the game will show, before it runs: the player's choice as the page last heard
+// it, else the browser's languages matched as the game matches them (the language and region,
+// else the language alone, else another region of it); English where nothing matches.
+function railslidePageLanguage(saved, wishes, shipped) {
+  if (saved && (saved === 'en' || shipped.includes(saved))) return saved;
+  for (const wish of wishes) {
+    const [lang, region] = String(wish).replace('-', '_').split('_');
+    if (!lang) continue;
+    if (lang === 'en' || lang === 'C' || lang === 'POSIX') return 'en';
+    const full = region ? `${lang}_${region.toUpperCase()}` : lang;
+    const hit = shipped.find((c) => c === full) || shipped.find((c) => c === lang) ||
+      shipped.find((c) => c.split('_')[0] === lang);
+    if (hit) return hit;
+  }
+  return 'en';
+}
+
 if (typeof window !== 'undefined') {
   const status = document.getElementById('status');
   const fill = document.getElementById('fill');
@@ -70,14 +91,21 @@ if (typeof window !== 'undefined') {
     "browser's settings, updating the browser, or another browser such as a recent Firefox, " +
     'Chrome, Edge or Safari.';
 
-  // The page's texts in the game's language (the player's choice, else the browser's), once the
-  // game runs; English before.
+  // The page's texts in the game's language (the player's choice, else the browser's): from the
+  // game once it runs, from the page's own table before.
+  let savedLanguage = '';
+  try { savedLanguage = localStorage.getItem('railslide-language') || ''; } catch (e) { /* private mode */ }
+  const pageLanguage = railslidePageLanguage(savedLanguage, navigator.languages || [navigator.language || ''], Object.keys(pageTexts));
   const text = (english) => {
     try {
-      if (Module.calledRun && Module._railslide_page_text) return Module.ccall('railslide_page_text', 'string', ['string'], [english]);
-    } catch (e) { /* the game stopped: its English */ }
-    return english;
+      if (typeof Module !== 'undefined' && Module.calledRun && Module._railslide_page_text) return Module.ccall('railslide_page_text', 'string', ['string'], [english]);
+    } catch (e) { /* the game stopped: the page's own table */ }
+    return (pageTexts[pageLanguage] || {})[english] || english;
   };
+  // A notice with the browser's own words in it, which stay as they came.
+  const textWith = (english, detail) => text(english).replace('%s', () => String(detail));
+  document.documentElement.lang = pageLanguage.replace('_', '-');
+  status.textContent = text('Loading');
   const translatePage = () => {
     for (const e of document.querySelectorAll('[data-text]')) e.textContent = text(e.dataset.text);
     for (const e of document.querySelectorAll('[data-label]')) {
@@ -154,15 +182,15 @@ if (typeof window !== 'undefined') {
       else if (text.startsWith('[warning] ')) console.warn(text);
       else console.error(text);
     },
-    setStatus(text) {
+    setStatus(what) {
       // The file packager reports "Downloading data... (loaded/total)".
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) show(0.9 * Number(m[1]) / Number(m[2]), 'Loading');
-      else if (text) show(downloaded, text.replace(/\.\.\..*$/, ''));
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(what || '');
+      if (m) show(0.9 * Number(m[1]) / Number(m[2]), text('Loading'));
+      else if (what) show(downloaded, text('Starting'));  // the runtime's own "Running..."
     },
     monitorRunDependencies(left) {
       if (left !== 0) return;
-      show(0.95, 'Starting');
+      show(0.95, text('Starting'));
       // With a status to show, the runtime would start main only after two timer turns.
       delete Module.setStatus;
     },
@@ -208,10 +236,10 @@ if (typeof window !== 'undefined') {
     // The game's code compiles while railslide.js is still on its way (see below).
     instantiateWasm: compiledGame ? (imports, receive) => {
       compiledGame.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance),
-        (e) => fail('The game could not start: ' + e));
+        (e) => fail(textWith('The game could not start: %s', e)));
       return {};
     } : undefined,
-    onAbort(what) { fail('The game stopped: ' + what); },
+    onAbort(what) { fail(textWith('The game stopped: %s', what)); },
     // Sharing a level: the share sheet, else the clipboard, else the link shown for copying by
     // hand. The game asks how it went (railslideLinkState).
     railslideCopyLink(link) {
@@ -243,9 +271,14 @@ if (typeof window !== 'undefined') {
     railslideFullscreen(on) { setFullscreen(on); },
     // The game says which screen is up and whether it is paused: the page keeps the screen awake
     // while a level is played and offers to install the game from the menu.
-    railslideScreen(name, paused) {
-      // A new scene or a closed panel is where a new language choice shows: the page follows.
+    railslideScreen(name, paused, language) {
+      // A new scene or a closed panel is where a new language choice shows: the page follows,
+      // and keeps the choice for its notices of the next start.
       translatePage();
+      try {
+        if (language) localStorage.setItem('railslide-language', language);
+        else localStorage.removeItem('railslide-language');
+      } catch (e) { /* private mode: the browser's language next time */ }
       phone.screen = name;
       phone.paused = Module.railslidePaused = paused;
       phone.update();
@@ -268,7 +301,7 @@ if (typeof window !== 'undefined') {
 
   Module.railslideNoWebGl2 = () => fail(text(noWebGl2));
   if (!webgl2) {
-    fail(noWebGl2);
+    fail(text(noWebGl2));
     console.error('railslide: no WebGL 2 in this browser; the game was not started');
   }
 
@@ -286,7 +319,7 @@ if (typeof window !== 'undefined') {
     shareBox.style.display = 'none';
     canvas.focus();
   });
-  window.addEventListener('error', (e) => { if (!Module.firstFrameMs) fail('The game could not start: ' + e.message); });
+  window.addEventListener('error', (e) => { if (!Module.firstFrameMs) fail(textWith('The game could not start: %s', e.message)); });
 
   // Focus goes to the canvas so the keyboard works after a click.
   canvas.addEventListener('pointerdown', () => canvas.focus());
@@ -473,4 +506,4 @@ if (typeof window !== 'undefined') {
   }
 }
 
-if (typeof module !== 'undefined') module.exports = {railslideArguments};
+if (typeof module !== 'undefined') module.exports = {railslideArguments, railslidePageLanguage};

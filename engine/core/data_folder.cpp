@@ -134,15 +134,28 @@ std::string DataFolder::Path() {
   return path;
 }
 
+namespace {
+uint64_t& ChangeCount() {
+  static uint64_t count = 0;
+  return count;
+}
+}  // namespace
+
 void DataFolder::SetOverride(const std::string& path) {
   Override() = StripSlash(path);
+  ++ChangeCount();
 }
 void DataFolder::SetPlatformPath(const std::string& path) {
   Platform() = StripSlash(path);
+  ++ChangeCount();
 }
 void DataFolder::Reset() {
   Override().clear();
   Platform().clear();
+  ++ChangeCount();
+}
+uint64_t DataFolder::Changes() {
+  return ChangeCount();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The per-user data folder where the save file and the preferences live.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -20,6 +21,9 @@ class DataFolder {
   static void SetPlatformPath(const std::string& path);
   // Clears the override and the platform path (tests).
   static void Reset();
+  // Counts the changes of the settings above: what keeps a file of the folder open (the
+  // preference store) reads it again from the new folder.
+  static uint64_t Changes();
 
   // Takes the folder for this process with an advisory lock held until exit, so a second copy of
   // the game cannot race the first one's writes. False (with `error`) when another process holds

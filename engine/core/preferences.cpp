@@ -20,8 +20,9 @@ struct PreferenceCache {
   bool loaded = false;
   // True while the file holds exactly the entries: setting a value it has already writes nothing.
   bool fileCurrent = false;
-  std::string path;  // the file the entries came from
-  std::string text;  // the last text queued, its storage kept for the next
+  std::string path;            // the file the entries came from
+  uint64_t folderChanges = 0;  // DataFolder::Changes() when they were read
+  std::string text;            // the last text queued, its storage kept for the next
 };
 
 namespace {
@@ -139,9 +140,12 @@ void Preferences::Reload() {
 }
 
 void Preferences::EnsureLoaded() {
-  if (Loaded()) return;
+  // A value read before the backend named its folder (the full-screen choice, before the
+  // window opens) must not leave the store on the fallback folder: the browser keeps only its own.
+  if (Loaded() && Cache().folderChanges == DataFolder::Changes()) return;
   Loaded() = true;
   Entries().clear();
+  Cache().folderChanges = DataFolder::Changes();
   Cache().path = FilePath();
   Cache().fileCurrent = false;
   const std::string& path = Cache().path;

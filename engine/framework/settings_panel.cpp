@@ -43,6 +43,10 @@ void SettingsPanel::OnDestroy() {
   if (instance_.Get() == this) instance_.Reset();
 }
 
+void SettingsPanel::ShowStoredSettings() {
+  if (SettingsPanel* panel = Instance(); panel && panel->onChanged) panel->onChanged();
+}
+
 void SettingsPanel::Open() {
   node().SetLocalScale({1, 1, 1});
   node().SetActive(true);

@@ -47,6 +47,9 @@ class SettingsPanel final : public Component {
 
   // Called after every switch change so the content can refresh the switch pictures.
   std::function<void()> onChanged;
+  // A setting changed outside the panel (F11, the browser's own full-screen keys): the panel,
+  // open or not, shows the stored value.
+  static void ShowStoredSettings();
 
   void OnCreate() override;
   void OnDestroy() override;

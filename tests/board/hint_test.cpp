@@ -164,5 +164,32 @@ TEST(Hint, TheFrameSearchInSlicesEndsOnTheSameHint) {
   EXPECT_EQ(answer->line, expected.line);
 }
 
+// A search the player waits on takes the larger share of each frame from the press on, and
+// the next search goes back to the small one; the answer stays the same.
+TEST(Hint, AnAskedSearchTakesALargerShareOfEachFrame) {
+  const BoardModel board = StartOf(ShippedLevels().back());
+  const Hint expected = FindHint(board, -1);
+  std::unique_ptr<HintSearch> search = MakeStateSlicedHintSearch(kHintSlice);
+  const auto framesTo = [&](int askAt) {
+    search->Begin(board, -1);
+    int frames = 1;
+    std::optional<Hint> answer;
+    for (; !(answer = search->Poll()); ++frames) {
+      if (frames == askAt) search->Asked();
+    }
+    EXPECT_EQ(answer->optimum, expected.optimum);
+    EXPECT_EQ(answer->move, expected.move);
+    return frames;
+  };
+  const int ahead = framesTo(-1);
+  const int asked = framesTo(1);
+  const int again = framesTo(-1);
+  ASSERT_GT(ahead, 10);
+  const double ratio = static_cast<double>(kHintAskedFrameBudget.count()) /
+                       static_cast<double>(kHintFrameBudget.count());
+  EXPECT_LE(asked, static_cast<int>(ahead / ratio) + 2);
+  EXPECT_EQ(again, ahead) << "the share of a search nobody asked for stays small";
+}
+
 }  // namespace
 }  // namespace railslide

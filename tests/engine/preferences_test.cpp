@@ -56,6 +56,23 @@ TEST_F(PreferencesTest, RoundTripAcrossReloadsWithDefaults) {
     EXPECT_EQ(entry.path().filename(), Preferences::kFileName) << "a temporary file is left behind";
 }
 
+// The backend names the data folder only as its window opens; a value read before (the full
+// screen choice) must not keep the store on the earlier folder, which the browser never keeps.
+TEST_F(PreferencesTest, TheStoreFollowsTheDataFolderWhenItChanges) {
+  EXPECT_EQ(Preferences::GetInt("sl", 0), 0);  // read from the first folder, which has no file
+  const std::filesystem::path later = dir / "later";
+  std::filesystem::create_directories(later);
+  std::ofstream(later / Preferences::kFileName) << "int sl 1\n";
+  DataFolder::SetOverride(later.string());
+  EXPECT_EQ(Preferences::GetInt("sl", 0), 1);
+  Preferences::SetInt("selectedTrain", 2);
+  FileWriter::Flush();
+  Preferences::Reload();
+  EXPECT_EQ(Preferences::GetInt("selectedTrain", 0), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / Preferences::kFileName))
+      << "written to the old folder";
+}
+
 // Every float comes back bit for bit, the ones that need all nine digits among them.
 TEST_F(PreferencesTest, FloatsComeBackExactly) {
   const float values[] = {0.1f, 1.0f / 3.0f, 0.70710677f, 123456.79f, 1e-7f, -2.5f};

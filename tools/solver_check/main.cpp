@@ -117,7 +117,8 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
     const Level& level = levels[static_cast<size_t>(number - 1)];
     BoardModel board = *BoardModel::FromLevel(level).board;
     const int32_t wanted = random.Range(level.maxMoves / 4, level.maxMoves);
-    const int32_t made = PlayerWalk(board, wanted, random);
+    std::vector<engine::GridPos> walk;
+    const int32_t made = PlayerWalk(board, wanted, random, &walk);
     const int32_t left = level.maxMoves - made;
     SolveLimits limits = SolveLimits::Hint();
     limits.maxMoves = left;
@@ -139,10 +140,15 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
     if (hint.status == HintStatus::Move) ++answered;
     if (hint.status == HintStatus::NoSolution) ++noRoom;
     if (hint.status == HintStatus::TooHard) ++tooHard;
+    // With the walk's moves, so the board can be played again in the game (arrow keys).
     if (ms > 500 || hint.status == HintStatus::TooHard) {
-      std::printf("slow: level %d after %d moves (%d left): %.1f ms, %lld states, status %d\n",
-                  number, made, left, ms, static_cast<long long>(hint.states),
-                  static_cast<int>(hint.status));
+      std::string letters;
+      for (const engine::GridPos d : walk) letters += MoveLetter(d);
+      std::printf(
+          "slow: level %d after %d moves (%d left): %.1f ms, %lld states, status %d, optimum %d, "
+          "walk %s\n",
+          number, made, left, ms, static_cast<long long>(hint.states),
+          static_cast<int>(hint.status), hint.optimum, letters.c_str());
     }
     if (!compare) continue;
     SolveLimits reference;

@@ -713,15 +713,38 @@ function checkQueryOptions() {
   }
 }
 
+// The language of the page's notices before the game runs: the kept choice, else the browser's
+// wishes matched as the game matches them.
+function checkPageLanguage() {
+  const {railslidePageLanguage} = require(path.join(__dirname, '..', 'railslide_page.js'));
+  const shipped = ['de', 'fr', 'pt_BR'];
+  const cases = [
+    ['de', ['fr-FR'], 'de'], ['en', ['de-DE'], 'en'], ['', ['de-AT', 'fr'], 'de'], ['', ['pt-PT'], 'pt_BR'],
+    ['', ['pt-br'], 'pt_BR'], ['', ['ja', 'fr'], 'fr'], ['', ['en-US', 'de'], 'en'], ['xx', ['ja'], 'en'], ['', [''], 'en'],
+  ];
+  for (const [saved, wishes, want] of cases) {
+    const got = railslidePageLanguage(saved, wishes, shipped);
+    if (got !== want) fail(`page language for ${JSON.stringify({saved, wishes})}: ${got}, expected ${want}`);
+  }
+}
+
 async function main() {
   if (!dir || !serveScript) fail('usage: node browser_test.js --dir BUILD_WEB --serve SERVE_PY [--shots DIR] [--bench]');
   checkQueryOptions();
+  checkPageLanguage();
   if (shots) fs.mkdirSync(shots, {recursive: true});
   const {server, base} = await startServer();
   const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'railslide-browser-'));
   const profile = path.join(profiles, 'visits');
   try {
-    if (bench) return await benchmark(base);
+    if (bench) {
+      // --only start, hint or daily: one of the benchmarks (frame_bench.js has the last two).
+      const only = option('--only');
+      if (!only || only === 'start') await benchmark(base);
+      if (only && only !== 'start') await require('./frame_bench.js').run(only, base, args);
+      else if (!only) await require('./frame_bench.js').run('hint', base, args);
+      return;
+    }
     await withoutWebGl2(path.join(profiles, 'no-webgl2'), base);
     say('without WebGL 2 the page said so and what to try');
     let browser = await launch(path.join(profiles, 'swipe'));
@@ -746,6 +769,10 @@ async function main() {
     if (second.lines.includes('[info] No existing save.') || Number(money) < 9) {
       fail('second visit: the save was not found (' + second.seen[0] + ')');
     }
+    // The preferences live beside the save: lost, the save would be taken for one of the old
+    // level order and its stars moved on every visit.
+    const moved = second.lines.find((l) => /Level order \d+ to \d+/.test(l));
+    if (moved) fail('second visit: the preferences were lost: ' + moved);
     say('the second visit went on from the save: ' + second.seen[0]);
 
     // Offline: once the service worker holds the files, a reload without a network still plays.
@@ -779,8 +806,9 @@ async function main() {
   }
 }
 
-// The phone test (phone_test.js) drives the same build with these.
-module.exports = {fail, decodePng, share, probe, startServer, launch, waitForLine, checkLog};
+// The phone test (phone_test.js) and the frame benchmark (frame_bench.js) drive the same build
+// with these.
+module.exports = {fail, decodePng, share, probe, startServer, launch, waitForLine, checkLog, open, frames, press, centreOf, rectOf};
 
 if (require.main === module) {
   main().then(() => console.log('browser: all passed'), (e) => {

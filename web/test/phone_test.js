@@ -74,8 +74,9 @@ function stubs() {
   }});
 }
 
-async function openPhone(browser, url, view, {stub = true, insets = null, german = false, init = null} = {}) {
+async function openPhone(browser, url, view, {stub = true, insets = null, german = false, init = null, waitForFrame = true, prepare = null} = {}) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   if (stub) await page.evaluateOnNewDocument(stubs);
   if (german) await page.evaluateOnNewDocument(germanBrowser);
   if (init) await page.evaluateOnNewDocument(init);
@@ -87,7 +88,7 @@ async function openPhone(browser, url, view, {stub = true, insets = null, german
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
   await page.goto(url);
   const read = await reader(page);
-  await until(read, 'window.Module && Module.firstFrameMs || 0', (v) => v > 0, 'first frame');
+  if (waitForFrame) await until(read, 'window.Module && Module.firstFrameMs || 0', (v) => v > 0, 'first frame');
   return {page, lines, read, cdp};
 }
 
@@ -223,6 +224,68 @@ function german(english) {
   fail('po/de.po has no entry for ' + JSON.stringify(english));
 }
 
+// The German of the English text that starts so, as po/de.po has it.
+function germanStarting(prefix) {
+  const po = fs.readFileSync(path.join(__dirname, '../../po/de.po'), 'utf8');
+  const joined = (text) => text.split('\n').map((l) => l.trim()).filter((l) => l.startsWith('"'))
+    .map((l) => JSON.parse(l)).join('');
+  for (const entry of po.split(/\n\n+/)) {
+    const m = /^msgid ((?:".*"\n?)+)msgstr ((?:".*"\n?)+)/m.exec(entry);
+    if (m && joined(m[1]).startsWith(prefix)) return joined(m[2]);
+  }
+  fail('po/de.po has no entry starting ' + JSON.stringify(prefix));
+}
+
+// Every text the loading notice shows, from the page's first line on.
+function watchStatus() {
+  window.railslideStatuses = [];
+  new MutationObserver(() => {
+    const e = document.getElementById('status');
+    const said = e ? e.textContent : '';
+    const list = window.railslideStatuses;
+    if (said && list[list.length - 1] !== said) list.push(said);
+  }).observe(document, {subtree: true, childList: true, characterData: true});
+}
+
+// Before the game runs, the page's own notices are in the language the game will show: the
+// browser's, else the one the player chose in the settings; a start that fails says so in it.
+async function noticesBeforeTheGame(browser, base) {
+  const statuses = async (page, read) => {
+    await until(read, 'window.Module && Module.firstFrameMs || 0', (v) => v > 0, 'first frame');
+    return read('window.railslideStatuses');
+  };
+  const {page, read} = await openPhone(browser, base + '?seed=5', portrait, {german: true, init: watchStatus});
+  const shown = await statuses(page, read);
+  const want = [german('Loading'), german('Starting')];
+  if (!shown.includes(want[0]) || shown.some((t) => !want.includes(t))) fail(`German browser: the page said ${JSON.stringify(shown)}, expected only ${JSON.stringify(want)}`);
+  // LANGUAGE once: from the browser's language to the first of the list, English.
+  await tapNode(page, read, 'MenuCanvas/MainScreen/SettingsButton');
+  await tapNode(page, read, 'MenuCanvas/Settings/Language');
+  await until(read, `Module.ccall('railslide_node_text', 'string', ['string'], ['MenuCanvas/Settings/Language'])`, (v) => v === 'LANGUAGE: ENGLISH', 'English chosen');
+  await until(read, 'localStorage.getItem("railslide-language")', (v) => v === 'en', 'the page keeping the choice');
+  await page.reload();
+  const chosen = await statuses(page, read);
+  if (!chosen.includes('Loading') || chosen.some((t) => !['Loading', 'Starting'].includes(t))) fail(`English chosen in a German browser: the page said ${JSON.stringify(chosen)} at the next start`);
+  await page.close();
+
+  // Failed starts, in the browser's German: no WebGL 2 at all, and a damaged download; each in a
+  // context of its own, which no offline copy serves.
+  let fresh = await browser.createBrowserContext();
+  const noWebGl = await openPhone(fresh, base + '?seed=5', portrait, {german: true, init: () => { delete window.WebGL2RenderingContext; }, waitForFrame: false});
+  const said = await until(noWebGl.read, 'document.getElementById("loading").classList.contains("failed") && document.getElementById("status").textContent', (v) => !!v, 'the page without WebGL 2');
+  if (said !== germanStarting('This browser cannot show the game')) fail('without WebGL 2 in German the page said ' + JSON.stringify(said));
+  await fresh.close();
+  fresh = await browser.createBrowserContext();
+  const broken = await openPhone(fresh, base + '?seed=5', portrait, {german: true, waitForFrame: false, prepare: async (p) => {
+    await p.setRequestInterception(true);
+    p.on('request', (r) => (r.url().endsWith('/railslide.wasm') ? r.respond({status: 404, body: 'gone'}) : r.continue()));
+  }});
+  const stopped = await until(broken.read, 'document.getElementById("loading").classList.contains("failed") && document.getElementById("status").textContent', (v) => !!v, 'the page without its code');
+  const prefix = german('The game could not start: %s').replace('%s', '');
+  if (!stopped.startsWith(prefix) || stopped.length <= prefix.length) fail(`a start that failed, in German: ${JSON.stringify(stopped)}, expected "${prefix}" and the browser's words`);
+  await fresh.close();
+}
+
 // Where the menu's title, subtitle and buttons stand (CSS pixels), for the page's own boxes to
 // keep clear of.
 const menuParts = ['TitleShadow', 'Subtitle', 'MakeLevelButton', 'DailyButton', 'PlayButton', 'ContinueButton',
@@ -328,10 +391,14 @@ async function fullScreen(browser, base) {
   // Left by the browser's own means (Esc, a back gesture), the setting follows: one press goes
   // full screen again.
   await press(true, 'FULL SCREEN turned on again');
+  // The panel stays open while the browser leaves full screen: its caption follows at once.
+  const said = `Module.ccall('railslide_node_text', 'string', ['string'], ['MenuCanvas/Settings/FullScreen'])`;
+  await until(read, said, (v) => v === 'FULL SCREEN: ON', 'the caption in full screen');
   await read('document.exitFullscreen()');
   await until(read, '!!document.fullscreenElement', (v) => v === false, 'full screen left by the browser');
-  await frames(read, 5);
+  await until(read, said, (v) => v === 'FULL SCREEN: OFF', 'the open panel\'s caption after the browser left full screen');
   await press(true, 'FULL SCREEN after the browser had left it');
+  await until(read, said, (v) => v === 'FULL SCREEN: ON', 'the caption after going full screen again');
   await page.close();
 }
 
@@ -395,6 +462,7 @@ async function main() {
     ['install', [], installOffer, 'the install offer came once, on the menu'],
     ['fullscreen', [], fullScreen, 'the full-screen button and the FULL SCREEN setting went full screen and back'],
     ['offline', [], (browser) => offlineShell(browser), 'the offline copy kept one page, and offered and brought a new version'],
+    ['notices', [], noticesBeforeTheGame, 'the notices before the game were in the browser\'s language, then in the one chosen, and so was a failed start'],
   ];
   const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;
   try {

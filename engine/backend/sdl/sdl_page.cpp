@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/framework/language_choice.h"
 #include "engine/i18n/translation.h"
 
 namespace engine::sdl {
@@ -27,6 +28,13 @@ namespace engine::sdl {
            "available here. Try switching on hardware acceleration (graphics acceleration) in the "
            "browser's settings, updating the browser, or another browser such as a recent "
            "Firefox, Chrome, Edge or Safari."),
+    // Shown before the game runs: the build copies these from the catalogues into the page.
+    TrNoop("Loading"),
+    TrNoop("Starting"),
+    // TRANSLATORS: %s is the browser's own words for what went wrong, often in English.
+    TrNoop("The game could not start: %s"),
+    // TRANSLATORS: %s is the browser's own words for what went wrong, often in English.
+    TrNoop("The game stopped: %s"),
 };
 
 namespace {
@@ -48,8 +56,8 @@ EM_JS(void, railslide_page_vibrate, (int ms), {
 EM_JS(void, railslide_page_fullscreen, (int on), {
   if (Module.railslideFullscreen) Module.railslideFullscreen(on !== 0);
 });
-EM_JS(void, railslide_page_screen, (const char* name, int paused), {
-  if (Module.railslideScreen) Module.railslideScreen(UTF8ToString(name), paused !== 0);
+EM_JS(void, railslide_page_screen, (const char* name, int paused, const char* language), {
+  if (Module.railslideScreen) Module.railslideScreen(UTF8ToString(name), paused !== 0, UTF8ToString(language));
 });
 EM_JS(void, railslide_page_mark, (const char* name), {
   if (typeof performance !== 'undefined' && performance.mark) performance.mark('railslide:' + UTF8ToString(name));
@@ -81,10 +89,20 @@ void PageFullscreen(bool on) {
 void PageReportScreen(const std::string& sceneName, bool paused) {
   static std::string lastName;
   static int lastPaused = -1;
-  if (sceneName == lastName && lastPaused == (paused ? 1 : 0)) return;
+  static int lastChoice = -1;
+  static std::string lastShown;
+  // The player's language choice goes too: the page keeps it, so that its notices before the
+  // next start ("Loading") are in that language. "" follows the browser.
+  const int choice = LanguageChoice::Chosen();
+  if (sceneName == lastName && lastPaused == (paused ? 1 : 0) && choice == lastChoice &&
+      Translation::Current() == lastShown)
+    return;
   lastName = sceneName;
   lastPaused = paused ? 1 : 0;
-  railslide_page_screen(sceneName.c_str(), lastPaused);
+  lastChoice = choice;
+  lastShown = Translation::Current();
+  const Language* chosen = choice != 0 ? Translation::ById(choice) : nullptr;
+  railslide_page_screen(sceneName.c_str(), lastPaused, chosen ? chosen->code : "");
 }
 #else
 void PageVibrate(int) {}
@@ -97,12 +115,13 @@ void PageReportNoWebGl2() {}
 }  // namespace engine::sdl
 
 #ifdef __EMSCRIPTEN__
-// One of the page's texts (its English, as the page holds it) in the game's current language;
-// English where the catalogue has none.
 // The page's full screen changed (by the game's request or the browser's own means).
 extern "C" EMSCRIPTEN_KEEPALIVE void railslide_page_fullscreen_changed(int on) {
   engine::sdl::FullscreenChange() = on != 0;
 }
+
+// One of the page's texts (its English, as the page holds it) in the game's current language;
+// English where the catalogue has none.
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* railslide_page_text(const char* english) {
   static std::string answer;

@@ -40,6 +40,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/framework/player_options.h"
+#include "engine/framework/settings_panel.h"
 #include "engine/framework/vibration.h"
 #include "engine/input/input.h"
 #include "engine/render/render_scale_governor.h"
@@ -490,6 +491,7 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateSizes();
         PlayerOptions::RememberFullscreen(fullscreen);
+        SettingsPanel::ShowStoredSettings();
         redraw = true;
       }
       input.Feed(e, engine.Input());
@@ -604,6 +606,7 @@ bool SdlPlatform::Frame(double dt) {
       shown && *shown != m.fullscreen) {
     m.fullscreen = *shown;
     PlayerOptions::RememberFullscreen(*shown);
+    SettingsPanel::ShowStoredSettings();
     m.UpdateSizes();
     m.redraw = true;
   }
