@@ -21,6 +21,7 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/heap.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -185,6 +186,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::ShareOneHeap();
   engine::sdl::PageMark("main");
   Options o;
 #ifdef __EMSCRIPTEN__

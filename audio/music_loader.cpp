@@ -155,6 +155,8 @@ class Synthesis {
       return true;
     }
     engine::ClipPtr clip = StreamMusicTrack(name);
+    // Warming a track up again would take a frame of its own each time it is asked for.
+    if (clip && inFrames_) KeepStreamWarm(*clip);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_.emplace_back(name, std::move(clip));

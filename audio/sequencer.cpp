@@ -717,7 +717,21 @@ class LoopReader final : public engine::ClipReader {
  public:
   static constexpr int64_t kChunk = 256;
 
-  LoopReader(const LoopReader&) = delete;
+  // A copy has the same room for sounding notes, so it never grows on the audio thread.
+  LoopReader(const LoopReader& other)
+      : plan_(other.plan_),
+        send_(other.send_),
+        left_(other.left_),
+        right_(other.right_),
+        t_(other.t_),
+        cycleStart_(other.cycleStart_),
+        cursor_(other.cursor_),
+        pos_(other.pos_),
+        have_(other.have_),
+        mostSounding_(other.mostSounding_) {
+    active_.reserve(plan_->mostActive + 1);
+    active_ = other.active_;
+  }
   LoopReader& operator=(const LoopReader&) = delete;
 
   explicit LoopReader(std::shared_ptr<const StreamPlan> plan)
@@ -881,7 +895,8 @@ class LoopReader final : public engine::ClipReader {
 // Made with one reader warmed up at frame 0, off the frame loop, which the first start takes
 // over. After that the stream keeps only the plan: a reader held for a track that is not about to
 // play would be its echo history (up to most of a megabyte) for nothing. WarmUp makes another
-// before a track plays again; a start without one warms up on the spot.
+// before a track plays again; a start without one warms up on the spot. Where nothing can warm
+// up off the frame loop (a browser), the stream keeps its reader and hands out copies instead.
 class ScoreStream final : public engine::ClipStream {
  public:
   explicit ScoreStream(std::shared_ptr<const StreamPlan> plan)
@@ -889,9 +904,15 @@ class ScoreStream final : public engine::ClipStream {
   std::unique_ptr<engine::ClipReader> Open() const override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (warm_ && keep_) return std::make_unique<LoopReader>(*warm_);
       if (warm_) return std::move(warm_);
     }
     return std::make_unique<LoopReader>(plan_);
+  }
+  void KeepWarm() const {
+    WarmUp();
+    std::lock_guard<std::mutex> lock(mutex_);
+    keep_ = true;
   }
   bool IsWarm() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -908,6 +929,7 @@ class ScoreStream final : public engine::ClipStream {
   std::shared_ptr<const StreamPlan> plan_;
   mutable std::mutex mutex_;
   mutable std::unique_ptr<LoopReader> warm_;
+  mutable bool keep_ = false;
 };
 
 }  // namespace
@@ -1049,6 +1071,10 @@ bool ReadyToStart(const engine::AudioClip& clip) {
 
 void WarmUpStream(const engine::AudioClip& clip) {
   if (const ScoreStream* stream = AsScoreStream(clip)) stream->WarmUp();
+}
+
+void KeepStreamWarm(const engine::AudioClip& clip) {
+  if (const ScoreStream* stream = AsScoreStream(clip)) stream->KeepWarm();
 }
 
 ScoreFacts MeasureScore(const Score& score) {

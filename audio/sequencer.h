@@ -78,5 +78,8 @@ bool ReadyToStart(const engine::AudioClip& clip);
 // Warms up a reader again for the next start of a streamed score; nothing for other clips. Any
 // thread; it takes as long as the stretch before the loop's start, so keep it off the frame loop.
 void WarmUpStream(const engine::AudioClip& clip);
+// Keeps the streamed score's warmed-up reader for good, each start copying it (its echo history,
+// tens of microseconds): for where nothing can warm up off the frame loop.
+void KeepStreamWarm(const engine::AudioClip& clip);
 
 }  // namespace railslide

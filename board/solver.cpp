@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 #include "board/route_search.h"
 
@@ -154,12 +155,15 @@ class RouteBound {
 
   int32_t Cheapest() {
     const size_t golds = g_.golds.size();
-    if (golds == 0) return Distances(g_.finish, {g_.start})[0];
+    if (golds == 0) return Distances(g_.finish, std::span(&g_.start, 1))[0];
     std::array<std::array<int32_t, kMaxGold + 1>, kMaxGold + 1> from{};
     const auto first = Distances(g_.finish, targets_);
+    // A way costs the same both ways, so each gold bar only looks for the bars after it and the
+    // start: the search from the last bar ends as soon as it meets the start.
     for (size_t i = 0; i < golds; ++i) {
-      const auto d = Distances(g_.golds[i], targets_);
-      for (size_t j = 0; j <= golds; ++j) from[i][j] = d[j];
+      const auto d = Distances(g_.golds[i], std::span(targets_).subspan(i + 1));
+      for (size_t j = i + 1; j <= golds; ++j) from[i][j] = d[j - i - 1];
+      for (size_t j = i + 1; j < golds; ++j) from[j][i] = from[i][j];
     }
     std::array<size_t, kMaxGold> order{};
     for (size_t i = 0; i < golds; ++i) order[i] = i;
@@ -175,7 +179,7 @@ class RouteBound {
 
   // Cheapest way from `source` to each target, counting the weight of every slot on it, both
   // ends included. Grows the set of slots within cost c, one c at a time.
-  std::array<int32_t, kMaxGold + 1> Distances(Bits source, const std::vector<Bits>& targets) {
+  std::array<int32_t, kMaxGold + 1> Distances(Bits source, std::span<const Bits> targets) {
     std::array<int32_t, kMaxGold + 1> result;
     result.fill(kInfinite);
     size_t left = targets.size();
@@ -299,20 +303,31 @@ template <typename Bits>
 uint64_t RailsHash(Bits rails) {
   return Mix(Fold(rails));
 }
+template <typename Bits>
+uint64_t StateHash(Bits rails, uint8_t empty) {
+  return Mix(Fold(rails) ^ (uint64_t{empty} * 0xD6E8FEB86659FD93ull));
+}
 
-// Open addressing over the rail tiles' layouts: a slot names the first node with that layout,
-// and the nodes with the same rail tiles but the empty slot elsewhere follow it as siblings, so
-// a state's look-up also finds the states it could walk to over plain tiles. Each slot keeps the
-// high half of the hash beside the index, so a probe only reads a node (a second cache miss) when
-// the layout likely matches.
+// Open addressing over node indices. Keyed by layout, a slot names the first node with those
+// rail tiles, and the nodes with the same rail tiles but the empty slot elsewhere follow it as
+// siblings, so a state's look-up also finds the states it could walk to over plain tiles; keyed
+// by state, each slot names one node, so a look-up for a new state reads no node at all. Each
+// slot keeps the top 24 bits of the hash beside the index, so a probe only reads a node (a
+// second cache miss) when the key likely matches, and the route bound, which hangs on the rail
+// tiles alone.
 template <typename Bits>
 class StateTable {
  public:
-  explicit StateTable(const NodeStore<Bits>& nodes) : nodes_(nodes), slots_(Zeroed(kFirstSize)) {
+  StateTable(const NodeStore<Bits>& nodes, bool byLayout)
+      : nodes_(nodes), byLayout_(byLayout), slots_(Zeroed(kFirstSize)) {
     size_ = kFirstSize;
   }
+  // The key of a state: its layout, or the state itself.
+  uint64_t Hash(Bits rails, uint8_t empty) const {
+    return byLayout_ ? RailsHash(rails) : StateHash(rails, empty);
+  }
 
-  // Where a layout stands: the slot naming its first node, or none and the free slot to fill.
+  // Where a key stands: the slot naming its first node, or none and the free slot to fill.
   struct Place {
     uint64_t* slot = nullptr;
     size_t free = 0;
@@ -320,14 +335,16 @@ class StateTable {
     int64_t First() const {
       return slot ? static_cast<int64_t>(static_cast<uint32_t>(*slot)) - 1 : -1;
     }
+    // The layout's route bound; only where a slot was found.
+    int32_t Route() const { return static_cast<int32_t>((*slot >> 32) & 0xFF); }
   };
 
-  Place Find(Bits rails, uint64_t hash) {
-    Place place = Probe(slots_.get(), size_, shift_, rails, hash);
+  Place Find(Bits rails, uint8_t empty, uint64_t hash) {
+    Place place = Probe(slots_.get(), size_, shift_, rails, empty, hash);
     if (place.slot || !old_) return place;
     // Not moved over yet, maybe: the old table keeps every slot until it is dropped, and a
     // slot changed there is moved over as it stands.
-    const Place before = Probe(old_.get(), size_ / 2, shift_ + 1, rails, hash);
+    const Place before = Probe(old_.get(), size_ / 2, shift_ + 1, rails, empty, hash);
     return before.slot ? before : place;
   }
   // The slot a lookup starts from, fetched ahead while other work goes on.
@@ -335,17 +352,17 @@ class StateTable {
   // Once that slot is in: the node it names, when it looks like the layout.
   void PrefetchNode(uint64_t hash) const {
     const uint64_t slot = slots_[Home(hash, shift_)];
-    if (slot != 0 && (slot >> 32) == (hash >> 32)) {
+    if (slot != 0 && (slot >> kTagShift) == (hash >> kTagShift)) {
       __builtin_prefetch(&nodes_[static_cast<uint32_t>(slot) - 1]);
     }
   }
   // Makes node `index` the first of its layout; the caller has linked the old first as its
   // sibling.
-  void Insert(const Place& place, uint32_t index, uint64_t hash) {
+  void Insert(const Place& place, uint32_t index, uint64_t hash, int32_t route) {
     if (place.slot) {
-      *place.slot = Slot(hash, index);
+      *place.slot = Slot(hash, route, index);
     } else {
-      slots_[place.free] = Slot(hash, index);
+      slots_[place.free] = Slot(hash, route, index);
       ++used_;
     }
     if (old_) MoveOver(kMovedPerInsert);
@@ -368,6 +385,7 @@ class StateTable {
   // The old table is emptied long before the new one fills: it holds 3/4 of its size, and the
   // new one grows again after 3/4 of the old size more layouts.
   static constexpr size_t kMovedPerInsert = 8;
+  static constexpr int32_t kTagShift = 40;
 
   // Zeroed pages straight from the system: the memory is touched as slots are filled, not all at
   // once in the slice that grows the table.
@@ -376,22 +394,30 @@ class StateTable {
     if (!slots) throw std::bad_alloc();
     return slots;
   }
-  Place Probe(uint64_t* slots, size_t size, int32_t shift, Bits rails, uint64_t hash) const {
-    const uint64_t tag = hash >> 32;
+  Place Probe(uint64_t* slots, size_t size, int32_t shift, Bits rails, uint8_t empty,
+              uint64_t hash) const {
+    const uint64_t tag = hash >> kTagShift;
     const size_t mask = size - 1;
     for (size_t i = Home(hash, shift);; i = (i + 1) & mask) {
       const uint64_t slot = slots[i];
       if (slot == 0) return {nullptr, i};
-      if ((slot >> 32) != tag) continue;
-      if (nodes_[static_cast<uint32_t>(slot) - 1].rails == rails) return {&slots[i], 0};
+      if ((slot >> kTagShift) != tag) continue;
+      const Node<Bits>& n = nodes_[static_cast<uint32_t>(slot) - 1];
+      if (n.rails == rails && (byLayout_ || n.empty == empty)) return {&slots[i], 0};
     }
   }
-  static uint64_t Slot(uint64_t hash, uint32_t index) {
-    return (hash & 0xFFFFFFFF00000000ull) | (uint64_t{index} + 1);
+  static uint64_t Slot(uint64_t hash, int32_t route, uint32_t index) {
+    return (hash >> kTagShift << kTagShift) | (static_cast<uint64_t>(route) << 32) |
+           (uint64_t{index} + 1);
   }
-  // A layout's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
-  // growing table moves its slots without reading a node.
   static size_t Home(uint64_t hash, int32_t shift) { return static_cast<size_t>(hash >> shift); }
+  // A layout's first slot comes from the top bits of its hash, which the slot's tag keeps, so a
+  // growing table moves its slots without reading a node, up to 2^24 slots.
+  size_t HomeOf(uint64_t slot) const {
+    if (shift_ >= kTagShift) return Home(slot, shift_);
+    const Node<Bits>& n = nodes_[static_cast<uint32_t>(slot) - 1];
+    return Home(Hash(n.rails, n.empty), shift_);
+  }
   // A few of the old table's slots into the new one, so that no single insert, and no slice of
   // a sliced search, pays for moving a million of them.
   void MoveOver(size_t count) {
@@ -400,7 +426,7 @@ class StateTable {
     for (const size_t end = std::min(oldSize, moved_ + count); moved_ < end; ++moved_) {
       const uint64_t slot = old_[moved_];
       if (slot == 0) continue;
-      size_t i = Home(slot, shift_);
+      size_t i = HomeOf(slot);
       while (slots_[i] != 0) i = (i + 1) & mask;
       slots_[i] = slot;
     }
@@ -416,6 +442,7 @@ class StateTable {
   }
 
   const NodeStore<Bits>& nodes_;
+  bool byLayout_;
   int32_t shift_ = 64 - 10;  // kFirstSize slots to begin with
   Slots slots_;
   size_t size_ = 0;
@@ -424,9 +451,10 @@ class StateTable {
   size_t used_ = 0;
 };
 
-// The bound hangs on the rail tiles alone, and several states share them (the empty slot
-// elsewhere), so each is worked out about once. A fixed size of cache keeps the memory flat; a
-// clash only costs working a bound out again.
+// Where states are keyed by layout, the table keeps each layout's route bound; where each
+// state is keyed alone, the bound hangs on the rail tiles alone, and several states share them
+// (the empty slot elsewhere), so each is worked out about once. A fixed size of cache keeps the
+// memory flat; a clash only costs working a bound out again.
 template <typename Bits>
 class BoundCache {
  public:
@@ -556,7 +584,7 @@ class Search final : public SearchCore {
     }
     route_.emplace(g_, limits_.countPlainMoves);
     if (limits_.countPlainMoves) reach_.emplace(g_);
-    bound_.emplace(*route_);
+    cache_.emplace(*route_);
 
     Bits rails = 0;
     for (Bits b = g_.sliding; b; b &= b - 1) {
@@ -564,7 +592,8 @@ class Search final : public SearchCore {
       if (start_.At(g_.SlotOf(i)).type == CellType::Rails) rails |= Bits{1} << i;
     }
     const auto emptyIndex = static_cast<uint8_t>(g_.IndexOf(*empty));
-    const int32_t h = Bound(rails, emptyIndex);
+    const int32_t route = (*route_)(rails);
+    const int32_t h = Bound(route, rails, emptyIndex);
     result_.startBound = h;
     if (h >= kInfinite) {
       result_.status = SolveStatus::Unsolvable;
@@ -574,7 +603,8 @@ class Search final : public SearchCore {
       return End();
     }
     nodes_.push_back({rails, 0, 0, 0, emptyIndex, static_cast<uint8_t>(h)});
-    table_.Insert(table_.Find(rails, RailsHash(rails)), 0, RailsHash(rails));
+    const uint64_t hash = table_.Hash(rails, emptyIndex);
+    table_.Insert(table_.Find(rails, emptyIndex, hash), 0, hash, route);
     open_.Push(0, h, Rank(h));
   }
 
@@ -593,13 +623,13 @@ class Search final : public SearchCore {
   // other is expanded.
   void Advance() {
     const std::optional<int32_t> f = open_.LowestF();
-    if (!f) {
+    if (!f && !passedLimit_) {
       result_.status = SolveStatus::Unsolvable;
       result_.message = "no arrangement the tiles can reach completes the route (" +
                         std::to_string(nodes_.size()) + " tried)";
       return End();
     }
-    if (limits_.maxMoves >= 0 && *f > limits_.maxMoves) {
+    if (!f || (limits_.maxMoves >= 0 && *f > limits_.maxMoves)) {
       result_.status = SolveStatus::Unsolvable;
       result_.message = "no arrangement within " + std::to_string(limits_.maxMoves) +
                         " moves completes the route";
@@ -628,7 +658,7 @@ class Search final : public SearchCore {
 
   // What the search holds, with the nodes and the table as given.
   size_t Held(size_t nodes, size_t table) const {
-    return nodes + table + open_.Bytes() + (bound_ ? bound_->Bytes() : 0);
+    return nodes + table + open_.Bytes() + (cache_ ? cache_->Bytes() : 0);
   }
   // Whether the memory budget takes one more push, and a node and a layout where asked, with
   // any growth they set off: counted before, so the memory never passes the budget, even for
@@ -640,8 +670,16 @@ class Search final : public SearchCore {
     return held + open_.MostOnePushAdds() <= static_cast<size_t>(limits_.maxBytes);
   }
 
-  int32_t Bound(Bits rails, uint8_t empty) {
-    const int32_t route = (*bound_)(rails);
+  // Where states are dropped, a state no line within the move limit passes is never stored: no
+  // answer hangs on it. The search that keeps every state stores it, as its counts always had.
+  bool PastLimit(int32_t f) {
+    if (!limits_.dropCovered || limits_.maxMoves < 0 || f <= limits_.maxMoves) return false;
+    passedLimit_ = true;
+    return true;
+  }
+  int32_t Route(Bits rails) { return cache_ ? (*cache_)(rails) : (*route_)(rails); }
+  // The whole bound, given the route bound of the rail tiles.
+  int32_t Bound(int32_t route, Bits rails, uint8_t empty) const {
     if (!reach_ || route >= kInfinite) return route;
     return std::max(route, (*reach_)(rails, empty));
   }
@@ -667,9 +705,9 @@ class Search final : public SearchCore {
           // The tile at n slides back against d into the walked-to slot.
           const Bits rails = node.rails ^ n ^ g_.Shift(n, d ^ 1);
           const auto empty = static_cast<uint8_t>(Lowest(n));
-          const uint64_t hash = RailsHash(rails);
+          const uint64_t hash = table_.Hash(rails, empty);
           table_.Prefetch(hash);
-          bound_->Prefetch(rails);
+          if (cache_) cache_->Prefetch(rails);
           children_[count++] = {rails, hash, empty, static_cast<int16_t>(walk + 1)};
         }
       }
@@ -682,7 +720,7 @@ class Search final : public SearchCore {
       const int32_t g = node.g + child.steps;
       // What the parent still needed, less this step, still holds for the child.
       const int32_t inherited = node.h - child.steps;
-      const auto place = table_.Find(child.rails, child.hash);
+      const auto place = table_.Find(child.rails, child.empty, child.hash);
       // Where the empty slot walks while these rail tiles stand.
       const Bits open = g_.sliding & ~child.rails;
       int64_t same = -1;
@@ -701,8 +739,10 @@ class Search final : public SearchCore {
       if (covered) continue;
       if (same >= 0) {
         Node<Bits>& old = nodes_[static_cast<size_t>(same)];
-        const int32_t h = old.h == kDropped ? std::max(Bound(child.rails, child.empty), inherited)
-                                            : std::max<int32_t>(old.h, inherited);
+        const int32_t h = old.h == kDropped
+                              ? std::max(Bound(place.Route(), child.rails, child.empty), inherited)
+                              : std::max<int32_t>(old.h, inherited);
+        if (PastLimit(g + h)) continue;
         if (!Affords(false, false)) return false;
         old.g = static_cast<uint16_t>(g);
         old.h = static_cast<uint8_t>(h);
@@ -711,16 +751,21 @@ class Search final : public SearchCore {
         if (limits_.dropCovered) DropCovered(place.First(), child.empty, g, open);
         continue;
       }
-      const int32_t bound = Bound(child.rails, child.empty);
+      // The cheapest parts of the bound first: most states past the limit show it early.
+      if (PastLimit(g + inherited)) continue;
+      const int32_t route = place.slot ? place.Route() : Route(child.rails);
+      if (route < kInfinite && PastLimit(g + route)) continue;
+      const int32_t bound = Bound(route, child.rails, child.empty);
       if (bound >= kInfinite) continue;
       const int32_t h = std::max(bound, inherited);
+      if (PastLimit(g + h)) continue;
       if (static_cast<int64_t>(nodes_.size()) >= limits_.maxStates) return false;
       if (!Affords(true, !place.slot)) return false;
       if (limits_.dropCovered) DropCovered(place.First(), child.empty, g, open);
       const auto at = static_cast<uint32_t>(nodes_.size());
       nodes_.push_back({child.rails, index, static_cast<uint32_t>(place.First() + 1),
                         static_cast<uint16_t>(g), child.empty, static_cast<uint8_t>(h)});
-      table_.Insert(place, at, child.hash);
+      table_.Insert(place, at, child.hash, route);
       open_.Push(at, g + h, Rank(h));
     }
     return true;
@@ -834,10 +879,12 @@ class Search final : public SearchCore {
   SolveLimits limits_;
   RouteSearch search_;
   std::optional<RouteBound<Bits>> route_;
-  std::optional<BoundCache<Bits>> bound_;
+  std::optional<BoundCache<Bits>> cache_;
   std::optional<EmptyReach<Bits>> reach_;
   NodeStore<Bits> nodes_;
-  StateTable<Bits> table_{nodes_};
+  // Keyed by layout only where states are dropped: that needs the siblings, and keeping every
+  // state is faster keyed by state.
+  StateTable<Bits> table_{nodes_, limits_.dropCovered};
   OpenList open_;
   // One expansion's successors: each is a rail tile beside a slot the empty one walks to, and a
   // slot has four sides, so there are at most four per slot.
@@ -849,6 +896,7 @@ class Search final : public SearchCore {
   };
   std::array<Child, 4 * Geometry<Bits>::kSlots> children_{};
   SolveResult result_;
+  bool passedLimit_ = false;  // a state was left unstored for the move limit
   bool done_ = false;
 };
 

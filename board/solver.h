@@ -57,7 +57,8 @@ struct SolveLimits {
   // A state is dropped when another with the same rail tiles was reached for no more than its
   // cost less the empty slot's walk between the two: walking over plain tiles changes nothing
   // else, so the cheaper one reaches all the other does. The optimum stays exact with far fewer
-  // states, but the line found and the count of states differ, as with nearestFirst.
+  // states, but the line found and the count of states differ, as with nearestFirst. With it, no
+  // state past maxMoves is stored either.
   bool dropCovered = false;
 
   // When above 0, the budget also stops short of this much memory: the search counts what it
@@ -65,7 +66,8 @@ struct SolveLimits {
   int64_t maxBytes = 0;
 
   // For hints from a board a player has reached: the memory is the budget, 60 MB, under the
-  // 64 MB a hint may hold; that is about 1.7 million states on 7 x 7 and 1.1 million on 8 x 8.
+  // 64 MB a hint may hold; that is about 1.8 million states on 7 x 7 and 1.1 to 1.5 million on
+  // 8 x 8.
   static SolveLimits Hint() {
     SolveLimits limits{8'000'000};
     limits.maxBytes = 60ll << 20;

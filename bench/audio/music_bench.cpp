@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/music_synth.h"
+#include "audio/sequencer.h"
 
 namespace railslide {
 namespace {
@@ -64,8 +65,10 @@ void BM_PrepareStream(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// Starting a streamed track (on the frame loop): the reader plays the end of the loop silently so
-// the notes and echoes that ring over the loop point are there at its first frame.
+// Starting a streamed track whose warmed-up reader an earlier start took (the first iteration
+// takes the one it was made with): the reader plays the end of the loop silently so the notes and
+// echoes that ring over the loop point are there at its first frame. The game does this on the
+// synthesis thread before a track plays again.
 void BM_OpenStream(benchmark::State& state) {
   const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
   const engine::ClipPtr clip = StreamMusicTrack(name);
@@ -76,6 +79,19 @@ void BM_OpenStream(benchmark::State& state) {
   state.SetLabel(name);
 }
 BENCHMARK(BM_OpenStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Starting a track kept warm (where no thread can warm it up): a copy of the warmed-up reader.
+void BM_OpenKeptStream(benchmark::State& state) {
+  const std::string& name = MusicTrackNames()[static_cast<size_t>(state.range(0))];
+  const engine::ClipPtr clip = StreamMusicTrack(name);
+  KeepStreamWarm(*clip);
+  for (auto _ : state) {
+    std::unique_ptr<engine::ClipReader> reader = clip->stream->Open();
+    benchmark::DoNotOptimize(reader.get());
+  }
+  state.SetLabel(name);
+}
+BENCHMARK(BM_OpenKeptStream)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Playing: one audio callback's worth (1024 frames) from a streamed track, the audio thread's cost.
 void BM_StreamCallback(benchmark::State& state) {

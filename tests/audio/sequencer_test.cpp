@@ -116,6 +116,12 @@ TEST(Sequencer, StreamedLoopIsTheRenderedLoopSampleForSample) {
     ExpectStreamMatchesRender(*streamed, *rendered, 2.5);
   }
   EXPECT_TRUE(ReadyToStart(*RenderScore(cases[0])));  // nothing to warm up in a whole clip
+  // Kept warm, every start copies the reader.
+  const engine::ClipPtr kept = StreamScore(echoing);
+  KeepStreamWarm(*kept);
+  ExpectStreamMatchesRender(*kept, *RenderScore(echoing), 1.5);
+  EXPECT_TRUE(ReadyToStart(*kept));
+  ExpectStreamMatchesRender(*kept, *RenderScore(echoing), 1.5);
 }
 
 TEST(Sequencer, SwingDelaysTheOffBeatEighth) {

@@ -156,9 +156,10 @@ TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
   }
 }
 
-// Dropping the states another covers must never lose the optimum: on boards far into a careless
-// play, where the empty slot has wandered and many states share their rail tiles, the hint's
-// search gives the same optimum (or the same "no room") with and without it, with fewer states.
+// Dropping the states another covers, and those past the move limit, must never lose the
+// optimum: on boards far into a careless play, where the empty slot has wandered and many states
+// share their rail tiles, the hint's search gives the same optimum (or the same "no room") with
+// and without it, with fewer states.
 TEST(Solver, DroppingCoveredStatesKeepsTheOptimum) {
   const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
@@ -182,6 +183,22 @@ TEST(Solver, DroppingCoveredStatesKeepsTheOptimum) {
     EXPECT_LE(a.statesExplored, b.statesExplored) << what;
     kept += a.statesExplored;
     all += b.statesExplored;
+    // States past the move limit are never stored: with the limit at the optimum the line is
+    // still found, one move short there is none, and it says so.
+    if (b.status != SolveStatus::Solved || b.optimum == 0) continue;
+    for (const int32_t limit : {b.optimum, b.optimum - 1}) {
+      SolveLimits tight = dropping;
+      tight.maxMoves = limit;
+      const SolveResult t = Solve(board, tight);
+      EXPECT_EQ(t.status, limit == b.optimum ? SolveStatus::Solved : SolveStatus::Unsolvable)
+          << what << ", limit " << limit;
+      if (t.status == SolveStatus::Solved) {
+        EXPECT_EQ(t.optimum, b.optimum) << what;
+      }
+      if (t.status == SolveStatus::Unsolvable) {
+        EXPECT_THAT(t.message, ::testing::HasSubstr("within " + std::to_string(limit))) << what;
+      }
+    }
   }
   EXPECT_LT(kept, all);
 }

@@ -157,8 +157,8 @@ int CheckWalks(const std::vector<Level>& levels, int first, int last, int count,
     begin = Clock::now();
     SolveResult exact = previous::Solve(board, reference);
     if (exact.status == SolveStatus::Unsupported) {
-      // Past 64 slots the previous solver takes no board: the reference is the search every
-      // state is kept by, the one the 8 x 8 levels were proven with.
+      // Past 64 slots the previous solver takes no board: the reference is the search that
+      // keeps every state, the one the 8 x 8 levels were proven with.
       SolveLimits keeping = reference;
       keeping.maxStates = 12'000'000;
       exact = Solve(board, keeping);

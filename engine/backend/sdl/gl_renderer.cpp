@@ -256,6 +256,7 @@ struct GlRenderer::Impl {
   GLuint uiVao = 0, uiVbo = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Text*, TextTexture> texts;
+  std::vector<uint8_t> coverage;  // a label's alpha, on its way to its texture
   std::vector<TrailVertex> trailVertices;
   std::vector<TrailPoint> trailPoints;
   std::vector<UiDrawItem> uiItems;
@@ -457,6 +458,8 @@ void ColorDepthTarget::Release() {
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &color);
   glDeleteRenderbuffers(1, &depth);
+  fbo = color = depth = 0;
+  w = h = 0;
 }
 
 void GlRenderer::Impl::PrepareFrameBuffer(int width, int height) {
@@ -857,9 +860,13 @@ TextTexture* GlRenderer::Impl::TextureFor(const UiDrawItem& item, int boxWidth, 
   }
   if (!tex.texture) glGenTextures(1, &tex.texture);
   glBindTexture(GL_TEXTURE_2D, tex.texture);
+  // The glyphs are white: their coverage is all a label's texture needs, a quarter of the memory.
+  coverage.resize(raster.rgba.size() / 4);
+  for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = raster.rgba[4 * i + 3];
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, raster.width, raster.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               coverage.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster.width, raster.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, raster.rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1357,18 +1364,23 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
   const int sceneH =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.renderScale)));
   const bool viewScaled = sceneW < width || sceneH < height;
-  // The scene is kept in a buffer of its own, so the next frame can redraw only what moved. Not
-  // the first frame's: it shows sooner without the buffer and the copy's shader to make. A scaled
-  // scene always goes through the buffer, to be scaled up from there.
-  const bool kept =
-      cam && (viewScaled || (m.partial && m.frame > 1)) && m.PrepareSceneBuffer(sceneW, sceneH);
-  if (!kept) m.sceneKept = false;
+  // Where the frame's target keeps its pixels, the scene is drawn straight into it, and a frame
+  // redraws only what changed there: the scene's changed pixels and those under interface items
+  // that changed, the scene first, then the items. Otherwise the scene is kept in a buffer of its
+  // own, copied under the interface: so a scaled scene is scaled up, and a swapped window gets
+  // the unchanged pixels back. Not the first frame's: it shows sooner without the buffer and
+  // the copy's shader to make.
+  const bool targetKept = m.offscreen || m.windowKept;
+  const bool direct = cam && !viewScaled && m.partial && targetKept;
+  if (direct && m.scene.fbo) m.scene.Release();
+  const bool kept = cam && !direct && (viewScaled || (m.partial && m.frame > 1)) &&
+                    m.PrepareSceneBuffer(sceneW, sceneH);
+  // The scene's pixels are known from one frame to the next: only what changed is drawn.
+  const bool tracked = kept || direct;
+  if (!tracked) m.sceneKept = false;
   const GLuint sceneTarget = kept ? m.scene.fbo : target;
   const int viewW = kept ? sceneW : width, viewH = kept ? sceneH : height;
-  // Where the frame's target still holds the last frame, only what changed is composed again:
-  // the changed part of the kept scene, and the interface items that changed.
-  const bool targetKept = m.offscreen || m.windowKept;
-  bool whole = !(kept && m.partial && targetKept && m.composed && m.composedW == width &&
+  bool whole = !(tracked && m.partial && targetKept && m.composed && m.composedW == width &&
                  m.composedH == height);
   m.damage.clear();
 
@@ -1383,25 +1395,25 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
         cam->ViewMatrix();
     PixelRect shadowTexels{0, 0, kShadowSize, kShadowSize};
     PixelRect changes{0, 0, viewW, viewH};
-    if (kept) {
+    if (tracked) {
       changes = m.SceneChanges(world, *cam, viewProj, lightViewProj, lightDir, shadows, viewW,
                                viewH, shadowTexels);
     }
-    if (!m.shadowKept || !kept || !m.partial) shadowTexels = {0, 0, kShadowSize, kShadowSize};
+    if (!m.shadowKept || !tracked || !m.partial) shadowTexels = {0, 0, kShadowSize, kShadowSize};
     if (shadows && !shadowTexels.Empty())
       m.DrawShadowMap(world, lightViewProj, sceneTarget, shadowTexels);
     m.shadowKept = shadows;
-    if (!changes.Empty()) {
+    // The scene's pixels in these rectangles are cleared and drawn again.
+    const auto drawScene = [&](const PixelRect& r) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
       glViewport(0, 0, viewW, viewH);
-      const bool part =
-          changes.x0 > 0 || changes.y0 > 0 || changes.x1 < viewW || changes.y1 < viewH;
+      const bool part = r.x0 > 0 || r.y0 > 0 || r.x1 < viewW || r.y1 < viewH;
       if (part) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(changes.x0, changes.y0, changes.x1 - changes.x0, changes.y1 - changes.y0);
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
       }
-      m.clipScene = part && kept;
-      m.sceneClip = changes;
+      m.clipScene = part && tracked;
+      m.sceneClip = r;
       const RGBA bg = cam->backgroundColor;
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
@@ -1409,7 +1421,8 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
       m.DrawScene(world, *cam, light, lightDir, viewProj, lightViewProj, shadows);
       glDisable(GL_SCISSOR_TEST);
       m.clipScene = false;
-    }
+    };
+    if (!direct && !changes.Empty()) drawScene(changes);
     if (!whole) {
       m.ItemRects(width, height);
       if (m.itemHashes.size() != m.composedHashes.size()) {
@@ -1436,6 +1449,14 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
     }
     std::erase_if(m.damage, [](const PixelRect& r) { return r.Empty(); });
     JoinOverlapping(m.damage);
+    if (direct) {
+      if (whole) {
+        drawScene({0, 0, width, height});
+      } else {
+        for (const PixelRect& r : m.damage) drawScene(r);
+      }
+      m.sceneKept = true;
+    }
     if (kept) {
       m.sceneKept = true;
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);

@@ -231,8 +231,8 @@ float Distance(vec2 p, vec2 h) {
 
 void main() {
 #ifdef TEXT
-  vec4 t = texture(uTexture, vUv);
-  fragColor = vec4(uColor.rgb * t.rgb, uColor.a * t.a);
+  // A label's texture holds its glyphs' coverage only: they are white.
+  fragColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).r);
 #else
   vec2 h = uSize * 0.5;
   vec2 p = (vUv - 0.5) * uSize;
