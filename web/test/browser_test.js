@@ -474,8 +474,9 @@ async function linkOpensLevel(browser, base) {
   await frames(page, 60);
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
   await untilNode(page, tapToPlay, false, 'the tap on the card');
-  const level = await probeSettled(page, 'linked level 1 middle tile', level1Middle, 'cream', 0.8, 'i20c-browser-link');
-  probe(level, 'linked level 1 empty slot', level1Slot, 'dirt', 0.8);
+  await probeSettled(page, 'linked level 1 middle tile', level1Middle, 'cream', 0.8, 'i20c-browser-link');
+  // The first level's lesson pulses a mark over the empty slot, so its share of dirt comes and goes.
+  await probeSettled(page, 'linked level 1 empty slot', level1Slot, 'dirt', 0.8, 'i20c-browser-link');
   await swipe(page, [0.49 * width, 0.61 * height], [0.72 * width, 0.61 * height]);
   await probeSettled(page, 'linked level: slot after the swipe', level1Slot, 'cream', 0.8, 'link-after-swipe');
   checkLog(lines, 'link');
