@@ -8,12 +8,12 @@
 namespace railslide {
 
 inline void AddCliOptions(CLI::App& app, Options& o) {
-  for (const OptionSpec& spec : OptionTable()) {
-    CLI::Option* added = spec.flag ? app.add_flag(spec.name, o.*(spec.flag), spec.help)
-                                   : app.add_option(spec.name, o.*(spec.value), spec.help)
-                                         ->type_name(spec.typeName)
-                                         ->capture_default_str();
-    if (spec.hidden) added->group("");
+  for (const OptionEntry& entry : OptionTable()) {
+    CLI::Option* added = entry.flag ? app.add_flag(entry.name, o.*(entry.flag), entry.help)
+                                    : app.add_option(entry.name, o.*(entry.value), entry.help)
+                                          ->type_name(entry.typeName)
+                                          ->capture_default_str();
+    if (entry.hidden) added->group("");
   }
 }
 

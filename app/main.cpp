@@ -55,8 +55,7 @@ std::string ApplyLogLevel(bool quiet, bool verbose) {
     } else if (v == "error") {
       least = engine::LogLevel::Error;
     } else if (v != "info") {
-      return "RAILSLIDE_LOG must be info, warning or error (got \"" +
-             (v.size() > 40 ? v.substr(0, 40) + "..." : v) + "\")";
+      return "RAILSLIDE_LOG must be info, warning or error (got \"" + railslide::Shown(v) + "\")";
     }
   }
   if (quiet) least = engine::LogLevel::Warning;

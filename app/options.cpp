@@ -13,7 +13,7 @@ namespace railslide {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--data-dir", "Folder for the save file and preferences (created if missing)", "DIR", false,
      &Options::dataDir, nullptr},
     {"--size", "Window size in pixels, WIDTHxHEIGHT", "WxH", false, &Options::size, nullptr},
@@ -60,11 +60,6 @@ constexpr OptionSpec kOptions[] = {
      "Print first-frame when the first frame is shown, frames-drawn N each second", nullptr, true,
      nullptr, &Options::reportFirstFrame},
 };
-
-// Option text goes into one-line messages; keep it short.
-std::string Shown(const std::string& text) {
-  return text.size() > 40 ? text.substr(0, 40) + "..." : text;
-}
 
 // Digits only, in range: a sign or a wrapped-round huge number is refused.
 bool WholeNumber(const std::string& text, int64_t& out) {
@@ -124,7 +119,11 @@ std::string LowerExtension(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() {
+std::string Shown(const std::string& text) {
+  return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
+std::span<const OptionEntry> OptionTable() {
   return kOptions;
 }
 
@@ -134,18 +133,18 @@ std::optional<std::string> ReadArgumentsByHand(int argc, const char* const* argv
     const std::string_view arg = argv[i];
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : kOptions)
-      if (name == s.name) spec = &s;
-    if (!spec || !arg.starts_with("--"))
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& s : kOptions)
+      if (name == s.name) entry = &s;
+    if (!entry || !arg.starts_with("--"))
       return "the following argument was not expected: " + Shown(std::string(arg));
     // As CLI11 refuses a second value: which one was meant is anyone's guess.
-    bool& given = seen[spec - kOptions];
-    if (given && !spec->flag) return std::string(spec->name) + " is given more than once";
+    bool& given = seen[entry - kOptions];
+    if (given && !entry->flag) return std::string(entry->name) + " is given more than once";
     given = true;
-    if (spec->flag) {
-      if (equals != std::string_view::npos) return std::string(spec->name) + " takes no value";
-      o.*(spec->flag) = true;
+    if (entry->flag) {
+      if (equals != std::string_view::npos) return std::string(entry->name) + " takes no value";
+      o.*(entry->flag) = true;
       continue;
     }
     std::string value;
@@ -154,11 +153,11 @@ std::optional<std::string> ReadArgumentsByHand(int argc, const char* const* argv
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return std::string(spec->name) + " needs a value (" + spec->typeName + ")";
+      return std::string(entry->name) + " needs a value (" + entry->typeName + ")";
     }
-    o.*(spec->value) = value;
-    if (spec->value == &Options::dataDir) o.dataDirGiven = true;
-    if (spec->value == &Options::code) o.codeGiven = true;
+    o.*(entry->value) = value;
+    if (entry->value == &Options::dataDir) o.dataDirGiven = true;
+    if (entry->value == &Options::code) o.codeGiven = true;
   }
   return std::nullopt;
 }

@@ -43,7 +43,7 @@ struct Options {
 };
 
 // An option takes a value (typeName set) or is a flag; a hidden one is left out of --help.
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   const char* help;
   const char* typeName;
@@ -52,7 +52,10 @@ struct OptionSpec {
   bool Options::*flag;
 };
 
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
+
+// Option text goes into one-line messages: cut short past 40 characters.
+std::string Shown(const std::string& text);
 
 // The browser's reader: "--name value", "--name=value" and "--flag", as CLI11 reads them; a
 // mistake is named in one line. The page builds the arguments from its query string.

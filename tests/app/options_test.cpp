@@ -50,9 +50,9 @@ Read ByHand(const std::vector<std::string>& args) {
 // Every field the table fills, and the two the checks need, in one comparable line.
 std::string Describe(const Options& o) {
   std::string text;
-  for (const OptionSpec& spec : OptionTable()) {
-    text += spec.name;
-    text += spec.flag ? (o.*(spec.flag) ? "=on " : "=off ") : "=[" + o.*(spec.value) + "] ";
+  for (const OptionEntry& entry : OptionTable()) {
+    text += entry.name;
+    text += entry.flag ? (o.*(entry.flag) ? "=on " : "=off ") : "=[" + o.*(entry.value) + "] ";
   }
   text += o.dataDirGiven ? "dataDirGiven " : "";
   text += o.codeGiven ? "codeGiven" : "";

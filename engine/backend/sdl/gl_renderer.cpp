@@ -776,7 +776,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderWorld& world, const Camera& cam, b
   }
   LitProgram* bound = nullptr;
   for (const DrawItem& it : drawItems) {
-    if (!bound || bound != &lit[static_cast<size_t>(it.kind)]) {
+    if (bound != &lit[static_cast<size_t>(it.kind)]) {
       LitProgram* p = Lit(it.kind);
       if (!p) continue;
       glUseProgram(p->id);
