@@ -75,7 +75,16 @@ if (typeof window !== 'undefined') {
     downloaded = Math.max(downloaded, fraction);
     if (text) status.textContent = text;
   };
+  // The tab's icon is drawn from its SVG on this thread, which the game's start needs: it comes
+  // once the first frame is shown (or the start has failed).
+  const addIcon = () => {
+    const icon = document.getElementById('icon');
+    if (icon.type) return;
+    icon.type = 'image/svg+xml';
+    icon.href = 'icon.svg';
+  };
   const fail = (text) => {
+    addIcon();
     failed = true;
     loading.classList.add('failed');
     loading.style.display = '';
@@ -162,6 +171,9 @@ if (typeof window !== 'undefined') {
   const compiledGame = !webgl2 || typeof WebAssembly !== 'object' ? null
     : !WebAssembly.compileStreaming ? compileWhole()
       : typeof Worker === 'function' ? compileInWorker().catch(compileHere) : compileHere();
+  // The code's arrival on the page's clock, for the start-up bench (the worker's download has no
+  // timing entry here).
+  if (compiledGame) compiledGame.then(() => performance.mark('railslide:compiled'), () => {});
   // The saves are copied into the game's memory, which exists only once the code is instantiated:
   // a quick database must wait for a slow compile.
   let instantiated = () => {};
@@ -202,6 +214,7 @@ if (typeof window !== 'undefined') {
         // performance.now() counts from the navigation.
         Module.firstFrameMs = performance.now();
         loading.style.display = 'none';
+        setTimeout(addIcon, 0);
         return;
       }
       console.log(text);
