@@ -352,6 +352,10 @@ async function menuAndSwipe(browser, base) {
   await tap(page, ...(await centreOf(page, playButton)));
   await untilNode(page, tapToPlay, true, 'PLAY');
   await frames(page, 60);
+  // The game scene asks for 30 frames a second; in the browser its frames still wait for the
+  // display's (1 is emscripten's requestAnimationFrame timing), never a timer that outruns it.
+  const timing = await page.evaluate(() => [Browser.mainLoop.timingMode, Browser.mainLoop.timingValue]);
+  if (timing[0] !== 1 || timing[1] !== 1) fail(`the game scene's frame loop runs on timing ${JSON.stringify(timing)}, not one frame per display frame`);
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
   await untilNode(page, tapToPlay, false, 'the tap on the card');
   const slot = level1Slot, middle = level1Middle;

@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include "engine/audio/audio.h"
@@ -50,9 +51,9 @@
 namespace engine::sdl {
 namespace {
 
-#ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
+#ifndef __EMSCRIPTEN__
 // Without a target set by the game, the menu runs at the same rate as the board.
 constexpr int kDefaultFrameRate = 30;
 #endif
@@ -577,11 +578,15 @@ void SdlPlatform::Impl::OpenControllers() {
 }
 
 void SdlPlatform::Impl::UpdateSwapInterval() {
+  // In the browser SDL turns a swap interval into the loop's timing, 0 into a zero-delay timer
+  // that outruns the display: there the loop keeps the timing Run gives it.
+#ifndef __EMSCRIPTEN__
   // Pacing to the target ourselves needs the swap not to wait; with no target, vsync caps the rate.
   const int want = (!options.pace || Time::targetFrameRate() > 0) ? 0 : 1;
   if (want == swapInterval) return;
   swapInterval = want;
   if (SDL_GL_SetSwapInterval(want) != 0 && want == 1) SDL_GL_SetSwapInterval(0);
+#endif
 }
 
 bool SdlPlatform::Frame(double dt) {
@@ -737,6 +742,19 @@ int SdlPlatform::Run() {
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
       },
       this, 0, 0);
+  // One frame per display frame, whatever the scene's target. A hidden page gets no display
+  // frames, so there a slow timer runs the loop: it reads the hiding and pauses the game (which
+  // saves) at once, and then only reads events, as the desktop does while paused.
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  emscripten_set_visibilitychange_callback(
+      nullptr, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+        if (e->hidden) {
+          emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(kIdleWaitMs));
+        } else {
+          emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        }
+        return EM_FALSE;
+      });
   return 0;
 }
 #else
