@@ -51,9 +51,9 @@
 namespace engine::sdl {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
-#ifndef __EMSCRIPTEN__
 // Without a target set by the game, the menu runs at the same rate as the board.
 constexpr int kDefaultFrameRate = 30;
 #endif
@@ -168,6 +168,16 @@ struct SdlPlatform::Impl {
   int64_t framesDone = 0;
   int64_t framesDrawn = 0;
   bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
+#ifdef __EMSCRIPTEN__
+  // The last two frames' ends on the GPU, oldest first. WebGL queues a frame's commands and
+  // returns; where the GPU draws slower than the loop runs (software WebGL, a weak phone), the
+  // queue grows until a call waits for all of it, a stall of a dozen frames' drawing at once.
+  // A frame is drawn only once the GPU is done with the one before last.
+  GLsync drawing[2] = {nullptr, nullptr};
+  bool gpuBehind = false;  // the last frame was left undrawn for it
+  bool GpuBehind();
+  void MarkFrameEnd();
+#endif
   Uint64 lastCounter = 0;
   Uint64 nextFramesReport = 0;
   Vec2 lastLoggedMouse{-1, -1};
@@ -638,6 +648,10 @@ bool SdlPlatform::Frame(double dt) {
   const bool screenshot = last && !m.options.screenshot.empty();
   // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
   // only its logic. Batch runs (benchmarks, screenshots) draw every frame.
+#ifdef __EMSCRIPTEN__
+  m.gpuBehind = !screenshot && m.GpuBehind();
+  if (m.gpuBehind) return !last;
+#endif
   if (m.options.pace && !m.redraw && !screenshot &&
       !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
     return !last;
@@ -658,6 +672,9 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   m.Present(whole);
+#ifdef __EMSCRIPTEN__
+  m.MarkFrameEnd();
+#endif
   if (m.framesDrawn == 1) PageMark("first-frame");
   if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
@@ -678,6 +695,25 @@ bool SdlPlatform::Frame(double dt) {
 #endif
   return !last;
 }
+
+#ifdef __EMSCRIPTEN__
+bool SdlPlatform::Impl::GpuBehind() {
+  if (!drawing[0]) return false;
+  // Only asks: WebGL answers from what the GPU last reported, and never waits here.
+  GLint status = GL_UNSIGNALED;
+  glGetSynciv(drawing[0], GL_SYNC_STATUS, 1, nullptr, &status);
+  if (status != GL_SIGNALED) return true;
+  glDeleteSync(drawing[0]);
+  drawing[0] = nullptr;
+  return false;
+}
+
+void SdlPlatform::Impl::MarkFrameEnd() {
+  if (drawing[0]) glDeleteSync(drawing[0]);
+  drawing[0] = drawing[1];
+  drawing[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+#endif
 
 void SdlPlatform::Impl::Present(bool whole) {
 #ifndef __EMSCRIPTEN__
@@ -736,22 +772,26 @@ int SdlPlatform::Run() {
           dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         }
-        m.PaceRenderScale(static_cast<double>(start - m.lastCounter) /
-                          static_cast<double>(SDL_GetPerformanceFrequency()));
+        // A frame left undrawn while the GPU caught up counts as one that ran long: the display
+        // showed nothing new.
+        const double interval = static_cast<double>(start - m.lastCounter) /
+                                static_cast<double>(SDL_GetPerformanceFrequency());
+        m.PaceRenderScale(m.gpuBehind ? std::max(interval, 2 * RenderScaleGovernor::kLongSeconds)
+                                      : interval);
         m.lastCounter = start;
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
       },
       this, 0, 0);
   // One frame per display frame, whatever the scene's target. A hidden page gets no display
-  // frames, so there a slow timer runs the loop: it reads the hiding and pauses the game (which
-  // saves) at once, and then only reads events, as the desktop does while paused.
+  // frames, so the hiding is read here, as it happens: the game pauses (and saves) at once, and
+  // the loop sleeps until the page shows again.
   emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   emscripten_set_visibilitychange_callback(
-      nullptr, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+      this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        Impl& m = *static_cast<SdlPlatform*>(self)->impl_;
         if (e->hidden) {
-          emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(kIdleWaitMs));
-        } else {
-          emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+          m.minimized = true;
+          m.SetPaused(true);
         }
         return EM_FALSE;
       });
