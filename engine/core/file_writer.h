@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -30,8 +31,10 @@ class FileWriter {
   // Waits for the queued writes without reporting anything, so a read sees the newest content;
   // any thread may call it.
   static void WaitUntilWritten();
-  // The same for one file only, named as it was queued.
-  static void WaitUntilWritten(const std::string& path);
+  // True when a write of `path` (through links and other spellings) is queued or under way, with
+  // its newest content copied into `content` when given: what a read of the file returns, as the
+  // game wrote it, without waiting for the disk. Any thread.
+  static bool Pending(const std::string& path, std::vector<uint8_t>* content = nullptr);
 };
 
 }  // namespace engine
