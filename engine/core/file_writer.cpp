@@ -226,8 +226,16 @@ void FileWriter::Queue(const std::string& path, std::string_view text, FailureRe
                     onFailure);
 }
 
+namespace {
+bool held = false;  // only the frame loop's thread reads and sets it
+}  // namespace
+
+void FileWriter::Hold(bool hold) {
+  held = hold;
+}
+
 void FileWriter::EndOfFrame() {
-  TheWriter().Release();
+  if (!held) TheWriter().Release();
   TheWriter().Report();
 }
 

@@ -250,6 +250,21 @@ TEST_F(PreferencesTest, AWriteAfterAQueuedOneOfTheSameFileKeepsItsContent) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), {}), "direct");
 }
 
+// Writes held over a frame's end (the first frame, until it is shown) still reach the disk when the
+// run ends before they are let go.
+TEST_F(PreferencesTest, AHeldWriteIsWrittenByAFlush) {
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "held.txt").string();
+  FileWriter::Hold(true);
+  FileWriter::Queue(path, std::string_view("kept"), nullptr);
+  FileWriter::EndOfFrame();
+  EXPECT_EQ(FileText(path), "kept");
+  FileWriter::Flush();
+  FileWriter::Hold(false);
+  std::ifstream onDisk(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), {}), "kept");
+}
+
 // The several values one frame sets cost one write, a value set again unchanged costs none, and a
 // read sees what was set even before the write has run.
 TEST_F(PreferencesTest, OneFramesChangesAreOneWrite) {

@@ -34,6 +34,7 @@
 #include "engine/backend/sdl/window_icon.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -623,6 +624,12 @@ bool SdlPlatform::Frame(double dt) {
     m.UpdateSizes();
     m.redraw = true;
   }
+#ifndef __EMSCRIPTEN__
+  // The first frame's writes (a new player's first save, the preferences) wait until it is shown:
+  // the writer's start and the disk's flush would share the cores with its drawing. Reads of
+  // them are answered from the queue meanwhile.
+  if (m.framesDone == 0) FileWriter::Hold(true);
+#endif
   m.engine.Step(dt);
   if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
@@ -658,6 +665,12 @@ bool SdlPlatform::Frame(double dt) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
+#ifndef __EMSCRIPTEN__
+  if (m.framesDrawn == 1) {
+    FileWriter::Hold(false);
+    FileWriter::EndOfFrame();
+  }
+#endif
 #ifdef __EMSCRIPTEN__
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
   // second) comes after the first frame; the mixer starts every live voice when it opens.
