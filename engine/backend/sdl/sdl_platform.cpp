@@ -642,10 +642,10 @@ bool SdlPlatform::Frame(double dt) {
   if (m.framesDrawn > 0 && !m.afterFirstFrame.empty()) {
     for (const std::function<void()>& work : std::exchange(m.afterFirstFrame, {})) work();
   }
-#ifdef __EMSCRIPTEN__
-  // A new profile's first save and preferences wait a frame: a slow phone shows the menu sooner.
+  // The first frame's writes (a new player's first save, the preferences) wait until it is
+  // shown: the writer's start and the disk's flush would share the cores with its drawing, and a
+  // slow phone shows the menu sooner. Reads of them are answered from the queue meanwhile.
   if (m.framesDrawn == 0) FileWriter::HoldThisFrame();
-#endif
   m.engine.Step(dt);
   if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
@@ -688,6 +688,11 @@ bool SdlPlatform::Frame(double dt) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
+#ifndef __EMSCRIPTEN__
+  // The first frame is on the screen: the writes it held start now, on the writer's thread. A
+  // browser writes on this thread, and would keep the frame from the screen until the next.
+  if (m.framesDrawn == 1) FileWriter::EndOfFrame();
+#endif
 #ifdef __EMSCRIPTEN__
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
   // second) comes on the next frame: here it would hold the first one back from the screen.
