@@ -257,12 +257,6 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
-#ifndef __EMSCRIPTEN__
-  // Fontconfig reads its configuration and caches while the window and its context are made.
-  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
-#else
-  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
-#endif
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
@@ -281,6 +275,13 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.sdlUp = true;
   PageMark("sdl");
+#ifndef __EMSCRIPTEN__
+  // Fontconfig reads its configuration and caches while the window and its context are made.
+  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
+#else
+  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
+#endif
+  if (options.startBesideWindow) options.startBesideWindow();
   // SDL falls back to an invisible driver when no display answers; that is only wanted when
   // asked for by name (SDL_VIDEODRIVER=offscreen renders screenshots without an X server).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
