@@ -175,6 +175,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   engine::sdl::PageMark("window");
   if (const int code = StartScenes(engine, o)) return code;
   engine::sdl::PageMark("scene");
+  platform.AfterFirstFrame(railslide::FinishContent);
   const int code = platform.Run();
 #ifndef __EMSCRIPTEN__
   if (code == 0) return DumpLayout(engine, o);

@@ -324,8 +324,11 @@ uint64_t StateHash(Bits rails, uint8_t empty) {
 template <typename Bits>
 class StateTable {
  public:
-  StateTable(const NodeStore<Bits>& nodes, bool byLayout)
-      : nodes_(nodes), byLayout_(byLayout), slots_(Zeroed(kFirstSize)) {
+  StateTable(const NodeStore<Bits>& nodes, bool byLayout, bool prepareAhead)
+      : nodes_(nodes),
+        byLayout_(byLayout),
+        prepareAhead_(prepareAhead),
+        slots_(Zeroed(kFirstSize)) {
     size_ = kFirstSize;
   }
   // The key of a state: its layout, or the state itself.
@@ -371,15 +374,25 @@ class StateTable {
       slots_[place.free] = Slot(hash, route, index);
       ++used_;
     }
-    if (old_) MoveOver(kMovedPerInsert);
+    if (old_) {
+      MoveOver(kMovedPerInsert);
+    } else if (prepareAhead_ && 2 * used_ > size_) {
+      PrepareNext(kZeroedPerInsert);
+    }
     // Three quarters full: the tags keep long probes cheap, and the hint's memory stays small.
     if (4 * used_ > 3 * size_) Grow();
   }
-  size_t Bytes() const { return (size_ + (old_ ? size_ / 2 : 0)) * sizeof(uint64_t); }
-  // What one more layout would hold, with the growth it may set off.
+  size_t Bytes() const {
+    return (size_ + (old_ ? size_ / 2 : 0) + (next_ ? 2 * size_ : 0)) * sizeof(uint64_t);
+  }
+  // What one more layout would hold, with the growth, or the start of the next table, it may set
+  // off.
   size_t BytesWithOneMore() const {
-    if (4 * (used_ + 1) <= 3 * size_) return Bytes();
-    return 3 * size_ * sizeof(uint64_t);
+    if (4 * (used_ + 1) > 3 * size_) return 3 * size_ * sizeof(uint64_t);
+    if (prepareAhead_ && !old_ && !next_ && 2 * (used_ + 1) > size_) {
+      return Bytes() + 2 * size_ * sizeof(uint64_t);
+    }
+    return Bytes();
   }
 
  private:
@@ -391,6 +404,9 @@ class StateTable {
   // The old table is emptied long before the new one fills: it holds 3/4 of its size, and the
   // new one grows again after 3/4 of the old size more layouts.
   static constexpr size_t kMovedPerInsert = 8;
+  // The next table is zeroed from half full on: its 2 x size slots over the size / 4 layouts
+  // until the growth need 8 an insert, so it is ready with room to spare.
+  static constexpr size_t kZeroedPerInsert = 16;
   static constexpr int32_t kTagShift = 40;
 
   // Zeroed pages straight from the system: the memory is touched as slots are filled, not all at
@@ -438,10 +454,29 @@ class StateTable {
     }
     if (moved_ == oldSize) old_.reset();
   }
+  // The next table's block, taken ahead and zeroed a few slots an insert. A browser's fresh
+  // memory costs its first touch, about 0.7 ms a megabyte, which a growth to tens of megabytes
+  // would otherwise pay in one slice; natively calloc's pages come lazily, so there it was free.
+  void PrepareNext(size_t count) {
+    const size_t nextSize = 2 * size_;
+    if (!next_) {
+      next_.reset(static_cast<uint64_t*>(std::malloc(nextSize * sizeof(uint64_t))));
+      if (!next_) throw std::bad_alloc();
+      nextZeroed_ = 0;
+    }
+    const size_t end = std::min(nextSize, nextZeroed_ + count);
+    std::fill(next_.get() + nextZeroed_, next_.get() + end, uint64_t{0});
+    nextZeroed_ = end;
+  }
   void Grow() {
     if (old_) MoveOver(size_ / 2);
     old_ = std::move(slots_);
-    slots_ = Zeroed(size_ * 2);
+    if (next_) {
+      PrepareNext(2 * size_);
+      slots_ = std::move(next_);
+    } else {
+      slots_ = Zeroed(size_ * 2);
+    }
     size_ *= 2;
     --shift_;
     moved_ = 0;
@@ -449,11 +484,14 @@ class StateTable {
 
   const NodeStore<Bits>& nodes_;
   bool byLayout_;
+  bool prepareAhead_;
   int32_t shift_ = 64 - 10;  // kFirstSize slots to begin with
   Slots slots_;
   size_t size_ = 0;
   Slots old_;         // the table before the last growth, while its slots are being moved over
   size_t moved_ = 0;  // old_ slots moved so far
+  Slots next_;        // the next table's block while it is being zeroed, from half full on
+  size_t nextZeroed_ = 0;
   size_t used_ = 0;
 };
 
@@ -890,7 +928,8 @@ class Search final : public SearchCore {
   NodeStore<Bits> nodes_;
   // Keyed by layout only where states are dropped: that needs the siblings, and keeping every
   // state is faster keyed by state.
-  StateTable<Bits> table_{nodes_, limits_.dropCovered};
+  // A search with a memory budget keeps no next table ahead: the budget would run out sooner.
+  StateTable<Bits> table_{nodes_, limits_.dropCovered, limits_.maxBytes <= 0};
   OpenList open_;
   // One expansion's successors: each is a rail tile beside a slot the empty one walks to, and a
   // slot has four sides, so there are at most four per slot.

@@ -51,6 +51,9 @@ class SdlPlatform {
   // on screen would change. Never waits: a desktop loop (Run) or a browser's frame callback
   // calls it once per frame. False once quit was requested or the frame count is reached.
   bool Frame(double dt);
+  // Work the first frame does not need: it runs once, at the start of the frame after the first
+  // one drawn, in the order given.
+  void AfterFirstFrame(std::function<void()> work);
   // Waits for the GPU to finish the frames sent so far (benchmarks).
   void Finish();
   // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
