@@ -227,16 +227,19 @@ void FileWriter::Queue(const std::string& path, std::string_view text, FailureRe
 }
 
 namespace {
-bool held = false;  // only the frame loop's thread reads and sets it
+bool& HeldThisFrame() {
+  static bool held = false;
+  return held;
+}
 }  // namespace
 
-void FileWriter::Hold(bool hold) {
-  held = hold;
+void FileWriter::EndOfFrame() {
+  if (!std::exchange(HeldThisFrame(), false)) TheWriter().Release();
+  TheWriter().Report();
 }
 
-void FileWriter::EndOfFrame() {
-  if (!held) TheWriter().Release();
-  TheWriter().Report();
+void FileWriter::HoldThisFrame() {
+  HeldThisFrame() = true;
 }
 
 void FileWriter::Flush() {

@@ -23,14 +23,14 @@ class FileWriter {
                     FailureReport onFailure);
   static void Queue(const std::string& path, std::string_view text, FailureReport onFailure);
 
-  // Once a frame, on the frame loop: starts what was queued (unless held) and reports failed
-  // writes.
+  // Once a frame, on the frame loop: starts what was queued and reports failed writes.
   static void EndOfFrame();
-  // On the frame loop: while held, the frame's end starts no write; a flush or a wait still does.
-  static void Hold(bool hold);
   // Starts what was queued and waits until it is all on disk, then reports failed writes (the
   // game closing, a run ending).
   static void Flush();
+  // The next EndOfFrame starts nothing, so this frame's writes go with the next frame's: the first
+  // frame shows sooner. A Flush or a wait still writes them.
+  static void HoldThisFrame();
   // Waits for the queued writes without reporting anything, so a read sees the newest content;
   // any thread may call it.
   static void WaitUntilWritten();
