@@ -7,6 +7,7 @@
 #include "board/scene/level_controller.h"
 #include "board/scene/play_session.h"
 #include "content/content.h"
+#include "content/sounds.h"
 #include "devtools/auto_player.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
@@ -40,12 +41,17 @@ std::future<PreparedContent>& ContentAhead() {
   static std::future<PreparedContent> ahead;
   return ahead;
 }
+
+bool& SoundsPending() {
+  static bool pending = false;
+  return pending;
+}
 }  // namespace
 
 void PrepareContentAhead() {
 #ifndef __EMSCRIPTEN__
   // The browser build may have no threads: there the content is read when the scenes register.
-  ContentAhead() = std::async(std::launch::async, PrepareGameContent);
+  ContentAhead() = std::async(std::launch::async, PrepareGameContent, true);
 #endif
 }
 
@@ -58,17 +64,31 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound) {
     return setup;
   }
   std::future<PreparedContent>& ahead = ContentAhead();
-  const ContentResult content = LoadGameContent({.synthesiseMusic = sound},
-                                                ahead.valid() ? ahead.get() : PrepareGameContent());
+#ifdef __EMSCRIPTEN__
+  // No sound plays before the first frame, and the sounds are most of a slow phone's content
+  // making: they come after it (FinishContent).
+  const bool soundsNow = false;
+#else
+  const bool soundsNow = true;
+#endif
+  const ContentResult content = LoadGameContent(
+      {.synthesiseMusic = sound}, ahead.valid() ? ahead.get() : PrepareGameContent(soundsNow));
   if (!content.ok) {
     setup.error = "cannot load the game's content: " + content.error;
     return setup;
   }
+  SoundsPending() = !soundsNow;
   RegisterGameScenes(engine);
   setup.firstScene = FirstSceneName();
   setup.levelsCount = GameLevels().LevelsCount();
   setup.ok = true;
   return setup;
+}
+
+void FinishContent() {
+  if (!SoundsPending()) return;
+  SoundsPending() = false;
+  sounds::RegisterSoundBank();
 }
 
 std::string GameSceneName() {

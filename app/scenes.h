@@ -23,6 +23,8 @@ SceneSetup RegisterScenes(engine::Engine& engine, bool demo, bool sound = true);
 // Starts reading the game's content on a thread of its own, for the next RegisterScenes: the
 // window opens meanwhile.
 void PrepareContentAhead();
+// Makes what RegisterScenes left for after the first frame (the browser's sounds); once.
+void FinishContent();
 // The game scene's name, for starting straight at a level.
 std::string GameSceneName();
 // Opens a level code for the next game scene. Empty on success, else the fault.

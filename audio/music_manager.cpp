@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
@@ -124,9 +124,11 @@ engine::Routine MusicManager::MusicTransition(int transitionDuration, int firstS
 
 void MusicManager::OnVolumeChanged(float newVolume) {
   engine::Preferences::SetFloat(kSavedVolumeKey, newVolume);
-  std::ostringstream text;
-  text << "New volume: " << newVolume;
-  engine::Log::Info(text.str());
+  // As a stream prints it, without a stream: the menu's first frame would otherwise set up the
+  // whole locale machinery for this one line.
+  char text[48];
+  std::snprintf(text, sizeof text, "New volume: %g", static_cast<double>(newVolume));
+  engine::Log::Info(text);
   const bool on = newVolume > 0.1f;
   for (engine::AudioPlayer* player : aud) {
     if (!player) continue;

@@ -21,8 +21,8 @@ namespace {
 
 constexpr GridPos kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-// Boards up to 10 x 10 need more than 64 bits a state; the narrow states stay for the boards
-// that fit them, since they halve the memory and the shipped levels' figures were made on them.
+// Boards past 64 slots need more than 64 bits a state; the narrow states stay for the boards
+// that fit them, as they take less memory and every operation on them is one instruction.
 __extension__ typedef unsigned __int128 Wide;
 
 int32_t Lowest(uint64_t b) {
@@ -51,24 +51,27 @@ constexpr int32_t kInfinite = 255;  // no route can ever be laid
 constexpr int32_t kMaxCost = 1000;  // g and f stay below this
 constexpr uint8_t kDropped = 255;   // a stored bound no state has: another state covers this one
 constexpr int32_t kMaxGold = 6;     // the bound tries every order of the gold bars
-constexpr int32_t kMaxSlots = 128;  // (width + 1) x height: 10 x 10 fits, 11 x 11 does not
+constexpr int32_t kMaxSlots = 128;  // width x height: 11 x 11 fits, 12 x 11 does not
 
-// Slots as bits, row by row with one spare bit after each row, so a shift by one never wraps a
-// tile from one row's end to the next row's start.
+// Slots as bits, row by row. A shift by one across a row's end would wrap a tile onto the next
+// row, so those shifts mask off the column they would land in; with no spare bit after each row,
+// 8 x 8 fits one word.
 template <typename Bits>
 class Geometry {
  public:
   static constexpr int32_t kSlots = 8 * sizeof(Bits);
 
   explicit Geometry(const BoardModel& board)
-      : width(board.Size().x), height(board.Size().y), stride(width + 1) {}
+      : width(board.Size().x), height(board.Size().y), stride(width) {}
 
-  bool Fits() const { return width >= 1 && height >= 1 && stride * height <= kSlots; }
+  bool Fits() const { return width >= 1 && height >= 1 && width * height <= kSlots; }
 
   void Classify(const BoardModel& board) {
     for (int32_t y = 0; y < height; ++y) {
       for (int32_t x = 0; x < width; ++x) {
         valid |= Bit({x, y});
+        if (x > 0) notFirstColumn |= Bit({x, y});
+        if (x + 1 < width) notLastColumn |= Bit({x, y});
         const Cell cell = board.At({x, y});
         const bool emptyTile =
             cell.type == CellType::Empty && cell.extraProperty == ExtraProperty::Normal;
@@ -92,9 +95,9 @@ class Geometry {
   Bits Shift(Bits b, int32_t direction) const {
     switch (direction) {
       case 0:
-        return (b << 1) & valid;
+        return (b << 1) & notFirstColumn;
       case 1:
-        return (b >> 1) & valid;
+        return (b >> 1) & notLastColumn;
       case 2:
         return (b << stride) & valid;
       default:
@@ -102,7 +105,8 @@ class Geometry {
     }
   }
   Bits Spread(Bits b) const {
-    return ((b << 1) | (b >> 1) | (b << stride) | (b >> stride)) & valid;
+    return ((b << 1) & notFirstColumn) | ((b >> 1) & notLastColumn) |
+           (((b << stride) | (b >> stride)) & valid);
   }
   // A route may also dive into one mouth and come up at the other.
   Bits RouteSpread(Bits b) const {
@@ -112,7 +116,8 @@ class Geometry {
   }
 
   int32_t width, height, stride;
-  Bits valid = 0, sliding = 0, fixedRails = 0, mines = 0, start = 0, finish = 0;
+  Bits valid = 0, notFirstColumn = 0, notLastColumn = 0;
+  Bits sliding = 0, fixedRails = 0, mines = 0, start = 0, finish = 0;
   std::vector<Bits> golds;
 };
 
@@ -613,8 +618,8 @@ class Search final : public SearchCore {
       return Refuse("the empty tile carries a gold bar or a mine");
     }
     if (!g_.Fits()) {
-      return Refuse("the solver takes boards with (width + 1) x height up to " +
-                    std::to_string(kMaxSlots) + " slots, 10 x 10 at most");
+      return Refuse("the solver takes boards of up to " + std::to_string(kMaxSlots) +
+                    " slots, 11 x 11 at most");
     }
     g_.Classify(start_);
     if (g_.golds.size() > static_cast<size_t>(kMaxGold)) {
@@ -940,11 +945,13 @@ class Search final : public SearchCore {
 };
 
 std::unique_ptr<SearchCore> MakeSearch(const BoardModel& board, SolveLimits limits) {
-  if ((board.Size().x + 1) * board.Size().y > Geometry<uint64_t>::kSlots) {
-    // No shipped level or daily puzzle hangs on how these boards are searched, and their sizes
-    // need the stronger bound and the nearest states first.
+  // From 8 x 8 (the boards that once needed a spare bit after each row to pass 64) the sizes need
+  // the stronger bound and the nearest states first; the 8 x 8 chapter was made so.
+  if ((board.Size().x + 1) * board.Size().y > 64) {
     limits.countPlainMoves = true;
     limits.nearestFirst = true;
+  }
+  if (board.Size().x * board.Size().y > Geometry<uint64_t>::kSlots) {
     return std::make_unique<Search<Wide>>(board, limits);
   }
   return std::make_unique<Search<uint64_t>>(board, limits);

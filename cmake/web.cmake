@@ -103,7 +103,8 @@ function(railslide_web_program target)
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content/levels/levels.json@/content/levels/levels.json"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/levels.json)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/levels.json
+    ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf)
   # The page and the offline pieces sit beside the program.
   set(page_files)
   set(copies

@@ -23,7 +23,7 @@ LevelsDatabase& GameLevels() {
   return Database();
 }
 
-PreparedContent PrepareGameContent() {
+PreparedContent PrepareGameContent(bool sounds) {
   PreparedContent prepared;
   const ContentFolderResult folder = FindContentFolder(ProgramContentPlaces());
   if (folder.path.empty()) {
@@ -37,7 +37,7 @@ PreparedContent PrepareGameContent() {
     return prepared;
   }
   prepared.levels = std::move(levels.database);
-  prepared.sounds = sounds::MakeSoundBank();
+  if (sounds) prepared.sounds = sounds::MakeSoundBank();
   return prepared;
 }
 

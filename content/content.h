@@ -33,7 +33,8 @@ struct PreparedContent {
   std::optional<LevelsDatabase> levels;
   std::vector<std::pair<std::string, engine::ClipPtr>> sounds;
 };
-PreparedContent PrepareGameContent();
+// `sounds` false leaves the sound bank empty, for sounds::RegisterSoundBank() later.
+PreparedContent PrepareGameContent(bool sounds = true);
 
 // Reads the level file, synthesises the sounds and starts the music's synthesis. Call once
 // before the first scene, on the engine's thread; `prepared` may come from another thread.

@@ -75,7 +75,16 @@ if (typeof window !== 'undefined') {
     downloaded = Math.max(downloaded, fraction);
     if (text) status.textContent = text;
   };
+  // The tab's icon is drawn from its SVG on this thread, which the game's start needs: it comes
+  // once the first frame is shown (or the start has failed).
+  const addIcon = () => {
+    const icon = document.getElementById('icon');
+    if (icon.type) return;
+    icon.type = 'image/svg+xml';
+    icon.href = 'icon.svg';
+  };
   const fail = (text) => {
+    addIcon();
     failed = true;
     loading.classList.add('failed');
     loading.style.display = '';
@@ -132,9 +141,43 @@ if (typeof window !== 'undefined') {
 
   // The compiler starts on the game's code as it downloads, before railslide.js (which would ask
   // for it only once it has itself arrived and run): on a slow phone that is most of a second.
-  // A server that sends the code under another type gets it compiled whole instead.
-  const compiledGame = webgl2 && typeof WebAssembly === 'object' && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('railslide.wasm'))
-    .catch(() => fetch('railslide.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes))) : null;
+  // A worker takes the download's bytes to the compiler, which on this thread took a slow phone
+  // a tenth of a second that railslide.js and main wait behind; the compiled code is shared, not
+  // copied. A server that sends the code under another type gets it compiled whole instead, and
+  // a browser that refuses the worker compiles here.
+  const compileWhole = () => fetch('railslide.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+  const compileHere = () => WebAssembly.compileStreaming(fetch('railslide.wasm')).catch(compileWhole);
+  const compileInWorker = () => new Promise((resolve, reject) => {
+    const code = `onmessage = (e) => {
+      WebAssembly.compileStreaming(fetch(e.data))
+        .catch(() => fetch(e.data).then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
+        .then((module) => postMessage(module), (error) => postMessage(String(error)));
+    };`;
+    const source = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+    const worker = new Worker(source);
+    URL.revokeObjectURL(source);
+    worker.onmessage = (e) => {
+      worker.terminate();
+      if (e.data instanceof WebAssembly.Module) resolve(e.data);
+      else reject(new Error(e.data));
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      worker.terminate();
+      reject(new Error(e.message));
+    };
+    worker.postMessage(new URL('railslide.wasm', location.href).href);
+  });
+  const compiledGame = !webgl2 || typeof WebAssembly !== 'object' ? null
+    : !WebAssembly.compileStreaming ? compileWhole()
+      : typeof Worker === 'function' ? compileInWorker().catch(compileHere) : compileHere();
+  // The code's arrival on the page's clock, for the start-up bench (the worker's download has no
+  // timing entry here).
+  if (compiledGame) compiledGame.then(() => performance.mark('railslide:compiled'), () => {});
+  // The saves are copied into the game's memory, which exists only once the code is instantiated:
+  // a quick database must wait for a slow compile.
+  let instantiated = () => {};
+  const gameInstantiated = compiledGame ? new Promise((resolve) => { instantiated = resolve; }) : Promise.resolve();
 
   // The saves' database opens while the game's code downloads, not once railslide.js has run:
   // in a fresh profile that took a slow phone a tenth of a second on the way to the first frame.
@@ -171,6 +214,7 @@ if (typeof window !== 'undefined') {
         // performance.now() counts from the navigation.
         Module.firstFrameMs = performance.now();
         loading.style.display = 'none';
+        setTimeout(addIcon, 0);
         return;
       }
       console.log(text);
@@ -222,7 +266,7 @@ if (typeof window !== 'undefined') {
           Module.removeRunDependency('railslide-lock');
         });
       }
-      savesDb.then((db) => {
+      Promise.all([savesDb, gameInstantiated]).then(([db]) => {
         const IDBFS = Module.IDBFS;
         if (db && IDBFS.DB_VERSION === savesVersion && IDBFS.DB_STORE_NAME === savesStore && !IDBFS.dbs[savesFolder]) IDBFS.dbs[savesFolder] = db;
         else if (db) db.close();
@@ -235,7 +279,10 @@ if (typeof window !== 'undefined') {
     noInitialRun: !webgl2,
     // The game's code compiles while railslide.js is still on its way (see below).
     instantiateWasm: compiledGame ? (imports, receive) => {
-      compiledGame.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance),
+      compiledGame.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => {
+        receive(instance);
+        instantiated();
+      },
         (e) => fail(textWith('The game could not start: %s', e)));
       return {};
     } : undefined,

@@ -15,5 +15,5 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
     f.write("".join(sorted(chars)))
 PY
 for face in DejaVuSans DejaVuSans-Bold; do
-  /usr/bin/python3 -m fontTools.subset "$fonts/$face.ttf" --text-file="$out/characters.txt" --output-file="$out/$face.ttf" --drop-tables+=FFTM
+  /usr/bin/python3 -m fontTools.subset "$fonts/$face.ttf" --text-file="$out/characters.txt" --output-file="$out/$face.ttf" --drop-tables+=FFTM --no-hinting
 done

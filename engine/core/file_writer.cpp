@@ -215,9 +215,20 @@ void FileWriter::Queue(const std::string& path, std::string_view text, FailureRe
                     onFailure);
 }
 
+namespace {
+bool& HeldThisFrame() {
+  static bool held = false;
+  return held;
+}
+}  // namespace
+
 void FileWriter::EndOfFrame() {
-  TheWriter().Release();
+  if (!std::exchange(HeldThisFrame(), false)) TheWriter().Release();
   TheWriter().Report();
+}
+
+void FileWriter::HoldThisFrame() {
+  HeldThisFrame() = true;
 }
 
 void FileWriter::Flush() {

@@ -27,6 +27,9 @@ class FileWriter {
   // Starts what was queued and waits until it is all on disk, then reports failed writes (the
   // game closing, a run ending).
   static void Flush();
+  // The next EndOfFrame starts nothing, so this frame's writes go with the next frame's: a
+  // browser's first frame shows sooner. A Flush or a wait still writes them.
+  static void HoldThisFrame();
   // Waits for the queued writes without reporting anything, so a read sees the newest content;
   // any thread may call it.
   static void WaitUntilWritten();

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 #include "engine/core/data_folder.h"
 #include "engine/core/file_writer.h"
@@ -47,6 +46,21 @@ bool ValidKey(const std::string& key) {
 constexpr uint64_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxCorruptCopies = 10;
 
+// Up to `most` words of a line, as a stream reads them: runs of anything but the C locale's white
+// space. A stream here would set up the whole locale machinery before a browser's first frame.
+size_t Words(std::string_view line, std::string_view* words, size_t most) {
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t n = 0, at = 0;
+  while (n < most) {
+    while (at < line.size() && space(line[at])) ++at;
+    if (at == line.size()) break;
+    const size_t from = at;
+    while (at < line.size() && !space(line[at])) ++at;
+    words[n++] = line.substr(from, at - from);
+  }
+  return n;
+}
+
 // File text goes into log lines; keep it short and printable.
 std::string Shown(std::string_view text) {
   std::string out;
@@ -67,15 +81,16 @@ PreferencesText ParsePreferences(std::string_view text) {
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
-    const std::string line(text.substr(at, end - at));
+    const std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++lineNo;
     if (line.empty()) continue;
     const std::string where = "line " + std::to_string(lineNo);
-    std::istringstream ls(line);
-    std::string kind, key, value, extra;
-    ls >> kind >> key >> value;
-    if (kind.empty() || key.empty() || value.empty() || (ls >> extra) || !ValidKey(key)) {
+    std::string_view words[4];
+    const size_t count = Words(line, words, 4);
+    const std::string_view kind = words[0], value = words[2];
+    const std::string key(words[1]);
+    if (count != 3 || !ValidKey(key)) {
       result.problems.push_back(where + " is not '<int|float> <key> <value>'");
       continue;
     }

@@ -85,6 +85,24 @@ TEST_F(PreferencesTest, FloatsComeBackExactly) {
   }
 }
 
+// A line is three words between any of the C locale's white space, as a stream read them.
+TEST(PreferencesText, ALineIsThreeWordsBetweenWhiteSpace) {
+  const struct {
+    std::string_view line;
+    bool good;
+  } cases[] = {
+      {"int sl 1", true},      {"int\tsl  1\r", true},  {"  float v 0.5 \f", true},
+      {"\vint sl 1", true},    {"int sl 1 2", false},   {"int sl", false},
+      {"int s\x01l 1", false}, {"int sl 1\x01", false}, {"int sl\x85 1", false},
+  };
+  for (const auto& c : cases) {
+    const PreferencesText parsed = ParsePreferences(c.line);
+    EXPECT_EQ(parsed.problems.empty(), c.good) << testing::PrintToString(std::string(c.line));
+    EXPECT_EQ(parsed.entries.size(), c.good ? 1u : 0u)
+        << testing::PrintToString(std::string(c.line));
+  }
+}
+
 // A damaged line costs only that entry; each different damaged file gets its own copy.
 TEST_F(PreferencesTest, DamagedLinesAreDroppedAloneAndEachDamagedFileIsKept) {
   const std::string first = "int sl 1\nint selectedTrain banana\nfloat savedVolume 0\nnoise\n";
@@ -184,6 +202,31 @@ TEST_F(PreferencesTest, QueuedWritesKeepTheirOrderAndOnlyTheNewestContent) {
   EXPECT_NE(failures[0].find(lost), std::string::npos) << failures[0];
   FileWriter::Flush();
   EXPECT_EQ(failures.size(), 1u) << "a failure is reported once";
+}
+
+// A held frame's writes go with the next frame's, and a flush (the game closing) never leaves
+// them behind.
+TEST_F(PreferencesTest, AHeldFramesWritesGoWithTheNextFrame) {
+  std::filesystem::create_directories(dir);
+  const std::string a = (dir / "a.txt").string(), b = (dir / "b.txt").string();
+  FileWriter::Queue(a, std::string_view("first"), nullptr);
+  FileWriter::HoldThisFrame();
+  FileWriter::EndOfFrame();
+  EXPECT_FALSE(std::filesystem::exists(a)) << "written at the held frame's end";
+  FileWriter::Queue(a, std::string_view("second"), nullptr);
+  FileWriter::EndOfFrame();
+  FileWriter::WaitUntilWritten();
+  EXPECT_EQ(FileText(a), "second");
+  FileWriter::Queue(b, std::string_view("closing"), nullptr);
+  FileWriter::HoldThisFrame();
+  FileWriter::Flush();
+  EXPECT_EQ(FileText(b), "closing");
+  // A hold lasts one frame's end, a flush or not.
+  FileWriter::EndOfFrame();
+  FileWriter::Queue(a, std::string_view("third"), nullptr);
+  FileWriter::EndOfFrame();
+  FileWriter::WaitUntilWritten();
+  EXPECT_EQ(FileText(a), "third");
 }
 
 // A read waits for its own file's queued write, not for others': the level's save is read while

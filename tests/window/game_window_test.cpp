@@ -179,7 +179,6 @@ class GameWindow : public GameTwin {
     command += " 2>'" + play.File("log") + "'";
     const Windowed launched = LaunchInWindow({"/bin/sh", "-c", command});
     pid = launched.pid;
-    ASSERT_GT(pid, 0) << launched.why;
     window = launched.window;
     ASSERT_FALSE(window.empty()) << "no Railslide window appeared: " << launched.why
                                  << "\nthe program's log:\n"

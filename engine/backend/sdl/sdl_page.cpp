@@ -67,6 +67,13 @@ EM_JS(void, railslide_page_no_webgl2, (), {
 });
 // clang-format on
 
+// SDL's EGL layer asks only for optional EGL extensions, which a browser never has, and the
+// renderer calls WebGL by name. The library's own look-up names every GL entry point, which
+// put 270 more functions into railslide.js and the program's imports.
+extern "C" void* emscripten_GetProcAddress(const char*) {
+  return nullptr;
+}
+
 void PageMark(const char* name) {
   railslide_page_mark(name);
 }

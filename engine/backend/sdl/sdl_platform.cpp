@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -35,6 +37,7 @@
 #include "engine/backend/sdl/window_icon.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -171,6 +174,7 @@ struct SdlPlatform::Impl {
   int swapInterval = -2;
   int64_t framesDone = 0;
   int64_t framesDrawn = 0;
+  std::vector<std::function<void()>> afterFirstFrame;
   bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
 #ifdef __EMSCRIPTEN__
   // The last two frames' ends on the GPU, oldest first. WebGL queues a frame's commands and
@@ -274,12 +278,6 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
-#ifndef __EMSCRIPTEN__
-  // Fontconfig reads its configuration and caches while the window and its context are made.
-  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
-#else
-  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
-#endif
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
@@ -298,6 +296,13 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.sdlUp = true;
   PageMark("sdl");
+#ifndef __EMSCRIPTEN__
+  // Fontconfig reads its configuration and caches while the window and its context are made.
+  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
+#else
+  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
+#endif
+  if (options.startBesideWindow) options.startBesideWindow();
   // SDL falls back to an invisible driver when no display answers; that is only wanted when
   // asked for by name (SDL_VIDEODRIVER=offscreen renders screenshots without an X server).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -363,10 +368,6 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
     if (!m.presenter->Open()) m.presenter.reset();
   }
   m.renderer->SetWindowKept(m.presenter.has_value());
-#endif
-
-#ifdef __EMSCRIPTEN__
-  m.OpenControllers();
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -644,6 +645,13 @@ bool SdlPlatform::Frame(double dt) {
     m.UpdateSizes();
     m.redraw = true;
   }
+  if (m.framesDrawn > 0 && !m.afterFirstFrame.empty()) {
+    for (const std::function<void()>& work : std::exchange(m.afterFirstFrame, {})) work();
+  }
+#ifdef __EMSCRIPTEN__
+  // A new profile's first save and preferences wait a frame: a slow phone shows the menu sooner.
+  if (m.framesDrawn == 0) FileWriter::HoldThisFrame();
+#endif
   m.engine.Step(dt);
   if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
@@ -688,8 +696,15 @@ bool SdlPlatform::Frame(double dt) {
   }
 #ifdef __EMSCRIPTEN__
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
-  // second) comes after the first frame; the mixer starts every live voice when it opens.
-  if (m.framesDrawn == 1) m.OpenAudio();
+  // second) comes on the next frame: here it would hold the first one back from the screen.
+  // The mixer starts every live voice when it opens. Nothing on the first frame rumbles or
+  // reads a controller either, and their set-up reads SDL's whole table of controllers.
+  if (m.framesDrawn == 1) {
+    m.afterFirstFrame.insert(m.afterFirstFrame.begin(), [&m] {
+      m.OpenAudio();
+      m.OpenControllers();
+    });
+  }
 #else
   // Nothing on the first frame needs the sound device, haptics or game controllers, and opening
   // them takes a while on some systems (a sound server, a scan of the input devices): they wait
@@ -739,6 +754,10 @@ void SdlPlatform::Impl::Present(bool whole) {
   (void)whole;  // the browser always shows the whole canvas
 #endif
   SDL_GL_SwapWindow(window);
+}
+
+void SdlPlatform::AfterFirstFrame(std::function<void()> work) {
+  impl_->afterFirstFrame.push_back(std::move(work));
 }
 
 void SdlPlatform::Finish() {

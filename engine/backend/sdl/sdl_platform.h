@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ struct SdlOptions {
       false;               // print "first-frame" once it is shown, "frames-drawn N" at the end
   double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
   std::string iconPath;    // PNG for the window's icon; empty: none
+  // Work of the caller's to run on threads while the window and its context are made. Started
+  // only once SDL is up: SDL may fork on its way up (the session bus), and a thread caught
+  // mid-allocation by that fork leaves the child, and so the launch, stuck.
+  std::function<void()> startBesideWindow;
 };
 
 // Owns every SDL and GL resource; the engine must outlive it. One per process.
@@ -46,6 +51,9 @@ class SdlPlatform {
   // on screen would change. Never waits: a desktop loop (Run) or a browser's frame callback
   // calls it once per frame. False once quit was requested or the frame count is reached.
   bool Frame(double dt);
+  // Work the first frame does not need: it runs once, at the start of the frame after the first
+  // one drawn, in the order given.
+  void AfterFirstFrame(std::function<void()> work);
   // Waits for the GPU to finish the frames sent so far (benchmarks).
   void Finish();
   // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".

@@ -128,6 +128,11 @@ TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
   if (!face.font) {
     face.font = TTF_OpenFont(path.c_str(), pixelSize);
     face.size = pixelSize;
+#ifdef __EMSCRIPTEN__
+    // The page's fonts carry no hinting (half the download), and a phone's dense screen needs
+    // none: without this FreeType would work out hints of its own for every glyph.
+    if (face.font) TTF_SetFontHinting(face.font, TTF_HINTING_NONE);
+#endif
   } else if (TTF_SetFontSize(face.font, pixelSize) == 0) {
     face.size = pixelSize;
   } else {
