@@ -61,6 +61,10 @@ constexpr Uint32 kIdleWaitMs = 250;
 constexpr int kDefaultFrameRate = 30;
 #endif
 constexpr const char* kRenderScaleKey = "render_scale";
+#ifdef __EMSCRIPTEN__
+// Half a second of a 60 Hz display: the longest the picture waits on a GPU that does not answer.
+constexpr int kMostFramesUndrawnForGpu = 30;
+#endif
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -179,6 +183,8 @@ struct SdlPlatform::Impl {
   // A frame is drawn only once the GPU is done with the one before last.
   GLsync drawing[2] = {nullptr, nullptr};
   bool gpuBehind = false;  // the last frame was left undrawn for it
+  // Frames left undrawn in a row; a GPU that never reports must not freeze the picture.
+  int undrawnForGpu = 0;
   bool GpuBehind();
   void MarkFrameEnd();
 #endif
@@ -722,7 +728,8 @@ bool SdlPlatform::Impl::GpuBehind() {
   // Only asks: WebGL answers from what the GPU last reported, and never waits here.
   GLint status = GL_UNSIGNALED;
   glGetSynciv(drawing[0], GL_SYNC_STATUS, 1, nullptr, &status);
-  if (status != GL_SIGNALED) return true;
+  if (status != GL_SIGNALED && ++undrawnForGpu < kMostFramesUndrawnForGpu) return true;
+  undrawnForGpu = 0;
   glDeleteSync(drawing[0]);
   drawing[0] = nullptr;
   return false;
@@ -732,6 +739,8 @@ void SdlPlatform::Impl::MarkFrameEnd() {
   if (drawing[0]) glDeleteSync(drawing[0]);
   drawing[0] = drawing[1];
   drawing[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // On its way now, not whenever the browser next flushes.
+  glFlush();
 }
 #endif
 
