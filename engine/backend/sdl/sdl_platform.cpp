@@ -54,6 +54,8 @@
 namespace engine::sdl {
 namespace {
 
+// A display that refuses this many connections in a row is given up on.
+constexpr int kDisplayAttempts = 4;
 #ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
@@ -278,21 +280,32 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
-  // Without a Wayland session, probing Wayland only prints noise before the real error; other
-  // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
   // Mesa's software rasteriser starts a thread per core. A kept frame redraws a few small
   // rectangles, and waking fifteen threads for them costs more CPU than they save; four still
   // draw a whole 1080 x 1920 frame well within a frame's time. A player's own setting stands.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() +
-            " (no display? set DISPLAY, or run with --headless)";
-    return false;
+  for (int attempt = 1;; ++attempt) {
+#ifndef __EMSCRIPTEN__
+    // Without a Wayland session, probing Wayland only prints noise before the real error; other
+    // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER. Set each time:
+    // SDL_Quit clears hints.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) break;
+    // An X server may hang up on a connection as it is made (a busy Xvfb with many clients
+    // connecting at once does); only a display that keeps refusing is given up on.
+    const std::string why = SDL_GetError();
+    if (attempt >= kDisplayAttempts || !std::getenv("DISPLAY")) {
+      error = "cannot open a window: " + why + " (no display? set DISPLAY, or run with --headless)";
+      return false;
+    }
+    Log::Warning("platform: the display did not answer (" + why + "); asking again");
+    SDL_Quit();
+    SDL_Delay(static_cast<Uint32>(100 * attempt));
   }
   m.sdlUp = true;
   PageMark("sdl");
