@@ -141,38 +141,13 @@ if (typeof window !== 'undefined') {
 
   // The compiler starts on the game's code as it downloads, before railslide.js (which would ask
   // for it only once it has itself arrived and run): on a slow phone that is most of a second.
-  // A worker takes the download's bytes to the compiler, which on this thread took a slow phone
-  // a tenth of a second that railslide.js and main wait behind; the compiled code is shared, not
-  // copied. A server that sends the code under another type gets it compiled whole instead, and
-  // a browser that refuses the worker compiles here.
+  // A server that sends the code under another type gets it compiled whole instead. (A worker
+  // compiling it away from this thread starts too slowly to win: no sooner at 4x CPU, later at 1x.)
   const compileWhole = () => fetch('railslide.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
-  const compileHere = () => WebAssembly.compileStreaming(fetch('railslide.wasm')).catch(compileWhole);
-  const compileInWorker = () => new Promise((resolve, reject) => {
-    const code = `onmessage = (e) => {
-      WebAssembly.compileStreaming(fetch(e.data))
-        .catch(() => fetch(e.data).then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
-        .then((module) => postMessage(module), (error) => postMessage(String(error)));
-    };`;
-    const source = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
-    const worker = new Worker(source);
-    URL.revokeObjectURL(source);
-    worker.onmessage = (e) => {
-      worker.terminate();
-      if (e.data instanceof WebAssembly.Module) resolve(e.data);
-      else reject(new Error(e.data));
-    };
-    worker.onerror = (e) => {
-      e.preventDefault();
-      worker.terminate();
-      reject(new Error(e.message));
-    };
-    worker.postMessage(new URL('railslide.wasm', location.href).href);
-  });
   const compiledGame = !webgl2 || typeof WebAssembly !== 'object' ? null
-    : !WebAssembly.compileStreaming ? compileWhole()
-      : typeof Worker === 'function' ? compileInWorker().catch(compileHere) : compileHere();
-  // The code's arrival on the page's clock, for the start-up bench (the worker's download has no
-  // timing entry here).
+    : WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('railslide.wasm')).catch(compileWhole)
+      : compileWhole();
+  // The compiled code's arrival on the page's clock, for the start-up bench.
   if (compiledGame) compiledGame.then(() => performance.mark('railslide:compiled'), () => {});
   // The saves are copied into the game's memory, which exists only once the code is instantiated:
   // a quick database must wait for a slow compile.

@@ -1426,8 +1426,13 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
                                viewH, shadowTexels);
     }
     if (!m.shadowKept || !tracked || !m.partial) shadowTexels = {0, 0, kShadowSize, kShadowSize};
-    if (shadows && !shadowTexels.Empty())
+    if (shadows && !shadowTexels.Empty()) {
       m.DrawShadowMap(world, lightViewProj, sceneTarget, shadowTexels);
+      // The first frame's first lit mesh would otherwise make a software rasteriser send the
+      // window's clear off as a pass of its own and wait for it and the map (about 5 ms,
+      // measured); the map alone is done about a millisecond after its last draw.
+      if (m.frame == 1) glFinish();
+    }
     m.shadowKept = shadows;
     // The scene's pixels in these rectangles are cleared and drawn again.
     const auto drawScene = [&](const PixelRect& r) {

@@ -54,6 +54,8 @@
 namespace engine::sdl {
 namespace {
 
+// A display that refuses this many connections in a row is given up on.
+constexpr int kDisplayAttempts = 4;
 #ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
@@ -278,21 +280,32 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
-  // Without a Wayland session, probing Wayland only prints noise before the real error; other
-  // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
   // Mesa's software rasteriser starts a thread per core. A kept frame redraws a few small
   // rectangles, and waking fifteen threads for them costs more CPU than they save; four still
   // draw a whole 1080 x 1920 frame well within a frame's time. A player's own setting stands.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() +
-            " (no display? set DISPLAY, or run with --headless)";
-    return false;
+  for (int attempt = 1;; ++attempt) {
+#ifndef __EMSCRIPTEN__
+    // Without a Wayland session, probing Wayland only prints noise before the real error; other
+    // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER. Set each time:
+    // SDL_Quit clears hints.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) break;
+    // An X server may hang up on a connection as it is made (a busy Xvfb with many clients
+    // connecting at once does); only a display that keeps refusing is given up on.
+    const std::string why = SDL_GetError();
+    if (attempt >= kDisplayAttempts || !std::getenv("DISPLAY")) {
+      error = "cannot open a window: " + why + " (no display? set DISPLAY, or run with --headless)";
+      return false;
+    }
+    Log::Warning("platform: the display did not answer (" + why + "); asking again");
+    SDL_Quit();
+    SDL_Delay(static_cast<Uint32>(100 * attempt));
   }
   m.sdlUp = true;
   PageMark("sdl");
@@ -648,10 +661,10 @@ bool SdlPlatform::Frame(double dt) {
   if (m.framesDrawn > 0 && !m.afterFirstFrame.empty()) {
     for (const std::function<void()>& work : std::exchange(m.afterFirstFrame, {})) work();
   }
-#ifdef __EMSCRIPTEN__
-  // A new profile's first save and preferences wait a frame: a slow phone shows the menu sooner.
+  // The first frame's writes (a new player's first save, the preferences) wait until it is
+  // shown: the writer's start and the disk's flush would share the cores with its drawing, and a
+  // slow phone shows the menu sooner. Reads of them are answered from the queue meanwhile.
   if (m.framesDrawn == 0) FileWriter::HoldThisFrame();
-#endif
   m.engine.Step(dt);
   if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
@@ -694,6 +707,11 @@ bool SdlPlatform::Frame(double dt) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
+#ifndef __EMSCRIPTEN__
+  // The first frame is on the screen: the writes it held start now, on the writer's thread. A
+  // browser writes on this thread, and would keep the frame from the screen until the next.
+  if (m.framesDrawn == 1) FileWriter::EndOfFrame();
+#endif
 #ifdef __EMSCRIPTEN__
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
   // second) comes on the next frame: here it would hold the first one back from the screen.
