@@ -229,6 +229,7 @@ void BuildMainScreen(Node* screens, GameMenu* menu) {
   Node* actions = &Column(screen, "Actions", 10)->node();
   Column(actions, "MakeSlot", 0);  // the level editor's button, when there is an editor
   auto* daily = screen->AddComponent<DailyLauncher>();
+  menu->dailyLauncher = daily;
   daily->streakText = MenuLabel(actions, "DailyStreak", "", 22, pal::kText, {0, 30});
   // The daily puzzle sits above PLAY, with the streak above its caption.
   daily->button = MenuButton(actions, "DailyButton", engine::Tr("DAILY PUZZLE"), pal::kButtonGreen,

@@ -21,6 +21,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/code_play.h"
+#include "menu/daily_launcher.h"
 #include "menu/shop_pop_up.h"
 #include "menu/train_data.h"
 #include "progress/level_data.h"
@@ -253,6 +254,8 @@ int32_t FurthestLevel(const LevelData& record) {
 // a track made when first wanted takes a frame of its own at the level's start.
 engine::Routine GameMenu::PrepareLevelMusic() {
   co_await engine::WaitRealSeconds(2.0);
+  // A browser makes a track in a frame of its own, which the puzzle's frames must not pay.
+  while (dailyLauncher && dailyLauncher->Making()) co_await engine::NextFrame();
   const LevelData* record = levelData ? levelData : Record();
   const LevelsDatabase* db = record ? record->LevelsDatabaseRef : nullptr;
   if (!db || db->LevelsCount() == 0) co_return;

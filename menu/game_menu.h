@@ -19,6 +19,7 @@ class Text;
 
 namespace railslide {
 
+class DailyLauncher;
 class LevelData;
 class SaveScript;
 class ShopPopUp;
@@ -46,6 +47,8 @@ class GameMenu : public engine::Component {
   std::string menuMusic;  // the menu's track, by its name in the music library
   LevelData* levelData = nullptr;
   int32_t selectedTrain = 0;  // the vehicle the shop shows
+  // While it makes the day's puzzle on the frames, no level's track is readied in one of them.
+  DailyLauncher* dailyLauncher = nullptr;
 
   void OpenShop();
   void CloseShop();
