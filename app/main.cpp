@@ -166,7 +166,7 @@ int RunWindow(engine::Engine& engine, const Options& o) {
   engine::sdl::SdlPlatform platform(engine);
 #endif
   // The level file and the sounds are made while the window and its context open.
-  if (!o.demo) railslide::PrepareContentAhead();
+  if (!o.demo) so.startBesideWindow = railslide::PrepareContentAhead;
   std::string error;
   if (!platform.Open(so, error)) {
     std::fprintf(stderr, "railslide: %s\n", error.c_str());

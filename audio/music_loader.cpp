@@ -73,6 +73,10 @@ class Synthesis {
     return true;
   }
 
+  void Prepare(const std::string& name) {
+    if (inFrames_) Request(name);
+  }
+
   void Collect() {
     // From the second frame on, so that the first shows before any music is made (and a run
     // that ends there makes none).
@@ -93,6 +97,10 @@ class Synthesis {
   void Finish() {
     if (!started_) Start();
     for (const std::string& name : MusicTrackNames()) Request(name);
+    Wait();
+  }
+
+  void Wait() {
     StartWorker();
     if (inFrames_) {
       while (MakeNext()) {
@@ -202,6 +210,12 @@ void CollectSynthesisedMusic() {
 }
 void FinishMusicSynthesis() {
   TheSynthesis().Finish();
+}
+void PrepareMusicTrack(const std::string& name) {
+  TheSynthesis().Prepare(name);
+}
+void WaitForMusicSynthesis() {
+  TheSynthesis().Wait();
 }
 
 }  // namespace railslide

@@ -22,7 +22,7 @@ using engine::GridPos;
 namespace {
 
 constexpr GridPos kSteps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int32_t kMaxSide = 10;  // the solver's widest states hold 10 x 10
+constexpr int32_t kMaxSide = 10;
 constexpr int32_t kMaxOptimum = 60;
 
 int32_t Distance(GridPos a, GridPos b) {
@@ -329,9 +329,14 @@ class GenerateSearch::Impl {
       return;
     }
     limits_ = request.limits;
-    // A board past 64 slots runs past the solver's budget far more often, so more are tried;
-    // the smaller sizes keep the count the shipped levels and the daily puzzles were made with.
-    const int64_t perLevel = (request.size.x + 1) * request.size.y > 64 ? 400 : 100;
+    // From 8 x 8 a board runs past the solver's budget far more often, so more are tried; the
+    // smaller sizes keep the count the shipped levels and the daily puzzles were made with.
+    const bool large = (request.size.x + 1) * request.size.y > 64;
+    const int64_t perLevel = large ? 400 : 100;
+    if (large && !request.keepEveryState) {
+      limits_.dropCovered = true;
+      limits_.maxMoves = request.maxOptimum;
+    }
     attempts_ = request.maxAttempts > 0 ? request.maxAttempts : perLevel * int64_t{request.count};
     steps_ = 3 * request.maxOptimum;
   }
@@ -379,10 +384,15 @@ class GenerateSearch::Impl {
   }
 
   void Solved(const SolveResult& solved) {
-    if (solved.status != SolveStatus::Solved) {
-      if (solved.status == SolveStatus::Unknown) ++result_.unknown;
+    // Searched within the range only, a board with no line that short is too hard, and so, for
+    // the walks to come, is one whose proof passed the budget.
+    const bool withinRange = limits_.maxMoves >= 0;
+    if (solved.status == SolveStatus::Unknown) ++result_.unknown;
+    if (withinRange && solved.status != SolveStatus::Solved) {
+      steps_ = std::max(steps_ - steps_ / 5 - 1, 2);
       return;
     }
+    if (solved.status != SolveStatus::Solved) return;
     // Walk longer when the boards come out too easy, shorter when too hard.
     if (solved.optimum < request_.minOptimum) steps_ = std::min(steps_ + steps_ / 4 + 2, 4000);
     if (solved.optimum > request_.maxOptimum) steps_ = std::max(steps_ - steps_ / 5 - 1, 2);

@@ -36,6 +36,10 @@ struct GenerateRequest {
   int32_t minRailSlides = 0;
   // Drop boards that the greedy player (board/curve) solves within the optimum.
   bool skipGreedy = false;
+  // From 8 x 8 a board is searched for a line within the range only, dropping the states another
+  // covers: far fewer states, but other lines and counts than the search that keeps every state,
+  // which the 8 x 8 chapter was made with. Set, that search again.
+  bool keepEveryState = false;
   // Set from another thread to stop between boards: the result is then an error, never a level.
   const std::atomic<bool>* cancel = nullptr;
 };

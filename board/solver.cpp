@@ -21,8 +21,8 @@ namespace {
 
 constexpr GridPos kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-// Boards up to 10 x 10 need more than 64 bits a state; the narrow states stay for the boards
-// that fit them, since they halve the memory and the shipped levels' figures were made on them.
+// Boards past 64 slots need more than 64 bits a state; the narrow states stay for the boards
+// that fit them, as they take less memory and every operation on them is one instruction.
 __extension__ typedef unsigned __int128 Wide;
 
 int32_t Lowest(uint64_t b) {
@@ -51,24 +51,27 @@ constexpr int32_t kInfinite = 255;  // no route can ever be laid
 constexpr int32_t kMaxCost = 1000;  // g and f stay below this
 constexpr uint8_t kDropped = 255;   // a stored bound no state has: another state covers this one
 constexpr int32_t kMaxGold = 6;     // the bound tries every order of the gold bars
-constexpr int32_t kMaxSlots = 128;  // (width + 1) x height: 10 x 10 fits, 11 x 11 does not
+constexpr int32_t kMaxSlots = 128;  // width x height: 11 x 11 fits, 12 x 11 does not
 
-// Slots as bits, row by row with one spare bit after each row, so a shift by one never wraps a
-// tile from one row's end to the next row's start.
+// Slots as bits, row by row. A shift by one across a row's end would wrap a tile onto the next
+// row, so those shifts mask off the column they would land in; with no spare bit after each row,
+// 8 x 8 fits one word.
 template <typename Bits>
 class Geometry {
  public:
   static constexpr int32_t kSlots = 8 * sizeof(Bits);
 
   explicit Geometry(const BoardModel& board)
-      : width(board.Size().x), height(board.Size().y), stride(width + 1) {}
+      : width(board.Size().x), height(board.Size().y), stride(width) {}
 
-  bool Fits() const { return width >= 1 && height >= 1 && stride * height <= kSlots; }
+  bool Fits() const { return width >= 1 && height >= 1 && width * height <= kSlots; }
 
   void Classify(const BoardModel& board) {
     for (int32_t y = 0; y < height; ++y) {
       for (int32_t x = 0; x < width; ++x) {
         valid |= Bit({x, y});
+        if (x > 0) notFirstColumn |= Bit({x, y});
+        if (x + 1 < width) notLastColumn |= Bit({x, y});
         const Cell cell = board.At({x, y});
         const bool emptyTile =
             cell.type == CellType::Empty && cell.extraProperty == ExtraProperty::Normal;
@@ -92,9 +95,9 @@ class Geometry {
   Bits Shift(Bits b, int32_t direction) const {
     switch (direction) {
       case 0:
-        return (b << 1) & valid;
+        return (b << 1) & notFirstColumn;
       case 1:
-        return (b >> 1) & valid;
+        return (b >> 1) & notLastColumn;
       case 2:
         return (b << stride) & valid;
       default:
@@ -102,7 +105,8 @@ class Geometry {
     }
   }
   Bits Spread(Bits b) const {
-    return ((b << 1) | (b >> 1) | (b << stride) | (b >> stride)) & valid;
+    return ((b << 1) & notFirstColumn) | ((b >> 1) & notLastColumn) |
+           (((b << stride) | (b >> stride)) & valid);
   }
   // A route may also dive into one mouth and come up at the other.
   Bits RouteSpread(Bits b) const {
@@ -112,7 +116,8 @@ class Geometry {
   }
 
   int32_t width, height, stride;
-  Bits valid = 0, sliding = 0, fixedRails = 0, mines = 0, start = 0, finish = 0;
+  Bits valid = 0, notFirstColumn = 0, notLastColumn = 0;
+  Bits sliding = 0, fixedRails = 0, mines = 0, start = 0, finish = 0;
   std::vector<Bits> golds;
 };
 
@@ -318,8 +323,11 @@ uint64_t StateHash(Bits rails, uint8_t empty) {
 template <typename Bits>
 class StateTable {
  public:
-  StateTable(const NodeStore<Bits>& nodes, bool byLayout)
-      : nodes_(nodes), byLayout_(byLayout), slots_(Zeroed(kFirstSize)) {
+  StateTable(const NodeStore<Bits>& nodes, bool byLayout, bool prepareAhead)
+      : nodes_(nodes),
+        byLayout_(byLayout),
+        prepareAhead_(prepareAhead),
+        slots_(Zeroed(kFirstSize)) {
     size_ = kFirstSize;
   }
   // The key of a state: its layout, or the state itself.
@@ -365,15 +373,25 @@ class StateTable {
       slots_[place.free] = Slot(hash, route, index);
       ++used_;
     }
-    if (old_) MoveOver(kMovedPerInsert);
+    if (old_) {
+      MoveOver(kMovedPerInsert);
+    } else if (prepareAhead_ && 2 * used_ > size_) {
+      PrepareNext(kZeroedPerInsert);
+    }
     // Three quarters full: the tags keep long probes cheap, and the hint's memory stays small.
     if (4 * used_ > 3 * size_) Grow();
   }
-  size_t Bytes() const { return (size_ + (old_ ? size_ / 2 : 0)) * sizeof(uint64_t); }
-  // What one more layout would hold, with the growth it may set off.
+  size_t Bytes() const {
+    return (size_ + (old_ ? size_ / 2 : 0) + (next_ ? 2 * size_ : 0)) * sizeof(uint64_t);
+  }
+  // What one more layout would hold, with the growth, or the start of the next table, it may set
+  // off.
   size_t BytesWithOneMore() const {
-    if (4 * (used_ + 1) <= 3 * size_) return Bytes();
-    return 3 * size_ * sizeof(uint64_t);
+    if (4 * (used_ + 1) > 3 * size_) return 3 * size_ * sizeof(uint64_t);
+    if (prepareAhead_ && !old_ && !next_ && 2 * (used_ + 1) > size_) {
+      return Bytes() + 2 * size_ * sizeof(uint64_t);
+    }
+    return Bytes();
   }
 
  private:
@@ -385,6 +403,9 @@ class StateTable {
   // The old table is emptied long before the new one fills: it holds 3/4 of its size, and the
   // new one grows again after 3/4 of the old size more layouts.
   static constexpr size_t kMovedPerInsert = 8;
+  // The next table is zeroed from half full on: its 2 x size slots over the size / 4 layouts
+  // until the growth need 8 an insert, so it is ready with room to spare.
+  static constexpr size_t kZeroedPerInsert = 16;
   static constexpr int32_t kTagShift = 40;
 
   // Zeroed pages straight from the system: the memory is touched as slots are filled, not all at
@@ -432,10 +453,29 @@ class StateTable {
     }
     if (moved_ == oldSize) old_.reset();
   }
+  // The next table's block, taken ahead and zeroed a few slots an insert. A browser's fresh
+  // memory costs its first touch, about 0.7 ms a megabyte, which a growth to tens of megabytes
+  // would otherwise pay in one slice; natively calloc's pages come lazily, so there it was free.
+  void PrepareNext(size_t count) {
+    const size_t nextSize = 2 * size_;
+    if (!next_) {
+      next_.reset(static_cast<uint64_t*>(std::malloc(nextSize * sizeof(uint64_t))));
+      if (!next_) throw std::bad_alloc();
+      nextZeroed_ = 0;
+    }
+    const size_t end = std::min(nextSize, nextZeroed_ + count);
+    std::fill(next_.get() + nextZeroed_, next_.get() + end, uint64_t{0});
+    nextZeroed_ = end;
+  }
   void Grow() {
     if (old_) MoveOver(size_ / 2);
     old_ = std::move(slots_);
-    slots_ = Zeroed(size_ * 2);
+    if (next_) {
+      PrepareNext(2 * size_);
+      slots_ = std::move(next_);
+    } else {
+      slots_ = Zeroed(size_ * 2);
+    }
     size_ *= 2;
     --shift_;
     moved_ = 0;
@@ -443,11 +483,14 @@ class StateTable {
 
   const NodeStore<Bits>& nodes_;
   bool byLayout_;
+  bool prepareAhead_;
   int32_t shift_ = 64 - 10;  // kFirstSize slots to begin with
   Slots slots_;
   size_t size_ = 0;
   Slots old_;         // the table before the last growth, while its slots are being moved over
   size_t moved_ = 0;  // old_ slots moved so far
+  Slots next_;        // the next table's block while it is being zeroed, from half full on
+  size_t nextZeroed_ = 0;
   size_t used_ = 0;
 };
 
@@ -575,8 +618,8 @@ class Search final : public SearchCore {
       return Refuse("the empty tile carries a gold bar or a mine");
     }
     if (!g_.Fits()) {
-      return Refuse("the solver takes boards with (width + 1) x height up to " +
-                    std::to_string(kMaxSlots) + " slots, 10 x 10 at most");
+      return Refuse("the solver takes boards of up to " + std::to_string(kMaxSlots) +
+                    " slots, 11 x 11 at most");
     }
     g_.Classify(start_);
     if (g_.golds.size() > static_cast<size_t>(kMaxGold)) {
@@ -884,7 +927,8 @@ class Search final : public SearchCore {
   NodeStore<Bits> nodes_;
   // Keyed by layout only where states are dropped: that needs the siblings, and keeping every
   // state is faster keyed by state.
-  StateTable<Bits> table_{nodes_, limits_.dropCovered};
+  // A search with a memory budget keeps no next table ahead: the budget would run out sooner.
+  StateTable<Bits> table_{nodes_, limits_.dropCovered, limits_.maxBytes <= 0};
   OpenList open_;
   // One expansion's successors: each is a rail tile beside a slot the empty one walks to, and a
   // slot has four sides, so there are at most four per slot.
@@ -901,11 +945,13 @@ class Search final : public SearchCore {
 };
 
 std::unique_ptr<SearchCore> MakeSearch(const BoardModel& board, SolveLimits limits) {
-  if ((board.Size().x + 1) * board.Size().y > Geometry<uint64_t>::kSlots) {
-    // No shipped level or daily puzzle hangs on how these boards are searched, and their sizes
-    // need the stronger bound and the nearest states first.
+  // From 8 x 8 (the boards that once needed a spare bit after each row to pass 64) the sizes need
+  // the stronger bound and the nearest states first; the 8 x 8 chapter was made so.
+  if ((board.Size().x + 1) * board.Size().y > 64) {
     limits.countPlainMoves = true;
     limits.nearestFirst = true;
+  }
+  if (board.Size().x * board.Size().y > Geometry<uint64_t>::kSlots) {
     return std::make_unique<Search<Wide>>(board, limits);
   }
   return std::make_unique<Search<uint64_t>>(board, limits);

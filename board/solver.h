@@ -66,7 +66,7 @@ struct SolveLimits {
   int64_t maxBytes = 0;
 
   // For hints from a board a player has reached: the memory is the budget, 60 MB, under the
-  // 64 MB a hint may hold; that is about 1.8 million states on 7 x 7 and 1.1 to 1.5 million on
+  // 64 MB a hint may hold; that is about 1.8 million states on 7 x 7 and 1.6 to 1.9 million on
   // 8 x 8.
   static SolveLimits Hint() {
     SolveLimits limits{8'000'000};

@@ -1,9 +1,10 @@
-// Tiny additive and noise synthesis; every clip is 44.1 kHz stereo, built once.
+// Tiny additive and noise synthesis; every clip is 44.1 kHz mono, built once.
 #include "content/sounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "engine/framework/sound_player.h"
 
@@ -22,23 +23,25 @@ struct Noise {
   }
 };
 
-engine::ClipPtr Make(const char* name, std::vector<float> mono) {
+// Mono: the mixer plays one channel on both sides, and the same sample twice would only double
+// what the sound bank holds for as long as the game runs.
+std::shared_ptr<engine::AudioClip> Make(const char* name, int frames) {
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = name;
-  clip->samples.resize(mono.size() * 2);
-  for (size_t i = 0; i < mono.size(); ++i) {
-    const auto s = static_cast<int16_t>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
-    clip->samples[2 * i] = s;
-    clip->samples[2 * i + 1] = s;
-  }
+  clip->channels = 1;
+  clip->samples.resize(static_cast<size_t>(frames));
   return clip;
+}
+
+int16_t Pcm(float s) {
+  return static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32000.0f);
 }
 
 }  // namespace
 
 engine::ClipPtr SwipeClip() {
   const int n = kRate * 18 / 100;
-  std::vector<float> out(static_cast<size_t>(n));
+  auto clip = Make("swipeClip", n);
   Noise noise;
   float low = 0;
   for (int i = 0; i < n; ++i) {
@@ -49,28 +52,28 @@ engine::ClipPtr SwipeClip() {
     const float knock = i < kRate / 40 ? std::sin(kTau * 180.0f * static_cast<float>(i) / kRate) *
                                              (1 - static_cast<float>(i) / (kRate / 40.0f))
                                        : 0;
-    out[static_cast<size_t>(i)] = 0.55f * low * env + 0.25f * knock;
+    clip->samples[static_cast<size_t>(i)] = Pcm(0.55f * low * env + 0.25f * knock);
   }
-  return Make("swipeClip", std::move(out));
+  return clip;
 }
 
 engine::ClipPtr ButtonClip() {
   const int n = kRate / 12;
-  std::vector<float> out(static_cast<size_t>(n));
+  auto clip = Make("buttonSound", n);
   for (int i = 0; i < n; ++i) {
     const float s = static_cast<float>(i) / kRate;
     const float env = std::exp(-s * 60.0f);
-    out[static_cast<size_t>(i)] =
-        0.4f * env * (std::sin(kTau * 880.0f * s) + 0.5f * std::sin(kTau * 1320.0f * s));
+    clip->samples[static_cast<size_t>(i)] =
+        Pcm(0.4f * env * (std::sin(kTau * 880.0f * s) + 0.5f * std::sin(kTau * 1320.0f * s)));
   }
-  return Make("buttonSound", std::move(out));
+  return clip;
 }
 
 engine::ClipPtr CartMovementClip() {
   // Eight clacks at 0.25 s: 2 s that loop without a seam.
   const int clack = kRate / 4;
   const int n = clack * 8;
-  std::vector<float> out(static_cast<size_t>(n));
+  auto clip = Make("cartMovementClip", n);
   Noise noise;
   float rumble = 0;
   for (int i = 0; i < n; ++i) {
@@ -81,9 +84,10 @@ engine::ClipPtr CartMovementClip() {
     const float hit = (std::exp(-c * 90.0f) +
                        (inClack > clack / 6 ? std::exp(-(c - 1.0f / 24.0f) * 90.0f) * 0.7f : 0)) *
                       std::sin(kTau * 420.0f * c) * 0.35f;
-    out[static_cast<size_t>(i)] = 0.5f * rumble + hit + 0.05f * std::sin(kTau * 55.0f * s);
+    clip->samples[static_cast<size_t>(i)] =
+        Pcm(0.5f * rumble + hit + 0.05f * std::sin(kTau * 55.0f * s));
   }
-  return Make("cartMovementClip", std::move(out));
+  return clip;
 }
 
 SoundBankClips MakeSoundBank() {

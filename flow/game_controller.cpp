@@ -34,6 +34,7 @@ void GameController::OnDestroy() {
 
 void GameController::OnStart() {
   if (board) board->closingEnded.Add(this, &GameController::OnLevelComplete);
+  if (session) session->solved.Add(this, &GameController::OnSolved);
   StartRoutine(StartRoutineBody());
 }
 
@@ -76,6 +77,8 @@ int32_t GameController::GetCurrentLevelNumber() const {
 // One place deals every kind of level: the counter and the display hear of it before the board
 // is dealt, so a level dealt solved is rated as it loads.
 void GameController::Deal(Level& level, const PlayMode& mode, int32_t shownIndex) {
+  nextTrack_.clear();
+  StopRoutine(nextMusic_);
   if (moves) moves->Listen();
   board->Load(&level, mode);
   if (ui) {
@@ -128,21 +131,26 @@ void GameController::StartGame() {
   PrepareNextMusic(index);
 }
 
-// A track is made the first time it is wanted, which in a browser takes a frame of its own of a
-// twentieth of a second or more: at the next level's start that frame held up the board's first
-// moves. Made while the player looks at this level's board at rest, it is ready when wanted.
+// The next level's track is asked for when this level is solved: the closing gives a worker time
+// to make it. In a browser, making a track takes a frame of its own of a twentieth of a second or
+// more, so there it is made while the player looks at this level's board at rest.
 void GameController::PrepareNextMusic(int32_t index) {
   const LevelsDatabase* db = SceneLevels();
   if (!db || db->LevelsCount() == 0) return;
   const int32_t next = index + 1 < db->LevelsCount() ? index + 1 : 0;
+  nextTrack_ = db->GetLevel(next).levelMusic;
   StopRoutine(nextMusic_);
-  nextMusic_ = StartRoutine(NextMusicAfterSettling(db->GetLevel(next).levelMusic));
+  nextMusic_ = StartRoutine(NextMusicAfterSettling(nextTrack_));
 }
 
 engine::Routine GameController::NextMusicAfterSettling(std::string track) {
   // Past the board's appearance and the start of this level's own track.
   co_await engine::WaitSeconds(1.0);
-  RequestMusicTrack(track);
+  PrepareMusicTrack(track);
+}
+
+void GameController::OnSolved() {
+  if (!nextTrack_.empty()) RequestMusicTrack(nextTrack_);
 }
 
 void GameController::LoadCurrentGame() {

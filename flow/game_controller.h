@@ -47,10 +47,12 @@ class GameController : public engine::Component {
   bool StartHandedLevel();
   void Deal(Level& level, const PlayMode& mode, int32_t shownIndex);
   void BlendToLevelMusic();
-  // Asks for the music of the level after `index` once this one's board has settled.
+  // Readies the music of the level after `index` for when this one is solved.
   void PrepareNextMusic(int32_t index);
   engine::Routine NextMusicAfterSettling(std::string track);
+  void OnSolved();
   engine::RoutineHandle nextMusic_;
+  std::string nextTrack_;  // the track of the level after this one; empty for a handed level
 };
 
 }  // namespace railslide

@@ -249,8 +249,8 @@ int32_t FurthestLevel(const LevelData& record) {
 
 }  // namespace
 
-// The music of the levels PLAY and CONTINUE open, made while the menu is at rest: a track is made
-// the first time it is wanted, which in a browser takes a frame of its own at the level's start.
+// The music of the levels PLAY and CONTINUE open, readied while the menu is at rest: in a browser
+// a track made when first wanted takes a frame of its own at the level's start.
 engine::Routine GameMenu::PrepareLevelMusic() {
   co_await engine::WaitRealSeconds(2.0);
   const LevelData* record = levelData ? levelData : Record();
@@ -258,7 +258,7 @@ engine::Routine GameMenu::PrepareLevelMusic() {
   if (!db || db->LevelsCount() == 0) co_return;
   const int32_t current = engine::Settings::GetInt(engine::SettingKey::CurrentLevel);
   for (const int32_t index : {current, FurthestLevel(*record)}) {
-    if (index >= 0 && index < db->LevelsCount()) RequestMusicTrack(db->GetLevel(index).levelMusic);
+    if (index >= 0 && index < db->LevelsCount()) PrepareMusicTrack(db->GetLevel(index).levelMusic);
   }
 }
 

@@ -66,9 +66,10 @@ for i in "${!chapters[@]}"; do
   spare_files+=("$work/spares$i.json")
 done
 join "$work/first.json" "${parts[@]}"
-# Chapters added after the first six shipped, one a line, each given new ids after the last.
+# Chapters added after the first six shipped, one a line, each given new ids after the last. The
+# 8 x 8 chapter was made with the search that keeps every state, its budget counting those.
 added=(
-  "--size 8x8 --tunnel --gold 3 --optimum 28-40 --count 24 --seed 107 --budget 400000 --no-greedy --min-rails 9"
+  "--size 8x8 --tunnel --gold 3 --optimum 28-40 --count 24 --seed 107 --budget 400000 --no-greedy --min-rails 9 --keep-every-state"
 )
 added_files=()
 for i in "${!added[@]}"; do

@@ -98,32 +98,43 @@ class Writer {
     done_.wait(lock, [&] { return order_.empty() && !busy_; });
   }
 
-  // A read waits only when its file has a write queued or under way, found through links and
-  // other spellings: reading the save need not wait on the disk for a preference written just
-  // before it.
-  void Wait(const std::string& path) {
+  // A read of a file with a write queued or under way is answered from that write, found through
+  // links and other spellings, without waiting for the disk: a flush can take a tenth of a second.
+  bool Pending(const std::string& path, std::vector<uint8_t>* content) {
     {
       std::unique_lock lock(mutex_);
-      if (order_.empty() && !writing_) return;
+      if (order_.empty() && !writing_) return false;
     }
     std::error_code ec;
     const std::filesystem::path wanted = std::filesystem::weakly_canonical(path, ec);
     if (ec) {
+      // Unresolvable: the disk is asked once every write is there.
       Wait();
-      return;
+      return false;
     }
-    bool pending = false;
+    bool unsure = false;  // a queued path that does not resolve may be this file
     {
       std::unique_lock lock(mutex_);
       const auto same = [&](const File* file) {
         std::error_code e;
         const std::filesystem::path p = std::filesystem::weakly_canonical(file->path, e);
-        return e || p == wanted;
+        unsure = unsure || e;
+        return !e && p == wanted;
       };
-      for (const File* file : order_) pending = pending || same(file);
-      if (writing_) pending = pending || same(writing_);
+      // The newest content: a file queued again while it is being written has it in the queue.
+      const File* found = nullptr;
+      for (const File* file : order_) {
+        if (same(file)) found = file;
+      }
+      const std::vector<uint8_t>* bytes = found ? &found->next : nullptr;
+      if (!bytes && writing_ && same(writing_)) bytes = &writing_->writing;
+      if (bytes) {
+        if (content) content->assign(bytes->begin(), bytes->end());
+        return true;
+      }
     }
-    if (pending) Wait();
+    if (unsure) Wait();
+    return false;
   }
 
   // Reports on the calling thread, outside the lock: a report may log or queue a notice.
@@ -162,7 +173,7 @@ class Writer {
     busy_ = true;
     writing_ = &file;
     lock.unlock();
-    FileResult result = WriteFileAtomic(file.path, file.writing);
+    FileResult result = WriteQueuedFile(file.path, file.writing);
     lock.lock();
     busy_ = false;
     writing_ = nullptr;
@@ -240,8 +251,8 @@ void FileWriter::WaitUntilWritten() {
   TheWriter().Wait();
 }
 
-void FileWriter::WaitUntilWritten(const std::string& path) {
-  TheWriter().Wait(path);
+bool FileWriter::Pending(const std::string& path, std::vector<uint8_t>* content) {
+  return TheWriter().Pending(path, content);
 }
 
 }  // namespace engine

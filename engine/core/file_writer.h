@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -22,19 +23,22 @@ class FileWriter {
                     FailureReport onFailure);
   static void Queue(const std::string& path, std::string_view text, FailureReport onFailure);
 
-  // Once a frame, on the frame loop: starts what was queued and reports failed writes.
+  // Once a frame, on the frame loop: starts what was queued (unless held) and reports failed
+  // writes.
   static void EndOfFrame();
   // Starts what was queued and waits until it is all on disk, then reports failed writes (the
   // game closing, a run ending).
   static void Flush();
-  // The next EndOfFrame starts nothing, so this frame's writes go with the next frame's: a
-  // browser's first frame shows sooner. A Flush or a wait still writes them.
+  // The next EndOfFrame starts nothing, so this frame's writes go with the next frame's: the
+  // first frame shows sooner. A Flush or a wait still writes them.
   static void HoldThisFrame();
   // Waits for the queued writes without reporting anything, so a read sees the newest content;
   // any thread may call it.
   static void WaitUntilWritten();
-  // The same for one file only, named as it was queued.
-  static void WaitUntilWritten(const std::string& path);
+  // True when a write of `path` (through links and other spellings) is queued or under way, with
+  // its newest content copied into `content` when given: what a read of the file returns, as the
+  // game wrote it, without waiting for the disk. Any thread.
+  static bool Pending(const std::string& path, std::vector<uint8_t>* content = nullptr);
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ std::string Limit(uint64_t bytes) {
 
 PathKind KindOf(const std::string& path) {
   // A file still queued for writing is what the game has, as far as the game is concerned.
-  FileWriter::WaitUntilWritten(path);
+  if (FileWriter::Pending(path)) return PathKind::File;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
   if (S_ISREG(st.st_mode)) return PathKind::File;
@@ -70,11 +70,16 @@ OpenedFile OpenRegularFile(const std::string& path) {
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::string* error,
                                                   uint64_t maxBytes) {
-  FileWriter::WaitUntilWritten(path);
   const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = text;
     return std::nullopt;
   };
+  if (std::vector<uint8_t> queued; FileWriter::Pending(path, &queued)) {
+    if (maxBytes != 0 && queued.size() > maxBytes)
+      return fail(path + " is " + std::to_string(queued.size()) + " bytes, more than " +
+                  Limit(maxBytes));
+    return queued;
+  }
   const OpenedFile opened = OpenRegularFile(path);
   if (opened.fd < 0) return fail(opened.error);
   const int fd = opened.fd;
@@ -175,11 +180,18 @@ FileResult WriteAll(const std::string& requested, const uint8_t* data, size_t si
 }  // namespace
 
 FileResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+  // An older content still queued would land after this one.
+  if (FileWriter::Pending(path)) FileWriter::WaitUntilWritten();
   return WriteAll(path, bytes.data(), bytes.size());
 }
 
 FileResult WriteFileAtomic(const std::string& path, const std::string& text) {
+  if (FileWriter::Pending(path)) FileWriter::WaitUntilWritten();
   return WriteAll(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+FileResult WriteQueuedFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteAll(path, bytes.data(), bytes.size());
 }
 
 namespace {
@@ -294,11 +306,17 @@ KeptCopy MoveAside(const std::string& requested, const std::string& suffix, int 
 std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, std::string* error,
                                                  uint64_t maxBytes, bool* cut) {
   if (cut) *cut = false;
-  FileWriter::WaitUntilWritten(path);
   const auto fail = [&](const std::string& text) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = text;
     return std::nullopt;
   };
+  if (std::vector<uint8_t> queued; FileWriter::Pending(path, &queued)) {
+    if (queued.size() > maxBytes) {
+      queued.resize(static_cast<size_t>(maxBytes));
+      if (cut) *cut = true;
+    }
+    return queued;
+  }
   const OpenedFile opened = OpenRegularFile(path);
   if (opened.fd < 0) return fail(opened.error);
   const int fd = opened.fd;

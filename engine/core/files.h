@@ -13,6 +13,9 @@ struct FileResult {
   std::string error;  // empty when ok
 };
 
+// A file with a write queued by the FileWriter reads as that write's content, before it reaches
+// the disk.
+
 // What a path names, following links.
 enum class PathKind { Missing, File, Folder, Other };
 PathKind KindOf(const std::string& path);
@@ -28,9 +31,12 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, std::
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over `path`,
 // so a crash or a full disk mid-write leaves the previous file intact. A link at `path` stays a
-// link: its target is replaced. The temporary name is unique, so two writers never share it.
+// link: its target is replaced. The temporary name is unique, so two writers never share it. A
+// write of the same file still queued with the FileWriter goes first, so this content stays.
 FileResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 FileResult WriteFileAtomic(const std::string& path, const std::string& text);
+// The same without looking at the queue: the FileWriter's own writes.
+FileResult WriteQueuedFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 struct KeptCopy {
   bool ok = false;

@@ -106,6 +106,28 @@ TEST(Generator, ClaimedOptimaAreExactAndRoutesPassEveryGoldBarAndTheTunnel) {
   }
 }
 
+// From 8 x 8 a board is searched for a line within the range only, dropping covered states; the
+// first search keeps every state. Each search's levels carry the optimum that the other, whole
+// search proves, inside the range.
+TEST(Generator, EightByEightOptimaHoldWithEitherSearch) {
+  for (const bool keep : {false, true}) {
+    GenerateRequest request = Request({8, 8}, 1, true, 10, 16, 2, 3);
+    request.keepEveryState = keep;
+    const GenerateResult result = Generate(request);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    for (const GeneratedLevel& g : result.levels) {
+      const BoardModel board = BoardOf(g.level, false);
+      SolveLimits other = keep ? SolveLimits::Hint() : SolveLimits{};
+      other.maxStates = 20'000'000;
+      const SolveResult proof = Solve(board, other);
+      ASSERT_EQ(proof.status, SolveStatus::Solved) << proof.message;
+      EXPECT_EQ(proof.optimum, g.optimum) << GridRows(board)[0] << (keep ? " kept" : "");
+      EXPECT_GE(g.optimum, request.minOptimum);
+      EXPECT_LE(g.optimum, request.maxOptimum);
+    }
+  }
+}
+
 // The fast path merges tiles and walks the empty slot; random boards, solvable or not, must get
 // the optimum that plain breadth-first search over the model gets.
 TEST(Generator, SolverAgreesWithExhaustiveSearchOnRandomBoards) {

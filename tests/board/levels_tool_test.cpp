@@ -374,7 +374,7 @@ TEST_F(LevelsTool, BadCommandLinesSayWhatIsWrong) {
   EXPECT_EQ(badStdin.err, "<stdin>: missing field \"music\"\n");
 }
 
-// 8 x 8 takes the solver's wide states: the generator makes one, validate passes it, solve and
+// 8 x 8, the largest shipped size: the generator makes one, validate passes it, solve and
 // hint agree on its optimum, and generating again gives the same bytes.
 TEST_F(LevelsTool, EightByEightGeneratesValidatesSolvesAndHints) {
   const std::vector<std::string> make = {"generate",  "--size", "8x8",    "--gold", "1",

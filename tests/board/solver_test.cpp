@@ -125,34 +125,39 @@ TEST(Solver, SlicedSearchEndsAsTheWholeOne) {
   }
 }
 
-// A board past 64 slots takes the wide states, and always the stronger bound. Padded with fixed
-// tiles to 8 x 8, a shipped 7 x 7 level keeps its slots in the same order, so the search must go
-// exactly as on the narrow states with that bound: same optimum, line and state counts.
-TEST(Solver, WideStatesSearchAsTheNarrowOnes) {
+// A board past 64 slots takes the wide states, and from 8 x 8 always the stronger bound; 8 x 8
+// itself fits 64 bits once no spare bit follows each row. Padded with fixed tiles to 8 x 8 and to
+// 9 x 9, a shipped 7 x 7 level keeps its slots in the same order, so the search must go exactly as
+// on 7 x 7 with that bound: same optimum, line and state counts. A shift that wrapped a tile from
+// one row's end to the next row would show here.
+TEST(Solver, LargerBoardsSearchAsTheSmallOnes) {
   const auto file = LoadLevelsFile(RAILSLIDE_LEVELS_FILE);
   ASSERT_TRUE(file.database) << file.error;
   const Level& level = file.database->levels.at(99);
-  const BoardModel narrow = *BoardModel::FromLevel(level).board;
-  ASSERT_EQ(narrow.Size(), (GridPos{7, 7}));
-  BoardModel wide({8, 8}, narrow.Start(), narrow.Finish());
-  for (int32_t x = 0; x < 7; ++x) {
-    for (int32_t y = 0; y < 7; ++y) wide.SetCell({x, y}, narrow.At({x, y}));
-  }
+  const BoardModel small = *BoardModel::FromLevel(level).board;
+  ASSERT_EQ(small.Size(), (GridPos{7, 7}));
   SolveLimits stronger;
   stronger.countPlainMoves = true;
   stronger.nearestFirst = true;
-  for (const SolveLimits& limits : {SolveLimits{}, SolveLimits::Hint()}) {
-    SolveLimits narrowLimits = stronger;
-    narrowLimits.maxStates = limits.maxStates;
-    narrowLimits.dropCovered = limits.dropCovered;
-    const SolveResult a = Solve(narrow, narrowLimits);
-    const SolveResult b = Solve(wide, limits);
-    ASSERT_EQ(a.status, SolveStatus::Solved) << a.message;
-    EXPECT_EQ(b.status, SolveStatus::Solved) << b.message;
-    EXPECT_EQ(b.optimum, a.optimum);
-    EXPECT_EQ(b.moves, a.moves);
-    EXPECT_EQ(b.statesExplored, a.statesExplored);
-    EXPECT_EQ(b.statesExpanded, a.statesExpanded);
+  for (const GridPos size : {GridPos{8, 8}, GridPos{9, 9}}) {
+    BoardModel padded(size, small.Start(), small.Finish());
+    for (int32_t x = 0; x < 7; ++x) {
+      for (int32_t y = 0; y < 7; ++y) padded.SetCell({x, y}, small.At({x, y}));
+    }
+    for (const SolveLimits& limits : {SolveLimits{}, SolveLimits::Hint()}) {
+      SolveLimits smallLimits = stronger;
+      smallLimits.maxStates = limits.maxStates;
+      smallLimits.dropCovered = limits.dropCovered;
+      const SolveResult a = Solve(small, smallLimits);
+      const SolveResult b = Solve(padded, limits);
+      const std::string what = std::to_string(size.x) + " x " + std::to_string(size.y);
+      ASSERT_EQ(a.status, SolveStatus::Solved) << a.message;
+      EXPECT_EQ(b.status, SolveStatus::Solved) << what << ": " << b.message;
+      EXPECT_EQ(b.optimum, a.optimum) << what;
+      EXPECT_EQ(b.moves, a.moves) << what;
+      EXPECT_EQ(b.statesExplored, a.statesExplored) << what;
+      EXPECT_EQ(b.statesExpanded, a.statesExpanded) << what;
+    }
   }
 }
 
@@ -203,8 +208,8 @@ TEST(Solver, DroppingCoveredStatesKeepsTheOptimum) {
   EXPECT_LT(kept, all);
 }
 
-// 10 x 10 is the widest state; past it the solver says so instead of guessing.
-TEST(Solver, TenByTenSolvesAndWiderIsRefusedByName) {
+// 128 slots are the widest state (11 x 11); past it the solver says so instead of guessing.
+TEST(Solver, ElevenByElevenSolvesAndLargerIsRefusedByName) {
   const auto Column = [](GridPos size) {
     // A rail column from the start up to the finish, one tile short, beside a plain column.
     BoardModel board(size, {0, 0}, {0, size.y - 1});
@@ -215,13 +220,13 @@ TEST(Solver, TenByTenSolvesAndWiderIsRefusedByName) {
     board.SetCell({1, 4}, Cell{CellType::Empty});
     return board;
   };
-  const SolveResult ten = Solve(Column({10, 10}));
-  ASSERT_EQ(ten.status, SolveStatus::Solved) << ten.message;
-  EXPECT_TRUE(SolvableWithin(Column({10, 10}), ten.optimum));
-  EXPECT_FALSE(SolvableWithin(Column({10, 10}), ten.optimum - 1));
-  const SolveResult wider = Solve(Column({11, 11}));
+  const SolveResult eleven = Solve(Column({11, 11}));
+  ASSERT_EQ(eleven.status, SolveStatus::Solved) << eleven.message;
+  EXPECT_TRUE(SolvableWithin(Column({11, 11}), eleven.optimum));
+  EXPECT_FALSE(SolvableWithin(Column({11, 11}), eleven.optimum - 1));
+  const SolveResult wider = Solve(Column({12, 11}));
   EXPECT_EQ(wider.status, SolveStatus::Unsupported);
-  EXPECT_THAT(wider.message, ::testing::HasSubstr("10 x 10"));
+  EXPECT_THAT(wider.message, ::testing::HasSubstr("11 x 11"));
 }
 
 }  // namespace

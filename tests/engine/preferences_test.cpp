@@ -229,10 +229,10 @@ TEST_F(PreferencesTest, AHeldFramesWritesGoWithTheNextFrame) {
   EXPECT_EQ(FileText(a), "third");
 }
 
-// A read waits for its own file's queued write, not for others': the level's save is read while
-// the preference written just before is still on its way to the disk. The writer is held inside
-// the first file's write (the written hook) until the test lets it go.
-TEST_F(PreferencesTest, AReadWaitsOnlyForItsOwnFilesWrite) {
+// A read is answered from its file's queued write or the one under way, the newest content first,
+// without waiting for the disk; other files are read from the disk. The writer is held inside the
+// first file's write (the written hook) until the test lets it go.
+TEST_F(PreferencesTest, AReadIsAnsweredFromItsFilesQueuedWrite) {
   std::filesystem::create_directories(dir);
   const std::string held = (dir / "held.txt").string(), behind = (dir / "behind.txt").string(),
                     other = (dir / "other.txt").string();
@@ -261,15 +261,50 @@ TEST_F(PreferencesTest, AReadWaitsOnlyForItsOwnFilesWrite) {
   }
   EXPECT_EQ(FileText(other), "on disk");
   EXPECT_EQ(KindOf(other), PathKind::File);
+  EXPECT_EQ(FileText(held), "held");
+  EXPECT_EQ(FileText(behind), "behind");
+  EXPECT_EQ(KindOf(behind), PathKind::File);
+  FileWriter::Queue(held, std::string_view("newer"), nullptr);
+  EXPECT_EQ(FileText(held), "newer");
+  std::string error;
+  EXPECT_FALSE(ReadFileBytes(behind, &error, 3));
+  EXPECT_NE(error.find("6 bytes, more than 3 bytes"), std::string::npos) << error;
   {
     std::lock_guard lock(mutex);
-    EXPECT_FALSE(writeDone) << "reading another file waited for the held write";
+    EXPECT_FALSE(writeDone) << "a read waited for the held write";
     letGo = true;
   }
   changed.notify_all();
-  // A file queued behind the held one is read only once it is written.
-  EXPECT_EQ(FileText(behind), "behind");
-  EXPECT_EQ(FileText(held), "held");
+  FileWriter::Flush();
+  EXPECT_FALSE(FileWriter::Pending(held));
+  std::ifstream onDisk(held);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), {}), "newer");
+}
+
+// A file written at once after a queued write of it keeps the newer content: the queued one goes
+// first.
+TEST_F(PreferencesTest, AWriteAfterAQueuedOneOfTheSameFileKeepsItsContent) {
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "a.txt").string();
+  FileWriter::Queue(path, std::string_view("queued"), nullptr);
+  ASSERT_TRUE(WriteFileAtomic(path, std::string("direct")).ok);
+  FileWriter::Flush();
+  std::ifstream onDisk(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), {}), "direct");
+}
+
+// Writes held over a frame's end (the first frame, until it is shown) still reach the disk when the
+// run ends before they are let go.
+TEST_F(PreferencesTest, AHeldWriteIsWrittenByAFlush) {
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "held.txt").string();
+  FileWriter::HoldThisFrame();
+  FileWriter::Queue(path, std::string_view("kept"), nullptr);
+  FileWriter::EndOfFrame();
+  EXPECT_EQ(FileText(path), "kept");
+  FileWriter::Flush();
+  std::ifstream onDisk(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), {}), "kept");
 }
 
 // The several values one frame sets cost one write, a value set again unchanged costs none, and a
@@ -283,6 +318,8 @@ TEST_F(PreferencesTest, OneFramesChangesAreOneWrite) {
   Preferences::SetFloat("savedVolume", 0.5f);
   EXPECT_EQ(FileText(Preferences::FilePath()),
             "float savedVolume 0.5\nint selectedTrain 4\nint sl 1\n");
+  EXPECT_TRUE(Written().empty()) << "the read waited for the disk";
+  FileWriter::Flush();
   EXPECT_EQ(Written().size(), 1u);
   Preferences::SetInt("sl", 1);
   FileWriter::Flush();

@@ -7,6 +7,7 @@
 #include "audio/music_library.h"
 #include "audio/music_loader.h"
 #include "audio/music_manager.h"
+#include "audio/sequencer.h"
 #include "board/hint.h"
 #include "board/route_search.h"
 #include "board/scene/level_controller.h"
@@ -318,6 +319,32 @@ TEST_F(GameSceneTest, TheLevelTrackFadesInOnceItsSynthesisHasFinished) {
   StartMusicSynthesis();
   CollectSynthesisedMusic();
   EXPECT_EQ(MusicLibrary::Find(Board().currentLevel->levelMusic), track);
+}
+
+// Made while the level is played, the next level's track would be held for a level the player may
+// never reach; made when the level is solved, it is ready by the time the next level starts.
+TEST_F(GameSceneTest, TheNextLevelsTrackIsMadeWhenTheLevelIsSolvedAndPlaysThere) {
+  StartMusicSynthesis();
+  Start();
+  const std::string next = GameLevels().GetLevel(1).levelMusic;
+  ASSERT_NE(Board().currentLevel->levelMusic, next);
+  // The made tracks outlive an engine: only a process of its own starts with none.
+  if (MusicLibrary::Find(next)) GTEST_SKIP() << next << " was made by an earlier test";
+  run.RunSeconds(3);  // well past the board's settling, where a browser readies it
+  WaitForMusicSynthesis();
+  run.Step();
+  EXPECT_NE(MusicLibrary::Find(Board().currentLevel->levelMusic), nullptr);
+  EXPECT_EQ(MusicLibrary::Find(next), nullptr);
+
+  for (const GridPos& m : Solution()) Play(m);
+  WaitForMusicSynthesis();
+  const engine::ClipPtr made = MusicLibrary::Find(next);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(ReadyToStart(*made));
+  ASSERT_TRUE(
+      run.RunUntil([&] { return Board().currentLevel == &GameLevels().GetLevel(1); }, 30 * 30));
+  run.Step();
+  EXPECT_EQ(MusicManager::Instance()->currentClip, made);
 }
 
 // A save the game cannot keep and a save that fails both reach the player, each once, on the HUD.

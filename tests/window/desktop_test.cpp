@@ -26,7 +26,7 @@ TEST(Desktop, TheWindowHasTheGameIconAndTheClassTheMenuEntryNames) {
   TempFolder data;
   const Windowed w =
       LaunchInWindow({RAILSLIDE_BINARY, "--frames", "100000", "--data-dir", data.Path()});
-  ASSERT_GT(w.pid, 0) << "the program did not start";
+  ASSERT_GT(w.pid, 0) << w.why;
   std::string icon, wmClass;
   if (!w.window.empty()) {
     // The icon is set just after the window appears: wait for it, with a generous limit.
@@ -39,7 +39,7 @@ TEST(Desktop, TheWindowHasTheGameIconAndTheClassTheMenuEntryNames) {
   }
   kill(w.pid, SIGTERM);
   waitpid(w.pid, nullptr, 0);
-  ASSERT_FALSE(w.window.empty()) << "no Railslide window appeared";
+  ASSERT_FALSE(w.window.empty()) << "no Railslide window appeared: " << w.why;
   // A 128 x 128 image: the content folder's icon, not SDL's default (none).
   EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon;
   const std::string startupClass = DesktopEntryKey("StartupWMClass");

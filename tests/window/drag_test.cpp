@@ -59,9 +59,9 @@ class WindowInput : public ::testing::Test {
         "--data-dir",     tmp.Path()};
     const Windowed launched = LaunchInWindow(std::move(args));
     pid = launched.pid;
-    ASSERT_GT(pid, 0) << "the program did not start";
+    ASSERT_GT(pid, 0) << launched.why;
     window = launched.window;
-    ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
+    ASSERT_FALSE(window.empty()) << "no Railslide window appeared: " << launched.why;
     // Input sent while the window is still being set up can be lost: wait for its loop to run.
     WaitFor("frame", 5);
   }

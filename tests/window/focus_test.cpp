@@ -46,9 +46,9 @@ class FocusWindow : public ::testing::Test {
     for (std::string& a : extra) args.push_back(std::move(a));
     const Windowed launched = LaunchInWindow(std::move(args));
     pid = launched.pid;
-    ASSERT_GT(pid, 0) << "the program did not start";
+    ASSERT_GT(pid, 0) << launched.why;
     window = launched.window;
-    ASSERT_FALSE(window.empty()) << "no Railslide window appeared";
+    ASSERT_FALSE(window.empty()) << "no Railslide window appeared: " << launched.why;
   }
   void TearDown() override {
     if (pid > 0) {

@@ -179,9 +179,9 @@ class GameWindow : public GameTwin {
     command += " 2>'" + play.File("log") + "'";
     const Windowed launched = LaunchInWindow({"/bin/sh", "-c", command});
     pid = launched.pid;
-    ASSERT_GT(pid, 0) << "the program did not start";
     window = launched.window;
-    ASSERT_FALSE(window.empty()) << "no Railslide window appeared; the program's log:\n"
+    ASSERT_FALSE(window.empty()) << "no Railslide window appeared: " << launched.why
+                                 << "\nthe program's log:\n"
                                  << testing::ReadFile(play.File("log"));
     AwaitFrame(ready + kSettle);
   }

@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
@@ -17,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/text.h"
+#include "progress/save_file.h"
 
 #include "program.h"
 
@@ -57,6 +59,22 @@ class IdleFrames : public ::testing::Test {
   engine::Engine engine;
   engine::sdl::SdlPlatform platform{engine};
 };
+
+// A new player's first save waits for the first frame to be shown, then reaches the disk while the
+// game runs on: it is not left for the run's end, when a crash would lose it.
+TEST_F(IdleFrames, ANewPlayersFirstSaveIsWrittenOnceTheFirstFrameIsShown) {
+  ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));
+  platform.Frame(1.0 / 30.0);
+  ASSERT_EQ(platform.FramesDrawn(), 1);
+  const std::string save = tmp.File("gameData.sv");
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(save); }))
+      << "the first save never reached the disk while the game ran";
+  engine::FileWriter::WaitUntilWritten();
+  const SaveFileResult read = ReadSaveFile(save);
+  ASSERT_EQ(read.status, SaveFileResult::Status::Loaded) << read.error;
+  EXPECT_EQ(read.save->levelIndex, 0);
+  EXPECT_EQ(read.save->sMoney, 0);
+}
 
 TEST_F(IdleFrames, MenuAtRestIsNotRedrawnUntilSomethingChanges) {
   ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));

@@ -100,11 +100,37 @@ Windowed LaunchInWindow(std::vector<std::string> args) {
   argv.push_back(nullptr);
   Windowed launched;
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return launched;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    launched.why = "the program could not be started";
+    return launched;
+  }
   launched.pid = pid;
-  const Outcome found =
-      RunShell("timeout 240 xdotool search --sync --onlyvisible --name '^Railslide$' | head -n1");
-  launched.window = found.out.substr(0, found.out.find('\n'));
+  // Its own window, by the process id the window carries: never another program's that is
+  // still closing. A program that ends before it shows one is reported at once.
+  const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                             " --name '^Railslide$' 2>/dev/null | head -n1";
+  int status = 0;
+  bool ended = false;
+  WaitUntil([&] {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      return true;
+    }
+    const std::string found = RunShell(search).out;
+    launched.window = found.substr(0, found.find('\n'));
+    return !launched.window.empty();
+  });
+  if (ended) {
+    launched.pid = -1;
+    launched.why = WIFEXITED(status)
+                       ? "the program ended with exit code " + std::to_string(WEXITSTATUS(status))
+                       : "the program was ended by signal " + std::to_string(WTERMSIG(status));
+  } else if (launched.window.empty()) {
+    launched.why = "the program still runs, with no window shown";
+    const Outcome stacks = RunShell("command -v gdb >/dev/null && gdb -p " + std::to_string(pid) +
+                                    " -batch -ex 'thread apply all bt 30' 2>&1");
+    if (!stacks.out.empty()) launched.why += "; its threads:\n" + stacks.out;
+  }
   return launched;
 }
 

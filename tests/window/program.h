@@ -36,11 +36,12 @@ Outcome RunProgram(const std::vector<std::string>& args,
 Outcome RunShell(const std::string& command);
 
 // A program started beside the test with a window of its own: its process (-1 if it could not
-// start) and the X window xdotool found for it ("" if none appeared within 240 s). The caller ends
-// the process.
+// start or has already ended) and the X window xdotool found for it ("" if none appeared within
+// 240 s, with `why` saying how the program stood then). The caller ends the process.
 struct Windowed {
   pid_t pid = -1;
   std::string window;
+  std::string why;
 };
 // `args` start with the program's path.
 Windowed LaunchInWindow(std::vector<std::string> args);

@@ -96,6 +96,9 @@ CLI::App* AddGenerateCommand(CLI::App& app, GenerateOptions& o) {
   generate->add_flag("--no-greedy", o.request.skipGreedy,
                      "drop boards the greedy player solves at their optimum, and second boards "
                      "with a solved route already found");
+  generate->add_flag("--keep-every-state", o.request.keepEveryState,
+                     "from 8 x 8, search as the 8 x 8 chapter was made: every state kept, other "
+                     "levels than without it");
   generate->add_option("--tracks", o.tracks, "music tracks to hand out in turn, comma separated");
   generate->add_option("--track-offset", o.request.trackOffset,
                        "which track the first level takes (from 0)");

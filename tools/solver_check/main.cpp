@@ -75,11 +75,14 @@ int CheckLevels(const std::vector<Level>& levels) {
   for (size_t i = 0; i < levels.size(); ++i) {
     const BoardModel board = *BoardModel::FromLevel(levels[i]).board;
     auto begin = Clock::now();
-    const SolveResult old = previous::Solve(board);
+    SolveResult old = previous::Solve(board);
     before.Add(MsSince(begin), static_cast<double>(old.statesExplored),
                static_cast<double>(old.bytes) / 1048576.0);
     begin = Clock::now();
     const SolveResult now = Solve(board);
+    // Past 64 slots the previous solver takes no board: the hint is held to the search that
+    // keeps every state, the one the 8 x 8 levels were proven with.
+    if (old.status == SolveStatus::Unsupported) old = now;
     classic.Add(MsSince(begin), static_cast<double>(now.statesExplored),
                 static_cast<double>(now.bytes) / 1048576.0);
     SolveLimits limits = SolveLimits::Hint();

@@ -352,6 +352,10 @@ async function menuAndSwipe(browser, base) {
   await tap(page, ...(await centreOf(page, playButton)));
   await untilNode(page, tapToPlay, true, 'PLAY');
   await frames(page, 60);
+  // The game scene asks for 30 frames a second; in the browser its frames still wait for the
+  // display's (1 is emscripten's requestAnimationFrame timing), never a timer that outruns it.
+  const timing = await page.evaluate(() => [Browser.mainLoop.timingMode, Browser.mainLoop.timingValue]);
+  if (timing[0] !== 1 || timing[1] !== 1) fail(`the game scene's frame loop runs on timing ${JSON.stringify(timing)}, not one frame per display frame`);
   await tap(page, 0.5 * width, 0.82 * height);  // the "tap to play" card
   await untilNode(page, tapToPlay, false, 'the tap on the card');
   const slot = level1Slot, middle = level1Middle;
@@ -656,9 +660,10 @@ async function benchmark(base) {
     }
     // A level's start: the developer panel's SKIP from the level before the largest, after a
     // player's look at that board; the longest frame (the game's own work in it, from the loop's
-    // start to its end) of the 60 after the press.
+    // start to its end) of the 60 after the press, and how many of them were drawn (a frame is
+    // left undrawn while the GPU still draws the one before last).
     for (const slowdown of [1, 4]) {
-      const longest = [];
+      const longest = [], drawn = [];
       for (let i = 0; i < 3; i++) {
         longest.push(await fresh(`?seed=5&dev&level=${largest}`, async (page) => {
           await page.evaluate(() => {
@@ -671,14 +676,16 @@ async function benchmark(base) {
           await frames(page, 30);
           if (slowdown > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: slowdown});
           await new Promise((r) => setTimeout(r, 3000));
-          const from = await page.evaluate(() => window.railslideWork.length);
+          const from = await page.evaluate(() => [window.railslideWork.length, window.railslideDrawn]);
           await tap(page, ...(await centreOf(page, 'Canvas/DevPanel/SKIP')));
           await frames(page, 60);
-          return page.evaluate((k) => Math.max(...window.railslideWork.slice(k)), from);
+          const [work, drew] = await page.evaluate((k) => [Math.max(...window.railslideWork.slice(k, k + 60)), window.railslideDrawn], from[0]);
+          drawn.push(drew - from[1]);
+          return work;
         }));
       }
       longest.sort((a, b) => a - b);
-      console.log(`bench: start of level ${largest + 1} (SKIP from ${largest})${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: longest frame median ${longest[1].toFixed(0)} ms (runs: ${longest.map((v) => v.toFixed(0)).join(', ')})`);
+      console.log(`bench: start of level ${largest + 1} (SKIP from ${largest})${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: longest frame median ${longest[1].toFixed(0)} ms (runs: ${longest.map((v) => v.toFixed(0)).join(', ')}); frames drawn of about 60: ${drawn.join(', ')}`);
     }
   } finally {
     await browser.close();

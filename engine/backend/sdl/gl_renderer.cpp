@@ -368,20 +368,26 @@ struct GlRenderer::Impl {
   };
   std::array<UiProgram, kUiKinds> ui{};
 
-  // Programs few frames draw with (ribbons, the interface layer's copy) are made when first
-  // needed, not before the first frame; false (logged once) when one does not build.
+  // Programs no frame needs in order to be drawn (ribbons, the interface layer's copy): false
+  // (logged once) when one does not build, and what it draws is left out.
   std::string header;
   bool linkFailed = false;
-  bool LinkLater(GLuint& program, const char* vs, const char* fs) {
+  bool LinkSpare(GLuint& program, const char* vs, const char* fs) {
     if (program || linkFailed) return program != 0;
     std::string error;
     program = Link(header, vs, fs, error);
-    glReleaseShaderCompiler();
     if (!program) {
       Log::Error("renderer: " + error);
       linkFailed = true;
     }
     return program != 0;
+  }
+  // The same, made when first drawn with; the compiler is let go again afterwards.
+  bool LinkLater(GLuint& program, const char* vs, const char* fs) {
+    if (program || linkFailed) return program != 0;
+    const bool made = LinkSpare(program, vs, fs);
+    glReleaseShaderCompiler();
+    return made;
   }
   GpuMesh* Upload(const MeshPtr& mesh);
   void CollectGarbage();
@@ -501,6 +507,14 @@ bool GlRenderer::Init(bool es, std::string& error) {
          : "#version 330 core\n";
   m.header = header;
   if (!m.MakeLit(LitKind::Shadowed, error)) return false;
+  // A level's first frames draw the hint's marker unlit and then the rider's ribbon. Made later,
+  // each program loaded the compiler's built-ins again (megabytes) on top of a loaded scene, a
+  // peak the heap keeps as its size; made here, the built-ins are loaded for them already.
+  if (std::string unlitError; !m.MakeLit(LitKind::Unlit, unlitError)) {
+    Log::Error("renderer: " + unlitError);
+    m.litFailed[static_cast<size_t>(LitKind::Unlit)] = true;
+  }
+  m.LinkSpare(m.trail, kTrailVertex, kTrailFragment);
   m.depth = Link(header, kDepthVertex, kDepthFragment, error);
   if (!m.depth) return false;
   m.depthModel = glGetUniformLocation(m.depth, "uModel");
@@ -814,8 +828,6 @@ void GlRenderer::Impl::DrawTrails(const RenderWorld& world, const Camera& cam,
   for (const TrailRenderer* t : world.Trails()) {
     trailVertices.clear();
     if (!CollectTrail(*t)) continue;
-    // A rider waiting at the start has a ribbon with no points yet: the program (and the
-    // compiler it reloads) waits for the first ribbon there is to draw.
     if (!ready) {
       if (!LinkLater(trail, kTrailVertex, kTrailFragment)) return;
       trailViewProj = glGetUniformLocation(trail, "uViewProj");
@@ -1414,8 +1426,13 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
                                viewH, shadowTexels);
     }
     if (!m.shadowKept || !tracked || !m.partial) shadowTexels = {0, 0, kShadowSize, kShadowSize};
-    if (shadows && !shadowTexels.Empty())
+    if (shadows && !shadowTexels.Empty()) {
       m.DrawShadowMap(world, lightViewProj, sceneTarget, shadowTexels);
+      // The first frame's first lit mesh would otherwise make a software rasteriser send the
+      // window's clear off as a pass of its own and wait for it and the map (about 5 ms,
+      // measured); the map alone is done about a millisecond after its last draw.
+      if (m.frame == 1) glFinish();
+    }
     m.shadowKept = shadows;
     // The scene's pixels in these rectangles are cleared and drawn again.
     const auto drawScene = [&](const PixelRect& r) {

@@ -23,6 +23,7 @@
 #include <epoxy/gl.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include "engine/audio/audio.h"
@@ -171,6 +172,16 @@ struct SdlPlatform::Impl {
   int64_t framesDrawn = 0;
   std::vector<std::function<void()>> afterFirstFrame;
   bool redraw = true;  // the window's pixels may be lost (exposed, resized, resumed): draw anyway
+#ifdef __EMSCRIPTEN__
+  // The last two frames' ends on the GPU, oldest first. WebGL queues a frame's commands and
+  // returns; where the GPU draws slower than the loop runs (software WebGL, a weak phone), the
+  // queue grows until a call waits for all of it, a stall of a dozen frames' drawing at once.
+  // A frame is drawn only once the GPU is done with the one before last.
+  GLsync drawing[2] = {nullptr, nullptr};
+  bool gpuBehind = false;  // the last frame was left undrawn for it
+  bool GpuBehind();
+  void MarkFrameEnd();
+#endif
   Uint64 lastCounter = 0;
   Uint64 nextFramesReport = 0;
   Vec2 lastLoggedMouse{-1, -1};
@@ -261,12 +272,6 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
-#ifndef __EMSCRIPTEN__
-  // Fontconfig reads its configuration and caches while the window and its context are made.
-  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
-#else
-  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
-#endif
   // Without a Wayland session, probing Wayland only prints noise before the real error; other
   // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
@@ -285,6 +290,13 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
   }
   m.sdlUp = true;
   PageMark("sdl");
+#ifndef __EMSCRIPTEN__
+  // Fontconfig reads its configuration and caches while the window and its context are made.
+  std::future<FontFiles> fonts = std::async(std::launch::async, FindFonts);
+#else
+  std::future<FontFiles> fonts = std::async(std::launch::deferred, FindFonts);
+#endif
+  if (options.startBesideWindow) options.startBesideWindow();
   // SDL falls back to an invisible driver when no display answers; that is only wanted when
   // asked for by name (SDL_VIDEODRIVER=offscreen renders screenshots without an X server).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -577,11 +589,15 @@ void SdlPlatform::Impl::OpenControllers() {
 }
 
 void SdlPlatform::Impl::UpdateSwapInterval() {
+  // In the browser SDL turns a swap interval into the loop's timing, 0 into a zero-delay timer
+  // that outruns the display: there the loop keeps the timing Run gives it.
+#ifndef __EMSCRIPTEN__
   // Pacing to the target ourselves needs the swap not to wait; with no target, vsync caps the rate.
   const int want = (!options.pace || Time::targetFrameRate() > 0) ? 0 : 1;
   if (want == swapInterval) return;
   swapInterval = want;
   if (SDL_GL_SetSwapInterval(want) != 0 && want == 1) SDL_GL_SetSwapInterval(0);
+#endif
 }
 
 bool SdlPlatform::Frame(double dt) {
@@ -626,10 +642,10 @@ bool SdlPlatform::Frame(double dt) {
   if (m.framesDrawn > 0 && !m.afterFirstFrame.empty()) {
     for (const std::function<void()>& work : std::exchange(m.afterFirstFrame, {})) work();
   }
-#ifdef __EMSCRIPTEN__
-  // A new profile's first save and preferences wait a frame: a slow phone shows the menu sooner.
+  // The first frame's writes (a new player's first save, the preferences) wait until it is
+  // shown: the writer's start and the disk's flush would share the cores with its drawing, and a
+  // slow phone shows the menu sooner. Reads of them are answered from the queue meanwhile.
   if (m.framesDrawn == 0) FileWriter::HoldThisFrame();
-#endif
   m.engine.Step(dt);
   if (m.framesDone == 0) PageMark("first-step");
   m.engine.Audio().Feed(m.mixer);
@@ -640,6 +656,10 @@ bool SdlPlatform::Frame(double dt) {
   const bool screenshot = last && !m.options.screenshot.empty();
   // A paced frame that would look like the last one drawn is not drawn: at rest the game costs
   // only its logic. Batch runs (benchmarks, screenshots) draw every frame.
+#ifdef __EMSCRIPTEN__
+  m.gpuBehind = !screenshot && m.GpuBehind();
+  if (m.gpuBehind) return !last;
+#endif
   if (m.options.pace && !m.redraw && !screenshot &&
       !m.renderer->Changed(m.engine, m.drawableW, m.drawableH)) {
     return !last;
@@ -660,11 +680,19 @@ bool SdlPlatform::Frame(double dt) {
     }
   }
   m.Present(whole);
+#ifdef __EMSCRIPTEN__
+  m.MarkFrameEnd();
+#endif
   if (m.framesDrawn == 1) PageMark("first-frame");
   if (m.framesDrawn == 1 && m.options.reportFirstFrame) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
+#ifndef __EMSCRIPTEN__
+  // The first frame is on the screen: the writes it held start now, on the writer's thread. A
+  // browser writes on this thread, and would keep the frame from the screen until the next.
+  if (m.framesDrawn == 1) FileWriter::EndOfFrame();
+#endif
 #ifdef __EMSCRIPTEN__
   // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
   // second) comes on the next frame: here it would hold the first one back from the screen.
@@ -687,6 +715,25 @@ bool SdlPlatform::Frame(double dt) {
 #endif
   return !last;
 }
+
+#ifdef __EMSCRIPTEN__
+bool SdlPlatform::Impl::GpuBehind() {
+  if (!drawing[0]) return false;
+  // Only asks: WebGL answers from what the GPU last reported, and never waits here.
+  GLint status = GL_UNSIGNALED;
+  glGetSynciv(drawing[0], GL_SYNC_STATUS, 1, nullptr, &status);
+  if (status != GL_SIGNALED) return true;
+  glDeleteSync(drawing[0]);
+  drawing[0] = nullptr;
+  return false;
+}
+
+void SdlPlatform::Impl::MarkFrameEnd() {
+  if (drawing[0]) glDeleteSync(drawing[0]);
+  drawing[0] = drawing[1];
+  drawing[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+#endif
 
 void SdlPlatform::Impl::Present(bool whole) {
 #ifndef __EMSCRIPTEN__
@@ -749,12 +796,29 @@ int SdlPlatform::Run() {
           dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         }
-        m.PaceRenderScale(static_cast<double>(start - m.lastCounter) /
-                          static_cast<double>(SDL_GetPerformanceFrequency()));
+        // A frame left undrawn while the GPU caught up counts as one that ran long: the display
+        // showed nothing new.
+        const double interval = static_cast<double>(start - m.lastCounter) /
+                                static_cast<double>(SDL_GetPerformanceFrequency());
+        m.PaceRenderScale(m.gpuBehind ? std::max(interval, 2 * RenderScaleGovernor::kLongSeconds)
+                                      : interval);
         m.lastCounter = start;
         if (!platform.Frame(dt)) emscripten_cancel_main_loop();
       },
       this, 0, 0);
+  // One frame per display frame, whatever the scene's target. A hidden page gets no display
+  // frames, so the hiding is read here, as it happens: the game pauses (and saves) at once, and
+  // the loop sleeps until the page shows again.
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  emscripten_set_visibilitychange_callback(
+      this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        Impl& m = *static_cast<SdlPlatform*>(self)->impl_;
+        if (e->hidden) {
+          m.minimized = true;
+          m.SetPaused(true);
+        }
+        return EM_FALSE;
+      });
   return 0;
 }
 #else

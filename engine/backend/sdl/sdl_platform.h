@@ -26,6 +26,10 @@ struct SdlOptions {
       false;               // print "first-frame" once it is shown, "frames-drawn N" at the end
   double renderScale = 1;  // the 3-D scene drawn at this fraction of the window's pixels, 0.25 to 1
   std::string iconPath;    // PNG for the window's icon; empty: none
+  // Work of the caller's to run on threads while the window and its context are made. Started
+  // only once SDL is up: SDL may fork on its way up (the session bus), and a thread caught
+  // mid-allocation by that fork leaves the child, and so the launch, stuck.
+  std::function<void()> startBesideWindow;
 };
 
 // Owns every SDL and GL resource; the engine must outlive it. One per process.
