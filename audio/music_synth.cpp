@@ -128,8 +128,8 @@ struct TrackEntry {
 };
 
 const TrackEntry kTracks[] = {
-    {"menu", Menu, {0x1.c674fep-1f, 24}},      {"level-a", LevelA, {0x1.26c36cp-1f, 32}},
-    {"level-b", LevelB, {0x1.d1ec98p-1f, 26}}, {"level-c", LevelC, {0x1.9bcd2ap-1f, 12}},
+    {"menu", Menu, {0x1.c674fcp-1f, 24}},      {"level-a", LevelA, {0x1.26c36cp-1f, 32}},
+    {"level-b", LevelB, {0x1.d1ec9ap-1f, 26}}, {"level-c", LevelC, {0x1.9bcd2cp-1f, 12}},
     {"level-d", LevelD, {0x1.19ad0cp-1f, 32}},
 };
 

@@ -632,6 +632,18 @@ int64_t EchoDelay(const Score& score) {
   return std::llround(score.echoBeats * 60.0 / score.bpm * kRate);
 }
 
+// The echo's send in 16-bit steps of 1/8192: its rounding lies below the output's own once the
+// repeats' gains have scaled it, and a reader's history of the last seconds takes half the room.
+// The whole-loop render rounds its send the same way, so both play the same samples.
+int16_t SendStep(float x) {
+  constexpr float kShift = 12582912.0f;  // as in ToPcm
+  const float scaled = std::clamp(x * 8192.0f, -32767.0f, 32767.0f);
+  return static_cast<int16_t>(static_cast<int32_t>(scaled + kShift) - static_cast<int32_t>(kShift));
+}
+float FromSendStep(int16_t step) {
+  return static_cast<float>(step) * (1.0f / 8192.0f);
+}
+
 // Peaks above the knee bend smoothly towards the ceiling, so nothing reaches full scale.
 float SoftLimit(float x) {
   constexpr float kKnee = 0.6f;
@@ -735,7 +747,7 @@ class LoopReader final : public engine::ClipReader {
   LoopReader& operator=(const LoopReader&) = delete;
 
   explicit LoopReader(std::shared_ptr<const StreamPlan> plan)
-      : plan_(std::move(plan)), send_(static_cast<size_t>(plan_->sendFrames), 0.0f) {
+      : plan_(std::move(plan)), send_(static_cast<size_t>(plan_->sendFrames), 0) {
     active_.reserve(plan_->mostActive + 1);
     t_ = -plan_->warmUp;
     cycleStart_ =
@@ -774,23 +786,24 @@ class LoopReader final : public engine::ClipReader {
     mostSounding_ = std::max(mostSounding_, active_.size());
     std::fill_n(left_.begin(), count, 0.0f);
     std::fill_n(right_.begin(), count, 0.0f);
-    const int64_t at = SendIndex(t_);
-    ForSendSpans(at, count, [&](int64_t from, int64_t, int64_t n) {
-      std::fill_n(send_.begin() + from, n, 0.0f);
-    });
-    for (Active& a : active_) Play(a, count, at);
+    std::fill_n(sendNow_.begin(), count, 0.0f);
+    for (Active& a : active_) Play(a, count);
     std::erase_if(
         active_, [&](const Active& a) { return a.start + plan_->voices[a.index].n <= t_ + count; });
+    ForSendSpans(SendIndex(t_), count, [&](int64_t into, int64_t skip, int64_t n) {
+      for (int64_t i = 0; i < n; ++i)
+        send_[static_cast<size_t>(into + i)] = SendStep(sendNow_[static_cast<size_t>(skip + i)]);
+    });
     if (plan_->delay > 0) {
       const StreamPlan& p = *plan_;
       const int64_t size = p.sendFrames;
       std::array<int64_t, kEchoTaps> tap{};
       for (size_t k = 0; k < kEchoTaps; ++k) tap[k] = SendIndex(t_ - p.offset[k]);
       for (int64_t i = 0; i < count; ++i) {
-        const float a = send_[static_cast<size_t>(tap[0])];
-        const float b = send_[static_cast<size_t>(tap[1])];
-        const float c2 = send_[static_cast<size_t>(tap[2])];
-        const float d = send_[static_cast<size_t>(tap[3])];
+        const float a = FromSendStep(send_[static_cast<size_t>(tap[0])]);
+        const float b = FromSendStep(send_[static_cast<size_t>(tap[1])]);
+        const float c2 = FromSendStep(send_[static_cast<size_t>(tap[2])]);
+        const float d = FromSendStep(send_[static_cast<size_t>(tap[3])]);
         for (int64_t& t : tap) t = t + 1 == size ? 0 : t + 1;
         left_[static_cast<size_t>(i)] +=
             a * p.tapLeft[0] + b * p.tapLeft[1] + c2 * p.tapLeft[2] + d * p.tapLeft[3];
@@ -851,8 +864,7 @@ class LoopReader final : public engine::ClipReader {
     }
   }
 
-  // `at` is the history index of frame t_.
-  void Play(Active& a, int64_t count, int64_t at) {
+  void Play(Active& a, int64_t count) {
     const PlannedVoice& v = plan_->voices[a.index];
     const int64_t to = std::min(t_ + count, a.start + v.n);
     for (int64_t f = std::max(t_, a.start); f < to;) {
@@ -868,20 +880,16 @@ class LoopReader final : public engine::ClipReader {
         r[i] += x[i] * v.right;
       }
       if (v.echo > 0) {
-        int64_t from = at + (f - t_);
-        if (from >= plan_->sendFrames) from -= plan_->sendFrames;
-        ForSendSpans(from, take, [&](int64_t into, int64_t skip, int64_t n) {
-          float* __restrict s = send_.data() + into;
-          const float* __restrict y = x + skip;
-          for (int64_t i = 0; i < n; ++i) s[i] += y[i] * v.echo;
-        });
+        float* __restrict s = sendNow_.data() + (f - t_);
+        for (int64_t i = 0; i < take; ++i) s[i] += x[i] * v.echo;
       }
       f += take;
     }
   }
 
   std::shared_ptr<const StreamPlan> plan_;
-  std::vector<float> send_;
+  std::vector<int16_t> send_;            // the echo's send over the last sendFrames frames
+  std::array<float, kChunk> sendNow_{};  // this stretch's send, on its way into send_
   std::vector<Active> active_;
   std::array<float, kChunk> left_{};
   std::array<float, kChunk> right_{};
@@ -960,7 +968,10 @@ engine::ClipPtr RenderScore(const Score& score) {
   // Ping-pong echo from the send: a few repeats, each quieter and on the other side. Read
   // circularly, so the repeats of the last notes land at the start of the loop.
   const int64_t delay = EchoDelay(score);
-  if (delay > 0) AddEcho(mix, send, delay, score.echoFeedback);
+  if (delay > 0) {
+    for (float& x : send) x = FromSendStep(SendStep(x));
+    AddEcho(mix, send, delay, score.echoFeedback);
+  }
   // Handed back before the clip is allocated, so a whole render peaks lower.
   send = {};
 

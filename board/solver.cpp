@@ -54,17 +54,17 @@ constexpr int32_t kMaxGold = 6;     // the bound tries every order of the gold b
 constexpr int32_t kMaxSlots = 128;  // width x height: 11 x 11 fits, 12 x 11 does not
 
 // Slots as bits, row by row. A shift by one across a row's end would wrap a tile onto the next
-// row, so those shifts mask off the column they would land in; with no spare bit after each row,
-// 8 x 8 fits one word.
-template <typename Bits>
+// row: where a spare bit after each row fits, it takes the wrapped tile, and the shifts stay one
+// mask; else the shifts mask off the column they would land in, so 8 x 8 fits one word.
+template <typename Bits, bool Padded>
 class Geometry {
  public:
   static constexpr int32_t kSlots = 8 * sizeof(Bits);
 
   explicit Geometry(const BoardModel& board)
-      : width(board.Size().x), height(board.Size().y), stride(width) {}
+      : width(board.Size().x), height(board.Size().y), stride(width + (Padded ? 1 : 0)) {}
 
-  bool Fits() const { return width >= 1 && height >= 1 && width * height <= kSlots; }
+  bool Fits() const { return width >= 1 && height >= 1 && stride * height <= kSlots; }
 
   void Classify(const BoardModel& board) {
     for (int32_t y = 0; y < height; ++y) {
@@ -95,9 +95,9 @@ class Geometry {
   Bits Shift(Bits b, int32_t direction) const {
     switch (direction) {
       case 0:
-        return (b << 1) & notFirstColumn;
+        return (b << 1) & (Padded ? valid : notFirstColumn);
       case 1:
-        return (b >> 1) & notLastColumn;
+        return (b >> 1) & (Padded ? valid : notLastColumn);
       case 2:
         return (b << stride) & valid;
       default:
@@ -105,6 +105,7 @@ class Geometry {
     }
   }
   Bits Spread(Bits b) const {
+    if constexpr (Padded) return ((b << 1) | (b >> 1) | (b << stride) | (b >> stride)) & valid;
     return ((b << 1) & notFirstColumn) | ((b >> 1) & notLastColumn) |
            (((b << stride) | (b >> stride)) & valid);
   }
@@ -124,10 +125,10 @@ class Geometry {
 // Fewest moves any final route could still cost: each of its slots needs a rail tile of its
 // own, and a tile travels at least its distance over sliding slots to get there. The route is
 // relaxed to a chain of shortest ways through the gold bars in some order.
-template <typename Bits>
+template <typename Bits, bool Padded>
 class RouteBound {
  public:
-  RouteBound(const Geometry<Bits>& g, bool countPlain) : g_(g), countPlain_(countPlain) {
+  RouteBound(const Geometry<Bits, Padded>& g, bool countPlain) : g_(g), countPlain_(countPlain) {
     targets_ = g_.golds;
     targets_.push_back(g_.start);
   }
@@ -156,7 +157,7 @@ class RouteBound {
   }
 
  private:
-  static constexpr int32_t kLayers = Geometry<Bits>::kSlots;
+  static constexpr int32_t kLayers = Geometry<Bits, Padded>::kSlots;
 
   int32_t Cheapest() {
     const size_t golds = g_.golds.size();
@@ -214,7 +215,7 @@ class RouteBound {
     return result;
   }
 
-  const Geometry<Bits>& g_;
+  const Geometry<Bits, Padded>& g_;
   bool countPlain_;
   std::vector<Bits> targets_;  // the gold bars, then the start
   std::array<Bits, kLayers> layers_{};
@@ -225,10 +226,10 @@ class RouteBound {
 // Fewest moves the empty tile needs to take every plain tile off some final route: it must step
 // into each such slot, the farthest at least its distance away, and step out again as a rail tile
 // comes in. The route is relaxed to the finish, the gold bars and the start lying in one piece.
-template <typename Bits>
+template <typename Bits, bool Padded>
 class EmptyReach {
  public:
-  explicit EmptyReach(const Geometry<Bits>& g) : g_(g) {
+  explicit EmptyReach(const Geometry<Bits, Padded>& g) : g_(g) {
     targets_ = g_.finish | g_.start;
     for (const Bits gold : g_.golds) targets_ |= gold;
   }
@@ -257,7 +258,7 @@ class EmptyReach {
     }
   }
 
-  const Geometry<Bits>& g_;
+  const Geometry<Bits, Padded>& g_;
   Bits targets_ = 0;
 };
 
@@ -498,10 +499,10 @@ class StateTable {
 // state is keyed alone, the bound hangs on the rail tiles alone, and several states share them
 // (the empty slot elsewhere), so each is worked out about once. A fixed size of cache keeps the
 // memory flat; a clash only costs working a bound out again.
-template <typename Bits>
+template <typename Bits, bool Padded>
 class BoundCache {
  public:
-  explicit BoundCache(RouteBound<Bits>& bound) : bound_(bound), entries_(kSize) {}
+  explicit BoundCache(RouteBound<Bits, Padded>& bound) : bound_(bound), entries_(kSize) {}
 
   void Prefetch(Bits rails) const { __builtin_prefetch(&entries_[Mix(Fold(rails)) & (kSize - 1)]); }
   int32_t operator()(Bits rails) {
@@ -519,7 +520,7 @@ class BoundCache {
     Bits rails = 0;
     int32_t bound = -1;
   };
-  RouteBound<Bits>& bound_;
+  RouteBound<Bits, Padded>& bound_;
   std::vector<Entry> entries_;
 };
 
@@ -587,7 +588,7 @@ class SearchCore {
   virtual const SolveResult& Result() const = 0;
 };
 
-template <typename Bits>
+template <typename Bits, bool Padded>
 class Search final : public SearchCore {
  public:
   Search(const BoardModel& start, SolveLimits limits)
@@ -856,7 +857,7 @@ class Search final : public SearchCore {
   void AppendStep(const Node<Bits>& from, const Node<Bits>& to, std::vector<GridPos>& moves) const {
     const Bits plain = g_.sliding & ~from.rails;
     const int32_t target = Lowest(to.rails & ~from.rails);
-    std::array<int8_t, Geometry<Bits>::kSlots> cameFrom;
+    std::array<int8_t, Geometry<Bits, Padded>::kSlots> cameFrom;
     cameFrom.fill(-1);
     std::vector<int32_t> queue{from.empty};
     cameFrom[from.empty] = 4;
@@ -918,12 +919,12 @@ class Search final : public SearchCore {
 
   const BoardModel start_;
   BoardModel scratch_;  // a state decoded for the end test
-  Geometry<Bits> g_;
+  Geometry<Bits, Padded> g_;
   SolveLimits limits_;
   RouteSearch search_;
-  std::optional<RouteBound<Bits>> route_;
-  std::optional<BoundCache<Bits>> cache_;
-  std::optional<EmptyReach<Bits>> reach_;
+  std::optional<RouteBound<Bits, Padded>> route_;
+  std::optional<BoundCache<Bits, Padded>> cache_;
+  std::optional<EmptyReach<Bits, Padded>> reach_;
   NodeStore<Bits> nodes_;
   // Keyed by layout only where states are dropped: that needs the siblings, and keeping every
   // state is faster keyed by state.
@@ -938,23 +939,23 @@ class Search final : public SearchCore {
     uint8_t empty;
     int16_t steps;  // the walk and the slide
   };
-  std::array<Child, 4 * Geometry<Bits>::kSlots> children_{};
+  std::array<Child, 4 * Geometry<Bits, Padded>::kSlots> children_{};
   SolveResult result_;
   bool passedLimit_ = false;  // a state was left unstored for the move limit
   bool done_ = false;
 };
 
 std::unique_ptr<SearchCore> MakeSearch(const BoardModel& board, SolveLimits limits) {
-  // From 8 x 8 (the boards that once needed a spare bit after each row to pass 64) the sizes need
-  // the stronger bound and the nearest states first; the 8 x 8 chapter was made so.
-  if ((board.Size().x + 1) * board.Size().y > 64) {
-    limits.countPlainMoves = true;
-    limits.nearestFirst = true;
+  const bool spareBitFits = (board.Size().x + 1) * board.Size().y <= 64;
+  if (spareBitFits) return std::make_unique<Search<uint64_t, true>>(board, limits);
+  // From 8 x 8 (the boards that once needed more than 64 bits) the sizes need the stronger bound
+  // and the nearest states first; the 8 x 8 chapter was made so.
+  limits.countPlainMoves = true;
+  limits.nearestFirst = true;
+  if (board.Size().x * board.Size().y <= 64) {
+    return std::make_unique<Search<uint64_t, false>>(board, limits);
   }
-  if (board.Size().x * board.Size().y > Geometry<uint64_t>::kSlots) {
-    return std::make_unique<Search<Wide>>(board, limits);
-  }
-  return std::make_unique<Search<uint64_t>>(board, limits);
+  return std::make_unique<Search<Wide, false>>(board, limits);
 }
 
 }  // namespace

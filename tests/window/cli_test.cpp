@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -237,6 +243,111 @@ TEST(CommandLine, MissingDisplayIsOneLinePointingAtHeadless) {
   ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
   EXPECT_NE(o.err.find("display"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
+}
+
+// A stand-in X display that hangs up on its first connection, as a busy Xvfb now and then does,
+// and passes every later one through to the real display.
+class HangUpOnceDisplay {
+ public:
+  explicit HangUpOnceDisplay(int realDisplay) : real_(realDisplay) {
+    for (int n = 170; n < 270 && number_ < 0; ++n) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_un addr = Address(n);
+      if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), AddressLength(n)) == 0 &&
+          listen(fd, 16) == 0) {
+        listener_ = fd;
+        number_ = n;
+      } else {
+        close(fd);
+      }
+    }
+    if (number_ >= 0) accepting_ = std::thread([this] { Accept(); });
+  }
+  ~HangUpOnceDisplay() {
+    if (listener_ >= 0) shutdown(listener_, SHUT_RDWR);
+    if (accepting_.joinable()) accepting_.join();
+    for (std::thread& t : pumps_) t.join();
+    if (listener_ >= 0) close(listener_);
+  }
+  int Number() const { return number_; }
+  int HungUp() const { return hungUp_; }
+
+ private:
+  // The abstract socket name an X client on this machine tries first.
+  static sockaddr_un Address(int n) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    return addr;
+  }
+  static socklen_t AddressLength(int n) {
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                  ("/tmp/.X11-unix/X" + std::to_string(n)).size());
+  }
+  void Accept() {
+    for (;;) {
+      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      if (hungUp_ == 0) {
+        close(client);
+        ++hungUp_;
+        continue;
+      }
+      const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_un addr = Address(real_);
+      if (connect(server, reinterpret_cast<const sockaddr*>(&addr), AddressLength(real_)) != 0) {
+        close(server);
+        close(client);
+        continue;
+      }
+      pumps_.emplace_back([client, server] { Pump(client, server); });
+    }
+  }
+  // Both ways until either side closes.
+  static void Pump(int a, int b) {
+    char buffer[65536];
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    for (bool open = true; open && poll(fds, 2, -1) > 0;) {
+      for (int i = 0; i < 2 && open; ++i) {
+        if (!fds[i].revents) continue;
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        open = n > 0 && write(fds[1 - i].fd, buffer, static_cast<size_t>(n)) == n;
+      }
+    }
+    close(a);
+    close(b);
+  }
+
+  int real_;
+  int number_ = -1;
+  int listener_ = -1;
+  std::atomic<int> hungUp_ = 0;
+  std::thread accepting_;
+  std::vector<std::thread> pumps_;
+};
+
+TEST(CommandLine, ADisplayThatHangsUpOnceIsAskedAgain) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !std::getenv("XAUTHORITY") || display[0] != ':')
+    GTEST_SKIP() << "needs a local X display and its authority file (scripts/test.sh runs these "
+                    "under Xvfb)";
+  HangUpOnceDisplay flaky(std::atoi(display + 1));
+  ASSERT_GE(flaky.Number(), 0) << "no free display number for the stand-in";
+  const std::string number = ":" + std::to_string(flaky.Number());
+  // The real display's cookie, under the stand-in's number.
+  TempFolder tmp;
+  const std::string auth = tmp.File("Xauthority");
+  const Outcome copied =
+      RunShell("cp \"$XAUTHORITY\" '" + auth + "' && xauth -f '" + auth + "' add " + number +
+               " MIT-MAGIC-COOKIE-1 \"$(xauth list \"$DISPLAY\" | awk '{print $3; exit}')\"");
+  ASSERT_EQ(copied.exitCode, 0) << copied.err;
+  const Outcome o = RunShell("DISPLAY=" + number + " XAUTHORITY='" + auth +
+                             "' SDL_AUDIODRIVER=dummy timeout 240 '" + RAILSLIDE_BINARY +
+                             "' --quiet --frames 3 --data-dir '" + tmp.Path() + "'");
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(flaky.HungUp(), 1);
+  EXPECT_NE(o.err.find("the display did not answer"), std::string::npos) << o.err;
 }
 
 }  // namespace

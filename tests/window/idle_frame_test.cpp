@@ -60,15 +60,16 @@ class IdleFrames : public ::testing::Test {
   engine::sdl::SdlPlatform platform{engine};
 };
 
-// A new player's first save waits for the first frame to be shown, then reaches the disk while the
-// game runs on: it is not left for the run's end, when a crash would lose it.
-TEST_F(IdleFrames, ANewPlayersFirstSaveIsWrittenOnceTheFirstFrameIsShown) {
+// A new player's first save waits for the first frame, then reaches the disk while the game runs
+// on: it is not left for the run's end, when a crash would lose it.
+TEST_F(IdleFrames, ANewPlayersFirstSaveIsWrittenWhileTheGameRuns) {
   ASSERT_TRUE(engine.LoadSceneNow(FirstSceneName()));
-  platform.Frame(1.0 / 30.0);
-  ASSERT_EQ(platform.FramesDrawn(), 1);
   const std::string save = tmp.File("gameData.sv");
-  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(save); }))
-      << "the first save never reached the disk while the game ran";
+  EXPECT_TRUE(WaitUntil([&] {
+    platform.Frame(1.0 / 30.0);
+    return std::filesystem::exists(save);
+  })) << "the first save never reached the disk while the game ran";
+  EXPECT_GE(platform.FramesDrawn(), 1);
   engine::FileWriter::WaitUntilWritten();
   const SaveFileResult read = ReadSaveFile(save);
   ASSERT_EQ(read.status, SaveFileResult::Status::Loaded) << read.error;

@@ -663,7 +663,7 @@ async function benchmark(base) {
     // start to its end) of the 60 after the press, and how many of them were drawn (a frame is
     // left undrawn while the GPU still draws the one before last).
     for (const slowdown of [1, 4]) {
-      const longest = [], drawn = [];
+      const longest = [], drawn = [], at = [];
       for (let i = 0; i < 3; i++) {
         longest.push(await fresh(`?seed=5&dev&level=${largest}`, async (page) => {
           await page.evaluate(() => {
@@ -679,13 +679,16 @@ async function benchmark(base) {
           const from = await page.evaluate(() => [window.railslideWork.length, window.railslideDrawn]);
           await tap(page, ...(await centreOf(page, 'Canvas/DevPanel/SKIP')));
           await frames(page, 60);
-          const [work, drew] = await page.evaluate((k) => [Math.max(...window.railslideWork.slice(k, k + 60)), window.railslideDrawn], from[0]);
+          const [works, drew] = await page.evaluate((k) => [window.railslideWork.slice(k, k + 60), window.railslideDrawn], from[0]);
           drawn.push(drew - from[1]);
+          const work = Math.max(...works);
+          at.push(works.indexOf(work));
           return work;
         }));
       }
+      const runs = longest.map((v, i) => `${v.toFixed(0)} at frame ${at[i]}`).join(', ');
       longest.sort((a, b) => a - b);
-      console.log(`bench: start of level ${largest + 1} (SKIP from ${largest})${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: longest frame median ${longest[1].toFixed(0)} ms (runs: ${longest.map((v) => v.toFixed(0)).join(', ')}); frames drawn of about 60: ${drawn.join(', ')}`);
+      console.log(`bench: start of level ${largest + 1} (SKIP from ${largest})${slowdown > 1 ? `, CPU slowed ${slowdown}x` : ''}: longest frame median ${longest[1].toFixed(0)} ms (runs: ${runs} after the press); frames drawn of about 60: ${drawn.join(', ')}`);
     }
   } finally {
     await browser.close();

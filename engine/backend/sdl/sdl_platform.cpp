@@ -54,6 +54,8 @@
 namespace engine::sdl {
 namespace {
 
+// A display that refuses this many connections in a row is given up on.
+constexpr int kDisplayAttempts = 4;
 #ifndef __EMSCRIPTEN__
 // Paused or between frames, the loop never waits longer than this, so quitting stays prompt.
 constexpr Uint32 kIdleWaitMs = 250;
@@ -61,6 +63,10 @@ constexpr Uint32 kIdleWaitMs = 250;
 constexpr int kDefaultFrameRate = 30;
 #endif
 constexpr const char* kRenderScaleKey = "render_scale";
+#ifdef __EMSCRIPTEN__
+// Half a second of a 60 Hz display: the longest the picture waits on a GPU that does not answer.
+constexpr int kMostFramesUndrawnForGpu = 30;
+#endif
 
 std::string TrimSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -179,6 +185,8 @@ struct SdlPlatform::Impl {
   // A frame is drawn only once the GPU is done with the one before last.
   GLsync drawing[2] = {nullptr, nullptr};
   bool gpuBehind = false;  // the last frame was left undrawn for it
+  // Frames left undrawn in a row; a GPU that never reports must not freeze the picture.
+  int undrawnForGpu = 0;
   bool GpuBehind();
   void MarkFrameEnd();
 #endif
@@ -272,21 +280,32 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string& error) {
                          },
                          [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   m.options = options;
-  // Without a Wayland session, probing Wayland only prints noise before the real error; other
-  // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER.
 #ifndef __EMSCRIPTEN__
   // Mesa's software rasteriser starts a thread per core. A kept frame redraws a few small
   // rectangles, and waking fifteen threads for them costs more CPU than they save; four still
   // draw a whole 1080 x 1920 frame well within a frame's time. A player's own setting stands.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() +
-            " (no display? set DISPLAY, or run with --headless)";
-    return false;
+  for (int attempt = 1;; ++attempt) {
+#ifndef __EMSCRIPTEN__
+    // Without a Wayland session, probing Wayland only prints noise before the real error; other
+    // drivers (kmsdrm, offscreen) can still be chosen with SDL_VIDEODRIVER. Set each time:
+    // SDL_Quit clears hints.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) break;
+    // An X server may hang up on a connection as it is made (a busy Xvfb with many clients
+    // connecting at once does); only a display that keeps refusing is given up on.
+    const std::string why = SDL_GetError();
+    if (attempt >= kDisplayAttempts || !std::getenv("DISPLAY")) {
+      error = "cannot open a window: " + why + " (no display? set DISPLAY, or run with --headless)";
+      return false;
+    }
+    Log::Warning("platform: the display did not answer (" + why + "); asking again");
+    SDL_Quit();
+    SDL_Delay(static_cast<Uint32>(100 * attempt));
   }
   m.sdlUp = true;
   PageMark("sdl");
@@ -722,7 +741,8 @@ bool SdlPlatform::Impl::GpuBehind() {
   // Only asks: WebGL answers from what the GPU last reported, and never waits here.
   GLint status = GL_UNSIGNALED;
   glGetSynciv(drawing[0], GL_SYNC_STATUS, 1, nullptr, &status);
-  if (status != GL_SIGNALED) return true;
+  if (status != GL_SIGNALED && ++undrawnForGpu < kMostFramesUndrawnForGpu) return true;
+  undrawnForGpu = 0;
   glDeleteSync(drawing[0]);
   drawing[0] = nullptr;
   return false;
@@ -732,6 +752,8 @@ void SdlPlatform::Impl::MarkFrameEnd() {
   if (drawing[0]) glDeleteSync(drawing[0]);
   drawing[0] = drawing[1];
   drawing[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // On its way now, not whenever the browser next flushes.
+  glFlush();
 }
 #endif
 
