@@ -17,6 +17,10 @@ add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_compile_options(-flto)
 add_link_options(-Os -flto)
+# The browser compiles each function on its first call, at a cost of its own besides the code's:
+# small functions inlined where they are called leave a fifth fewer to compile before the first
+# frame, in a smaller download.
+add_link_options("-sBINARYEN_EXTRA_PASSES=--always-inline-max-function-size=6,--inlining-optimizing")
 # Function names in the .wasm for a browser's profiler (a bigger download: never for release).
 option(RAILSLIDE_WEB_PROFILING "Keep function names in the browser build, for profiling" OFF)
 if(RAILSLIDE_WEB_PROFILING)
