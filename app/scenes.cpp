@@ -143,6 +143,15 @@ void SaveOnExit() {
 
 }  // namespace railslide
 
+namespace {
+// The active scene's node at `path` while it is shown; null when missing or hidden.
+const engine::Node* ShownNode(const char* path) {
+  engine::Engine* running = engine::Engine::CurrentOrNull();
+  const engine::Node* node = running && path ? running->ActiveScene().Find(path) : nullptr;
+  return node && node->ActiveInHierarchy() ? node : nullptr;
+}
+}  // namespace
+
 extern "C" RAILSLIDE_EXPORT int railslide_open_code(const char* code) {
   const std::string error = railslide::OpenLevelCode(code ? code : "");
   if (!error.empty()) {
@@ -160,15 +169,13 @@ extern "C" RAILSLIDE_EXPORT int railslide_open_code(const char* code) {
 extern "C" RAILSLIDE_EXPORT const char* railslide_node_rect(const char* path) {
   static std::string answer;
   answer.clear();
-  engine::Engine* running = engine::Engine::CurrentOrNull();
-  if (!running || !path) return answer.c_str();
-  const engine::Node* node = running->ActiveScene().Find(path);
+  const engine::Node* node = ShownNode(path);
   const auto* rect = node ? node->GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect || !node->ActiveInHierarchy()) return answer.c_str();
+  if (!rect) return answer.c_str();
   const engine::ScreenRect r = rect->GetScreenRect();
-  for (float v :
-       {r.min.x, r.min.y, r.max.x, r.max.y, static_cast<float>(running->Input().ScreenWidth()),
-        static_cast<float>(running->Input().ScreenHeight())})
+  const engine::InputState& input = engine::Engine::CurrentOrNull()->Input();
+  for (float v : {r.min.x, r.min.y, r.max.x, r.max.y, static_cast<float>(input.ScreenWidth()),
+                  static_cast<float>(input.ScreenHeight())})
     answer += std::to_string(v) + " ";
   return answer.c_str();
 }
@@ -178,10 +185,8 @@ extern "C" RAILSLIDE_EXPORT const char* railslide_node_rect(const char* path) {
 extern "C" RAILSLIDE_EXPORT const char* railslide_node_text(const char* path) {
   static std::string answer;
   answer.clear();
-  engine::Engine* running = engine::Engine::CurrentOrNull();
-  if (!running || !path) return answer.c_str();
-  const engine::Node* node = running->ActiveScene().Find(path);
-  if (!node || !node->ActiveInHierarchy()) return answer.c_str();
+  const engine::Node* node = ShownNode(path);
+  if (!node) return answer.c_str();
   const auto* text = node->GetComponent<engine::Text>();
   if (!text) {
     const engine::Node* caption = node->Find("Caption");

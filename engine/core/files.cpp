@@ -177,17 +177,20 @@ FileResult WriteAll(const std::string& requested, const uint8_t* data, size_t si
   return {true, {}};
 }
 
+// An older content still queued would land after this one: it goes first.
+FileResult WriteAfterQueued(const std::string& path, const uint8_t* data, size_t size) {
+  if (FileWriter::Pending(path)) FileWriter::WaitUntilWritten();
+  return WriteAll(path, data, size);
+}
+
 }  // namespace
 
 FileResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
-  // An older content still queued would land after this one.
-  if (FileWriter::Pending(path)) FileWriter::WaitUntilWritten();
-  return WriteAll(path, bytes.data(), bytes.size());
+  return WriteAfterQueued(path, bytes.data(), bytes.size());
 }
 
 FileResult WriteFileAtomic(const std::string& path, const std::string& text) {
-  if (FileWriter::Pending(path)) FileWriter::WaitUntilWritten();
-  return WriteAll(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return WriteAfterQueued(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 FileResult WriteQueuedFile(const std::string& path, const std::vector<uint8_t>& bytes) {

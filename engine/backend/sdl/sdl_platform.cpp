@@ -707,31 +707,29 @@ bool SdlPlatform::Frame(double dt) {
     std::fputs("first-frame\n", stdout);
     std::fflush(stdout);
   }
-#ifndef __EMSCRIPTEN__
-  // The first frame is on the screen: the writes it held start now, on the writer's thread. A
-  // browser writes on this thread, and would keep the frame from the screen until the next.
-  if (m.framesDrawn == 1) FileWriter::EndOfFrame();
-#endif
-#ifdef __EMSCRIPTEN__
-  // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
-  // second) comes on the next frame: here it would hold the first one back from the screen.
-  // The mixer starts every live voice when it opens. Nothing on the first frame rumbles or
-  // reads a controller either, and their set-up reads SDL's whole table of controllers.
   if (m.framesDrawn == 1) {
+#ifdef __EMSCRIPTEN__
+    // A browser's sound waits for the player's first touch anyway, so its set-up (a tenth of a
+    // second) comes on the next frame: here it would hold the first one back from the screen.
+    // The mixer starts every live voice when it opens. Nothing on the first frame rumbles or
+    // reads a controller either, and their set-up reads SDL's whole table of controllers. The
+    // held writes go with the next frame's too: a browser writes on this thread.
     m.afterFirstFrame.insert(m.afterFirstFrame.begin(), [&m] {
       m.OpenAudio();
       m.OpenControllers();
     });
-  }
 #else
-  // Nothing on the first frame needs the sound device, haptics or game controllers, and opening
-  // them takes a while on some systems (a sound server, a scan of the input devices): they wait
-  // until it is shown. The mixer starts every live voice when it opens.
-  if (m.framesDrawn == 1 && !last) {
-    m.OpenAudio();
-    m.OpenControllers();
-  }
+    // The first frame is on the screen: the writes it held start now, on the writer's thread.
+    FileWriter::EndOfFrame();
+    // Nothing on the first frame needs the sound device, haptics or game controllers, and
+    // opening them takes a while on some systems (a sound server, a scan of the input devices):
+    // they wait until it is shown. The mixer starts every live voice when it opens.
+    if (!last) {
+      m.OpenAudio();
+      m.OpenControllers();
+    }
 #endif
+  }
   return !last;
 }
 
@@ -813,15 +811,11 @@ int SdlPlatform::Run() {
           return;
         }
         const Uint64 start = SDL_GetPerformanceCounter();
-        double dt = m.options.fixedDt;
-        if (dt <= 0) {
-          dt = std::min(0.1, static_cast<double>(start - m.lastCounter) /
-                                 static_cast<double>(SDL_GetPerformanceFrequency()));
-        }
-        // A frame left undrawn while the GPU caught up counts as one that ran long: the display
-        // showed nothing new.
         const double interval = static_cast<double>(start - m.lastCounter) /
                                 static_cast<double>(SDL_GetPerformanceFrequency());
+        const double dt = m.options.fixedDt > 0 ? m.options.fixedDt : std::min(0.1, interval);
+        // A frame left undrawn while the GPU caught up counts as one that ran long: the display
+        // showed nothing new.
         m.PaceRenderScale(m.gpuBehind ? std::max(interval, 2 * RenderScaleGovernor::kLongSeconds)
                                       : interval);
         m.lastCounter = start;
